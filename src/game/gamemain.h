@@ -1,0 +1,17 @@
+// Start-up, the main loop and shutdown.
+#pragma once
+
+// Process entry. Returns the exit code: 0 after a normal run, 1 when the
+// window or a picture could not be set up. Arguments are ignored.
+int GameMain(int argc, char** argv);
+
+int InitGame();      // 1 on success, 0 on failure
+int LoadGraphics();  // 0 at the first picture that cannot be loaded
+void ExitGame();
+void OnFocusChange(int gained);
+// One pass of the main loop: one logic frame, drawn and presented.
+void RunMainLoopPass();
+
+// Called at the end of every main-loop pass when set. Only tests set it, to
+// drive the loop in-process (for example to request a quit after N frames).
+extern void (*g_mainLoopPassHook)();

@@ -1,0 +1,6 @@
+#include "game/gamemain.h"
+
+int main(int argc, char** argv)
+{
+    return GameMain(argc, argv);
+}

@@ -1,0 +1,14 @@
+// SDL objects owned by the platform layer. Only platform sources include
+// this header: the rest of the game reaches SDL through the Sys routines.
+#pragma once
+
+#include <SDL3/SDL.h>
+
+extern SDL_Window* g_window;
+extern SDL_Renderer* g_renderer;
+extern SDL_Texture* g_backBuffer;
+extern SDL_Texture* g_prevFrameTexture;
+extern SDL_Texture* g_interpolationTarget;
+
+// Handles one window event the way the event pump does (quit, close, focus).
+void SysHandleEvent(const SDL_Event& event);

@@ -1,0 +1,80 @@
+#include "platform/system.h"
+
+#include "platform/sdl_handles.h"
+
+#include <cstdio>
+#include <cstring>
+
+char g_userFolder[1024] = "";
+char g_pathBuffer[1024] = "";
+
+const char* SysUserFolder()
+{
+    if (g_userFolder[0] != '\0') {
+        return g_userFolder;
+    }
+    const char* folder = SDL_GetUserFolder(SDL_FOLDER_DOCUMENTS);
+    char* pref = nullptr;
+    if (!folder) {
+        // Linux desktops often have no documents folder configured; the
+        // executable's folder is often read-only, so the preference folder
+        // comes before it.
+        pref = SDL_GetPrefPath(nullptr, "Valkoren");
+        folder = pref;
+    }
+    if (!folder) {
+        folder = SDL_GetBasePath();
+    }
+    if (!folder) {
+        folder = "";
+    }
+    std::snprintf(g_userFolder, sizeof g_userFolder, "%s", folder);
+    SDL_free(pref);
+    size_t len = std::strlen(g_userFolder);
+    while (len > 0 && (g_userFolder[len - 1] == '/' || g_userFolder[len - 1] == '\\')) {
+        g_userFolder[--len] = '\0';
+    }
+    return g_userFolder;
+}
+
+const char* SysDataPath(const char* relative)
+{
+    const char* base = SDL_GetBasePath();
+    std::snprintf(g_pathBuffer, sizeof g_pathBuffer, "%s%s", base ? base : "", relative ? relative : "");
+    return g_pathBuffer;
+}
+
+bool SysPathExists(const char* path) { return path && SDL_GetPathInfo(path, nullptr); }
+
+bool SysCreateDirectory(const char* path) { return path && SDL_CreateDirectory(path); }
+
+void SysErrorBox(const char* title, const char* text)
+{
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, g_window);
+}
+
+void SysOpenURL(const char* address)
+{
+    if (!SDL_OpenURL(address)) {
+        SDL_Log("SDL_OpenURL failed: %s", SDL_GetError());
+    }
+}
+
+bool SysLaunchTuneloft()
+{
+    char path[1024];
+    std::snprintf(path, sizeof path, "%s", SysDataPath("tuneloft"));
+    if (!SysPathExists(path)) {
+        SDL_Log("Could not start %s: %s", path, "no such file");
+        return false;
+    }
+    const char* args[] = {path, nullptr};
+    SDL_Process* process = SDL_CreateProcess(args, false);
+    if (!process) {
+        SDL_Log("Could not start %s: %s", path, SDL_GetError());
+        return false;
+    }
+    // It runs on by itself; the game never waits for it.
+    SDL_DestroyProcess(process);
+    return true;
+}

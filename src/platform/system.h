@@ -1,0 +1,23 @@
+// Small operating-system services: folders and paths, message boxes, web
+// addresses and starting the separate music-player program.
+#pragma once
+
+extern char g_userFolder[1024];
+extern char g_pathBuffer[1024];
+
+// The folder the game keeps its user data under (the caller adds "/valkoren").
+// The documents folder when SDL knows one, else the game's own preference
+// folder, else the executable's folder. Cached after the first call.
+const char* SysUserFolder();
+// The executable's folder plus a relative path, in g_pathBuffer: the next call
+// overwrites it.
+const char* SysDataPath(const char* relative);
+bool SysPathExists(const char* path);
+bool SysCreateDirectory(const char* path);
+
+void SysErrorBox(const char* title, const char* text);
+void SysOpenURL(const char* address);
+
+// The music-player program sits beside the game as "tuneloft". Starts it
+// detached; false (and a log line) when it is missing or cannot start.
+bool SysLaunchTuneloft();

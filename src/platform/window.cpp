@@ -1,0 +1,357 @@
+#include "platform/window.h"
+
+#include "platform/clock.h"
+#include "platform/sdl_handles.h"
+#include "platform/system.h"
+
+#include <SDL3_image/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+SDL_Window* g_window = nullptr;
+SDL_Renderer* g_renderer = nullptr;
+SDL_Texture* g_backBuffer = nullptr;
+SDL_Texture* g_prevFrameTexture = nullptr;
+SDL_Texture* g_interpolationTarget = nullptr;
+
+// Start at the logical size so the letterbox and the mouse mapping never
+// divide by zero before the window exists.
+int g_logicalWidth = 800;
+int g_logicalHeight = 600;
+uint8_t g_fullscreen = 0;
+uint8_t g_quitRequested = 0;
+uint8_t g_windowActive = 1;
+uint8_t g_vsyncOn = 1;
+int g_targetFps = 60;
+int g_framePeriodMs = 16;
+int g_interpolationMode = 0;
+uint8_t g_recordDrawCommands = 0;
+void (*g_focusCallback)(int gained) = nullptr;
+int g_frameCounter = 0;
+uint64_t g_lastFlipNs = 0;
+uint64_t g_logicFrameStartNs = 0;
+uint64_t g_nextDisplayNs = 0;
+float g_clearRed = 0.0f, g_clearGreen = 0.0f, g_clearBlue = 0.0f, g_clearAlpha = 1.0f;
+
+namespace {
+
+constexpr const char* kRendererNames[7] = {nullptr, nullptr, "direct3d", "direct3d11", "direct3d12",
+                                           "opengl", "vulkan"};
+
+// The back buffer is scaled up by whole pixels where it can be; SDL 3.4 has a
+// scale mode for that, 3.2 has nearest as its closest form.
+constexpr SDL_ScaleMode kPixelArtScale =
+#if SDL_VERSION_ATLEAST(3, 4, 0)
+    SDL_SCALEMODE_PIXELART;
+#else
+    SDL_SCALEMODE_NEAREST;
+#endif
+
+// Blended in-between frames are made from the recorded draw commands; until
+// the recorder is part of the game every frame takes the plain path and
+// nothing is recorded.
+bool RecordingAvailable() { return false; }
+
+float CurrentRefreshRate()
+{
+    if (!g_window) {
+        return 0.0f;
+    }
+    const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(g_window));
+    return mode ? mode->refresh_rate : 0.0f;
+}
+
+}  // namespace
+
+const char* SysRendererNameForIndex(int index)
+{
+    return (index >= 2 && index <= 6) ? kRendererNames[index] : nullptr;
+}
+
+void SysInit()
+{
+    SDL_SetAppMetadata("Valkoren", "1.34 SR1", "org.valkoren.game");
+    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK)) {
+        SDL_Log("SDL_Init failed: %s", SDL_GetError());
+    }
+}
+
+bool SysOpenWindow(int width, int height, bool windowed, const char* title, const char* driver)
+{
+    SysCloseWindow();
+
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    const SDL_WindowFlags flags =
+        windowed ? SDL_WINDOW_RESIZABLE : (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_RESIZABLE);
+    const bool created = SDL_CreateWindowAndRenderer(title, width, height, flags, &g_window, &g_renderer);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    if (!created) {
+        SDL_Log("SDL_CreateWindowAndRenderer (%s) failed: %s", driver ? driver : "auto", SDL_GetError());
+        g_window = nullptr;
+        g_renderer = nullptr;
+        return false;
+    }
+
+    if (!SDL_SetRenderVSync(g_renderer, g_vsyncOn ? 1 : 0)) {
+        SDL_Log("SDL_SetRenderVSync failed: %s", SDL_GetError());
+    }
+
+    g_backBuffer = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    g_prevFrameTexture =
+        SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!g_backBuffer || !g_prevFrameTexture) {
+        SDL_Log("SDL_CreateTexture (back buffer) failed: %s", SDL_GetError());
+        SysCloseWindow();
+        return false;
+    }
+    for (SDL_Texture* t : {g_backBuffer, g_prevFrameTexture}) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(t, kPixelArtScale);
+    }
+
+    g_fullscreen = windowed ? 0 : 1;
+    g_recordDrawCommands = 0;
+    g_logicalWidth = width;
+    g_logicalHeight = height;
+    g_quitRequested = 0;
+    g_windowActive = 1;
+
+    SDL_SetRenderTarget(g_renderer, g_backBuffer);
+    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_renderer);
+
+    g_lastFlipNs = SysNowNs();
+    g_logicFrameStartNs = g_lastFlipNs;
+    return true;
+}
+
+void SysCloseWindow()
+{
+    g_recordDrawCommands = 0;
+    for (SDL_Texture** t : {&g_backBuffer, &g_prevFrameTexture, &g_interpolationTarget}) {
+        if (*t) {
+            SDL_DestroyTexture(*t);
+            *t = nullptr;
+        }
+    }
+    if (g_renderer) {
+        SDL_DestroyRenderer(g_renderer);
+        g_renderer = nullptr;
+    }
+    if (g_window) {
+        SDL_DestroyWindow(g_window);
+        g_window = nullptr;
+    }
+}
+
+bool SysHasWindow() { return g_renderer != nullptr && g_backBuffer != nullptr; }
+
+SysFRect SysComputeLetterbox(float outW, float outH, float logicalW, float logicalH)
+{
+    if (!(outW > 0.0f) || !(outH > 0.0f) || !(logicalW > 0.0f) || !(logicalH > 0.0f)) {
+        return SysFRect{0.0f, 0.0f, 0.0f, 0.0f};  // minimised: nothing to show
+    }
+    const float s = std::min(outW / logicalW, outH / logicalH);
+    const float w = logicalW * s;
+    const float h = logicalH * s;
+    return SysFRect{(outW - w) * 0.5f, (outH - h) * 0.5f, w, h};
+}
+
+SysFRect SysLetterboxRect()
+{
+    int outW = g_logicalWidth;
+    int outH = g_logicalHeight;
+    if (!g_renderer || !SDL_GetCurrentRenderOutputSize(g_renderer, &outW, &outH)) {
+        outW = g_logicalWidth;
+        outH = g_logicalHeight;
+    }
+    return SysComputeLetterbox(static_cast<float>(outW), static_cast<float>(outH),
+                               static_cast<float>(g_logicalWidth), static_cast<float>(g_logicalHeight));
+}
+
+void SysFlip()
+{
+    g_frameCounter += 1;
+
+    if (g_renderer && g_backBuffer) {
+        SDL_SetRenderTarget(g_renderer, nullptr);
+        SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(g_renderer);
+        const SysFRect box = SysLetterboxRect();
+        const SDL_FRect dst{box.x, box.y, box.w, box.h};
+        SDL_RenderTexture(g_renderer, g_backBuffer, nullptr, &dst);
+        SDL_RenderPresent(g_renderer);
+        // Every screen repaints the back buffer, so it is not cleared here.
+        SDL_SetRenderTarget(g_renderer, g_backBuffer);
+    }
+
+    SysPumpEvents();
+
+    const uint64_t period = static_cast<uint64_t>(g_framePeriodMs) * 1000000ULL;
+    const uint64_t now = SysNowNs();
+    if (period > 0 && now - g_lastFlipNs < period) {
+        SysDelayNs(g_lastFlipNs + period - now);
+    }
+    SysWaitWhileInactive();
+
+    // The time is read after the wait, so the next period starts when this
+    // frame really ended and every frame gets its full period.
+    g_lastFlipNs = SysNowNs();
+    g_logicFrameStartNs = g_lastFlipNs;
+
+    g_recordDrawCommands = (RecordingAvailable() && SysInterpolationEnabled()) ? 1 : 0;
+}
+
+void SysHandleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_EVENT_QUIT:
+    case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
+        g_quitRequested = 1;
+        break;
+    case SDL_EVENT_WINDOW_FOCUS_GAINED:
+        g_windowActive = 1;
+        if (g_focusCallback) {
+            g_focusCallback(1);
+        }
+        break;
+    case SDL_EVENT_WINDOW_FOCUS_LOST:
+        g_windowActive = 0;
+        if (g_focusCallback) {
+            g_focusCallback(0);
+        }
+        break;
+    default:
+        break;  // keys, mouse and joysticks are read as state
+    }
+}
+
+void SysPumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        SysHandleEvent(event);
+    }
+}
+
+void SysWaitWhileInactive()
+{
+    while (!g_windowActive && !g_quitRequested) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 100)) {
+            SysHandleEvent(event);
+        }
+    }
+}
+
+bool SysQuitRequested() { return g_quitRequested != 0; }
+
+void SysRequestQuit() { g_quitRequested = 1; }
+
+void SysSetFocusCallback(void (*callback)(int gained)) { g_focusCallback = callback; }
+
+void SysSetFrameRate(int fps)
+{
+    g_targetFps = fps;
+    g_framePeriodMs = fps < 1 ? 0 : 1000 / fps;
+}
+
+void SysSetVSync(bool on)
+{
+    g_vsyncOn = on ? 1 : 0;
+    if (g_renderer && !SDL_SetRenderVSync(g_renderer, on ? 1 : 0)) {
+        SDL_Log("SDL_SetRenderVSync failed: %s", SDL_GetError());
+    }
+}
+
+bool SysVSyncActive()
+{
+    int vsync = 0;
+    return g_renderer && SDL_GetRenderVSync(g_renderer, &vsync) && vsync != 0;
+}
+
+void SysSetInterpolationMode(unsigned mode) { g_interpolationMode = mode < 3 ? static_cast<int>(mode) : 0; }
+
+bool SysInterpolationRule(int mode, int framePeriodMs, bool havePrevFrame, bool vsyncActive, float refreshHz,
+                          int targetFps)
+{
+    if (framePeriodMs == 0 || !havePrevFrame) {
+        return false;
+    }
+    if (mode == 2) {
+        return false;
+    }
+    if (mode == 1) {
+        return true;
+    }
+    // Automatic: a game that already runs at the display's rate gains nothing.
+    const bool atDisplayRate =
+        refreshHz > 0.0f && std::fabs(refreshHz - static_cast<float>(targetFps)) <= 0.5f;
+    return !(vsyncActive && atDisplayRate);
+}
+
+bool SysInterpolationEnabled()
+{
+    return SysInterpolationRule(g_interpolationMode, g_framePeriodMs, g_prevFrameTexture != nullptr,
+                                SysVSyncActive(), CurrentRefreshRate(), g_targetFps);
+}
+
+bool SysInterpolationActive() { return SysInterpolationEnabled(); }
+
+void SysSetFullscreen(bool on)
+{
+    const uint8_t want = on ? 1 : 0;
+    if (want == g_fullscreen) {
+        return;
+    }
+    if (g_window) {
+        SDL_SetWindowFullscreen(g_window, on);
+    }
+    g_fullscreen = want;
+}
+
+void SysSetWindowIcon(const char* fileName)
+{
+    if (!g_window) {
+        return;
+    }
+    SDL_Surface* icon = IMG_Load(SysDataPath(fileName));
+    if (!icon) {
+        return;
+    }
+    SDL_SetWindowIcon(g_window, icon);
+    SDL_DestroySurface(icon);
+}
+
+void SysMinimizeWindow()
+{
+    if (g_window) {
+        SDL_MinimizeWindow(g_window);
+    }
+}
+
+void SysHideCursor() { SDL_HideCursor(); }
+
+void SysShowCursor() { SDL_ShowCursor(); }
+
+void SysDisableScreenSaver() { SDL_DisableScreenSaver(); }
+
+static SDL_Rect UsableDesktop()
+{
+    SDL_Rect r{0, 0, 0, 0};
+    if (!SDL_GetDisplayUsableBounds(SDL_GetPrimaryDisplay(), &r)) {
+        r = SDL_Rect{0, 0, 0, 0};
+    }
+    return r;
+}
+
+int SysDesktopWidth() { return UsableDesktop().w; }
+
+int SysDesktopHeight() { return UsableDesktop().h; }
+
+const char* SysRendererName()
+{
+    const char* name = g_renderer ? SDL_GetRendererName(g_renderer) : nullptr;
+    return name ? name : "";
+}

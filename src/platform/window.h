@@ -1,0 +1,67 @@
+// The window, its renderer and back buffer, frame presentation and pacing,
+// and the event pump. The back buffer is the 800 x 600 logical screen that
+// every drawing routine paints into; each flip letterboxes it into the window.
+#pragma once
+
+#include <cstdint>
+
+struct SysFRect {
+    float x, y, w, h;
+};
+
+extern int g_logicalWidth;
+extern int g_logicalHeight;
+extern uint8_t g_fullscreen;
+extern uint8_t g_quitRequested;
+extern uint8_t g_windowActive;
+extern uint8_t g_vsyncOn;            // vsync wanted; SysVSyncActive says what the renderer does
+extern int g_targetFps;
+extern int g_framePeriodMs;          // 1000 / g_targetFps; 0 = no frame cap
+extern int g_interpolationMode;      // 0 automatic, 1 on, 2 off
+extern uint8_t g_recordDrawCommands;
+extern void (*g_focusCallback)(int gained);
+extern int g_frameCounter;
+extern uint64_t g_lastFlipNs;
+extern uint64_t g_logicFrameStartNs;
+extern uint64_t g_nextDisplayNs;
+extern float g_clearRed, g_clearGreen, g_clearBlue, g_clearAlpha;
+
+// Renderer names by the settings' render-driver index; 0 and 1 (and the
+// Windows-only 2..4, which fail here and fall back) mean automatic.
+const char* SysRendererNameForIndex(int index);
+
+void SysInit();
+bool SysOpenWindow(int width, int height, bool windowed, const char* title, const char* driver);
+void SysCloseWindow();
+bool SysHasWindow();
+void SysFlip();
+void SysPumpEvents();
+void SysWaitWhileInactive();
+bool SysQuitRequested();
+void SysRequestQuit();
+void SysSetFocusCallback(void (*callback)(int gained));
+
+void SysSetFrameRate(int fps);
+void SysSetVSync(bool on);
+bool SysVSyncActive();
+void SysSetInterpolationMode(unsigned mode);
+bool SysInterpolationEnabled();
+bool SysInterpolationActive();
+// The interpolation rule on its own inputs: refreshHz is the display's current
+// refresh rate (0 when unknown).
+bool SysInterpolationRule(int mode, int framePeriodMs, bool havePrevFrame, bool vsyncActive,
+                          float refreshHz, int targetFps);
+
+void SysSetFullscreen(bool on);
+void SysSetWindowIcon(const char* fileName);
+void SysMinimizeWindow();
+void SysHideCursor();
+void SysShowCursor();
+void SysDisableScreenSaver();
+int SysDesktopWidth();
+int SysDesktopHeight();
+const char* SysRendererName();
+
+// The logical screen scaled to fit the render output and centred in it.
+SysFRect SysLetterboxRect();
+SysFRect SysComputeLetterbox(float outW, float outH, float logicalW, float logicalH);
