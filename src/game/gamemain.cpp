@@ -1,5 +1,6 @@
 #include "game/gamemain.h"
 
+#include "engine/debuglog.h"
 #include "game/framedriver.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -31,14 +32,20 @@ int LoadGraphics()
 
 int InitGame()
 {
+    WriteDebugLog("Init game is entered...\r\n");
     if (!SysOpenWindow(kScreenWidth, kScreenHeight, true, kWindowTitle, nullptr)) {
+        WriteDebugLog("ERROR :  Could not open window\n");
+        WriteDebugLog("OpenScreen Failed");
         SysCloseWindow();
         return 0;
     }
+    WriteDebugLogF("Renderer : %s\n", SysRendererName());
     SysSetWindowIcon("valkoren.ico");
+    WriteDebugLog("Screens zeroed passed...\r\n");
     if (!LoadGraphics()) {
         return 0;
     }
+    WriteDebugLog("Restore Surfaces passed...\r\n");
     g_gameState = GS_MAIN_MENU;
     return 1;
 }
@@ -67,6 +74,7 @@ void RunMainLoopPass()
 
 void ExitGame()
 {
+    WriteDebugLog("\r\n*** EXITING VALKOREN ***\r\n");
     SysCloseWindow();
 }
 
@@ -78,7 +86,17 @@ int GameMain(int /*argc*/, char** /*argv*/)
     // every such deadline would already be due on the first frame.
     g_nowMs = SysGetTicks();
     g_gameState = GS_MAIN_MENU;
+    EnsureUserFolder();
+    CreateDebugLog();
+    WriteDebugLogF("ValKoren v1.34 SR1, %s\r\n", kMakerNotice);
     SysHideCursor();
+    WriteDebugLog("Hide mouse curosr is passed...\r\n");  // spelled so: the log's own words
+
+    WriteDebugLog("Main window is created...\r\n");
+    WriteDebugLog("Window is updated...\r\n");
+    WriteDebugLog("Pixel shader is initiated...\r\n");
+    WriteDebugLog("Cursor is killed...\r\n");
+    WriteDebugLog("InitApplication is passed...\r\n");
 
     if (!InitGame()) {
         return 1;

@@ -1,0 +1,100 @@
+#include "engine/debuglog.h"
+
+#include "platform/system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+const char* const kMakerNotice = "(c) 2019-2026 Brelomatics";
+
+namespace {
+
+char s_gameFolder[1100];
+
+bool WriteAll(int fd, const char* text, size_t len)
+{
+    while (len > 0) {
+        const ssize_t n = ::write(fd, text, len);
+        if (n <= 0) {
+            return false;
+        }
+        text += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void WriteFailedBox(const char* message)
+{
+    char title[128];
+    std::snprintf(title, sizeof title, "Valkoren v1.31 %s", kMakerNotice);
+    SysErrorBox(title, message);
+}
+
+}  // namespace
+
+const char* GameUserFolder()
+{
+    std::snprintf(s_gameFolder, sizeof s_gameFolder, "%s/valkoren", SysUserFolder());
+    return s_gameFolder;
+}
+
+bool GameUserPath(char* out, unsigned outSize, const char* name)
+{
+    const int n = std::snprintf(out, outSize, "%s/%s", GameUserFolder(), name);
+    return n > 0 && static_cast<unsigned>(n) < outSize;
+}
+
+bool EnsureUserFolder()
+{
+    const char* folder = GameUserFolder();
+    return SysPathExists(folder) || SysCreateDirectory(folder);
+}
+
+void CreateDebugLog()
+{
+    char path[1200];
+    if (!GameUserPath(path, sizeof path, "valkoren.dbg")) {
+        return;
+    }
+    const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return;
+    }
+    static const char kBanner[] = "************ Valkoren Debug information ************\r\n";
+    if (!WriteAll(fd, kBanner, sizeof kBanner - 1)) {
+        WriteFailedBox("Could not open/create Valkoren debug info");
+    }
+    ::close(fd);
+}
+
+void WriteDebugLog(const char* text)
+{
+    char path[1200];
+    if (!text || !GameUserPath(path, sizeof path, "valkoren.dbg")) {
+        return;
+    }
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        return;  // nothing is logged before the log is created
+    }
+    if (!WriteAll(fd, text, std::strlen(text))) {
+        WriteFailedBox("Could not open/create ValKoren debug info");
+    }
+    ::close(fd);
+}
+
+void WriteDebugLogF(const char* format, ...)
+{
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    WriteDebugLog(text);
+}
