@@ -92,12 +92,12 @@ TEST(BoundedRead, RefusesMissingOversizedAndNonRegularFiles)
     const fs::path file = dir / "ten.bin";
     ASSERT_TRUE(SysWriteFileAtomic(file.c_str(), "0123456789", 10));
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(SysReadFile(file.c_str(), 10, bytes));
+    EXPECT_TRUE(SysReadDiskFile(file.c_str(), 10, bytes));
     EXPECT_EQ(bytes.size(), 10u);
-    EXPECT_FALSE(SysReadFile(file.c_str(), 9, bytes));
+    EXPECT_FALSE(SysReadDiskFile(file.c_str(), 9, bytes));
     EXPECT_TRUE(bytes.empty());
-    EXPECT_FALSE(SysReadFile((dir / "nope").c_str(), 100, bytes));
-    EXPECT_FALSE(SysReadFile(dir.c_str(), 100, bytes));
+    EXPECT_FALSE(SysReadDiskFile((dir / "nope").c_str(), 100, bytes));
+    EXPECT_FALSE(SysReadDiskFile(dir.c_str(), 100, bytes));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-bool SysReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out)
+bool SysReadDiskFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out)
 {
     out.clear();
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);

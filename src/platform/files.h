@@ -9,7 +9,7 @@
 
 // Reads the whole file into out. False when it cannot be opened or read, or
 // when it is larger than maxBytes (checked before anything is allocated).
-bool SysReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out);
+bool SysReadDiskFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out);
 
 // Replaces the file at path with the given bytes, owner read and write only.
 // False (and the old file untouched) when any step fails.
