@@ -8,6 +8,15 @@
 char g_userFolder[1024] = "";
 char g_pathBuffer[1024] = "";
 
+namespace {
+char s_dataFolderOverride[1024] = "";
+}
+
+void SysSetDataFolderForTesting(const char* folder)
+{
+    std::snprintf(s_dataFolderOverride, sizeof s_dataFolderOverride, "%s", folder ? folder : "");
+}
+
 const char* SysUserFolder()
 {
     if (g_userFolder[0] != '\0') {
@@ -39,7 +48,7 @@ const char* SysUserFolder()
 
 const char* SysDataPath(const char* relative)
 {
-    const char* base = SDL_GetBasePath();
+    const char* base = s_dataFolderOverride[0] ? s_dataFolderOverride : SDL_GetBasePath();
     std::snprintf(g_pathBuffer, sizeof g_pathBuffer, "%s%s", base ? base : "", relative ? relative : "");
     return g_pathBuffer;
 }

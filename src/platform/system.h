@@ -12,6 +12,9 @@ const char* SysUserFolder();
 // The executable's folder plus a relative path, in g_pathBuffer: the next call
 // overwrites it.
 const char* SysDataPath(const char* relative);
+// Makes SysDataPath resolve against another folder (with a trailing '/');
+// null restores the executable's folder. Only tests call it.
+void SysSetDataFolderForTesting(const char* folder);
 bool SysPathExists(const char* path);
 bool SysCreateDirectory(const char* path);
 
