@@ -1,0 +1,242 @@
+#include "game/session.h"
+
+#include "persist/settings.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+
+GameSession g_session{};
+int32_t& g_currentPlayer = g_session.currentPlayer;
+int32_t& g_gameMode = g_session.gameMode;
+
+// The settings defaults set the difficulty's speed; a settings file read
+// without them leaves it alone, so it starts at the normal speed rather than
+// at a standstill.
+float g_difficultySpeed = 1.0f;
+float g_alienHitPointBonus = 0.0f;
+float g_bossHitPointStep = 0.0f;
+
+namespace {
+
+constexpr int kBonusFloor = -500;
+constexpr int kBonusStepDown = 50;
+
+struct DifficultyParameters {
+    float speed;
+    int32_t powerSecondsMin;
+    int32_t diveChanceBonus;
+    int32_t fireDelayBonus;
+    int32_t minDiveChance;
+    int32_t minFireDelay;
+    float bombSpeed;
+    int32_t missileLifeBase;
+    int32_t missileLifeRandom;
+    int32_t hurryPressure;
+    float missileSpeedMin;
+    float missileSpeedMax;
+    float missileSteerChance;
+    float shipSpeedBase;
+    float shipSpeedStep;
+    int32_t hurryIntervalMs;
+    float meteorRateFactor;
+    int32_t levelGaugeLength;
+    int32_t stormBonusChance;
+    float dropChance;
+    int32_t hurryShipHp;
+    int32_t moneySuckerHp;
+    int32_t moneyShipHp;
+    float hurryShipSpeedMax;
+    int32_t guardShipHp;
+    int32_t escortChance;
+    float aimedShotSpeed;
+    int32_t shotPowerStep;
+};
+
+// By difficulty: easy, normal, hard, ace.
+constexpr DifficultyParameters kDifficultyTable[4] = {
+    {1.0f, 15, 400, 400, 300, 300, 3.5f, 200, 200, 170, 2.4f, 3.2f, 50.0f, 4.2f, 0.8f, 50000, 0.0014f,
+     12090, 7, 18.0f, 10, 300, 75, 3.0f, 1500, 4, 3.0f, 2},
+    {1.0f, 10, 200, 200, 200, 200, 4.3f, 200, 225, 130, 3.1f, 3.8f, 40.0f, 4.0f, 0.7f, 40000, 0.00145f,
+     14000, 6, 28.0f, 16, 350, 100, 4.0f, 1750, 6, 2.2f, 3},
+    {1.1666666f, 5, -50, -50, 190, 190, 5.0f, 210, 230, 115, 3.3f, 4.3f, 30.0f, 3.5f, 0.6f, 30000, 0.0015f,
+     15540, 5, 38.0f, 20, 450, 125, 5.0f, 2000, 10, 2.0f, 3},
+    {1.3333334f, 5, -200, -200, 180, 180, 5.5f, 220, 235, 95, 3.5f, 4.8f, 20.0f, 3.0f, 0.5f, 20000, 0.0017f,
+     17000, 4, 48.0f, 25, 600, 150, 6.0f, 2500, 15, 1.8f, 2},
+};
+
+const DifficultyParameters* ParametersFor(int32_t difficulty)
+{
+    if (difficulty < DIFFICULTY_EASY || difficulty > DIFFICULTY_ACE) {
+        return nullptr;
+    }
+    return &kDifficultyTable[difficulty];
+}
+
+int32_t StepBonusDown(int32_t bonus)
+{
+    return std::max(kBonusFloor, bonus - kBonusStepDown);
+}
+
+// A speed grown past what a float holds stays at the largest float.
+float ToFloat(double value)
+{
+    return static_cast<float>(std::min(value, double{FLT_MAX}));
+}
+
+int32_t AddClamped(int32_t value, int64_t add)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + add, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+GameSession GameSessionStartValues()
+{
+    GameSession s{};
+    s.levelToActivate = 0;
+    s.normalLevelActive = 1;
+    s.levelAtStart = -1;
+    s.escortLevelRight = -1;
+    s.escortLevelLeft = -1;
+    s.escortChance = 6;
+    s.missileLifeBase = 230;
+    s.missileLifeRandom = 240;
+    s.hurryPressure = 120;
+    s.missileSpeedMin = 0.0f;
+    s.missileSpeedMax = 0.0f;
+    s.missileSteerChance = 20.0f;
+    s.dropChance = 17.0f;
+    s.shotBlinkFrames = 1.0f;
+    s.bombSpeed = 4.0f;
+    s.reserved5c = 12.0f;
+    s.aimedShotSpeed = 2.2f;
+    s.hurryShipHp = 75;
+    s.moneySuckerHp = 500;
+    s.hurryShipSpeedMax = 3.0f;
+    s.guardShipHp = 1500;
+    s.moneyShipHp = 100;
+    s.shipSpeedBase = 4.0f;
+    s.shipSpeedStep = 0.75f;
+    s.shipSpeedMaxSteps = 16.0f;
+    s.superTripleMinSteps = 10.0f;
+    s.hurryIntervalMs = 0;
+    s.meteorRateFactor = 0.0006f;
+    s.levelGaugeLength = 30000;
+    s.stormBonusChance = 5;
+    s.powerSecondsMax = 45;
+    s.powerSecondsMin = 15;
+    s.minDiveChance = 200;
+    s.minFireDelay = 200;
+    return s;
+}
+
+void SetGameSessionDefaults()
+{
+    g_session = GameSessionStartValues();
+}
+
+void ApplyDifficultyParameters()
+{
+    const DifficultyParameters* d = ParametersFor(g_settings.difficulty);
+    if (!d) {
+        return;
+    }
+    GameSession& s = g_session;
+    g_difficultySpeed = d->speed;
+    s.powerSecondsMin = d->powerSecondsMin;
+    s.diveChanceBonus = d->diveChanceBonus;
+    s.fireDelayBonus = d->fireDelayBonus;
+    s.minDiveChance = d->minDiveChance;
+    s.minFireDelay = d->minFireDelay;
+    s.bombSpeed = d->bombSpeed;
+    s.missileLifeBase = d->missileLifeBase;
+    s.missileLifeRandom = d->missileLifeRandom;
+    s.hurryPressure = d->hurryPressure;
+    s.missileSpeedMin = d->missileSpeedMin;
+    s.missileSpeedMax = d->missileSpeedMax;
+    s.missileSteerChance = d->missileSteerChance;
+    s.shipSpeedBase = d->shipSpeedBase;
+    s.shipSpeedStep = d->shipSpeedStep;
+    s.hurryIntervalMs = d->hurryIntervalMs;
+    s.meteorRateFactor = d->meteorRateFactor;
+    s.levelGaugeLength = d->levelGaugeLength;
+    s.stormBonusChance = d->stormBonusChance;
+    s.dropChance = d->dropChance;
+    s.hurryShipHp = d->hurryShipHp;
+    s.moneySuckerHp = d->moneySuckerHp;
+    s.moneyShipHp = d->moneyShipHp;
+    s.hurryShipSpeedMax = d->hurryShipSpeedMax;
+    s.guardShipHp = d->guardShipHp;
+    s.escortChance = d->escortChance;
+    s.aimedShotSpeed = d->aimedShotSpeed;
+    s.shotPowerStep = d->shotPowerStep;
+}
+
+bool IsHundredLevelStep(int level)
+{
+    return level > 5 && (level - 1) % 100 == 0;
+}
+
+void ApplyHundredLevelStep(uint8_t& centuryScoreLogged, int32_t& shotPower)
+{
+    if (!centuryScoreLogged) {
+        // The first step of a game also makes EXTRA BULLET SPEED a common
+        // drop (weight 60) once the pickups are part of the game.
+        centuryScoreLogged = 1;
+    }
+    GameSession& s = g_session;
+    s.diveChanceBonus = StepBonusDown(s.diveChanceBonus);
+    s.fireDelayBonus = StepBonusDown(s.fireDelayBonus);
+    g_alienHitPointBonus += 1.0f;
+    g_bossHitPointStep += 5.0f;
+    shotPower = AddClamped(shotPower, s.shotPowerStep);
+    s.bombSpeed = ToFloat(s.bombSpeed * 1.025);
+    g_difficultySpeed = ToFloat(g_difficultySpeed + 0.12);
+}
+
+int RecomputeDifficultyForLevel(int level, uint8_t& centuryScoreLogged, int32_t& shotPower)
+{
+    GameSession& s = g_session;
+    g_alienHitPointBonus = 0.0f;
+    g_bossHitPointStep = 0.0f;
+    centuryScoreLogged = 0;
+
+    if (const DifficultyParameters* d = ParametersFor(g_settings.difficulty)) {
+        s.diveChanceBonus = d->diveChanceBonus;
+        s.fireDelayBonus = d->fireDelayBonus;
+        s.minDiveChance = d->minDiveChance;
+        s.minFireDelay = d->minFireDelay;
+        s.bombSpeed = d->bombSpeed;
+        g_difficultySpeed = d->speed;
+    }
+
+    // Accumulated in double precision and stored once, after the loop.
+    double bombSpeed = s.bombSpeed;
+    double speed = g_difficultySpeed;
+    double hitPointBonus = 0.0;
+    double bossStep = 0.0;
+    int64_t power = shotPower;
+    int steps = 0;
+    for (int64_t i = 101; i <= int64_t{level} - 1; i += 100) {
+        if (!centuryScoreLogged) {
+            // The first step also makes EXTRA BULLET SPEED a common drop
+            // (weight 60) once the pickups are part of the game.
+            centuryScoreLogged = 1;
+        }
+        s.diveChanceBonus = StepBonusDown(s.diveChanceBonus);
+        s.fireDelayBonus = StepBonusDown(s.fireDelayBonus);
+        hitPointBonus += 1.0;
+        bossStep += 5.0;
+        power = std::clamp<int64_t>(power + s.shotPowerStep, INT32_MIN, INT32_MAX);
+        bombSpeed *= 1.025;
+        speed += 0.12;
+        ++steps;
+    }
+    s.bombSpeed = ToFloat(bombSpeed);
+    g_difficultySpeed = ToFloat(speed);
+    g_alienHitPointBonus = static_cast<float>(hitPointBonus);
+    g_bossHitPointStep = static_cast<float>(bossStep);
+    shotPower = static_cast<int32_t>(power);
+    return steps;
+}

@@ -1,0 +1,130 @@
+// The game session: the tuning values and bookkeeping that belong to the game
+// in progress rather than to a player, the difficulty that sets them, and the
+// step by which the game gets harder every hundred levels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum GameMode : int32_t {
+    MODE_ONE_PLAYER = 0,            // also the demo game
+    MODE_TWO_PLAYERS_TURNS = 1,     // players take turns, each with his own alien field
+    MODE_TWO_PLAYERS_TOGETHER = 2,  // two ships at once on alien field 0
+    MODE_TIME_TRIAL = 6,
+};
+
+enum Difficulty : int32_t {
+    DIFFICULTY_EASY = 0,
+    DIFFICULTY_NORMAL = 1,
+    DIFFICULTY_HARD = 2,
+    DIFFICULTY_ACE = 3,
+};
+
+// Saved games store this record as it lies in memory, so its layout (natural
+// alignment, the two gaps spelled out) is pinned by the asserts below.
+struct GameSession {
+    int32_t levelToActivate;      // level the level cache makes live
+    int32_t normalLevelActive;    // 1 normal level, 0 malfunction level
+    int32_t levelAtStart;         // the player's level at the level start
+    int32_t escortLevelRight;     // graphics level of the right escort, -1 none
+    int32_t escortLevelLeft;      // the same for the left escort
+    uint8_t shopAwardGiven;       // the shop's one-time award of this level was given
+    uint8_t sidewaysAim;          // alien shots drift toward the ship
+    uint8_t fastBombs;            // alien shots fly 1.25 times faster
+    uint8_t gap23;                // zero
+    int32_t escortChance;         // % chance a diving alien takes escorts along
+    int32_t missileLifeBase;      // homing missile life, frames
+    int32_t missileLifeRandom;    // random addition to the missile life
+    int32_t hurryPressure;        // hurry-up value
+    float missileSpeedMin;
+    float missileSpeedMax;
+    float missileSteerChance;
+    float dropChance;             // a pickup drops after a kill when RandInt(1, v) < 4
+    int32_t currentPlayer;        // g_currentPlayer
+    int32_t shopPlayer;
+    int32_t promotedPlayer;
+    int32_t memoryStationPlayer;
+    int32_t meteorStormPlayer;
+    int32_t saveFormatTag;        // checked when a saved game is loaded
+    int32_t shotPowerStep;        // added to the players' shot power every hundred levels
+    float shotBlinkFrames;
+    float bombSpeed;              // alien shot speed
+    float reserved5c;             // kept and saved; nothing reads it
+    float aimedShotSpeed;
+    int32_t hurryShipHp;
+    int32_t moneySuckerHp;
+    float hurryShipSpeedMax;
+    int32_t guardShipHp;
+    int32_t moneyShipHp;
+    float shipSpeedBase;
+    float shipSpeedStep;
+    float shipSpeedMaxSteps;
+    float superTripleMinSteps;
+    int32_t hurryIntervalMs;
+    float meteorRateFactor;
+    int32_t levelGaugeLength;
+    int32_t stormBonusChance;
+    int32_t powerSecondsMax;      // timed-power duration, s
+    int32_t powerSecondsMin;
+    int32_t lastGuardShipLevel;
+    int32_t minDiveChance;        // floor of an alien's 1-in-N dive chance
+    int32_t minFireDelay;         // floor of an alien's fire delay
+    int32_t diveChanceBonus;      // added to each level's dive chance
+    int32_t fireDelayBonus;       // added to each level's fire delay
+    uint32_t gap180;              // zero
+    int64_t savedPlayTime;
+    int32_t perfectBonusStep;
+    int32_t perfectBonusArmed;
+    int32_t shotsFiredTotal;      // since the last statistics flush
+    int32_t aliensKilled;         // since the last statistics flush
+    int32_t gameMode;             // MODE_*; g_gameMode
+    int32_t gameModeBeforeDemo;
+    int32_t hallOfFameTable;      // 0..3 by difficulty, 5 time trial
+    int32_t savedDifficulty;
+    int32_t perfectBonusLevels;   // since the last statistics flush
+    int32_t bonusLevelsPlayed;    // since the last statistics flush
+};
+
+static_assert(sizeof(GameSession) == 232);
+static_assert(offsetof(GameSession, shopAwardGiven) == 20);
+static_assert(offsetof(GameSession, escortChance) == 24);
+static_assert(offsetof(GameSession, saveFormatTag) == 76);
+static_assert(offsetof(GameSession, reserved5c) == 0x5c);
+static_assert(offsetof(GameSession, fireDelayBonus) == 176);
+static_assert(offsetof(GameSession, savedPlayTime) == 184);
+static_assert(offsetof(GameSession, perfectBonusStep) == 192);
+static_assert(offsetof(GameSession, bonusLevelsPlayed) == 228);
+
+extern GameSession g_session;
+// The same storage as g_session.currentPlayer and g_session.gameMode.
+extern int32_t& g_currentPlayer;
+extern int32_t& g_gameMode;
+
+// Difficulty values outside the record; not saved, rebuilt when a game resumes.
+extern float g_difficultySpeed;     // game-speed factor of the difficulty
+extern float g_alienHitPointBonus;  // added to every formation alien
+extern float g_bossHitPointStep;    // attackers get this much more, the boss 20 times it
+
+// The session's start values.
+GameSession GameSessionStartValues();
+// Puts every field of g_session to its start value.
+void SetGameSessionDefaults();
+
+// The difficulty fields and g_difficultySpeed for Settings.difficulty; any
+// other value than the four difficulties changes nothing.
+void ApplyDifficultyParameters();
+
+// True for the levels whose start makes the game harder: 101, 201, 301, ...
+bool IsHundredLevelStep(int level);
+
+// The hundred-level step for the player starting such a level; the two
+// references are that player's century flag and shot power. The level start
+// records the player's score with his profile before this, while the flag is
+// still clear.
+void ApplyHundredLevelStep(uint8_t& centuryScoreLogged, int32_t& shotPower);
+
+// Rebuilds the difficulty of a game resumed at `level` for the player whose
+// century flag and shot power are passed: the difficulty's base values plus
+// every hundred-level step taken before that level (the step of `level`
+// itself comes with its level start). Returns the number of steps.
+int RecomputeDifficultyForLevel(int level, uint8_t& centuryScoreLogged, int32_t& shotPower);
