@@ -2,10 +2,14 @@
 
 #include "engine/debuglog.h"
 #include "game/framedriver.h"
+#include "game/session.h"
+#include "game/videooptions.h"
+#include "persist/settings.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 
 void (*g_mainLoopPassHook)() = nullptr;
+int g_rendererInUse = 1;
 
 namespace {
 
@@ -33,12 +37,29 @@ int LoadGraphics()
 int InitGame()
 {
     WriteDebugLog("Init game is entered...\r\n");
-    if (!SysOpenWindow(kScreenWidth, kScreenHeight, true, kWindowTitle, nullptr)) {
+    ApplyVideoSettings();
+    // A named renderer that cannot be created is given up for good: the
+    // setting goes back to automatic before the automatic one is tried.
+    const bool windowed = g_settings.windowed != 0;
+    int renderer = ValidRendererIndex(g_settings.renderer);
+    bool opened = false;
+    if (renderer != 1) {
+        const char* name = SysRendererNameForIndex(renderer);
+        opened = SysOpenWindow(kScreenWidth, kScreenHeight, windowed, kWindowTitle, name);
+        if (!opened) {
+            WriteDebugLogF("ERROR :  Could not create the %s renderer, using auto\n", name);
+            g_settings.renderer = 1;
+            SaveSettings();
+            renderer = 1;
+        }
+    }
+    if (!opened && !SysOpenWindow(kScreenWidth, kScreenHeight, windowed, kWindowTitle, nullptr)) {
         WriteDebugLog("ERROR :  Could not open window\n");
         WriteDebugLog("OpenScreen Failed");
         SysCloseWindow();
         return 0;
     }
+    g_rendererInUse = renderer;
     WriteDebugLogF("Renderer : %s\n", SysRendererName());
     SysSetWindowIcon("valkoren.ico");
     WriteDebugLog("Screens zeroed passed...\r\n");
@@ -92,10 +113,18 @@ int GameMain(int /*argc*/, char** /*argv*/)
     SysHideCursor();
     WriteDebugLog("Hide mouse curosr is passed...\r\n");  // spelled so: the log's own words
 
+    LoadSettings();
+    // Read again once the pack is open.
+    LoadSettings();
+    if (SysDesktopWidth() <= kScreenWidth || SysDesktopHeight() <= kScreenHeight) {
+        g_windowedAtStart = 0;  // a desktop no larger than the game: full screen
+    }
+
     WriteDebugLog("Main window is created...\r\n");
     WriteDebugLog("Window is updated...\r\n");
     WriteDebugLog("Pixel shader is initiated...\r\n");
     WriteDebugLog("Cursor is killed...\r\n");
+    SetGameSessionDefaults();
     WriteDebugLog("InitApplication is passed...\r\n");
 
     if (!InitGame()) {
@@ -103,8 +132,15 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
     SysSetFocusCallback(OnFocusChange);
 
+    // Every start begins a one-player game on NORMAL, whatever was saved.
+    g_gameMode = MODE_ONE_PLAYER;
+    g_settings.difficulty = DIFFICULTY_NORMAL;
+    WriteDebugLog("Setting Variables is passed...\r\n");
+
     SysDisableScreenSaver();
     ShowBlackFrames();
+
+    g_settings.difficultyPace = 60;
 
     while (!SysQuitRequested()) {
         RunMainLoopPass();

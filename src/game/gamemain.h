@@ -12,6 +12,9 @@ void OnFocusChange(int gained);
 // One pass of the main loop: one logic frame, drawn and presented.
 void RunMainLoopPass();
 
+// The renderer choice the window was opened with: 2..6 a named driver, 1 automatic.
+extern int g_rendererInUse;
+
 // Called at the end of every main-loop pass when set. Only tests set it, to
 // drive the loop in-process (for example to request a quit after N frames).
 extern void (*g_mainLoopPassHook)();
