@@ -2,6 +2,7 @@
 
 #include "platform/sdl_handles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -49,7 +50,14 @@ const char* SysUserFolder()
 const char* SysDataPath(const char* relative)
 {
     const char* base = s_dataFolderOverride[0] ? s_dataFolderOverride : SDL_GetBasePath();
-    std::snprintf(g_pathBuffer, sizeof g_pathBuffer, "%s%s", base ? base : "", relative ? relative : "");
+    // A path too long for the buffer is cut; the cut path then names no file.
+    size_t used = 0;
+    for (const char* part : {base ? base : "", relative ? relative : ""}) {
+        const size_t len = std::min(std::strlen(part), sizeof g_pathBuffer - 1 - used);
+        std::memcpy(g_pathBuffer + used, part, len);
+        used += len;
+    }
+    g_pathBuffer[used] = '\0';
     return g_pathBuffer;
 }
 
@@ -71,8 +79,8 @@ void SysOpenURL(const char* address)
 
 bool SysLaunchTuneloft()
 {
-    char path[1024];
-    std::snprintf(path, sizeof path, "%s", SysDataPath("tuneloft"));
+    char path[sizeof g_pathBuffer];
+    std::memcpy(path, SysDataPath("tuneloft"), sizeof path);
     if (!SysPathExists(path)) {
         SDL_Log("Could not start %s: %s", path, "no such file");
         return false;
