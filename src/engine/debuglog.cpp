@@ -6,11 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-
-const char* const kMakerNotice = "(c) 2019-2026 Brelomatics";
 
 namespace {
 
@@ -20,6 +19,9 @@ bool WriteAll(int fd, const char* text, size_t len)
 {
     while (len > 0) {
         const ssize_t n = ::write(fd, text, len);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             return false;
         }

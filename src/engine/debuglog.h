@@ -3,9 +3,9 @@
 // so the log survives a crash.
 #pragma once
 
-// The program's name, version and maker's notice as the version line and the
-// error boxes show them.
-extern const char* const kMakerNotice;
+// kMakerNotice, the maker's notice that the version line and the error boxes
+// show, lives with the maker's other particulars.
+#include "engine/weblinks.h"
 
 // "<user folder>/valkoren", and a file or folder inside it.
 const char* GameUserFolder();

@@ -1,15 +1,22 @@
 #include "game/gamemain.h"
 
 #include "engine/debuglog.h"
+#include "engine/mathtables.h"
+#include "engine/random.h"
 #include "game/framedriver.h"
+#include "game/gametables.h"
 #include "game/session.h"
 #include "game/videooptions.h"
 #include "persist/settings.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/window.h"
+
+#include <cstdint>
 
 void (*g_mainLoopPassHook)() = nullptr;
 int g_rendererInUse = 1;
+int g_joystickCount = 0;
 
 namespace {
 
@@ -82,6 +89,14 @@ void OnFocusChange(int gained)
 
 void RunMainLoopPass()
 {
+    if (SysMouseLeftDown()) {
+        g_mouseLeftDown = 1;
+        g_mouseLeftUp = 0;
+    } else {
+        g_mouseLeftUp = 1;
+        g_mouseLeftDown = 0;
+    }
+    g_mouseRightDown = SysMouseRightDown() ? 1 : 0;
     RunFrame();
     if (g_screenCallback) {
         g_screenCallback();
@@ -112,6 +127,15 @@ int GameMain(int /*argc*/, char** /*argv*/)
     WriteDebugLogF("ValKoren v1.34 SR1, %s\r\n", kMakerNotice);
     SysHideCursor();
     WriteDebugLog("Hide mouse curosr is passed...\r\n");  // spelled so: the log's own words
+    {
+        // There is no window yet, so the pointer adds nothing; the
+        // high-resolution clock makes two runs differ.
+        const uint32_t product =
+            SysGetTicks() * static_cast<uint32_t>(SysMouseX()) * static_cast<uint32_t>(SysMouseY());
+        const uint64_t counter = SysPerformanceCounter();
+        const uint32_t mixed = product ^ static_cast<uint32_t>(counter) ^ static_cast<uint32_t>(counter >> 32);
+        SeedRandom(static_cast<int>(mixed));
+    }
 
     LoadSettings();
     // Read again once the pack is open.
@@ -131,11 +155,26 @@ int GameMain(int /*argc*/, char** /*argv*/)
         return 1;
     }
     SysSetFocusCallback(OnFocusChange);
+    BuildFineTrigTables2();
+
+    FillRandomSevens();
+
+    BuildScoopWidths();
+
+    BuildDegreeTrigTables();
 
     // Every start begins a one-player game on NORMAL, whatever was saved.
     g_gameMode = MODE_ONE_PLAYER;
     g_settings.difficulty = DIFFICULTY_NORMAL;
     WriteDebugLog("Setting Variables is passed...\r\n");
+
+    g_joystickCount = 0;
+    for (int stick = 0; stick < kJoystickCount; ++stick) {
+        if (SysOpenJoystick(stick)) {
+            g_joystickCount += 1;
+        }
+    }
+    WriteDebugLog("Init joysticks is passed...\r\n");
 
     SysDisableScreenSaver();
     ShowBlackFrames();

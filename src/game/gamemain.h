@@ -18,3 +18,6 @@ extern int g_rendererInUse;
 // Called at the end of every main-loop pass when set. Only tests set it, to
 // drive the loop in-process (for example to request a quit after N frames).
 extern void (*g_mainLoopPassHook)();
+
+// Joysticks opened at start (0..2); a stick plugged in later is not used.
+extern int g_joystickCount;

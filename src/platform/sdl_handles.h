@@ -9,6 +9,8 @@ extern SDL_Renderer* g_renderer;
 extern SDL_Texture* g_backBuffer;
 extern SDL_Texture* g_prevFrameTexture;
 extern SDL_Texture* g_interpolationTarget;
+// The two joysticks opened at start-up, null when absent.
+extern SDL_Joystick* g_joysticks[2];
 
 // Handles one window event the way the event pump does (quit, close, focus).
 void SysHandleEvent(const SDL_Event& event);

@@ -1,0 +1,44 @@
+#include "engine/mathtables.h"
+
+#include "persist/settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+float g_sinFine2[kFineTrigEntries];
+float g_cosFine2[kFineTrigEntries];
+float g_sinDeg[360];
+float g_cosDeg[360];
+
+void BuildFineTrigTables2()
+{
+    // The angle is accumulated in tenths rather than computed as i / 10, and
+    // the degree factor is the one the effects were tuned with: the small
+    // drift is part of how the sparks look.
+    double degrees = 0.0;
+    for (int i = 0; i < kFineTrigEntries; ++i) {
+        const double radians = degrees * 0.017453292519968373;
+        g_sinFine2[i] = static_cast<float>(std::sin(radians));
+        g_cosFine2[i] = static_cast<float>(std::cos(radians));
+        degrees += 0.1;
+    }
+}
+
+void BuildDegreeTrigTables()
+{
+    for (int d = 0; d < 360; ++d) {
+        const double radians = d * 0.0174532924;
+        g_sinDeg[d] = static_cast<float>(std::sin(radians));
+        g_cosDeg[d] = static_cast<float>(std::cos(radians));
+    }
+}
+
+float SinF(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
+
+float CosF(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
+
+float SqrtF(float value) { return static_cast<float>(std::sqrt(static_cast<double>(value))); }
+
+int ClampToScreenX(int x) { return std::clamp(x, 0, std::max(0, g_screenWidth - 1)); }
+
+int ClampToScreenY(int y) { return std::clamp(y, 0, std::max(0, g_screenHeight - 1)); }

@@ -1,0 +1,24 @@
+// Maths tables and float wrappers shared by the effects and the play field.
+#pragma once
+
+constexpr int kFineTrigEntries = 3600;
+
+// Sine and cosine in tenths of a degree (index 0..3599), for the sparks.
+extern float g_sinFine2[kFineTrigEntries];
+extern float g_cosFine2[kFineTrigEntries];
+// Sine and cosine of each whole degree, for every direction of the effects
+// and pickups.
+extern float g_sinDeg[360];
+extern float g_cosDeg[360];
+
+void BuildFineTrigTables2();
+void BuildDegreeTrigTables();
+
+// The double-precision library functions, rounded to float.
+float SinF(float radians);
+float CosF(float radians);
+float SqrtF(float value);  // a negative value gives not-a-number
+
+// The play screen is g_screenWidth x g_screenHeight (kept with the settings).
+int ClampToScreenX(int x);  // 0 .. g_screenWidth - 1
+int ClampToScreenY(int y);  // 0 .. g_screenHeight - 1

@@ -1,0 +1,64 @@
+#include "engine/timestamps.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+
+namespace {
+
+// The stamps are wall-clock times; a clock set back during the run would make
+// a negative duration, which would stand as the record for good.
+int64_t ShorterTime(int64_t record, int64_t start, int64_t end)
+{
+    const int64_t duration = end - start;
+    return duration >= 0 ? std::min(record, duration) : record;
+}
+
+}  // namespace
+
+int64_t g_gameStartTime = 0;
+int64_t g_shopTime = 0;
+int64_t g_gameStopTime = 0;
+int64_t g_pauseStartTime = 0;
+int64_t g_pauseEndTime = 0;
+int64_t g_levelStartTime = 0;
+int64_t g_levelEndTime = 0;
+int64_t g_meteorStormStartTime = 0;
+int64_t g_meteorStormEndTime = 0;
+int64_t g_fastestLevelTime = kNoFastestTime;
+int64_t g_fastestMeteorStormTime = kNoFastestTime;
+
+void StampGameStart() { g_gameStartTime = SysGetFileTime(); }
+
+void StampShopTime() { g_shopTime = SysGetFileTime(); }
+
+void StampGameStop() { g_gameStopTime = SysGetFileTime(); }
+
+void StampPauseStart() { g_pauseStartTime = SysGetFileTime(); }
+
+void StampPauseEnd()
+{
+    if (g_pauseStartTime != 0) {
+        g_pauseEndTime = SysGetFileTime();
+    }
+}
+
+void StampLevelStart() { g_levelStartTime = SysGetFileTime(); }
+
+void StampMeteorStormStart() { g_meteorStormStartTime = SysGetFileTime(); }
+
+void ResetFastestLevelTime() { g_fastestLevelTime = kNoFastestTime; }
+
+void ResetFastestMeteorStormTime() { g_fastestMeteorStormTime = kNoFastestTime; }
+
+void UpdateFastestLevelTime()
+{
+    g_levelEndTime = SysGetFileTime();
+    g_fastestLevelTime = ShorterTime(g_fastestLevelTime, g_levelStartTime, g_levelEndTime);
+}
+
+void UpdateFastestMeteorStormTime()
+{
+    g_meteorStormEndTime = SysGetFileTime();
+    g_fastestMeteorStormTime = ShorterTime(g_fastestMeteorStormTime, g_meteorStormStartTime, g_meteorStormEndTime);
+}

@@ -1,0 +1,34 @@
+// Play-time stamps (file times, 100-ns ticks) that the shop, the statistics
+// and the saved games read, and the fastest-time records of the current game.
+#pragma once
+
+#include <cstdint>
+
+// A fastest-time record that has not been set in this game.
+constexpr int64_t kNoFastestTime = 999999999;
+
+extern int64_t g_gameStartTime;
+extern int64_t g_shopTime;
+extern int64_t g_gameStopTime;
+extern int64_t g_pauseStartTime;  // 0 = no pause
+extern int64_t g_pauseEndTime;    // 0 = no pause
+extern int64_t g_levelStartTime;
+extern int64_t g_levelEndTime;
+extern int64_t g_meteorStormStartTime;
+extern int64_t g_meteorStormEndTime;
+extern int64_t g_fastestLevelTime;
+extern int64_t g_fastestMeteorStormTime;
+
+void StampGameStart();
+void StampShopTime();
+void StampGameStop();
+void StampPauseStart();
+// Only after a pause start: a resume without a pause keeps the old end.
+void StampPauseEnd();
+void StampLevelStart();
+void StampMeteorStormStart();
+void ResetFastestLevelTime();
+void ResetFastestMeteorStormTime();
+// Stamp the end and keep the shorter of the record and this run.
+void UpdateFastestLevelTime();
+void UpdateFastestMeteorStormTime();

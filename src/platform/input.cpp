@@ -1,0 +1,370 @@
+#include "platform/input.h"
+
+#include "persist/settings.h"
+#include "platform/sdl_handles.h"
+
+#include <algorithm>
+#include <cmath>
+
+SDL_Joystick* g_joysticks[kJoystickCount] = {nullptr, nullptr};
+
+const int kDefaultKeyScancodes[kGameKeyCount] = {
+    SDL_SCANCODE_LEFT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT,
+    SDL_SCANCODE_SPACE, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RETURN,
+    SDL_SCANCODE_RCTRL, SDL_SCANCODE_LCTRL,
+    SDL_SCANCODE_F1, SDL_SCANCODE_F2, SDL_SCANCODE_F3, SDL_SCANCODE_F4, SDL_SCANCODE_F5, SDL_SCANCODE_F6,
+    SDL_SCANCODE_F7, SDL_SCANCODE_F8, SDL_SCANCODE_F9, SDL_SCANCODE_F10, SDL_SCANCODE_F11, SDL_SCANCODE_F12,
+    SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_TAB, SDL_SCANCODE_ESCAPE,
+    SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D, SDL_SCANCODE_E, SDL_SCANCODE_F,
+    SDL_SCANCODE_G, SDL_SCANCODE_H, SDL_SCANCODE_I, SDL_SCANCODE_J, SDL_SCANCODE_K, SDL_SCANCODE_L,
+    SDL_SCANCODE_M, SDL_SCANCODE_N, SDL_SCANCODE_O, SDL_SCANCODE_P, SDL_SCANCODE_Q, SDL_SCANCODE_R,
+    SDL_SCANCODE_S, SDL_SCANCODE_T, SDL_SCANCODE_U, SDL_SCANCODE_V, SDL_SCANCODE_W, SDL_SCANCODE_X,
+    SDL_SCANCODE_Y, SDL_SCANCODE_Z,
+    SDL_SCANCODE_0, SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4,
+    SDL_SCANCODE_5, SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_8, SDL_SCANCODE_9,
+    SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_4,
+    SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_9,
+    SDL_SCANCODE_KP_MULTIPLY, SDL_SCANCODE_KP_PLUS, SDL_SCANCODE_KP_MINUS, SDL_SCANCODE_KP_PERIOD,
+    SDL_SCANCODE_KP_DIVIDE, SDL_SCANCODE_CLEAR,
+    SDL_SCANCODE_LALT, SDL_SCANCODE_LGUI, SDL_SCANCODE_RGUI, SDL_SCANCODE_NUMLOCKCLEAR,
+    SDL_SCANCODE_SCROLLLOCK,
+    SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_EQUALS, SDL_SCANCODE_COMMA, SDL_SCANCODE_MINUS,
+    SDL_SCANCODE_PERIOD, SDL_SCANCODE_SLASH, SDL_SCANCODE_GRAVE, SDL_SCANCODE_LEFTBRACKET,
+    SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_APOSTROPHE,
+    SDL_SCANCODE_END, SDL_SCANCODE_HOME, SDL_SCANCODE_DELETE, SDL_SCANCODE_INSERT,
+    SDL_SCANCODE_PRINTSCREEN, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_PAGEDOWN,
+};
+
+int g_keyScancodes[kGameKeyCount] = {};
+int g_keyLatches[kGameKeyCount] = {};
+uint64_t g_lastPumpNs = 0;
+
+int g_mouseX = 0;
+int g_mouseY = 0;
+int g_mouseLeftDown = 0;
+int g_mouseLeftUp = 0;
+int g_mouseRightDown = 0;
+
+namespace {
+
+// The punctuation keys 82..92 in order.
+constexpr char kPunctuationKeys[] = ";=,-./`[\\]'";
+
+int SdlKeyLookup(uint32_t keyCode) { return SDL_GetScancodeFromKey(keyCode, nullptr); }
+
+SysKeyLookupFn s_keyLookup = SdlKeyLookup;
+const bool* s_testKeyState = nullptr;
+int s_testKeyCount = 0;
+
+float s_lastLogicalX = 0.0f;
+float s_lastLogicalY = 0.0f;
+
+// The loops of the loading screen, the splash screens and the ending do not
+// run the event pump, so the queries pump SDL themselves, at most once a
+// millisecond however often they are called. Events stay queued for the
+// main loop's pump.
+void PumpAtMostEveryMs()
+{
+    const uint64_t now = SDL_GetTicksNS();
+    if (now - g_lastPumpNs >= 1000000ULL) {
+        SDL_PumpEvents();
+        g_lastPumpNs = now;
+    }
+}
+
+bool ScancodeHeld(const bool* state, int numKeys, int scancode)
+{
+    return state && scancode >= 0 && scancode < numKeys && state[scancode];
+}
+
+// Converts a logical coordinate for the integer queries; a far-off value
+// (a tiny letterbox) is held to a range an int can take.
+int ToCoordinate(float v)
+{
+    if (std::isnan(v)) {
+        return 0;
+    }
+    return static_cast<int>(std::floor(std::clamp(v, -1.0e6f, 1.0e6f)));
+}
+
+bool GeometryUsable(const SysPointerGeometry& g)
+{
+    return g.windowW > 0.0f && g.windowH > 0.0f && g.pixelW > 0.0f && g.pixelH > 0.0f && g.letterbox.w > 0.0f &&
+           g.letterbox.h > 0.0f && g.logicalW > 0.0f && g.logicalH > 0.0f;
+}
+
+bool ValidStick(int stick) { return stick >= 0 && stick < kJoystickCount && g_joysticks[stick] != nullptr; }
+
+}  // namespace
+
+uint32_t SysLayoutKeyCode(int key)
+{
+    if (key >= GK_A && key <= GK_Z) {
+        return static_cast<uint32_t>('a' + (key - GK_A));
+    }
+    if (key >= GK_0 && key <= GK_9) {
+        return static_cast<uint32_t>('0' + (key - GK_0));
+    }
+    if (key >= GK_SEMICOLON && key <= GK_APOSTROPHE) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(kPunctuationKeys[key - GK_SEMICOLON]));
+    }
+    return 0;
+}
+
+void SysBuildKeyScancodes(SysKeyLookupFn lookup)
+{
+    for (int key = 0; key < kGameKeyCount; ++key) {
+        int scancode = kDefaultKeyScancodes[key];
+        const uint32_t keyCode = SysLayoutKeyCode(key);
+        if (keyCode != 0 && lookup) {
+            const int found = lookup(keyCode);
+            if (found > 0 && found < SDL_SCANCODE_COUNT) {
+                scancode = found;
+            }
+        }
+        g_keyScancodes[key] = scancode;
+    }
+}
+
+bool SysKeyDownInState(int key, const bool* state, int numKeys)
+{
+    if (!SysIsGameKey(key)) {
+        return false;
+    }
+    if (key == GK_ALT) {
+        return ScancodeHeld(state, numKeys, SDL_SCANCODE_LALT) || ScancodeHeld(state, numKeys, SDL_SCANCODE_RALT);
+    }
+    if (key == GK_RETURN && ScancodeHeld(state, numKeys, SDL_SCANCODE_KP_ENTER)) {
+        return true;
+    }
+    return ScancodeHeld(state, numKeys, g_keyScancodes[key]);
+}
+
+bool SysKeyDown(int key)
+{
+    PumpAtMostEveryMs();
+    int numKeys = 0;
+    const bool* state = nullptr;
+    if (s_testKeyState) {
+        state = s_testKeyState;
+        numKeys = s_testKeyCount;
+    } else {
+        state = SDL_GetKeyboardState(&numKeys);
+    }
+    if (!SysIsGameKey(key)) {
+        return false;
+    }
+    if (g_keyScancodes[0] == 0) {
+        SysBuildKeyScancodes(s_keyLookup);
+    }
+    return SysKeyDownInState(key, state, numKeys);
+}
+
+bool SysKeyPressedOnce(int key)
+{
+    if (!SysIsGameKey(key)) {
+        return false;
+    }
+    if (!SysKeyDown(key)) {
+        g_keyLatches[key] = 1;
+        return false;
+    }
+    if (g_keyLatches[key] != 1) {
+        return false;
+    }
+    g_keyLatches[key] = 0;
+    return true;
+}
+
+void SysSetKeyboardStateForTesting(const bool* state, int numKeys)
+{
+    s_testKeyState = state;
+    s_testKeyCount = state ? numKeys : 0;
+}
+
+void SysSetKeyLookupForTesting(SysKeyLookupFn lookup) { s_keyLookup = lookup ? lookup : SdlKeyLookup; }
+
+bool SysWindowToLogicalIn(const SysPointerGeometry& g, float wx, float wy, float* lx, float* ly)
+{
+    if (!GeometryUsable(g)) {
+        return false;
+    }
+    *lx = (wx * g.pixelW / g.windowW - g.letterbox.x) * g.logicalW / g.letterbox.w;
+    *ly = (wy * g.pixelH / g.windowH - g.letterbox.y) * g.logicalH / g.letterbox.h;
+    return true;
+}
+
+bool SysLogicalToWindowIn(const SysPointerGeometry& g, float lx, float ly, float* wx, float* wy)
+{
+    if (!GeometryUsable(g)) {
+        return false;
+    }
+    *wx = (lx * g.letterbox.w / g.logicalW + g.letterbox.x) * g.windowW / g.pixelW;
+    *wy = (ly * g.letterbox.h / g.logicalH + g.letterbox.y) * g.windowH / g.pixelH;
+    return true;
+}
+
+SysPointerGeometry SysCurrentPointerGeometry()
+{
+    int w = 1, h = 1, pw = 1, ph = 1;
+    if (!g_window || !SDL_GetWindowSize(g_window, &w, &h)) {
+        w = h = 1;
+    }
+    if (!g_window || !SDL_GetWindowSizeInPixels(g_window, &pw, &ph)) {
+        pw = ph = 1;
+    }
+    return SysPointerGeometry{static_cast<float>(w),
+                              static_cast<float>(h),
+                              static_cast<float>(pw),
+                              static_cast<float>(ph),
+                              SysLetterboxRect(),
+                              static_cast<float>(g_logicalWidth),
+                              static_cast<float>(g_logicalHeight)};
+}
+
+void SysMousePosition(float* x, float* y)
+{
+    PumpAtMostEveryMs();
+    float wx = 0.0f, wy = 0.0f;
+    SDL_GetMouseState(&wx, &wy);
+    float lx = 0.0f, ly = 0.0f;
+    if (SysWindowToLogicalIn(SysCurrentPointerGeometry(), wx, wy, &lx, &ly)) {
+        s_lastLogicalX = lx;
+        s_lastLogicalY = ly;
+    }
+    *x = s_lastLogicalX;
+    *y = s_lastLogicalY;
+}
+
+int SysMouseX()
+{
+    float x = 0.0f, y = 0.0f;
+    SysMousePosition(&x, &y);
+    return ToCoordinate(x);
+}
+
+int SysMouseY()
+{
+    float x = 0.0f, y = 0.0f;
+    SysMousePosition(&x, &y);
+    return ToCoordinate(y);
+}
+
+bool SysMouseLeftDown()
+{
+    PumpAtMostEveryMs();
+    return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+}
+
+bool SysMouseRightDown()
+{
+    PumpAtMostEveryMs();
+    return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) != 0;
+}
+
+void SysLogicalToWindow(float x, float y, float* wx, float* wy)
+{
+    if (!SysLogicalToWindowIn(SysCurrentPointerGeometry(), x, y, wx, wy)) {
+        *wx = x;
+        *wy = y;
+    }
+}
+
+void SysWarpMouse(int x, int y)
+{
+    if (!g_window) {
+        return;
+    }
+    float wx = 0.0f, wy = 0.0f;
+    SysLogicalToWindow(static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+    SDL_WarpMouseInWindow(g_window, wx, wy);
+}
+
+void SysConfineMouse(bool on)
+{
+    if (!g_window) {
+        return;
+    }
+    if (on && g_fullscreen) {
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+        SysLogicalToWindow(0.0f, 0.0f, &x0, &y0);
+        SysLogicalToWindow(static_cast<float>(g_logicalWidth), static_cast<float>(g_logicalHeight), &x1, &y1);
+        const int ix0 = static_cast<int>(x0);
+        const int iy0 = static_cast<int>(y0);
+        const SDL_Rect rect{ix0, iy0, static_cast<int>(x1) - ix0, static_cast<int>(y1) - iy0};
+        if (!SDL_SetWindowMouseRect(g_window, &rect)) {
+            SDL_Log("SDL_SetWindowMouseRect failed: %s", SDL_GetError());
+        }
+    } else {
+        SDL_SetWindowMouseRect(g_window, nullptr);
+    }
+}
+
+void ConfineMouseUnlessWindowed()
+{
+    if (!g_windowedAtStart) {
+        SysConfineMouse(true);
+    }
+}
+
+bool SysOpenJoystick(int stick)
+{
+    if (stick < 0 || stick >= kJoystickCount) {
+        return false;
+    }
+    if (g_joysticks[stick]) {
+        return true;
+    }
+    int count = 0;
+    SDL_JoystickID* ids = SDL_GetJoysticks(&count);
+    if (ids && count > stick) {
+        g_joysticks[stick] = SDL_OpenJoystick(ids[stick]);
+        if (!g_joysticks[stick]) {
+            SDL_Log("SDL_OpenJoystick failed: %s", SDL_GetError());
+        }
+    }
+    SDL_free(ids);
+    return g_joysticks[stick] != nullptr;
+}
+
+void SysCloseJoysticks()
+{
+    for (SDL_Joystick*& stick : g_joysticks) {
+        if (stick) {
+            SDL_CloseJoystick(stick);
+            stick = nullptr;
+        }
+    }
+}
+
+int SysJoystickAxis(int stick, int axis)
+{
+    if (!ValidStick(stick) || axis < 0 || axis >= SDL_GetNumJoystickAxes(g_joysticks[stick])) {
+        return kJoystickCentre;
+    }
+    PumpAtMostEveryMs();
+    return SDL_GetJoystickAxis(g_joysticks[stick], axis) + 32768;
+}
+
+int SysJoystickX(int stick, bool secondPair) { return SysJoystickAxis(stick, secondPair ? 2 : 0); }
+
+int SysJoystickY(int stick, bool secondPair) { return SysJoystickAxis(stick, secondPair ? 3 : 1); }
+
+bool SysJoystickButtons(int stick, int mask)
+{
+    if (!ValidStick(stick)) {
+        return false;
+    }
+    PumpAtMostEveryMs();
+    const int n = std::min(32, SDL_GetNumJoystickButtons(g_joysticks[stick]));
+    if (n < 1) {
+        return false;
+    }
+    uint32_t pressed = 0;
+    for (int i = 0; i < n; ++i) {
+        if (SDL_GetJoystickButton(g_joysticks[stick], i)) {
+            pressed |= 1u << i;
+        }
+    }
+    return (static_cast<uint32_t>(mask) & pressed) != 0;
+}
