@@ -1,0 +1,48 @@
+#include "engine/mathtables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(MathTables, FineAndWholeDegreeTables)
+{
+    BuildFineTrigTables2();
+    BuildDegreeTrigTables();
+    EXPECT_EQ(g_sinFine2[0], 0.0f);
+    EXPECT_EQ(g_cosFine2[0], 1.0f);
+    EXPECT_NEAR(g_sinFine2[900], 1.0f, 1e-6f) << "90 degrees";
+    EXPECT_NEAR(g_cosFine2[1800], -1.0f, 1e-6f) << "180 degrees";
+    EXPECT_NEAR(g_sinFine2[3599], std::sin(-0.1 * M_PI / 180.0), 1e-5) << "359.9 degrees";
+    EXPECT_NEAR(g_sinFine2[300], 0.5f, 1e-5f);
+
+    EXPECT_EQ(g_sinDeg[0], 0.0f);
+    EXPECT_NEAR(g_sinDeg[90], 1.0f, 1e-6f);
+    EXPECT_NEAR(g_cosDeg[180], -1.0f, 1e-6f);
+    EXPECT_NEAR(g_sinDeg[30], 0.5f, 1e-6f);
+    EXPECT_NEAR(g_cosDeg[359], std::cos(-M_PI / 180.0), 1e-6);
+}
+
+TEST(MathTables, ClampToTheScreen)
+{
+    struct Case {
+        int in, x, y;
+    };
+    const Case cases[] = {{-5, 0, 0}, {0, 0, 0}, {400, 400, 400}, {599, 599, 599},
+                          {600, 600, 599}, {799, 799, 599}, {800, 799, 599}, {INT32_MAX, 799, 599}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClampToScreenX(c.in), c.x) << c.in;
+        EXPECT_EQ(ClampToScreenY(c.in), c.y) << c.in;
+    }
+}
+
+TEST(MathTables, FloatWrappers)
+{
+    EXPECT_TRUE(std::isnan(SqrtF(-1.0f)));
+    EXPECT_EQ(SqrtF(16.0f), 4.0f);
+    EXPECT_NEAR(SinF(static_cast<float>(M_PI / 2)), 1.0f, 1e-7f);
+    EXPECT_NEAR(CosF(0.0f), 1.0f, 1e-7f);
+}
+
+}  // namespace
