@@ -330,4 +330,14 @@ TEST_F(VirtualStick, OnlyTheFirst32ButtonsCount)
     EXPECT_FALSE(SysJoystickButtons(0, 0));
 }
 
+TEST(Keyboard, OnSdlsDefaultLayoutTheTableIsTheDefault)
+{
+    SysInit();
+    FakeKeyboard kb;
+    SysKeyDown(GK_A);
+    for (int key = 0; key < kGameKeyCount; ++key) {
+        EXPECT_EQ(g_keyScancodes[key], kDefaultKeyScancodes[key]) << "game key " << key;
+    }
+}
+
 }  // namespace
