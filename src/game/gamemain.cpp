@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "playfield/levelfiles.h"
 
 #include <cstdint>
 
@@ -149,6 +150,10 @@ int GameMain(int /*argc*/, char** /*argv*/)
     WriteDebugLog("Pixel shader is initiated...\r\n");
     WriteDebugLog("Cursor is killed...\r\n");
     SetGameSessionDefaults();
+
+    LoadAttackWaves();
+    CountMalfunctionLevels();
+    WriteDebugLog("Loading of attack patterns is passed...\r\n");
     WriteDebugLog("InitApplication is passed...\r\n");
 
     if (!InitGame()) {
@@ -178,6 +183,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
 
     SysDisableScreenSaver();
     ShowBlackFrames();
+
+    CountTimeTrialLevels();
 
     g_settings.difficultyPace = 60;
 
