@@ -254,6 +254,7 @@ TEST_F(LevelFilesTest, ParseLevelImageRefusesACorruptBuffer)
     EXPECT_EQ(g_level.kind, LEVEL_FORMATION);
     EXPECT_EQ(g_level.formationCount, 0);
     EXPECT_EQ(g_level.formations[0].entries[0], FormationEntry{});
+    EXPECT_EQ(CountLines(Log(), "Level image refused: formation 0 entry 0: graphic slot 9"), 1) << Log();
 }
 
 // ---------------------------------------------------------------------------

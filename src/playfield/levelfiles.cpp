@@ -111,7 +111,12 @@ void LoadAttackWaves()
 
 bool ParseLevelImage()
 {
-    return ParseLiveLevel(g_levelFileBuffer, g_level);
+    std::string reason;
+    if (!ParseLiveLevel(g_levelFileBuffer, g_level, &reason)) {
+        WriteDebugLogF("ERROR: Level image refused: %s\r\n", reason.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool LoadLevelFile(int kind, int number, std::array<AlienGfxNames, kAlienGfxSlots>& names)

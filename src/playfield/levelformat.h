@@ -277,7 +277,8 @@ bool WriteLevelFile(const LevelFileImage& level, std::span<uint8_t, kLevelFileSi
                     std::string* reason = nullptr);
 bool WriteLevelFile(const LevelFileImage& level, std::vector<uint8_t>& out, std::string* reason = nullptr);
 // The level a refused file is replaced with: a formation level with nothing in
-// it, which completes at once.
+// it, which completes at once (its attacker animation 0 has one frame, so it
+// is a valid file too).
 void MakeEmptyLevel(LevelFileImage& level);
 void MakeEmptyLevel(LevelImage& level);
 // Sets the level name; false when it is longer than 35 characters.
