@@ -124,6 +124,23 @@ TEST(LevelFileRead, TheLiveLevelHoldsFixedPointAsFloats)
     EXPECT_STREQ(live->name.data(), "Deep Space");
 }
 
+TEST(LevelFileRead, ANulInsideTheNameEndsItAndLeavesNothingBehind)
+{
+    std::vector<uint8_t> bytes = fixture::SampleLevel();
+    bytes[fixture::kName + 6] = 0;  // "Deep \0pace"
+    auto level = std::make_unique<LevelFileImage>();
+    ASSERT_TRUE(ParseLevelFile(bytes, *level));
+    EXPECT_STREQ(level->name.data(), "Deep ");
+    EXPECT_EQ(level->name[6], '\0');
+    // Written back, the name is what the game shows.
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(WriteLevelFile(*level, written));
+    EXPECT_EQ(written[fixture::kName], 5);
+    auto again = std::make_unique<LevelFileImage>();
+    ASSERT_TRUE(ParseLevelFile(written, *again));
+    EXPECT_TRUE(*again == *level);
+}
+
 TEST(LevelFileRead, ANameLengthByteOfZeroGivesAnEmptyName)
 {
     std::vector<uint8_t> bytes = fixture::MinimalLevel();

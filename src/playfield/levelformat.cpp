@@ -178,8 +178,10 @@ void DecodeLevel(std::span<const uint8_t> b, BasicLevelImage<Fixed>& out)
             DecodePathPoint(b, PathPointOff(f, i), out.paths[static_cast<size_t>(f)][static_cast<size_t>(i)]);
         }
     }
+    // The name is held as a C string: a NUL among its characters ends it.
+    const auto* nameChars = reinterpret_cast<const char*>(b.data() + kLevelOffName + 1);
     const int nameLength = static_cast<int8_t>(b[kLevelOffName]);
-    std::memcpy(out.name.data(), b.data() + kLevelOffName + 1, static_cast<size_t>(nameLength));
+    std::memcpy(out.name.data(), nameChars, strnlen(nameChars, static_cast<size_t>(nameLength)));
     for (int s = 0; s < kAlienGfxSlots; ++s) {
         std::memcpy(out.gfxNames[static_cast<size_t>(s)].data(),
                     b.data() + kLevelOffGfxNames + kGfxNameSize * static_cast<size_t>(s), kGfxNameSize);
