@@ -1,0 +1,7 @@
+#include "catalogue.h"
+
+namespace databuilder {
+
+void AddBackdropJobs(std::vector<Job>&) {}
+
+}  // namespace databuilder

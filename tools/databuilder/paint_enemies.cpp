@@ -1,0 +1,7 @@
+#include "catalogue.h"
+
+namespace databuilder {
+
+void AddEnemyJobs(std::vector<Job>&) {}
+
+}  // namespace databuilder
