@@ -39,6 +39,13 @@ void AddFontJobs(std::vector<Job>& jobs);       // the bitmap font sheets
 void AddTitleJobs(std::vector<Job>& jobs);      // logo, emblem, swords, game over
 void AddSceneJobs(std::vector<Job>& jobs);      // ending, splash, shop items, secrets, portraits
 
+// Pieces that the composed scenes borrow from the groups.
+void DrawSceneFighter(art::Canvas& c, art::Vec centre, float halfW, float halfH, float roll, int player);
+void DrawScenePlanet(art::Canvas& c, art::Vec centre, float r, int planet);  // 0 Sol .. 9 Pluto
+
+// The players' fighter drawn small on a 64 x 64 canvas (for the icon).
+void DrawIconFighter(art::Canvas& c);
+
 // The window icon (written beside the executable, not into the pack).
 art::Canvas PaintWindowIcon();
 

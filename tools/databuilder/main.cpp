@@ -167,7 +167,9 @@ int main(int argc, char** argv)
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) {
         pool.emplace_back([&] {
-            for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+            // The composed scenes at the end of the list are the slowest: start there.
+            for (size_t k; (k = next.fetch_add(1)) < jobs.size();) {
+                size_t i = jobs.size() - 1 - k;
                 JobResult& r = results[i];
                 r.pictures = jobs[i].make();
                 for (const Picture& p : r.pictures)

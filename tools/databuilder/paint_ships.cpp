@@ -295,10 +295,10 @@ Canvas PaintWeapons()
 Canvas PaintTitleFighter(bool shadow)
 {
     Canvas c(256, 256, 2);
-    DrawFighter(c, {128, 128}, 120, 118, 0, kPlayerOne, !shadow);
+    DrawFighter(c, {128, 124}, 118, 112, 0, kPlayerOne, !shadow);
     if (!shadow) {
-        Glow(c, {128 - 0.38f * 120, 128 + 0.93f * 118 - 2}, 18, Hex(0xffa030, 0.8f), 1.5f, Mode::Over);
-        Glow(c, {128 + 0.38f * 120, 128 + 0.93f * 118 - 2}, 18, Hex(0xffa030, 0.8f), 1.5f, Mode::Over);
+        Glow(c, {128 - 0.38f * 118, 124 + 0.93f * 112 - 2}, 18, Hex(0xffa030, 0.8f), 1.5f, Mode::Over);
+        Glow(c, {128 + 0.38f * 118, 124 + 0.93f * 112 - 2}, 18, Hex(0xffa030, 0.8f), 1.5f, Mode::Over);
         return c;
     }
     // The shadow: the silhouette in soft black.
@@ -309,6 +309,13 @@ Canvas PaintTitleFighter(bool shadow)
 }
 
 }  // namespace
+
+void DrawSceneFighter(Canvas& c, Vec centre, float halfW, float halfH, float roll, int player)
+{
+    DrawFighter(c, centre, halfW, halfH, roll, player ? kPlayerTwo : kPlayerOne);
+}
+
+void DrawIconFighter(Canvas& c) { DrawFighter(c, {32, 33}, 23, 25, 0, kPlayerOne); }
 
 void AddShipJobs(std::vector<Job>& jobs)
 {
