@@ -48,7 +48,7 @@ void DrawGem(Canvas& cv, Vec c, float w, float h, Col col, float phase)
         float face = std::cos(mid);                     // facing the viewer
         float side = std::sin(mid);                     // left or right
         bool crown = p.y < girdle;
-        float light = 0.45f + 0.55f * face - 0.25f * side + (crown ? 0.25f : -0.1f);
+        float light = 0.3f + 0.45f * face - 0.25f * side + (crown ? 0.12f : -0.1f);
         if (p.y < top + h * 0.08f && std::fabs(p.x - c.x) < tw) light += 0.25f;
         float t = Clamp01(light);
         Col k = GradAt({{0, Lerp(col, Hex(0), 0.65f)}, {0.55f, col}, {0.85f, Lerp(col, Hex(0xffffff), 0.45f)}, {1, Hex(0xffffff)}}, t);

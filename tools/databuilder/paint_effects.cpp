@@ -214,14 +214,14 @@ Canvas PaintExplo()
             float t = f / 13.0f;
             float x0 = 45.0f * f, y0 = 45.0f * k;
             uint32_t seed = uint32_t(k * 131 + 7);
-            float radius = 8 + 14 * std::sqrt(t);
+            float radius = 11 + 16 * std::sqrt(t);
             PaintRect(c, int(x0), int(y0), int(x0) + 45, int(y0) + 45, [&](Vec p) {
                 Vec q = {p.x - x0 - 22.5f, p.y - y0 - 22.5f};
                 float r = Len(q);
                 float n = Fbm(q.x / 9 + t * 1.5f, q.y / 9 - t, seed, 4);
                 float shell = Clamp01(1 - r / (radius * (0.75f + 0.5f * n)));
                 float core = Gauss(r / radius, 0.45f) * (1 - t) * 1.4f;
-                float fire = std::pow(shell, 0.8f) * (1.1f - t) * (0.5f + n);
+                float fire = std::pow(shell, 0.6f) * (1.2f - t) * (0.7f + n);
                 float edge = 1 - Smooth(19, 22.4f, std::max(std::fabs(q.x), std::fabs(q.y)));
                 float i = Clamp01((fire + core) * edge);
                 // Hot white inside, the kind's colour outside, dark red as it dies.
