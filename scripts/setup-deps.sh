@@ -33,7 +33,7 @@ APT_PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   # the data builder's fonts
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )
 
 say() { printf '[setup-deps] %s\n' "$*" >&2; }
