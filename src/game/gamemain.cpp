@@ -1,8 +1,13 @@
 #include "game/gamemain.h"
 
 #include "engine/debuglog.h"
+#include "engine/drawqueues.h"
 #include "game/framedriver.h"
+#include "game/graphics.h"
 #include "platform/clock.h"
+#include "platform/pack.h"
+#include "platform/system.h"
+#include "platform/texture.h"
 #include "platform/window.h"
 
 void (*g_mainLoopPassHook)() = nullptr;
@@ -13,26 +18,25 @@ constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr const char* kWindowTitle = "Valkoren 1.34 SR1";
 
+}  // namespace
+
 void ShowBlackFrames()
 {
     for (int i = 0; i < 2; ++i) {
         SysSetFrameRate(60);
-        g_clearRed = g_clearGreen = g_clearBlue = 0.0f;
-        g_clearAlpha = 1.0f;
+        SysSetClearColour(0.0f, 0.0f, 0.0f, 1.0f);
+        SysFillRect(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight), 0.0f, 0.0f,
+                    0.0f, 1.0f);
         SysFlip();
     }
-}
-
-}  // namespace
-
-int LoadGraphics()
-{
-    return 1;
+    SysSetClearColour(0.0f, 0.0f, 0.0f, 1.0f);
+    SysSetWorldView(0.0f, 0.0f, 0.0f, 1.0f, true);
 }
 
 int InitGame()
 {
     WriteDebugLog("Init game is entered...\r\n");
+    g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
     if (!SysOpenWindow(kScreenWidth, kScreenHeight, true, kWindowTitle, nullptr)) {
         WriteDebugLog("ERROR :  Could not open window\n");
         WriteDebugLog("OpenScreen Failed");
@@ -65,7 +69,8 @@ void RunMainLoopPass()
     if (g_screenCallback) {
         g_screenCallback();
     }
-    SysFlip();
+    FlushAllDrawQueues();
+    PresentFrame();
     SysPumpEvents();
     if (g_mainLoopPassHook) {
         g_mainLoopPassHook();
@@ -74,6 +79,8 @@ void RunMainLoopPass()
 
 void ExitGame()
 {
+    ResetDrawQueuesKeepOverlay();
+    ReleaseGraphics();
     WriteDebugLog("\r\n*** EXITING VALKOREN ***\r\n");
     SysCloseWindow();
 }
@@ -92,6 +99,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
     SysHideCursor();
     WriteDebugLog("Hide mouse curosr is passed...\r\n");  // spelled so: the log's own words
 
+    SysOpenPack(SysDataPath("data/valkoren.pac"));
+
     WriteDebugLog("Main window is created...\r\n");
     WriteDebugLog("Window is updated...\r\n");
     WriteDebugLog("Pixel shader is initiated...\r\n");
@@ -105,6 +114,9 @@ int GameMain(int /*argc*/, char** /*argv*/)
 
     SysDisableScreenSaver();
     ShowBlackFrames();
+
+    ResetDrawQueues();
+    g_smoothTintedQueueCount = 0;
 
     while (!SysQuitRequested()) {
         RunMainLoopPass();
