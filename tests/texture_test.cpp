@@ -367,6 +367,18 @@ protected:
         pack.Add("pictures/tga-without-type", fixture::Tga(2, 1, {red, green}));
         pack.Add("pictures/broken.png", std::string("\x89PNG\r\n\x1a\n garbage", 17));
         pack.Add("pictures/empty.tga", "");
+        // Headers that promise pictures far larger than any of the game's.
+        std::string tga(18, '\0');
+        tga[2] = 2;
+        tga[12] = tga[13] = tga[14] = tga[15] = '\xEA';  // 60138 x 60138
+        tga[16] = 32;
+        pack.Add("pictures/huge.tga", tga);
+        const std::string pngSignature("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        pack.Add("pictures/huge.png", pngSignature + std::string("\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0", 13));
+        pack.Add("pictures/wide.png", pngSignature + std::string("\0\x01\x86\xa0\0\0\0\x01\x08\x06\0\0\0", 13));
+        pack.Add("pictures/huge.jpg", std::string("\xFF\xD8\xFF\xE0\0\x04xx\xFF\xC0\0\x11\x08\xFD\xE8\xFD\xE8\x03", 18) +
+                                          std::string(12, '\0'));
+        pack.Add("pictures/picture.bmp", std::string("BM") + std::string(60, '\0'));
         return pack;
     }
 };
@@ -404,18 +416,29 @@ TEST_F(Decoding, UndecodablePicturesAreLoggedAndMissingOnesAreNot)
 {
     struct Case {
         const char* name;
-        bool logged;
+        const char* reason;  // null: nothing is logged
     };
     const Case cases[] = {
-        {"pictures/tga-without-type", true},  // a TGA has no magic: only its extension names it
-        {"pictures/broken.png", true},
-        {"pictures/empty.tga", true},
-        {"pictures/absent.png", false},
+        {"pictures/tga-without-type", "not a TGA, PNG or JPEG"},  // a TGA has no magic: its extension names it
+        {"pictures/broken.png", "no picture size"},
+        {"pictures/empty.tga", "no picture size"},
+        {"pictures/huge.tga", "too large"},  // a few header bytes never decode into gigabytes
+        {"pictures/huge.png", "too large"},
+        {"pictures/wide.png", "too large"},
+        {"pictures/huge.jpg", "too large"},
+        {"pictures/picture.bmp", "not a TGA, PNG or JPEG"},
+        {"pictures/absent.png", nullptr},
     };
     for (const Case& c : cases) {
         fixture::LogLines().clear();
         EXPECT_EQ(SysLoadTexture(c.name), nullptr) << c.name;
-        EXPECT_EQ(fixture::CountLogLines(std::string("Could not decode ") + c.name), c.logged ? 1 : 0) << c.name;
+        const std::string line = std::string("Could not decode ") + c.name + ": ";
+        int matching = 0;
+        for (const std::string& l : fixture::LogLines()) {
+            matching += l.rfind(line, 0) == 0 && c.reason && l.find(c.reason) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(matching, c.reason ? 1 : 0) << c.name;
+        EXPECT_EQ(fixture::CountLogLines("Could not decode"), c.reason ? 1 : 0) << c.name;
     }
 }
 

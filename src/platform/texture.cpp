@@ -55,6 +55,91 @@ int TruncateCoordinate(float v)
     return v >= kLimit ? 100000000 : (v <= -kLimit ? -100000000 : static_cast<int>(v));
 }
 
+// Pictures are TGA, PNG or JPEG. Their headers are read before decoding, so
+// that a few hostile bytes cannot make the decoder allocate gigabytes: no side
+// may pass 16384 pixels and no picture 256 MiB of pixels.
+enum class PictureKind { NONE, TGA, PNG, JPEG };
+
+constexpr uint32_t kMaxPictureSide = 16384;
+constexpr uint64_t kMaxPicturePixels = kMaxDataFileBytes / 4;
+
+uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
+uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
+
+// The frame size of a JPEG: the first start-of-frame segment.
+bool JpegSize(const uint8_t* data, size_t size, uint32_t* w, uint32_t* h)
+{
+    size_t pos = 2;
+    while (pos + 4 <= size) {
+        if (data[pos] != 0xFF) {
+            return false;
+        }
+        const uint8_t marker = data[pos + 1];
+        if (marker == 0xFF) {
+            ++pos;  // fill byte
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;  // markers without a length
+            continue;
+        }
+        const size_t length = Be16(data + pos + 2);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || pos + 9 > size) {
+                return false;
+            }
+            *h = Be16(data + pos + 5);
+            *w = Be16(data + pos + 7);
+            return true;
+        }
+        if (length < 2) {
+            return false;
+        }
+        pos += 2 + length;
+    }
+    return false;
+}
+
+// What the bytes are and whether their size is acceptable; why not, in reason.
+PictureKind ClassifyPicture(const uint8_t* data, size_t size, const char* type, const char** reason)
+{
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    PictureKind kind = PictureKind::NONE;
+    uint32_t w = 0, h = 0;
+    bool known = false;
+    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) {
+        kind = PictureKind::PNG;
+        known = size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0;
+        if (known) {
+            w = Be32(data + 16);
+            h = Be32(data + 20);
+        }
+    } else if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+        kind = PictureKind::JPEG;
+        known = JpegSize(data, size, &w, &h);
+    } else if (type && SDL_strcasecmp(type, "tga") == 0) {
+        kind = PictureKind::TGA;
+        known = size >= 18;
+        if (known) {
+            w = static_cast<uint32_t>(data[12]) | static_cast<uint32_t>(data[13]) << 8;
+            h = static_cast<uint32_t>(data[14]) | static_cast<uint32_t>(data[15]) << 8;
+        }
+    } else {
+        *reason = "not a TGA, PNG or JPEG picture";
+        return PictureKind::NONE;
+    }
+    if (!known) {
+        *reason = "no picture size in its header";
+        return PictureKind::NONE;
+    }
+    if (w > kMaxPictureSide || h > kMaxPictureSide || static_cast<uint64_t>(w) * h > kMaxPicturePixels) {
+        *reason = "the picture is too large";
+        return PictureKind::NONE;
+    }
+    return kind;
+}
+
 void RecordPrimitive(int kind, float x1, float y1, float x2, float y2, float red, float green, float blue,
                      float alpha)
 {
@@ -122,8 +207,22 @@ SysTexture* SysLoadTexture(const char* name, uint8_t /*flag1*/, uint8_t /*flag2*
         return nullptr;
     }
     const char* dot = std::strrchr(name, '.');
+    const char* reason = nullptr;
+    const PictureKind kind = ClassifyPicture(bytes.get(), size, dot ? dot + 1 : nullptr, &reason);
+    if (kind == PictureKind::NONE) {
+        SDL_Log("Could not decode %s: %s", name, reason);
+        return nullptr;
+    }
+    // Only the decoder of the kind found runs, never a guess among all of
+    // SDL_image's formats.
     SDL_IOStream* io = SDL_IOFromConstMem(bytes.get(), size);
-    SDL_Surface* surface = io ? IMG_LoadTyped_IO(io, true, dot ? dot + 1 : nullptr) : nullptr;
+    SDL_Surface* surface = nullptr;
+    if (io) {
+        surface = kind == PictureKind::PNG    ? IMG_LoadPNG_IO(io)
+                  : kind == PictureKind::JPEG ? IMG_LoadJPG_IO(io)
+                                              : IMG_LoadTGA_IO(io);
+        SDL_CloseIO(io);
+    }
     bytes.reset();
     if (!surface) {
         SDL_Log("Could not decode %s: %s", name, SDL_GetError());
