@@ -115,6 +115,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     SysDisableScreenSaver();
     ShowBlackFrames();
 
+    // The first pass starts with every draw queue empty.
     ResetDrawQueues();
     g_smoothTintedQueueCount = 0;
 
