@@ -6,6 +6,7 @@
 #include "platform/window.h"
 
 #include "level_fixture.h"
+#include "startup_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ protected:
 
     void Put(const std::string& name, const std::vector<uint8_t>& bytes)
     {
-        std::ofstream out(root_ / "data" / name, std::ios::binary);
+        // Loose files sit in the game's folder; the pack has none of them.
+        std::ofstream out(root_ / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
@@ -276,6 +278,7 @@ TEST_F(LevelFilesTest, StartUpLoadsTheWavesAndCountsTheLevels)
     Put("timetrial_01.lvd", Level(1));
     Put("timetrial_02.lvd", Level(2));
     Put("timetrial_03.lvd", Level(3));
+    fixture::InstallStartupData("gamedir");
     s_passes = 0;
     g_mainLoopPassHook = QuitAfterOnePass;
     GameMain(0, nullptr);

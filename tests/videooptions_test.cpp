@@ -3,9 +3,13 @@
 #include "engine/debuglog.h"
 #include "game/gamemain.h"
 #include "persist/settings.h"
+#include "platform/pack.h"
 #include "platform/window.h"
 
+#include "startup_fixture.h"
+
 #include <SDL3/SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,6 +90,8 @@ TEST_F(VideoOptionsTest, ARendererThatCannotBeCreatedFallsBackToAutomaticForGood
     // The test environment forces the software renderer over any choice.
     SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "SDL_RENDER_DRIVER");
     SysInit();
+    fixture::InstallStartupData("gamedir");
+    SysOpenPack(SysDataPath("data/valkoren.pac"));
     g_settings.renderer = 2;  // a Windows-only driver
     ASSERT_EQ(InitGame(), 1);
     EXPECT_TRUE(SysHasWindow());
@@ -101,6 +107,8 @@ TEST_F(VideoOptionsTest, ARendererThatCannotBeCreatedFallsBackToAutomaticForGood
 TEST_F(VideoOptionsTest, InitGameOpensTheWindowModeOfTheSettings)
 {
     SysInit();
+    fixture::InstallStartupData("gamedir");
+    SysOpenPack(SysDataPath("data/valkoren.pac"));
     g_settings.vsyncOff = 1;
     ASSERT_EQ(InitGame(), 1);
     EXPECT_EQ(g_fullscreen, 0);

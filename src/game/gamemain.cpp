@@ -1,15 +1,20 @@
 #include "game/gamemain.h"
 
 #include "engine/debuglog.h"
+#include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
 #include "game/gametables.h"
+#include "game/graphics.h"
 #include "game/session.h"
 #include "game/videooptions.h"
 #include "persist/settings.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/pack.h"
+#include "platform/system.h"
+#include "platform/texture.h"
 #include "platform/window.h"
 #include "playfield/levelfiles.h"
 
@@ -25,26 +30,25 @@ constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr const char* kWindowTitle = "Valkoren 1.34 SR1";
 
+}  // namespace
+
 void ShowBlackFrames()
 {
     for (int i = 0; i < 2; ++i) {
         SysSetFrameRate(60);
-        g_clearRed = g_clearGreen = g_clearBlue = 0.0f;
-        g_clearAlpha = 1.0f;
+        SysSetClearColour(0.0f, 0.0f, 0.0f, 1.0f);
+        SysFillRect(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight), 0.0f, 0.0f,
+                    0.0f, 1.0f);
         SysFlip();
     }
-}
-
-}  // namespace
-
-int LoadGraphics()
-{
-    return 1;
+    SysSetClearColour(0.0f, 0.0f, 0.0f, 1.0f);
+    SysSetWorldView(0.0f, 0.0f, 0.0f, 1.0f, true);
 }
 
 int InitGame()
 {
     WriteDebugLog("Init game is entered...\r\n");
+    g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
     ApplyVideoSettings();
     // A named renderer that cannot be created is given up for good: the
     // setting goes back to automatic before the automatic one is tried.
@@ -102,7 +106,8 @@ void RunMainLoopPass()
     if (g_screenCallback) {
         g_screenCallback();
     }
-    SysFlip();
+    FlushAllDrawQueues();
+    PresentFrame();
     SysPumpEvents();
     if (g_mainLoopPassHook) {
         g_mainLoopPassHook();
@@ -111,6 +116,8 @@ void RunMainLoopPass()
 
 void ExitGame()
 {
+    ResetDrawQueuesKeepOverlay();
+    ReleaseGraphics();
     WriteDebugLog("\r\n*** EXITING VALKOREN ***\r\n");
     SysCloseWindow();
 }
@@ -139,6 +146,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
 
     LoadSettings();
+    SysOpenPack(SysDataPath("data/valkoren.pac"));
     // Read again once the pack is open.
     LoadSettings();
     if (SysDesktopWidth() <= kScreenWidth || SysDesktopHeight() <= kScreenHeight) {
@@ -185,6 +193,10 @@ int GameMain(int /*argc*/, char** /*argv*/)
     ShowBlackFrames();
 
     CountTimeTrialLevels();
+
+    // The first pass starts with every draw queue empty.
+    ResetDrawQueues();
+    g_smoothTintedQueueCount = 0;
 
     g_settings.difficultyPace = 60;
 

@@ -9,6 +9,8 @@ int InitGame();      // 1 on success, 0 on failure
 int LoadGraphics();  // 0 at the first picture that cannot be loaded
 void ExitGame();
 void OnFocusChange(int gained);
+// Two black frames at 60 frames a second, then a cleared back buffer.
+void ShowBlackFrames();
 // One pass of the main loop: one logic frame, drawn and presented.
 void RunMainLoopPass();
 

@@ -14,3 +14,6 @@ extern SDL_Joystick* g_joysticks[2];
 
 // Handles one window event the way the event pump does (quit, close, focus).
 void SysHandleEvent(const SDL_Event& event);
+// Asks the new renderer once which composed blend modes it can draw; the
+// refused ones are drawn with SDL's nearest standard mode.
+void SysCheckBlendModes();

@@ -96,6 +96,7 @@ bool SysOpenWindow(int width, int height, bool windowed, const char* title, cons
     if (!SDL_SetRenderVSync(g_renderer, g_vsyncOn ? 1 : 0)) {
         SDL_Log("SDL_SetRenderVSync failed: %s", SDL_GetError());
     }
+    SysCheckBlendModes();
 
     g_backBuffer = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     g_prevFrameTexture =

@@ -2,6 +2,7 @@
 
 #include "engine/debuglog.h"
 #include "platform/files.h"
+#include "platform/pack.h"
 #include "platform/system.h"
 
 #include <cstdio>
@@ -58,11 +59,21 @@ int CountLevelFiles(int kind)
 
 bool FetchLevelDataFile(const char* name, size_t maxBytes, std::vector<uint8_t>& out, bool& exists)
 {
-    // Loose files under the data folder. This is the one place to switch to
-    // the pack reader: the pack first, then the disk.
-    const std::string path = SysDataPath((std::string("data/") + name).c_str());
-    exists = SysPathExists(path.c_str());
-    return exists && SysReadDiskFile(path.c_str(), maxBytes, out);
+    out.clear();
+    exists = SysFileExists(name);
+    if (!exists) {
+        return false;
+    }
+    if (const PackEntry* entry = SysFindPackEntry(name); entry && static_cast<uint64_t>(entry->size) > maxBytes) {
+        return false;  // refused before anything is read
+    }
+    size_t size = 0;
+    const SysFileBuffer bytes = SysReadFile(name, &size);
+    if (!bytes || size > maxBytes) {
+        return false;
+    }
+    out.assign(bytes.get(), bytes.get() + size);
+    return true;
 }
 
 void LevelFileName(int kind, int number, char* out, size_t outSize)

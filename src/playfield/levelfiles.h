@@ -61,7 +61,8 @@ bool LoadLevelFile(int kind, int number, std::array<AlienGfxNames, kAlienGfxSlot
 // when the image is refused.
 bool ParseLevelImage();
 
-// The one place level and wave files are fetched by name. False when the file
-// is missing, cannot be read or is larger than maxBytes; exists tells a
-// missing file from the rest.
+// The one place level and wave files are fetched by name: the pack first,
+// then a loose file in the game's folder. False when the file is missing,
+// cannot be read or is larger than maxBytes; exists tells a missing file from
+// the rest.
 bool FetchLevelDataFile(const char* name, size_t maxBytes, std::vector<uint8_t>& out, bool& exists);

@@ -1,0 +1,69 @@
+#include "engine/images.h"
+
+#include "engine/debuglog.h"
+#include "platform/pack.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+char g_imageNameBuffer[1024] = "";
+char g_imageErrorText[1100] = "";
+
+namespace {
+
+// A to Z lowered, everything else kept; cut to fit, always terminated.
+void LowerCopy(char* out, size_t outSize, const char* text)
+{
+    size_t i = 0;
+    for (; text && text[i] != '\0' && i + 1 < outSize; ++i) {
+        const char c = text[i];
+        out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    out[i] = '\0';
+}
+
+}  // namespace
+
+SysTexture* LoadImage(const char* name, uint8_t flag1, uint8_t flag2)
+{
+    LowerCopy(g_imageNameBuffer, sizeof g_imageNameBuffer, name);
+    SysTexture* picture = SysLoadTexture(g_imageNameBuffer, flag1, flag2);
+    if (!picture) {
+        std::snprintf(g_imageErrorText, sizeof g_imageErrorText, "ERROR: Could not load %s file\n",
+                      name ? name : "");
+        WriteDebugLog(g_imageErrorText);
+        return nullptr;
+    }
+    // Drawn smoothly wherever it is scaled or turned.
+    SysSetTextureFilter(picture, true);
+    return picture;
+}
+
+SysTexture* LoadImageBlended(const char* name, uint8_t flag1, uint8_t flag2)
+{
+    SysTexture* picture = LoadImage(name, flag1, flag2);
+    SysSetTextureBlend(picture, BLEND_NORMAL);
+    return picture;
+}
+
+HitMask* LoadHitMask(const char* stem, int width, int height)
+{
+    if (!stem || width <= 0 || height <= 0 ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxDataFileBytes) {
+        return nullptr;
+    }
+    const unsigned size = static_cast<unsigned>(width) * static_cast<unsigned>(height);
+    auto* mask = static_cast<HitMask*>(std::calloc(size, 1));
+    if (!mask) {
+        return nullptr;
+    }
+    char lowered[512];
+    LowerCopy(lowered, sizeof lowered, stem);
+    char name[sizeof lowered + 4];
+    std::snprintf(name, sizeof name, "%s.hma", lowered);
+    if (!SysReadFileInto(name, mask, size)) {
+        std::free(mask);
+        return nullptr;
+    }
+    return mask;
+}

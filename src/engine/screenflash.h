@@ -1,0 +1,16 @@
+// The full-screen flash of big explosions, the memory station and the warp
+// malfunction: which of three colour sets runs and how far it has got. The
+// play-field clear shows it step by step, fading over 30 steps.
+#pragma once
+
+constexpr int kFlashKinds = 3;  // 0 white, 1 cyan, 2 orange
+constexpr int kFlashSteps = 30;
+
+extern int g_flashActive;
+extern int g_flashFrame;   // 0..29
+extern int g_flashColour;  // colour set 0..2
+
+// The colour of each step of each set, filled at start-up.
+extern float g_flashRed[kFlashKinds][kFlashSteps];
+extern float g_flashGreen[kFlashKinds][kFlashSteps];
+extern float g_flashBlue[kFlashKinds][kFlashSteps];

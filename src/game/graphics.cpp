@@ -1,0 +1,358 @@
+#include "game/graphics.h"
+
+#include "engine/debuglog.h"
+#include "engine/drawqueues.h"
+#include "engine/screenflash.h"
+#include "game/gamemain.h"
+
+#include <cstdlib>
+#include <cstring>
+
+SysTexture* g_texAbcd3 = nullptr;
+SysTexture* g_texFighter1 = nullptr;
+SysTexture* g_texFighter2 = nullptr;
+SysTexture* g_texAbcd2 = nullptr;
+SysTexture* g_texAbcd4 = nullptr;
+SysTexture* g_texEndfont = nullptr;
+SysTexture* g_texSparks = nullptr;
+SysTexture* g_texDiv = nullptr;
+SysTexture* g_texFlareplanet = nullptr;
+SysTexture* g_texStar1 = nullptr;
+SysTexture* g_texStar2 = nullptr;
+SysTexture* g_texStar3 = nullptr;
+SysTexture* g_texBorderEasy = nullptr;
+SysTexture* g_texBorder = nullptr;
+SysTexture* g_texBorderHard = nullptr;
+SysTexture* g_texBorderAce = nullptr;
+SysTexture* g_texWeaponsBig = nullptr;
+SysTexture* g_texBonuses = nullptr;
+SysTexture* g_texDiamant = nullptr;
+SysTexture* g_texDiamantbig = nullptr;
+SysTexture* g_texMarks = nullptr;
+SysTexture* g_texNewlogo3 = nullptr;
+SysTexture* g_texNewlogo3GlowBig = nullptr;
+SysTexture* g_texValkorenLogoBird = nullptr;
+SysTexture* g_texValkorenLogoBirdFlare = nullptr;
+SysTexture* g_texPause4 = nullptr;
+SysTexture* g_texGameover = nullptr;
+SysTexture* g_texSkalle = nullptr;
+SysTexture* g_texRanks2 = nullptr;
+SysTexture* g_texRanks3 = nullptr;
+SysTexture* g_texMothership2 = nullptr;
+SysTexture* g_texMothership2Mask = nullptr;
+SysTexture* g_texBeam = nullptr;
+SysTexture* g_texBird = nullptr;
+SysTexture* g_texSverd = nullptr;
+SysTexture* g_texPlaneter = nullptr;
+SysTexture* g_texButikk3 = nullptr;
+SysTexture* g_texExplo = nullptr;
+SysTexture* g_texExplSmall = nullptr;
+SysTexture* g_texFlareTwo = nullptr;
+SysTexture* g_texFlareAtmos = nullptr;
+SysTexture* g_texFlareLine = nullptr;
+SysTexture* g_texFlareScoop = nullptr;
+SysTexture* g_texFlareStreak = nullptr;
+SysTexture* g_texFlareStreakBig = nullptr;
+SysTexture* g_texFlareStreakGuard = nullptr;
+SysTexture* g_texFlareLaser = nullptr;
+SysTexture* g_texFlarebomb = nullptr;
+SysTexture* g_texFlarebomb2 = nullptr;
+SysTexture* g_texFlarebomb3 = nullptr;
+SysTexture* g_texValkorenLogoFighter = nullptr;
+SysTexture* g_texValkorenLogoFightershadow = nullptr;
+SysTexture* g_texMemoryblocks = nullptr;
+SysTexture* g_texGuard = nullptr;
+SysTexture* g_texGuardmask = nullptr;
+SysTexture* g_texMedaljer = nullptr;
+SysTexture* g_texMeteors = nullptr;
+SysTexture* g_texMeteorbonuses = nullptr;
+SysTexture* g_texMeteormeter2 = nullptr;
+SysTexture* g_texMoneyship = nullptr;
+SysTexture* g_texMoneyshipMask = nullptr;
+SysTexture* g_texMoneysucker2 = nullptr;
+SysTexture* g_texMoneysucker2Mask = nullptr;
+SysTexture* g_texNumbers = nullptr;
+SysTexture* g_texRocket = nullptr;
+SysTexture* g_texShieldNew = nullptr;
+SysTexture* g_texValkorenLogoSword = nullptr;
+SysTexture* g_texValkorenLogoSwordGlow = nullptr;
+SysTexture* g_texFigterfire2 = nullptr;
+SysTexture* g_texNewscreen = nullptr;
+
+SysTexture* g_texFlares[kFlareCount] = {};
+SysTexture* g_texStarBackgrounds[kStarBackgroundCount] = {};
+SysTexture* g_flareTable[kFlareTableSize] = {};
+
+HitMask* g_hitMaskFighter1 = nullptr;
+HitMask* g_hitMaskFighter2 = nullptr;
+HitMask* g_hitMaskWeaponsBig = nullptr;
+HitMask* g_hitMaskBonuses = nullptr;
+HitMask* g_hitMaskDiamant = nullptr;
+HitMask* g_hitMaskDiamantbig = nullptr;
+HitMask* g_hitMaskMarks = nullptr;
+HitMask* g_hitMaskGuard = nullptr;
+HitMask* g_hitMaskMeteors = nullptr;
+HitMask* g_hitMaskMoneyship = nullptr;
+HitMask* g_hitMaskMoneysucker2 = nullptr;
+HitMask* g_hitMaskRocket = nullptr;
+
+namespace {
+
+struct PictureLoad {
+    const char* name;
+    SysTexture** slot;
+    bool blended;   // loaded with LoadImageBlended
+    bool additive;  // drawn with BLEND_ADDITIVE
+};
+
+const PictureLoad kPictures[] = {
+    {"abcd_3.tga", &g_texAbcd3, false, false},
+    {"fighter1.tga", &g_texFighter1, false, false},
+    {"fighter2.tga", &g_texFighter2, false, false},
+    {"abcd_2.tga", &g_texAbcd2, false, false},
+    {"abcd_4.tga", &g_texAbcd4, false, false},
+    {"endfont.tga", &g_texEndfont, false, false},
+    {"sparks.tga", &g_texSparks, true, false},
+    {"div.tga", &g_texDiv, false, false},
+    {"flare1.tga", &g_texFlares[0], false, true},
+    {"flare2.tga", &g_texFlares[1], false, true},
+    {"flare3.tga", &g_texFlares[2], false, true},
+    {"flare4.tga", &g_texFlares[3], false, true},
+    {"flare5.tga", &g_texFlares[4], false, true},
+    {"flare6.tga", &g_texFlares[5], false, true},
+    {"flare7.tga", &g_texFlares[6], false, true},
+    {"flare8.tga", &g_texFlares[7], false, true},
+    {"flare9.tga", &g_texFlares[8], false, true},
+    {"flare10.tga", &g_texFlares[9], false, true},
+    {"flare11.tga", &g_texFlares[10], false, true},
+    {"flare12.tga", &g_texFlares[11], false, true},
+    {"flare13.tga", &g_texFlares[12], false, true},
+    {"flare14.tga", &g_texFlares[13], false, true},
+    {"flare15.tga", &g_texFlares[14], false, true},
+    {"flare16.tga", &g_texFlares[15], false, true},
+    {"flare17.tga", &g_texFlares[16], false, true},
+    {"flare18.tga", &g_texFlares[17], false, true},
+    {"flare19.tga", &g_texFlares[18], false, true},
+    {"flare20.tga", &g_texFlares[19], false, true},
+    {"flare21.tga", &g_texFlares[20], false, true},
+    {"flare23.tga", &g_texFlares[21], false, true},
+    {"flare24.tga", &g_texFlares[22], false, true},
+    {"flare25.tga", &g_texFlares[23], false, true},
+    {"flare26.tga", &g_texFlares[24], false, true},
+    {"flare27.tga", &g_texFlares[25], false, true},
+    {"flare28.tga", &g_texFlares[26], false, true},
+    {"flare29.tga", &g_texFlares[27], false, true},
+    {"flare30.tga", &g_texFlares[28], false, true},
+    {"flare31.tga", &g_texFlares[29], false, true},
+    {"flare32.tga", &g_texFlares[30], false, true},
+    {"flare33.tga", &g_texFlares[31], false, true},
+    {"flare34.tga", &g_texFlares[32], false, true},
+    {"flareplanet.tga", &g_texFlareplanet, false, false},
+    {"star_1.tga", &g_texStar1, true, true},
+    {"star_2.tga", &g_texStar2, true, true},
+    {"star_3.tga", &g_texStar3, true, true},
+    {"border_easy.jpg", &g_texBorderEasy, true, false},
+    {"border.jpg", &g_texBorder, true, false},
+    {"border_hard.jpg", &g_texBorderHard, true, false},
+    {"border_ace.jpg", &g_texBorderAce, true, false},
+    {"weapons_big.tga", &g_texWeaponsBig, false, false},
+    {"bonuses.tga", &g_texBonuses, false, false},
+    {"diamant.tga", &g_texDiamant, false, false},
+    {"diamantbig.tga", &g_texDiamantbig, false, false},
+    {"marks.tga", &g_texMarks, false, false},
+    {"newlogo3.tga", &g_texNewlogo3, false, false},
+    {"newlogo3_glow_big.tga", &g_texNewlogo3GlowBig, false, true},
+    {"valkoren_logo_bird.tga", &g_texValkorenLogoBird, false, false},
+    {"valkoren_logo_bird_flare.tga", &g_texValkorenLogoBirdFlare, false, true},
+    {"stars1.jpg", &g_texStarBackgrounds[0], true, false},
+    {"stars2.jpg", &g_texStarBackgrounds[1], true, false},
+    {"stars3.jpg", &g_texStarBackgrounds[2], true, false},
+    {"stars4.jpg", &g_texStarBackgrounds[3], true, false},
+    {"stars5.jpg", &g_texStarBackgrounds[4], true, false},
+    {"pause4.tga", &g_texPause4, false, true},
+    {"gameover.tga", &g_texGameover, false, false},
+    {"skalle.tga", &g_texSkalle, false, true},
+    {"ranks2.tga", &g_texRanks2, false, false},
+    {"ranks3.tga", &g_texRanks3, false, false},
+    {"mothership2.png", &g_texMothership2, false, false},
+    {"mothership2_mask.png", &g_texMothership2Mask, false, false},
+    {"beam.tga", &g_texBeam, false, false},
+    {"bird.tga", &g_texBird, false, false},
+    {"sverd.tga", &g_texSverd, false, false},
+    {"planeter.tga", &g_texPlaneter, false, false},
+    {"butikk3.png", &g_texButikk3, false, false},
+    {"explo.tga", &g_texExplo, false, true},
+    {"expl_small.tga", &g_texExplSmall, false, true},
+    {"flare_2.tga", &g_texFlareTwo, false, true},
+    {"flare_atmos.tga", &g_texFlareAtmos, false, true},
+    {"flare_line.tga", &g_texFlareLine, false, true},
+    {"flare_scoop.tga", &g_texFlareScoop, false, true},
+    {"flare_streak.tga", &g_texFlareStreak, false, true},
+    {"flare_streak_big.tga", &g_texFlareStreakBig, false, true},
+    {"flare_streak_guard.tga", &g_texFlareStreakGuard, false, true},
+    {"flare_laser.tga", &g_texFlareLaser, false, true},
+    {"flarebomb.tga", &g_texFlarebomb, false, true},
+    {"flarebomb2.tga", &g_texFlarebomb2, false, true},
+    {"flarebomb3.tga", &g_texFlarebomb3, false, true},
+    {"valkoren_logo_fighter.tga", &g_texValkorenLogoFighter, false, false},
+    {"valkoren_logo_fightershadow.tga", &g_texValkorenLogoFightershadow, false, false},
+    {"memoryblocks.tga", &g_texMemoryblocks, false, false},
+    {"guard.tga", &g_texGuard, false, false},
+    {"guardmask.tga", &g_texGuardmask, false, false},
+    {"medaljer.tga", &g_texMedaljer, false, false},
+    {"meteors.png", &g_texMeteors, false, false},
+    {"meteorbonuses.tga", &g_texMeteorbonuses, false, false},
+    {"meteormeter2.tga", &g_texMeteormeter2, false, false},
+    {"moneyship.tga", &g_texMoneyship, false, false},
+    {"moneyship_mask.tga", &g_texMoneyshipMask, false, false},
+    {"moneysucker2.tga", &g_texMoneysucker2, false, false},
+    {"moneysucker2_mask.tga", &g_texMoneysucker2Mask, false, false},
+    {"numbers.tga", &g_texNumbers, false, false},
+    {"rocket.tga", &g_texRocket, false, false},
+    {"shield_new.tga", &g_texShieldNew, false, true},
+    {"valkoren_logo_sword.tga", &g_texValkorenLogoSword, false, false},
+    {"valkoren_logo_sword_glow.tga", &g_texValkorenLogoSwordGlow, false, false},
+    {"figterfire2.tga", &g_texFigterfire2, false, false},
+    {"newscreen.png", &g_texNewscreen, false, false},
+};
+static_assert(sizeof kPictures / sizeof kPictures[0] == kStartupPictureCount);
+
+// A mask is read right after the picture named in `after`, with the size of
+// `picture` (or the fixed size the collision code reads it with).
+struct MaskLoad {
+    const char* after;
+    const char* stem;
+    HitMask** slot;
+    SysTexture** picture;
+    int width, height;  // 0: the picture's own size
+};
+
+const MaskLoad kMasks[] = {
+    {"fighter1.tga", "fighter1", &g_hitMaskFighter1, &g_texFighter1, kFighterMaskWidth, kFighterMaskHeight},
+    {"fighter2.tga", "fighter2", &g_hitMaskFighter2, &g_texFighter2, kFighterMaskWidth, kFighterMaskHeight},
+    {"weapons_big.tga", "weapons_big", &g_hitMaskWeaponsBig, &g_texWeaponsBig, kWeaponsBigMaskWidth,
+     kWeaponsBigMaskHeight},
+    {"bonuses.tga", "bonuses", &g_hitMaskBonuses, &g_texBonuses, kBonusesMaskWidth, kBonusesMaskHeight},
+    {"diamant.tga", "diamant", &g_hitMaskDiamant, &g_texDiamant, kDiamantMaskWidth, kDiamantMaskHeight},
+    {"diamantbig.tga", "diamantbig", &g_hitMaskDiamantbig, &g_texDiamantbig, kDiamantbigMaskWidth,
+     kDiamantbigMaskHeight},
+    {"marks.tga", "marks", &g_hitMaskMarks, &g_texMarks, kMarksMaskWidth, kMarksMaskHeight},
+    {"guardmask.tga", "guard", &g_hitMaskGuard, &g_texGuard, 0, 0},
+    {"meteors.png", "meteors", &g_hitMaskMeteors, &g_texMeteors, kMeteorsMaskWidth, kMeteorsMaskHeight},
+    {"moneyship.tga", "moneyship", &g_hitMaskMoneyship, &g_texMoneyship, 0, 0},
+    {"moneysucker2_mask.tga", "moneysucker2", &g_hitMaskMoneysucker2, &g_texMoneysucker2, 0, 0},
+    {"rocket.tga", "rocket", &g_hitMaskRocket, &g_texRocket, 0, 0},
+};
+
+constexpr const char* kOptionalPicture = "newscreen.png";
+
+void LoadMasksAfter(const char* pictureName)
+{
+    for (const MaskLoad& m : kMasks) {
+        if (std::strcmp(m.after, pictureName) != 0) {
+            continue;
+        }
+        const int width = static_cast<int>(SysTextureWidth(*m.picture));
+        const int height = static_cast<int>(SysTextureHeight(*m.picture));
+        if (m.width != 0 && (width != m.width || height != m.height)) {
+            // The collision code reads this mask as a sheet of the fixed size;
+            // a mask laid out for another size would be read out of step.
+            WriteDebugLogF("ERROR: %s.hma not used: the picture is %d x %d, not %d x %d\n", m.stem, width, height,
+                           m.width, m.height);
+            continue;
+        }
+        *m.slot = LoadHitMask(m.stem, width, height);
+    }
+}
+
+void BuildFlareTable()
+{
+    for (int i = 0; i < 21; ++i) {
+        g_flareTable[i] = g_texFlares[i];
+    }
+    g_flareTable[21] = g_texFlareplanet;
+    for (int i = 21; i < kFlareCount; ++i) {
+        g_flareTable[i + 1] = g_texFlares[i];
+    }
+    g_flareTable[34] = g_texFlareTwo;
+}
+
+// start - s x step for s = 0..29, by repeated subtraction, never below 0.
+void FillFade(float (&table)[kFlashSteps], float start, float step)
+{
+    float value = start;
+    for (float& entry : table) {
+        entry = value > 0.0f ? value : 0.0f;
+        value -= step;
+    }
+}
+
+}  // namespace
+
+const char* StartupPictureName(int index)
+{
+    return index >= 0 && index < kStartupPictureCount ? kPictures[index].name : nullptr;
+}
+
+void BuildFlashTables()
+{
+    const float thirtieth = 1.0f / 30.0f;
+    const float sixtieth = 1.0f / 60.0f;
+    FillFade(g_flashRed[0], 1.0f, thirtieth);
+    FillFade(g_flashGreen[0], 1.0f, thirtieth);
+    FillFade(g_flashBlue[0], 1.0f, thirtieth);
+    FillFade(g_flashRed[1], 0.0f, 0.0f);
+    FillFade(g_flashGreen[1], 1.0f, thirtieth);
+    FillFade(g_flashBlue[1], 1.0f, thirtieth);
+    FillFade(g_flashRed[2], 1.0f, thirtieth);
+    FillFade(g_flashGreen[2], 0.5f, sixtieth);
+    FillFade(g_flashBlue[2], 0.0f, 0.0f);
+}
+
+int LoadGraphics()
+{
+    // The big font comes first: the loading text needs it.
+    const PictureLoad& font = kPictures[0];
+    *font.slot = LoadImage(font.name);
+    if (!*font.slot) {
+        return 0;
+    }
+    ShowBlackFrames();
+    // The version line and "L O A D I N G   D A T A" in the big font go here
+    // once text drawing exists; the picture stays up while the rest loads.
+    FlushAllDrawQueues();
+    PresentFrame();
+
+    for (int i = 1; i < kStartupPictureCount; ++i) {
+        const PictureLoad& p = kPictures[i];
+        *p.slot = p.blended ? LoadImageBlended(p.name) : LoadImage(p.name);
+        if (!*p.slot) {
+            if (std::strcmp(p.name, kOptionalPicture) == 0) {
+                continue;  // its screen simply draws nothing for it
+            }
+            return 0;
+        }
+        if (p.additive) {
+            SysSetTextureBlend(*p.slot, BLEND_ADDITIVE);
+        }
+        LoadMasksAfter(p.name);
+    }
+    BuildFlareTable();
+    BuildFlashTables();
+    return 1;
+}
+
+void ReleaseGraphics()
+{
+    for (const PictureLoad& p : kPictures) {
+        SysReleaseTexture(*p.slot);
+        *p.slot = nullptr;
+    }
+    for (SysTexture*& entry : g_flareTable) {
+        entry = nullptr;
+    }
+    for (const MaskLoad& m : kMasks) {
+        std::free(*m.slot);
+        *m.slot = nullptr;
+    }
+}
