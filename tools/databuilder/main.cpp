@@ -2,7 +2,10 @@
 // packs them into data/valkoren.pac, writes the window icon, and lays out
 // contact sheets of the whole set for a person to look at.
 //
-//   valkoren_databuilder --data DIR --icon FILE --fonts DIR [--sheets DIR] [--preview DIR] [--only NAME]
+//   valkoren_databuilder --data DIR --icon FILE --fonts DIR [--levels DIR] [--sheets DIR] [--preview DIR] [--only NAME]
+//
+// With --levels it also compiles the written levels and attack waves of that
+// folder into the pack, checked against the alien sheets it has just made.
 #include <SDL3/SDL.h>
 
 #include <atomic>
@@ -20,6 +23,7 @@
 #include "catalogue.h"
 #include "encode.h"
 #include "font.h"
+#include "levels.h"
 #include "sheets.h"
 #include "writers.h"
 
@@ -120,7 +124,7 @@ void WritePreview(const Picture& p, const fs::path& folder, int zoom)
 
 int main(int argc, char** argv)
 {
-    fs::path dataDir, iconPath, sheetDir, previewDir;
+    fs::path dataDir, iconPath, sheetDir, previewDir, levelDir;
     std::string only;
     int zoom = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -129,6 +133,7 @@ int main(int argc, char** argv)
         else if (key == "--icon") iconPath = argv[i + 1];
         else if (key == "--fonts") art::SetFontFolder(argv[i + 1]);
         else if (key == "--sheets") sheetDir = argv[i + 1];
+        else if (key == "--levels") levelDir = argv[i + 1];
         else if (key == "--preview") previewDir = argv[i + 1];
         else if (key == "--only") only = argv[i + 1];
         else if (key == "--zoom") zoom = std::max(1, std::atoi(argv[i + 1]));
@@ -199,6 +204,26 @@ int main(int argc, char** argv)
         }
     }
     if (!ok) return 1;
+
+    if (!levelDir.empty()) {
+        // The levels name alien sheets: they are checked against what was just painted.
+        std::map<std::string, const std::vector<uint8_t>*> members;
+        for (const JobResult& r : results)
+            for (const Output& o : r.files) members[o.name] = &o.bytes;
+        auto lookup = [&](const std::string& name) -> const std::vector<uint8_t>* {
+            auto it = members.find(name);
+            return it == members.end() ? nullptr : it->second;
+        };
+        std::vector<LevelFile> levelFiles;
+        const std::string drawings = sheetDir.empty() ? std::string() : (sheetDir / "levels").string();
+        if (!BuildLevelFiles(levelDir.string(), lookup, levelFiles, drawings)) return 1;
+        for (const LevelFile& f : levelFiles) {
+            if (!pack.Add(f.name, f.bytes)) {
+                std::fprintf(stderr, "databuilder: cannot pack %s (bad or repeated name)\n", f.name.c_str());
+                return 1;
+            }
+        }
+    }
 
     if (!dataDir.empty()) {
         if (!WriteFile(dataDir / "valkoren.pac", pack.Finish())) {
