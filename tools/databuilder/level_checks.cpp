@@ -167,7 +167,9 @@ void CheckFormationEntries(const LevelFileImage& level, Report& r)
                 if (en.diveChance != 0 && en.diveChance < 200)
                     r.Add("formation %d entry %d: dive chance 1 in %d is below the game's floor", f, e,
                           en.diveChance);
-                if (en.slot > 1 && en.diveChance == 0)
+                // An alien that never dives has no armour; only the explosive
+                // one (both dive fields 0) may show a higher slot's picture.
+                if (en.slot > 1 && en.diveChance == 0 && en.diveChanceStep != 0)
                     r.Add("formation %d entry %d: an armoured alien (slot %d) must be able to dive, or it has no "
                           "armour", f, e, en.slot);
             }
@@ -220,7 +222,7 @@ void CheckEntryFlights(const LevelFileImage& level, Report& r)
                         continue;
                     }
                     const float x = res.at.x, y = res.at.y;
-                    if (x < -150 || x > kW + 150) {
+                    if (formationKind && (x < -150 || x > kW + 150)) {
                         r.Add("formation %d: the simulated entry (%s, speed %s) ends at x %.0f, beyond the 150 "
                               "pixels past the screen where an alien turns free attacker", f, how, SpeedName(s), x);
                         continue;

@@ -144,6 +144,34 @@ public:
         }
         art::DrawText(c, art::Face::SansBold, caption, 15, {70, 590}, art::Hex(0xe0e8ff));
         Write(file, c);
+        AddToPage(c);
+    }
+
+    // Pages of nine levels at half size, for looking over a whole stretch.
+    void AddToPage(const art::Canvas& c)
+    {
+        constexpr int kCols = 3, kRows = 3;
+        if (!page_.W()) {
+            page_ = art::Canvas(kCols * 400, kRows * 300);
+            onPage_ = 0;
+        }
+        const int ox = (onPage_ % kCols) * 400, oy = (onPage_ / kCols) * 300;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const art::Col a = c.At(2 * x, 2 * y), b = c.At(2 * x + 1, 2 * y), d = c.At(2 * x, 2 * y + 1),
+                               e = c.At(2 * x + 1, 2 * y + 1);
+                page_.At(ox + x, oy + y) = (a + b + d + e) * 0.25f;
+            }
+        if (++onPage_ == kCols * kRows) FlushPage();
+    }
+    void FlushPage()
+    {
+        if (!page_.W() || onPage_ == 0) return;
+        char name[32];
+        std::snprintf(name, sizeof name, "levels_%02d.png", ++pages_);
+        Write(name, page_);
+        page_ = art::Canvas();
+        onPage_ = 0;
     }
 
     void Boss(art::Canvas& c, const LevelFileImage& level)
@@ -208,6 +236,8 @@ private:
 
     std::string folder_;
     const levels::MemberLookup& pack_;
+    art::Canvas page_;
+    int onPage_ = 0, pages_ = 0;
     std::map<std::string, Sheet> cache_;
 };
 
@@ -255,14 +285,16 @@ bool CheckNumbering(const levels::LevelSource& src, std::vector<std::string>& er
 }  // namespace
 
 bool BuildLevelFiles(const std::string& sourceFolder, const levels::MemberLookup& pack, std::vector<LevelFile>& out,
-                     const std::string& drawingFolder)
+                     const std::string& drawingFolder, bool draft)
 {
     out.clear();
     levels::LevelSource src;
     std::vector<std::string> errors;
-    if (!levels::ReadLevelSource(sourceFolder, src, errors) || !CheckNumbering(src, errors)) {
+    const bool read = levels::ReadLevelSource(sourceFolder, src, errors);
+    const bool numbered = read && CheckNumbering(src, errors);
+    if (!read || !numbered) {
         for (const std::string& e : errors) std::fprintf(stderr, "databuilder: %s\n", e.c_str());
-        return false;
+        if (!draft || !read) return false;
     }
     std::sort(src.levels.begin(), src.levels.end(), [](const LevelSpec& a, const LevelSpec& b) {
         return a.role != b.role ? a.role < b.role : a.number < b.number;
@@ -286,6 +318,8 @@ bool BuildLevelFiles(const std::string& sourceFolder, const levels::MemberLookup
             for (const std::string& rule : broken)
                 std::fprintf(stderr, "databuilder: %s (%s) refused: %s\n", member.c_str(), spec.where.c_str(), rule.c_str());
             ok = false;
+            if (draft && !drawingFolder.empty() && spec.role != LevelRole::Malfunction)
+                drawer.Level(member.substr(0, member.size() - 4) + ".png", image, member + "   REFUSED   " + image.name.data());
             continue;
         }
         LevelFile f{member, {}};
@@ -327,7 +361,7 @@ bool BuildLevelFiles(const std::string& sourceFolder, const levels::MemberLookup
     // The rhythm of the hundred levels: stages of formation levels, each
     // closed by a swarm, bonus or boss level, a boss at least every 20
     // levels, and a boss at level 100 so that the ending shows after it.
-    if (ok) {
+    if (ok && numbered) {
         int run = 0, sinceBoss = 0;
         for (int i = 0; i < 100; ++i) {
             const int k = classic[size_t(i)].kind;
@@ -376,11 +410,12 @@ bool BuildLevelFiles(const std::string& sourceFolder, const levels::MemberLookup
         waves[size_t(spec.number - 1)] = wave;
         files.push_back(std::move(f));
     }
-    if (!ok) return false;
-    if (!drawingFolder.empty()) {
+    if (!drawingFolder.empty() && (ok || draft)) {
+        drawer.FlushPage();
         drawer.Waves(waves);
         std::ofstream(std::filesystem::path(drawingFolder) / "levels.txt") << summary;
     }
+    if (!ok || draft) return false;
     out = std::move(files);
     return true;
 }

@@ -19,8 +19,10 @@ struct LevelFile {
 };
 
 // False (with the reasons on stderr) when anything cannot be read or made,
-// or when any file breaks a rule: then nothing is handed back.
+// or when any file breaks a rule: then nothing is handed back. A draft run
+// (for working on the levels) goes on past every fault and draws what it
+// can, but hands back nothing either way.
 bool BuildLevelFiles(const std::string& sourceFolder, const levels::MemberLookup& pack, std::vector<LevelFile>& out,
-                     const std::string& drawingFolder);
+                     const std::string& drawingFolder, bool draft = false);
 
 }  // namespace databuilder

@@ -179,7 +179,6 @@ BossResult SimulateBoss(const LevelFileImage& level, float s, bool keepTrace)
     float elapsed = s;
     float homeX = x, homeY = y;
     bool returning = false;
-    Track(r, x, y, true);
     if (keepTrace) r.trace.push_back({x, y});
     int frames = 0;
     for (int frame = 1; frame <= kFrameLimit; ++frame) {
@@ -228,6 +227,7 @@ BossResult SimulateBoss(const LevelFileImage& level, float s, bool keepTrace)
                         homeX = x;
                         homeY = y;
                         r.home = {x, y};
+                        Track(r, x, y, true);
                         path = loopFormation;
                         step = 0;
                         vx = Fix(level.formations[static_cast<size_t>(path)].startVx);
@@ -238,7 +238,7 @@ BossResult SimulateBoss(const LevelFileImage& level, float s, bool keepTrace)
                         r.looped = r.entered;
                         r.loopEnd = {x, y};
                         r.loopFrames = frames;
-                        Track(r, x, y, false);
+                        if (r.entered) Track(r, x, y, false);
                         if (keepTrace) r.trace.push_back({x, y});
                         x = homeX;
                         y = homeY;
@@ -251,7 +251,7 @@ BossResult SimulateBoss(const LevelFileImage& level, float s, bool keepTrace)
                 }
             }
         }
-        Track(r, x, y, false);
+        if (r.entered) Track(r, x, y, false);
         if (keepTrace) r.trace.push_back({x, y});
     }
     return r;

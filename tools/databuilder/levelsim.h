@@ -66,7 +66,7 @@ struct BossResult {
     bool looped = false;   // one round of the kind-5 path ended
     SimPos loopEnd;        // where that round ended, before the jump home
     int entryFrames = 0, loopFrames = 0;
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;  // boss x, y over both
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;  // boss x, y over the return path
     std::vector<SimPos> trace;
 };
 

@@ -143,7 +143,11 @@ bool ParseShapeLine(const Line& line, PathShape& shape, bool wave, std::vector<s
         shape.segs.push_back(g);
     };
     if (key == "start") {
-        if (!wave) {
+        if (!wave && w.More() && w.Peek() == "above") {
+            w.Word();
+            shape.startAbove = true;
+            w.Num(shape.start.y);
+        } else if (!wave) {
             w.Num(shape.start.x);
             w.Num(shape.start.y);
         }
@@ -225,6 +229,13 @@ bool ParseWave(const Block& b, LevelSource& src, std::vector<std::string>& error
     wave.shape.file = b.where;
     bool ok = true;
     for (const Line& l : b.lines) {
+        if (l.words[0] == "mirror") {
+            Words w(l, 1, errors);
+            w.Int(wave.mirrorOf);
+            w.Done();
+            ok = ok && !w.Failed();
+            continue;
+        }
         if (l.words[0] == "end") {
             Words w(l, 1, errors);
             const std::string how = w.Word();
@@ -293,8 +304,8 @@ bool ParseShape(Words& w, GroupSpec& g)
     } else if (!w.Int(n)) {
         return false;
     }
-    if (n < 1 || n > kMaxFormationEntries || rows < 1 || n * rows > kMaxFormationEntries)
-        return w.Fail("1..50 aliens in one formation");
+    const int count = shape == "triangle" ? n * (n + 1) / 2 : n * rows;
+    if (n < 1 || rows < 1 || count > kMaxFormationEntries) return w.Fail("1..50 aliens in one formation");
     options();
     if (shape == "row") {
         for (int i = 0; i < n; ++i) g.places.push_back({x + (i - (n - 1) / 2.0) * gap, y});
@@ -307,6 +318,10 @@ bool ParseShape(Words& w, GroupSpec& g)
             g.places.push_back({x - k * gap, y + dir * k * rise});
             if (static_cast<int>(g.places.size()) < n) g.places.push_back({x + k * gap, y + dir * k * rise});
         }
+    } else if (shape == "triangle") {
+        // n rows: one alien at the apex (x, y), one more in every row below.
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c <= r; ++c) g.places.push_back({x + (c - r / 2.0) * gap, y + r * rise});
     } else if (shape == "arc") {
         for (int i = 0; i < n; ++i) {
             const double a = (from + (n > 1 ? (to - from) * i / (n - 1) : 0)) * 3.14159265358979 / 180;
@@ -610,7 +625,9 @@ bool CompileBoss(const LevelSource& src, const LevelSpec& spec, LevelFileImage& 
     }
     CompiledPath in, round;
     std::string why;
-    if (!CompilePath(enter->second, FlyModel::BossEnter, {}, PATH_NONE, in, why)) {
+    // Every boss comes to rest at the same home, high in the middle.
+    const Vec2 home{0, 50};
+    if (!CompilePath(enter->second, FlyModel::BossEnter, home, PATH_NONE, in, why)) {
         errors.push_back(where + ": boss path " + spec.enter + ": " + why);
         return false;
     }
@@ -693,6 +710,19 @@ bool ReadLevelSource(const std::string& folder, LevelSource& out, std::vector<st
         else if (k == "wave") ok = ParseWave(b, out, errors) && ok;
         else if (k == "table") ok = ParseTable(b, out, errors) && ok;
         else ok = ParseLevel(b, out, errors) && ok;
+    }
+    // A wave written as the mirror image of another takes its shape and end.
+    for (WaveSpec& w : out.waves) {
+        if (w.mirrorOf == 0) continue;
+        const auto it = std::find_if(out.waves.begin(), out.waves.end(),
+                                     [&](const WaveSpec& o) { return o.number == w.mirrorOf && o.mirrorOf == 0; });
+        if (it == out.waves.end() || !w.shape.segs.empty()) {
+            errors.push_back(w.where + ": \"mirror\" names a written wave, and the wave has no shape of its own");
+            ok = false;
+            continue;
+        }
+        w.shape = Mirrored(it->shape);
+        w.endBehaviour = it->endBehaviour;
     }
     return ok;
 }

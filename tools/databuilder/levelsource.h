@@ -74,6 +74,7 @@ struct WaveSpec {
     int number = 0;
     std::string name;
     int endBehaviour = kWaveEndBackToPlace;
+    int mirrorOf = 0;  // the mirror image of this wave number
     PathShape shape;
 };
 

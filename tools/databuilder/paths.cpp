@@ -29,8 +29,10 @@ double HeadingOf(Vec2 d) { return std::atan2(d.x, -d.y) * 180 / kPi; }
 struct Sample {
     Vec2 p;
     double vmax = 0;
-    int hold = 0;     // frames standing still here
-    int command = 0;  // command of the point that starts here
+    int hold = 0;        // frames standing still here
+    int command = 0;     // command of the point that starts here
+    int holdMark = 0;    // command given while standing here
+    int holdMarkAt = 0;  // after this many frames of standing
 };
 
 // The dense track: samples kSpacing apart along the designed shape.
@@ -44,7 +46,16 @@ public:
     double Heading() const { return heading_; }
     void SetSpeed(double v) { speed_ = v; }
     void Hold(int frames) { s_.back().hold += frames; }
-    void Mark(int command) { s_.back().command = command; }
+    void Mark(int command)
+    {
+        Sample& v = s_.back();
+        if (v.hold > 0) {
+            v.holdMark = command;
+            v.holdMarkAt = v.hold;
+        } else {
+            v.command = command;
+        }
+    }
 
     void Line(double length)
     {
@@ -115,7 +126,7 @@ public:
         for (int i = 0; i < 8000; ++i) {
             const Vec2 p = Pos();
             if (std::fabs(p.x) > 440 || p.y < -48 || p.y > 648) {
-                Line(16);
+                Line(100);
                 return true;
             }
             Add(p + d * kSpacing);
@@ -137,6 +148,8 @@ struct Leg {
     std::set<int> commandAt;   // frames where a commanded point starts
     std::vector<int> command;  // by frame, 0 none
     int holdAfter = 0;         // frames standing still after this leg
+    int holdMark = 0;          // a command given while standing
+    int holdMarkAt = 0;        // frames into the standing
 };
 
 bool LayOut(const PathShape& shape, Vec2 target, std::vector<Leg>& legs, std::string& error)
@@ -236,15 +249,22 @@ bool LayOut(const PathShape& shape, Vec2 target, std::vector<Leg>& legs, std::st
         }
         for (size_t i = begin; i <= end; ++i) {
             if (s[i].command == 0) continue;
-            if (i == end && s[i].hold == 0 && end == n - 1) {
+            if (i == end && end == n - 1) {
                 error = "a command cannot come at the very end";
                 return false;
             }
+            if (i == end) continue;  // it starts the next leg
             const int at = std::clamp(static_cast<int>(std::lround(time[i - begin] * frames / total)), 0, frames);
             leg.commandAt.insert(at);
             leg.command[static_cast<size_t>(at)] = s[i].command;
         }
         leg.holdAfter = s[end].hold;
+        leg.holdMark = s[end].holdMark;
+        leg.holdMarkAt = s[end].holdMarkAt;
+        if (leg.holdMark && (leg.holdMarkAt < 2 || leg.holdAfter - leg.holdMarkAt < 2)) {
+            error = "a command while standing needs two frames of hold before and after it";
+            return false;
+        }
         legs.push_back(std::move(leg));
         begin = end;
     }
@@ -333,7 +353,6 @@ int32_t ToFixed(double v)
 bool Convert(FlyModel model, const std::vector<Leg>& legsIn, int endCommand, int step,
              CompiledPath& out, std::vector<Vec2>& targets, Vec2& shiftOut, std::string& error)
 {
-    targets.clear();
     // Game coordinates: the top-left of the sprite (entries and the boss),
     // or plain offsets (dives).
     const bool relative = model == FlyModel::Dive;
@@ -342,6 +361,8 @@ bool Convert(FlyModel model, const std::vector<Leg>& legsIn, int endCommand, int
     std::vector<Leg> legs = legsIn;
     for (Leg& leg : legs)
         for (Vec2& p : leg.p) p = p + shift;
+    // The designed position at every frame, for balancing the points.
+    targets.assign(1, legs.front().p.front());
 
     out = CompiledPath{};
     const Vec2 start = legs.front().p.front();
@@ -407,19 +428,33 @@ bool Convert(FlyModel model, const std::vector<Leg>& legsIn, int endCommand, int
             p.command = leg.command[static_cast<size_t>(b[i])];
             p.duration = duration(d1);
             out.points.push_back(p);
-            targets.push_back(leg.p[static_cast<size_t>(b[i + 1])]);
             Fly(st, FixedToFloat(p.accelX), FixedToFloat(p.accelY), d1);
         }
         if (leg.holdAfter > 0) {
+            // Standing: a stop, and when a command comes while standing, a
+            // still point carrying it.
+            const int before = leg.holdMark ? leg.holdMarkAt : leg.holdAfter;
             FilePathPoint p{};
             p.command = PATH_STOP;
-            p.duration = boss ? leg.holdAfter - 1 : leg.holdAfter;
-            if (p.duration == 100 && !boss) p.duration = 101;  // 100 would end the path
+            p.duration = boss ? before - 1 : before;
+            if (p.duration == 100 && model == FlyModel::Entry) {
+                error = "a hold of 100 frames reads as the end of an entry path";
+                return false;
+            }
             out.points.push_back(p);
-            targets.push_back(leg.p.back());
             st.vx = st.vy = 0;
+            if (leg.holdMark) {
+                FilePathPoint q{};
+                q.command = leg.holdMark;
+                q.duration = boss ? leg.holdAfter - before - 1 : leg.holdAfter - before;
+                out.points.push_back(q);
+                out.still.resize(out.points.size(), false);
+                out.still.back() = true;
+            }
         }
         out.frames += frames + leg.holdAfter;
+        for (int k = 1; k <= frames; ++k) targets.push_back(leg.p[static_cast<size_t>(k)]);
+        for (int h = 0; h < leg.holdAfter; ++h) targets.push_back(leg.p.back());
     }
     FilePathPoint end{};
     if (model == FlyModel::Entry) {
@@ -467,10 +502,11 @@ std::vector<int> FramesPerPoint(FlyModel model, const std::vector<FilePathPoint>
     return k;
 }
 
-// Where each point ends at movement factor s, along one axis, when the
-// motion points take the accelerations `acc` (pixels a frame squared).
-std::vector<double> Ends(const std::vector<FilePathPoint>& pts, const std::vector<int>& frames, double x, double v,
-                         const std::vector<double>& acc, double s)
+// Where the alien is along one axis at movement factor s, when the motion
+// points take the accelerations `acc` (pixels a frame squared): after every
+// frame, or where each point ends.
+std::vector<double> Trajectory(const std::vector<FilePathPoint>& pts, const std::vector<int>& frames, double x,
+                               double v, const std::vector<double>& acc, double s, bool everyFrame)
 {
     std::vector<double> e;
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -480,27 +516,33 @@ std::vector<double> Ends(const std::vector<FilePathPoint>& pts, const std::vecto
         for (int f = 0; f < frames[i]; ++f) {
             x += v * s;
             v += a * s;
+            if (everyFrame) e.push_back(x);
         }
-        e.push_back(x);
+        if (!everyFrame) e.push_back(x);
     }
     return e;
 }
 
 // Shares out the game's shortening of points at movement factors other than
-// 1: small changes to the accelerations that keep the path on its design at
-// factor 1 and bring it closer to it at the others, by least squares over
-// where every point ends.
-void Steady(FlyModel model, CompiledPath& out, const std::vector<Vec2>& targets, Vec2 shift)
+// 1: small changes to the accelerations that keep the path on its designed
+// track at factor 1 (frame by frame) and bring it closer to it at the others
+// (where each point ends), by least squares.
+void Steady(FlyModel model, CompiledPath& out, const std::vector<Vec2>& track, Vec2 shift)
 {
     static const float kSpeeds[] = {1.0f, 1.0f + 0.12f, 1.1666666f, 1.0f + 0.24f, 1.3333334f,
                                     1.1666666f + 0.12f, 1.3333334f + 0.12f};
-    constexpr double kWeightDesign = 20.0;
+    constexpr double kWeightDesignFrame = 4.0;
     const size_t m = out.points.size() - 1;
-    if (m < 2 || targets.size() != m) return;
+    if (m < 2) return;
+    const std::vector<int> designFrames = FramesPerPoint(model, out.points, 1.0f);
+    std::vector<size_t> pointEnd;  // frame at which each point ends in the design
+    size_t total = 0;
+    for (int f : designFrames) pointEnd.push_back(total += static_cast<size_t>(f));
+    if (track.size() != total + 1) return;
     std::vector<size_t> vars;
     for (size_t i = 0; i < m; ++i) {
         const bool hold = out.points[i].command == PATH_STOP && i > 0;
-        const bool still = model == FlyModel::BossLoop && i == 0;
+        const bool still = (model == FlyModel::BossLoop && i == 0) || (i < out.still.size() && out.still[i]);
         if (!hold && !still) vars.push_back(i);
     }
     const size_t n = vars.size();
@@ -512,20 +554,23 @@ void Steady(FlyModel model, CompiledPath& out, const std::vector<Vec2>& targets,
         for (size_t i = 0; i < m; ++i) acc[i] = FixedToFloat(axis == 0 ? out.points[i].accelX : out.points[i].accelY);
         std::vector<double> ata(n * n, 0.0), atr(n, 0.0);
         for (float s : kSpeeds) {
+            const bool design = s == 1.0f;
             const std::vector<int> frames = FramesPerPoint(model, out.points, s);
-            const std::vector<double> base = Ends(out.points, frames, x0, v0, acc, s);
+            const std::vector<double> base = Trajectory(out.points, frames, x0, v0, acc, s, design);
             std::vector<std::vector<double>> cols(n);
             for (size_t j = 0; j < n; ++j) {
                 std::vector<double> probe = acc;
                 probe[vars[j]] += 1.0;
-                std::vector<double> e = Ends(out.points, frames, x0, v0, probe, s);
-                for (size_t i = 0; i < m; ++i) e[i] -= base[i];
+                std::vector<double> e = Trajectory(out.points, frames, x0, v0, probe, s, design);
+                for (size_t i = 0; i < e.size(); ++i) e[i] -= base[i];
                 cols[j] = std::move(e);
             }
-            const double w = (s == 1.0f ? kWeightDesign : 1.0);
-            for (size_t i = 0; i < m; ++i) {
-                const double target = axis == 0 ? targets[i].x : targets[i].y;
-                const double wi = w * (i + 1 == m ? 4.0 : 1.0);
+            for (size_t i = 0; i < base.size(); ++i) {
+                const size_t frame = design ? i + 1 : pointEnd[i];
+                const Vec2 t = track[frame];
+                const double target = axis == 0 ? t.x : t.y;
+                const bool last = design ? i + 1 == base.size() : i + 1 == m;
+                const double wi = (design ? kWeightDesignFrame : 1.0) * (last ? 4.0 : 1.0);
                 const double r = target - base[i];
                 for (size_t a = 0; a < n; ++a) {
                     if (cols[a][i] == 0) continue;
@@ -575,14 +620,13 @@ void Rehit(FlyModel model, CompiledPath& out, Vec2 target, Vec2 shift)
     size_t last = m;
     for (size_t i = m; i-- > 0;) {
         const bool hold = out.points[i].command == PATH_STOP && i > 0;
-        if (!hold) {
+        const bool still = i < out.still.size() && out.still[i];
+        if (!hold && !still) {
             last = i;
             break;
         }
     }
     if (last == m || frames[last] < 2 || (model == FlyModel::BossLoop && last == 0)) return;
-    for (size_t i = last + 1; i < m; ++i)
-        if (out.points[i].command == PATH_STOP) return;  // a hold after it: nothing to aim
     State st{static_cast<float>(out.startX + shift.x), static_cast<float>(out.startY + shift.y),
              FixedToFloat(out.startVx), FixedToFloat(out.startVy)};
     for (size_t i = 0; i < last; ++i) {
@@ -630,6 +674,7 @@ bool CompilePath(const PathShape& shape, FlyModel model, Vec2 target, int endCom
 {
     PathShape s = shape;
     if (model == FlyModel::Dive) s.start = {0, 0};
+    if (s.startAbove) s.start.x = target.x;
     std::vector<Leg> legs;
     if (!LayOut(s, target, legs, error)) return false;
     // Long paths take longer points rather than run out of them.
@@ -647,8 +692,10 @@ bool CompilePath(const PathShape& shape, FlyModel model, Vec2 target, int endCom
 
 bool DesignTrack(const PathShape& shape, Vec2 target, std::vector<Vec2>& out, std::string& error)
 {
+    PathShape s = shape;
+    if (s.startAbove) s.start.x = target.x;
     std::vector<Leg> legs;
-    if (!LayOut(shape, target, legs, error)) return false;
+    if (!LayOut(s, target, legs, error)) return false;
     out.clear();
     for (const Leg& leg : legs) {
         for (size_t k = out.empty() ? 0 : 1; k < leg.p.size(); ++k) out.push_back(leg.p[k]);

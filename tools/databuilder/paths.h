@@ -51,7 +51,8 @@ struct PathShape {
     double speed = 4;         // cruise speed at the start
     double accel = 0.08;      // how fast the speed may change, pixels a frame squared
     double arrive = 1.2;      // speed at the end of a path that ends with Home
-    int step = 10;            // frames a path point lasts
+    int step = 6;             // the fewest frames a path point lasts
+    bool startAbove = false;  // starts straight above where it leads (start.y given)
     std::vector<Segment> segs;
     bool EndsAtHome() const { return !segs.empty() && segs.back().type == SegType::Home; }
     bool EndsWithExit() const { return !segs.empty() && segs.back().type == SegType::Exit; }
@@ -72,6 +73,7 @@ struct CompiledPath {
     int startX = 0, startY = 0;       // design start (integers, as the file holds them)
     int32_t startVx = 0, startVy = 0;  // fixed
     std::vector<FilePathPoint> points;  // the end point included
+    std::vector<bool> still;            // points that stand still whatever happens (by index)
     Vec2 designEnd;                     // where the designed track ends
     int frames = 0;                     // frames of the designed flight
 };
