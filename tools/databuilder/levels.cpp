@@ -335,9 +335,10 @@ bool BuildLevelFiles(const std::string& sourceFolder, const levels::MemberLookup
         for (int g = 0; g < image.formationCount && image.kind != LEVEL_BOSS; ++g)
             for (int e = 0; e < image.formations[size_t(g)].entryCount; ++e) {
                 const FormationEntry& en = image.formations[size_t(g)].entries[size_t(e)];
+                const bool blows = en.diveChance == 0 && en.diveChanceStep == 0;
                 ++aliens;
-                armoured += en.slot > 1;
-                explosive += en.diveChance == 0 && en.diveChanceStep == 0;
+                armoured += en.slot > 1 && !blows;
+                explosive += blows;
             }
         int attackers = 0;
         for (const AttackerGroup& a : image.groups) attackers += image.kind == LEVEL_BOSS ? 0 : a.count;
