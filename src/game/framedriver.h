@@ -86,7 +86,8 @@ extern float g_pauseTintSpeeds[3];
 extern int g_warpUnderWay;            // 1 from a warp's start until the shop opens
 extern uint32_t g_lastAlienSeenMs;    // last time a non-escort alien was drawn
 extern int g_idleAlienFrames;         // play frames in which no alien acted
-// The time trial's clock; off outside a time trial.
+// The time trial's clock: now + kTimeTrialMs when a time trial starts, and
+// kDeadlineOff outside one (the end of a game turns it off).
 extern Deadline g_timeTrialEndMs;
 inline constexpr uint32_t kTimeTrialMs = 181000;
 // A delayed song start; it may fall in a pause (the song then starts paused).

@@ -1,7 +1,8 @@
 #include "game/frameroutines.h"
 
-// Null until the owning unit exists; see the header.
+// An owner replaces its nullptr by the routine (and includes its header).
 
+// ---- Update routines named in the state tables
 void (*g_callHandleOptionHotkeys)() = nullptr;
 void (*g_callCheckPlayerShotsHitAliens)() = nullptr;
 void (*g_callSpawnMoneySucker)() = nullptr;
@@ -34,6 +35,8 @@ void (*g_callUpdateGemDropBanner)() = nullptr;
 void (*g_callUpdateGemDrop)() = nullptr;
 void (*g_callUpdatePromotionWait)() = nullptr;
 void (*g_callUpdateTurnGetReady)() = nullptr;
+
+// ---- Steps of the frame driver's own rules that act on the player records,
 void (*g_callCheckWaveComplete)() = nullptr;
 void (*g_callStartPendingWarp)() = nullptr;
 void (*g_callEndWaveInPlay)() = nullptr;
@@ -43,6 +46,8 @@ void (*g_callEndMeteorStorm)() = nullptr;
 void (*g_callClearShopPlayerWarpPending)() = nullptr;
 void (*g_callLaunchPromotionFireworks)() = nullptr;
 void (*g_callAfterPromotion)() = nullptr;
+
+// ---- Screen routines chosen per state
 void (*g_callDrawGameFrame)() = nullptr;
 void (*g_callDrawMeteorStormFrame)() = nullptr;
 void (*g_callDrawMemoryStationFrame)() = nullptr;
@@ -52,10 +57,14 @@ void (*g_callRunHiscoreEntryScreen)() = nullptr;
 void (*g_callDrawMeteorStormEndFrame)() = nullptr;
 void (*g_callDrawGemDropFrame)() = nullptr;
 void (*g_callRunInputConfigScreen)() = nullptr;
+
+// ---- Common part of the frame
 void (*g_callAnimateHudIcons)() = nullptr;
 void (*g_callCheckSongEnd)() = nullptr;
 void (*g_callUpdateSpeechQueue)() = nullptr;
 void (*g_callQueueWelcomeVoice)() = nullptr;
+
+// ---- Sound, music and game flow
 void (*g_callPauseSound)() = nullptr;
 void (*g_callResumeSound)() = nullptr;
 void (*g_callPlayMusicForScene)() = nullptr;
@@ -67,10 +76,14 @@ void (*g_callSwitchPlayer)() = nullptr;
 void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callRemovePiercingShots)() = nullptr;
 void (*g_callArmPauseRays)() = nullptr;
+
+// ---- Pause frame
 void (*g_callRestartMusicOnF6)() = nullptr;
 void (*g_callRunPausedQuitDialogs)() = nullptr;
 void (*g_callRunPausedProfileWindow)() = nullptr;
 void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
+
+// ---- Queries
 bool (*g_callIsOutOfLives)(int player) = nullptr;
 bool (*g_callIsFireWeapon)(int player) = nullptr;
 bool (*g_callIsPauseGamePressed)() = nullptr;
