@@ -596,6 +596,58 @@ TEST(WaveComplete, TheThreeRules)
     }
 }
 
+TEST(WaveComplete, ARoundOrThePromotionCountsTheWaveAsDone)
+{
+    WavePlayer p;
+    p.waveKilled = 4;
+    p.waveEscaped = 3;
+    CountWaveAsDone(p, 5000000);
+    EXPECT_EQ(p.waveDone, 1);
+    EXPECT_EQ(p.waveDoneAt, 5003000u);
+    EXPECT_EQ(p.waveKilled, 20);
+    EXPECT_EQ(p.waveEscaped, 0);
+    p.waveDoneAt = 77;
+    CountWaveAsDone(p, 6000000);
+    EXPECT_EQ(p.waveDoneAt, 77u) << "a set end time stays";
+}
+
+TEST(WaveComplete, AStageEndArmsAStrongerWarp)
+{
+    struct StagePlayer {
+        float warpLevel;
+        int32_t warpSteps;
+        int32_t warpPending;
+        int32_t warpOwnsLevelEnd;
+    };
+    struct Case {
+        int mode;
+        float level;
+        int steps;
+        float levelAfter;
+        int stepsAfter, owns;
+    };
+    const Case cases[] = {
+        {MODE_ONE_PLAYER, 3.0f, 8, 3.5f, 10, 1},
+        {MODE_ONE_PLAYER, 7.5f, 58, 8.0f, 60, 1},
+        {MODE_TWO_PLAYERS_TURNS, 7.8f, 59, 8.0f, 60, 1},
+        {MODE_TWO_PLAYERS_TOGETHER, 8.0f, 60, 8.0f, 60, 1},
+        {MODE_TIME_TRIAL, 3.0f, 8, 3.5f, 10, 0},
+    };
+    g_nowMs = 90000000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        StagePlayer p{c.level, c.steps, 0, 0};
+        g_inputLock = 0;
+        ArmStageEndWarp(p, c.mode);
+        EXPECT_FLOAT_EQ(p.warpLevel, c.levelAfter);
+        EXPECT_EQ(p.warpSteps, c.stepsAfter);
+        EXPECT_EQ(p.warpPending, 1);
+        EXPECT_EQ(p.warpOwnsLevelEnd, c.owns);
+        EXPECT_EQ(g_inputLock, 1);
+        EXPECT_EQ(g_inputLockUntil, g_nowMs + 500);
+    }
+}
+
 TEST(OutOfLives, WhatEachModeDoes)
 {
     struct Case {

@@ -12,6 +12,7 @@
 
 #include "engine/timestamps.h"
 #include "game/deadlines.h"
+#include "game/session.h"
 
 #include <cstdint>
 #include <span>
@@ -144,6 +145,39 @@ void ApplyWaveCompleteRule(WavePlayer& p, uint32_t now)
             p.waveDoneAt = now + kWaveEndDelayMs;
         }
     }
+}
+
+// The wave counts as done whatever is left of it (the end of a meteor storm,
+// the end of the promotion screen).
+template <class WavePlayer>
+void CountWaveAsDone(WavePlayer& p, uint32_t now)
+{
+    p.waveDone = 1;
+    if (p.waveDoneAt == kDeadlineOff) {
+        p.waveDoneAt = now + kWaveEndDelayMs;
+    }
+    p.waveKilled = p.waveTotal;
+    p.waveEscaped = 0;
+}
+
+inline constexpr float kWarpLevelStep = 0.5f;
+inline constexpr float kWarpLevelMax = 8.0f;
+inline constexpr int kWarpStepsStep = 2;
+inline constexpr int kWarpStepsMax = 60;
+
+// A wave that ends a stage: a stronger warp is armed and the warp and the shop
+// decide how the level ends (not in the time trial, which has no shop). The
+// caller also resets the shop panel for its entry.
+template <class StagePlayer>
+void ArmStageEndWarp(StagePlayer& p, int gameMode)
+{
+    p.warpLevel = p.warpLevel + kWarpLevelStep > kWarpLevelMax ? kWarpLevelMax : p.warpLevel + kWarpLevelStep;
+    p.warpSteps = p.warpSteps + kWarpStepsStep > kWarpStepsMax ? kWarpStepsMax : p.warpSteps + kWarpStepsStep;
+    p.warpPending = 1;
+    if (gameMode != MODE_TIME_TRIAL) {
+        p.warpOwnsLevelEnd = 1;
+    }
+    SetInputLock();
 }
 
 enum OutOfLivesAction : int {

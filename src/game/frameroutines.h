@@ -51,20 +51,24 @@ extern void (*g_callCheckWaveComplete)();
 // The warp starts when the current player's warp is pending, his level is
 // no bonus level and (in play only) no pickup is left on the field.
 extern void (*g_callStartPendingWarp)();
-// The wave's end in play: a stage end arms the warp and the shop, a bonus
-// level first shows its result table, any other level is completed.
+// The wave's end in play: a stage end arms the warp and the shop
+// (ArmStageEndWarp), a bonus level first shows its result table, any other
+// level is completed.
 extern void (*g_callEndWaveInPlay)();
-// The malfunction fight's wave end arms the warp again.
+// The malfunction fight's wave end arms the warp again (as ArmStageEndWarp
+// does, without a stronger warp).
 extern void (*g_callEndMalfunctionWave)();
 // The malfunction's spoken warning, repeated while its count lasts.
 extern void (*g_callRepeatMalfunctionWarning)();
-// Back to play once the meteor storm's result banner has gone.
+// Back to play once the meteor storm's result banner has gone; the wave
+// counts as done (CountWaveAsDone).
 extern void (*g_callEndMeteorStorm)();
 // The shop is left: the shopping player's pending warp is cleared.
 extern void (*g_callClearShopPlayerWarpPending)();
 // Random fireworks behind the promotion screen.
 extern void (*g_callLaunchPromotionFireworks)();
-// Once the promotion screen is over: player 1's shop visit or the next level.
+// Once the promotion screen is over: player 1's shop visit, or the next
+// level with the wave counted as done (CountWaveAsDone).
 extern void (*g_callAfterPromotion)();
 
 // ---- Screen routines chosen per state
