@@ -112,6 +112,16 @@ int64_t CellCount(const char* text)
     return count;
 }
 
+// A null text is an empty one; a y of TEXT_NEXT_LINE continues below the
+// last text.
+const char* BeginText(const char* text, int& y)
+{
+    if (y == TEXT_NEXT_LINE) {
+        y = g_textNextLineY;
+    }
+    return text == nullptr ? "" : text;
+}
+
 struct FixedFont {
     SysTexture* texture;
     int cellW, cellH;
@@ -125,12 +135,7 @@ struct FixedFont {
 
 void DrawFixed(const FixedFont& font, const char* text, int x, int y)
 {
-    if (text == nullptr) {
-        text = "";
-    }
-    if (y == TEXT_NEXT_LINE) {
-        y = g_textNextLineY;
-    }
+    text = BeginText(text, y);
     int64_t startX = x;
     if (x == TEXT_CENTRE) {
         startX = g_screenWidth / 2 - (CellCount(text) * font.cellW) / 2;
@@ -236,12 +241,7 @@ void DrawTextSmallAltColours(const char* text, int x, int y, int colour)
 
 void DrawTextSmallProportional(const char* text, int x, int y, int colour)
 {
-    if (text == nullptr) {
-        text = "";
-    }
-    if (y == TEXT_NEXT_LINE) {
-        y = g_textNextLineY;
-    }
+    text = BeginText(text, y);
     g_textStartX = x;
     g_textEndX = x;
     const int rowY = ProportionalRowY(colour);
@@ -292,12 +292,7 @@ void DrawDigitsBig(const char* text, int x, int y)
 
 void DrawEndFontText(int x, int y, const char* text)
 {
-    if (text == nullptr) {
-        text = "";
-    }
-    if (y == TEXT_NEXT_LINE) {
-        y = g_textNextLineY;
-    }
+    text = BeginText(text, y);
     g_textStartX = x;
     g_textEndX = x;
     EndAlign align = x == -1 ? END_ALIGN_CENTRE : END_ALIGN_NONE;
