@@ -47,8 +47,7 @@ struct PausedDeadline {
 // Every deadline that keeps its time left across a pause. Adding a timer to
 // the game means adding its line to this list (deadlines.cpp), e.g.
 //   {"Player.shieldUntil", &g_players[0].shieldUntil, kPlayerSlots, sizeof(Player)},
-// Still to come with their units: the players' power deadlines (drunk, scoop,
-// shield, freeze, x2, x5, mirror, hurry-up), the memory station's time-out,
+// Still to come with their units: the memory station's time-out,
 // cursor step, reveal end and tick times, the GET READY end, the centre,
 // blink, hot-key and GET READY message deadlines, the bonus-result table and
 // its step time, the banner deadlines of the bonus rounds, the promotion's

@@ -1,5 +1,7 @@
 #include "game/frameroutines.h"
 
+#include "playfield/player.h"
+
 // An owner replaces its nullptr by the routine (and includes its header).
 
 // ---- Update routines named in the state tables
@@ -22,7 +24,7 @@ void (*g_callPlayPendingPositionalSounds)() = nullptr;
 void (*g_callUpdateStarfield3D)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
 void (*g_callRunGameOver)() = nullptr;
-void (*g_callEndShieldAndScoop)() = nullptr;
+void (*g_callEndShieldAndScoop)() = EndShieldAndScoop;
 void (*g_callUpdateMeteorStormBanner)() = nullptr;
 void (*g_callUpdateMeteorStorm)() = nullptr;
 void (*g_callCheckMeteorStormCollisions)() = nullptr;
@@ -84,7 +86,7 @@ void (*g_callRunPausedProfileWindow)() = nullptr;
 void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
 
 // ---- Queries
-bool (*g_callIsOutOfLives)(int player) = nullptr;
+bool (*g_callIsOutOfLives)(int player) = IsOutOfLives;
 bool (*g_callIsFireWeapon)(int player) = nullptr;
 bool (*g_callIsPauseGamePressed)() = nullptr;
 bool (*g_callTextFieldHasFocus)() = nullptr;

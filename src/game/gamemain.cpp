@@ -18,6 +18,7 @@
 #include "platform/texture.h"
 #include "platform/window.h"
 #include "playfield/levelfiles.h"
+#include "playfield/player.h"
 
 #include <cstdint>
 
@@ -80,6 +81,8 @@ int InitGame()
         return 0;
     }
     WriteDebugLog("Restore Surfaces passed...\r\n");
+    PlacePlayerShip(1);
+    WriteDebugLog("Init fighter passed...\r\n");
     g_lastPlayFrameMs = g_nowMs;
     g_gameState = GS_MAIN_MENU;
     return 1;
@@ -165,6 +168,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
         const uint32_t mixed = product ^ static_cast<uint32_t>(counter) ^ static_cast<uint32_t>(counter >> 32);
         SeedRandom(static_cast<int>(mixed));
     }
+    InitCounterCodes();
 
     g_clearPlayfieldFn = ClearPlayfield;
 
@@ -192,6 +196,10 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
     SysSetFocusCallback(OnFocusChange);
     BuildFineTrigTables2();
+
+    for (int player = 0; player < kPlayerSlots; ++player) {
+        InitPlayer(player);
+    }
 
     FillRandomSevens();
 
