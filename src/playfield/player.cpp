@@ -373,7 +373,7 @@ void InitPlayer(int player)
     p.drunkUntil = kDeadlineOff;
     p.scoopUntil = kDeadlineOff;
     p.shieldUntil = kDeadlineOff;
-    p.nextFireSoundAt = kDeadlineOff;
+    p.nextFireSoundAt = 0;
 
     p.leftEscortUsed = 0;
     p.rightEscortUsed = 0;

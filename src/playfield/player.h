@@ -40,7 +40,8 @@ inline constexpr int kMinSuperAutoFireInterval = 5;
 
 // The saved game keeps a player record as it lies in memory, so the layout
 // is a file format: natural alignment, every spare word and gap spelled out,
-// pinned by the asserts after the record. Times are Deadlines (0 = off).
+// pinned by the asserts after the record. Timers are Deadlines (0 = off);
+// the two "next at" times are plain clock times.
 struct Player {
     int32_t inputDevice;        // INPUT_*
     float x;                    // left edge of the 40 x 27 ship box
@@ -103,7 +104,7 @@ struct Player {
     Deadline scoopUntil;
     Deadline shieldUntil;         // also the safe time after a lost ship or an armour hit
     int32_t suckerFlagA;
-    Deadline nextAutoFireAt;
+    uint32_t nextAutoFireAt;      // clock time of the next volley; 0 is long past, not "off"
     int32_t autoFireInterval;     // ms
     int32_t leftEscortUsed;
     int32_t leftEscortAlien;      // index in the player's alien field
@@ -214,7 +215,7 @@ struct Player {
     uint8_t demotionMarkerBought;
     uint8_t gap1225[3];
     int32_t levelsAddedCooldown;
-    Deadline nextFireSoundAt;
+    uint32_t nextFireSoundAt;     // earliest clock time of the next fire sound; 0 is long past
     uint32_t gap1236;
     int64_t profileId;            // 0 without a profile
 };
