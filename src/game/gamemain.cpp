@@ -16,6 +16,7 @@
 #include "platform/system.h"
 #include "platform/texture.h"
 #include "platform/window.h"
+#include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 
 #include <cstdint>
@@ -116,6 +117,8 @@ void RunMainLoopPass()
 
 void ExitGame()
 {
+    FreeLevelCache();
+    ReleaseActiveAlienGfx();
     ResetDrawQueuesKeepOverlay();
     ReleaseGraphics();
     WriteDebugLog("\r\n*** EXITING VALKOREN ***\r\n");
@@ -124,6 +127,7 @@ void ExitGame()
 
 int GameMain(int /*argc*/, char** /*argv*/)
 {
+    ClearLevelCacheRecords();
     SysInit();
     // Start-up sets deadlines from the frame clock ("now plus a delay"), so
     // the clock is stamped before the first of them; with a clock still at 0
@@ -174,6 +178,10 @@ int GameMain(int /*argc*/, char** /*argv*/)
 
     BuildScoopWidths();
 
+    for (int slot = 0; slot < kAlienGfxSlots; ++slot) {
+        ResetAlienHitBoxes(slot);
+    }
+
     BuildDegreeTrigTables();
 
     // Every start begins a one-player game on NORMAL, whatever was saved.
@@ -193,6 +201,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
     ShowBlackFrames();
 
     CountTimeTrialLevels();
+    BufferAllLevels();
+    WriteDebugLog("Preoading of all level data is passed...\r\n");  // spelled so: the log's own words
 
     // The first pass starts with every draw queue empty.
     ResetDrawQueues();
@@ -204,5 +214,6 @@ int GameMain(int /*argc*/, char** /*argv*/)
         RunMainLoopPass();
     }
     ExitGame();
+    LogAlienGfxStatistics();
     return 0;
 }
