@@ -235,8 +235,6 @@ void PutEmptyLevelImage()
     WriteLevelFile(s_empty, std::span<uint8_t, kLevelFileSize>(g_levelFileBuffer));
 }
 
-void CopyName(AlienGfxName& to, const std::array<char, kGfxNameSize>& from) { to = from; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -402,9 +400,9 @@ bool BufferLevelFile(int record, int number, int kind)
     for (int s = 0; s < kAlienGfxSlots; ++s) {
         if (names[s].sheet[0] != '\0') {
             ++rec.slotCount;
-            CopyName(rec.sheetName[s], names[s].sheet);
-            CopyName(rec.flashName[s], names[s].flash);
-            CopyName(rec.maskStem[s], names[s].stem);
+            rec.sheetName[s] = names[s].sheet;
+            rec.flashName[s] = names[s].flash;
+            rec.maskStem[s] = names[s].stem;
             rec.loaded[s] = 0;
             rec.nameHash[s] = HashString31(rec.sheetName[s].data());
         }
