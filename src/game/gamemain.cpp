@@ -5,6 +5,7 @@
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
+#include "game/frameroutines.h"
 #include "game/gametables.h"
 #include "game/graphics.h"
 #include "game/session.h"
@@ -80,6 +81,7 @@ int InitGame()
         return 0;
     }
     WriteDebugLog("Restore Surfaces passed...\r\n");
+    g_lastPlayFrameMs = g_nowMs;
     g_gameState = GS_MAIN_MENU;
     return 1;
 }
@@ -88,8 +90,27 @@ void OnFocusChange(int gained)
 {
     if (gained) {
         SysHideCursor();
-    } else {
-        SysShowCursor();
+        // A paused game keeps its sound paused until the player resumes it.
+        if (g_gameState != GS_PAUSED && g_callResumeSound) {
+            g_callResumeSound();
+        }
+        return;
+    }
+    SysShowCursor();
+    switch (g_gameState) {
+        case GS_PAUSED:
+        case GS_MAIN_MENU:
+        case GS_GAME_OVER:
+        case GS_HISCORE_ENTRY:
+        case GS_INPUT_CONFIG:
+        case GS_ENDING:
+            if (g_callPauseSound) {
+                g_callPauseSound();
+            }
+            break;
+        default:
+            PauseGame();  // a game in progress waits for the player
+            break;
     }
 }
 
@@ -148,6 +169,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
         const uint32_t mixed = product ^ static_cast<uint32_t>(counter) ^ static_cast<uint32_t>(counter >> 32);
         SeedRandom(static_cast<int>(mixed));
     }
+
+    g_clearPlayfieldFn = ClearPlayfield;
 
     LoadSettings();
     SysOpenPack(SysDataPath("data/valkoren.pac"));
@@ -208,6 +231,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     ResetDrawQueues();
     g_smoothTintedQueueCount = 0;
 
+    g_nextSongMs = g_nowMs + 1500;
     g_settings.difficultyPace = 60;
 
     while (!SysQuitRequested()) {
