@@ -1,10 +1,12 @@
 #include "playfield/levelcache.h"
 
 #include "engine/debuglog.h"
+#include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/strings.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
+#include "game/graphics.h"
 #include "game/session.h"
 #include "persist/settings.h"
 #include "platform/pack.h"
@@ -12,6 +14,7 @@
 #include "platform/texture.h"
 #include "platform/window.h"
 
+#include "draw_fixture.h"
 #include "pack_fixture.h"
 #include "startup_fixture.h"
 
@@ -345,6 +348,53 @@ TEST_F(LevelCache, BuffersEveryKindInOrderBehindTheLoadingScreen)
     EXPECT_FALSE(Rec(2).image.empty());
     EXPECT_EQ(Rec(2).imageSize, static_cast<int32_t>(Rec(2).image.size()));
     EXPECT_NE(DebugLog().find("classic_level_003.lvd refused: the file is missing"), std::string::npos);
+}
+
+TEST_F(LevelCache, TheLoadingScreenShowsTheThreeCountersCentred)
+{
+    // A solid white big font: every glyph is a white 12 x 9 block.
+    members_["abcd_3.tga"] = Bytes(fixture::SolidTgaRle(1200, 100, {255, 255, 255, 255}));
+    OpenPack();
+    g_texAbcd3 = LoadImage("abcd_3.tga");
+    ASSERT_NE(g_texAbcd3, nullptr);
+    g_clipRect = ClipRect{0, 600, 0, 800};
+    g_screenWidth = 800;
+    SysFillRect(0, 0, 800, 600, 0.0f, 0.0f, 1.0f, 1.0f);  // blue: the screen must be cleared
+    g_alienGfxBuffered = 7;
+    g_levelsBuffered = 42;
+    DrawLoadingScreen(57);
+
+    auto white = [](int x, int y) {
+        const fixture::Pixel p = fixture::ReadPixel(x, y);
+        return p.r == 255 && p.g == 255 && p.b == 255;
+    };
+    auto black = [](int x, int y) {
+        const fixture::Pixel p = fixture::ReadPixel(x, y);
+        return p.r == 0 && p.g == 0 && p.b == 0;
+    };
+    // Each line centred: it starts at 400 - 6 x its length.
+    struct Line {
+        int y, length;
+    };
+    const Line lines[] = {
+        {270, 25},  // "VALKOREN VERSION 1.34 SR1"
+        {310, 23},  // "L O A D I N G   D A T A"
+        {360, 25},  // "FILLING LEVEL BUFFER : 57"
+        {380, 22},  // "ALIEN GFX BUFFERED : 7"
+        {400, 31},  // "LEVELS COMPLETELY BUFFERED : 42"
+    };
+    for (const Line& line : lines) {
+        const int left = 400 - 6 * line.length;
+        const int right = left + 12 * line.length;
+        EXPECT_TRUE(black(left - 2, line.y + 4)) << "y " << line.y;
+        EXPECT_TRUE(white(left + 1, line.y + 4)) << "y " << line.y;
+        EXPECT_TRUE(white(right - 2, line.y + 4)) << "y " << line.y;
+        EXPECT_TRUE(black(right + 1, line.y + 4)) << "y " << line.y;
+    }
+    EXPECT_TRUE(black(400, 340));
+    EXPECT_TRUE(black(5, 5));
+    SysReleaseTexture(g_texAbcd3);
+    g_texAbcd3 = nullptr;
 }
 
 TEST_F(LevelCache, AQuitRequestStopsTheBuffering)

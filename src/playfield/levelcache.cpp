@@ -3,6 +3,7 @@
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "engine/strings.h"
+#include "engine/text.h"
 #include "game/framedriver.h"
 #include "game/session.h"
 #include "platform/clock.h"
@@ -13,6 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -448,12 +450,15 @@ void DrawLoadingScreen(int recordsFilled)
 {
     SysFillRect(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight), 0.0f, 0.0f, 0.0f,
                 1.0f);
-    // Text of the big font in colour 2, centred (x -5000), once the fonts are in:
-    //   "VALKOREN VERSION 1.34 SR1" at y 270, "L O A D I N G   D A T A" at y 310,
-    //   "FILLING LEVEL BUFFER : %d" (recordsFilled) at y 360,
-    //   "ALIEN GFX BUFFERED : %d" (g_alienGfxBuffered) at y 380,
-    //   "LEVELS COMPLETELY BUFFERED : %d" (g_levelsBuffered) at y 400.
-    (void)recordsFilled;
+    char line[64];
+    DrawTextBig("VALKOREN VERSION 1.34 SR1", TEXT_CENTRE, 270, 2);
+    DrawTextBig("L O A D I N G   D A T A", TEXT_CENTRE, 310, 2);
+    std::snprintf(line, sizeof line, "FILLING LEVEL BUFFER : %d", recordsFilled);
+    DrawTextBig(line, TEXT_CENTRE, 360, 2);
+    std::snprintf(line, sizeof line, "ALIEN GFX BUFFERED : %d", g_alienGfxBuffered);
+    DrawTextBig(line, TEXT_CENTRE, 380, 2);
+    std::snprintf(line, sizeof line, "LEVELS COMPLETELY BUFFERED : %d", g_levelsBuffered);
+    DrawTextBig(line, TEXT_CENTRE, 400, 2);
     FlushAllDrawQueues();
     PresentFrame();
 }
