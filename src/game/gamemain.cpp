@@ -17,6 +17,7 @@
 #include "platform/system.h"
 #include "platform/texture.h"
 #include "platform/window.h"
+#include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
 
@@ -140,6 +141,8 @@ void RunMainLoopPass()
 
 void ExitGame()
 {
+    FreeLevelCache();
+    ReleaseActiveAlienGfx();
     ResetDrawQueuesKeepOverlay();
     ReleaseGraphics();
     WriteDebugLog("\r\n*** EXITING VALKOREN ***\r\n");
@@ -148,6 +151,7 @@ void ExitGame()
 
 int GameMain(int /*argc*/, char** /*argv*/)
 {
+    ClearLevelCacheRecords();
     SysInit();
     // Start-up sets deadlines from the frame clock ("now plus a delay"), so
     // the clock is stamped before the first of them; with a clock still at 0
@@ -205,6 +209,10 @@ int GameMain(int /*argc*/, char** /*argv*/)
 
     BuildScoopWidths();
 
+    for (int slot = 0; slot < kAlienGfxSlots; ++slot) {
+        ResetAlienHitBoxes(slot);
+    }
+
     BuildDegreeTrigTables();
 
     // Every start begins a one-player game on NORMAL, whatever was saved.
@@ -224,6 +232,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
     ShowBlackFrames();
 
     CountTimeTrialLevels();
+    BufferAllLevels();
+    WriteDebugLog("Preoading of all level data is passed...\r\n");  // spelled so: the log's own words
 
     // The first pass starts with every draw queue empty.
     ResetDrawQueues();
@@ -236,5 +246,6 @@ int GameMain(int /*argc*/, char** /*argv*/)
         RunMainLoopPass();
     }
     ExitGame();
+    LogAlienGfxStatistics();
     return 0;
 }
