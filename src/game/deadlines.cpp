@@ -1,6 +1,7 @@
 #include "game/deadlines.h"
 
 #include "game/framedriver.h"
+#include "playfield/aliens.h"
 #include "playfield/player.h"
 
 namespace {
@@ -8,6 +9,7 @@ namespace {
 // One line per timer; see the header for the timers still to come.
 const PausedDeadline kPausedDeadlines[] = {
     {"g_timeTrialEndMs", &g_timeTrialEndMs, 1, 0},
+    {"g_getReadyEndMs", &g_getReadyEndMs, 1, 0},
     {"Player.drunkUntil", &g_players[0].drunkUntil, kPlayerSlots, sizeof(Player)},
     {"Player.scoopUntil", &g_players[0].scoopUntil, kPlayerSlots, sizeof(Player)},
     {"Player.shieldUntil", &g_players[0].shieldUntil, kPlayerSlots, sizeof(Player)},

@@ -25,6 +25,7 @@
 
 void (*g_mainLoopPassHook)() = nullptr;
 int g_rendererInUse = 1;
+float g_gameSpeed = 1.0f;
 int g_joystickCount = 0;
 
 namespace {
@@ -119,6 +120,8 @@ void OnFocusChange(int gained)
 
 void RunMainLoopPass()
 {
+    // The autopilot's faster game (3.0) comes with the autopilot.
+    g_gameSpeed = g_difficultySpeed;
     if (SysMouseLeftDown()) {
         g_mouseLeftDown = 1;
         g_mouseLeftUp = 0;
