@@ -1,5 +1,6 @@
 #include "game/frameroutines.h"
 
+#include "playfield/aliens.h"
 #include "playfield/player.h"
 
 // An owner replaces its nullptr by the routine (and includes its header).
@@ -19,7 +20,7 @@ void (*g_callUpdatePlayerShots)() = nullptr;
 void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateAlienShots)() = nullptr;
-void (*g_callUpdateAliens)() = nullptr;
+void (*g_callUpdateAliens)() = UpdateAliens;
 void (*g_callPlayPendingPositionalSounds)() = nullptr;
 void (*g_callUpdateStarfield3D)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;

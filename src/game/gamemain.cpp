@@ -17,6 +17,7 @@
 #include "platform/system.h"
 #include "platform/texture.h"
 #include "platform/window.h"
+#include "playfield/aliens.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
@@ -215,6 +216,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
     for (int slot = 0; slot < kAlienGfxSlots; ++slot) {
         ResetAlienHitBoxes(slot);
     }
+    // Before any level is buffered: the cache never frees a picture an alien shows.
+    RegisterAlienGfxUser(AliensHoldAlienGfx);
 
     BuildDegreeTrigTables();
 
