@@ -1,6 +1,7 @@
 #include "game/deadlines.h"
 
 #include "game/framedriver.h"
+#include "game/levelflow.h"
 #include "playfield/aliens.h"
 #include "playfield/player.h"
 
@@ -10,6 +11,9 @@ namespace {
 const PausedDeadline kPausedDeadlines[] = {
     {"g_timeTrialEndMs", &g_timeTrialEndMs, 1, 0},
     {"g_getReadyEndMs", &g_getReadyEndMs, 1, 0},
+    {"g_turnGetReadyEndMs", &g_turnGetReadyEndMs, 1, 0},
+    {"g_getReadyMessageUntil", &g_getReadyMessageUntil, 1, 0},
+    {"g_bonusResultsUntil", &g_bonusResultsUntil, 1, 0},
     {"Player.drunkUntil", &g_players[0].drunkUntil, kPlayerSlots, sizeof(Player)},
     {"Player.scoopUntil", &g_players[0].scoopUntil, kPlayerSlots, sizeof(Player)},
     {"Player.shieldUntil", &g_players[0].shieldUntil, kPlayerSlots, sizeof(Player)},

@@ -1,5 +1,6 @@
 #include "game/frameroutines.h"
 
+#include "game/levelflow.h"
 #include "playfield/aliens.h"
 #include "playfield/player.h"
 
@@ -32,21 +33,21 @@ void (*g_callCheckMeteorStormCollisions)() = nullptr;
 void (*g_callUpdateMemoryIntroBanner)() = nullptr;
 void (*g_callFinishMemoryStation)() = nullptr;
 void (*g_callUpdateMemoryStation)() = nullptr;
-void (*g_callUpdateGetReady)() = nullptr;
+void (*g_callUpdateGetReady)() = UpdateGetReady;
 void (*g_callCheckWarpMalfunction)() = nullptr;
 void (*g_callUpdateGemDropBanner)() = nullptr;
 void (*g_callUpdateGemDrop)() = nullptr;
 void (*g_callUpdatePromotionWait)() = nullptr;
-void (*g_callUpdateTurnGetReady)() = nullptr;
+void (*g_callUpdateTurnGetReady)() = UpdateTurnGetReady;
 
 // ---- Steps of the frame driver's own rules that act on the player records,
-void (*g_callCheckWaveComplete)() = nullptr;
-void (*g_callStartPendingWarp)() = nullptr;
-void (*g_callEndWaveInPlay)() = nullptr;
-void (*g_callEndMalfunctionWave)() = nullptr;
+void (*g_callCheckWaveComplete)() = CheckWaveComplete;
+void (*g_callStartPendingWarp)() = StartPendingWarp;
+void (*g_callEndWaveInPlay)() = EndWaveInPlay;
+void (*g_callEndMalfunctionWave)() = EndMalfunctionWave;
 void (*g_callRepeatMalfunctionWarning)() = nullptr;
 void (*g_callEndMeteorStorm)() = nullptr;
-void (*g_callClearShopPlayerWarpPending)() = nullptr;
+void (*g_callClearShopPlayerWarpPending)() = ClearShopPlayerWarpPending;
 void (*g_callLaunchPromotionFireworks)() = nullptr;
 void (*g_callAfterPromotion)() = nullptr;
 
@@ -75,7 +76,7 @@ void (*g_callApplyMusicVolume)() = nullptr;
 void (*g_callSetEffectsVolume)(int volume) = nullptr;
 void (*g_callPlayKeyClick)() = nullptr;
 void (*g_callEndGame)() = nullptr;
-void (*g_callSwitchPlayer)() = nullptr;
+void (*g_callSwitchPlayer)() = SwitchPlayer;
 void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callRemovePiercingShots)() = nullptr;
 void (*g_callArmPauseRays)() = nullptr;
@@ -86,6 +87,28 @@ void (*g_callRunPausedQuitDialogs)() = nullptr;
 void (*g_callRunPausedProfileWindow)() = nullptr;
 void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
 
+// ---- Per-mode hook variants
+void (*g_callControlShipHuman)() = nullptr;
+void (*g_callControlShipsTogether)() = nullptr;
+void (*g_callControlShipDemo)() = nullptr;
+void (*g_callCollectPickups)() = nullptr;
+void (*g_callCollectPickupsBothShips)() = nullptr;
+void (*g_callCheckAlienShotsHitShip)() = nullptr;
+void (*g_callCheckAlienShotsHitBothShips)() = nullptr;
+void (*g_callScoopCaptureAliens)() = nullptr;
+void (*g_callScoopCaptureBothShips)() = nullptr;
+void (*g_callDrawShipOnePlayer)() = nullptr;
+void (*g_callDrawShipsTogether)() = nullptr;
+void (*g_callDrawTopLineOnePlayer)() = nullptr;
+void (*g_callDrawTopLineTwoPlayersTurns)() = nullptr;
+void (*g_callDrawTopLineTwoPlayersTogether)() = nullptr;
+void (*g_callDrawTopLineTimeTrial)() = nullptr;
+void (*g_callDrawPlayfieldBorders)() = nullptr;
+void (*g_callDrawStarfieldAtShipSpeed)() = nullptr;
+void (*g_callDrawStreakStars)() = nullptr;
+void (*g_callDrawAlienShots)() = nullptr;
+void (*g_callDrawAlienShotsBright)() = nullptr;
+
 // ---- Queries
 bool (*g_callIsOutOfLives)(int player) = IsOutOfLives;
 bool (*g_callIsFireWeapon)(int player) = nullptr;
@@ -95,3 +118,4 @@ bool (*g_callPauseWindowOpen)() = nullptr;
 bool (*g_callIsMeteorStormBannerShowing)() = nullptr;
 bool (*g_callIsMemoryBannerShowing)() = nullptr;
 bool (*g_callIsGemDropBannerShowing)() = nullptr;
+bool (*g_callAnyPickupVisible)() = nullptr;

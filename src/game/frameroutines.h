@@ -119,6 +119,30 @@ extern void (*g_callRunPausedProfileWindow)();
 // is cut to 4 s, and its show time pushed far out.
 extern void (*g_callLimitPromotionWaitAfterPause)();
 
+// ---- Per-mode hook variants. A new game installs them into the hooks of
+// framedriver.h by game mode (newgame.h); the demo runs while
+// g_playerControlFn is g_callControlShipDemo.
+extern void (*g_callControlShipHuman)();
+extern void (*g_callControlShipsTogether)();
+extern void (*g_callControlShipDemo)();
+extern void (*g_callCollectPickups)();
+extern void (*g_callCollectPickupsBothShips)();
+extern void (*g_callCheckAlienShotsHitShip)();
+extern void (*g_callCheckAlienShotsHitBothShips)();
+extern void (*g_callScoopCaptureAliens)();
+extern void (*g_callScoopCaptureBothShips)();
+extern void (*g_callDrawShipOnePlayer)();
+extern void (*g_callDrawShipsTogether)();
+extern void (*g_callDrawTopLineOnePlayer)();
+extern void (*g_callDrawTopLineTwoPlayersTurns)();
+extern void (*g_callDrawTopLineTwoPlayersTogether)();
+extern void (*g_callDrawTopLineTimeTrial)();
+extern void (*g_callDrawPlayfieldBorders)();
+extern void (*g_callDrawStarfieldAtShipSpeed)();
+extern void (*g_callDrawStreakStars)();
+extern void (*g_callDrawAlienShots)();
+extern void (*g_callDrawAlienShotsBright)();
+
 // ---- Queries
 // The player has no life left (lives at or below the counter base).
 extern bool (*g_callIsOutOfLives)(int player);
@@ -135,3 +159,5 @@ extern bool (*g_callIsMeteorStormBannerShowing)();
 // The memory station's intro or result banner shows.
 extern bool (*g_callIsMemoryBannerShowing)();
 extern bool (*g_callIsGemDropBannerShowing)();
+// A pickup is still on the play field (a pending warp waits for it).
+extern bool (*g_callAnyPickupVisible)();

@@ -8,6 +8,7 @@
 #include "game/frameroutines.h"
 #include "game/gametables.h"
 #include "game/graphics.h"
+#include "game/levelstart.h"
 #include "game/session.h"
 #include "game/videooptions.h"
 #include "persist/settings.h"
@@ -176,6 +177,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
         const uint32_t mixed = product ^ static_cast<uint32_t>(counter) ^ static_cast<uint32_t>(counter >> 32);
         SeedRandom(static_cast<int>(mixed));
     }
+    ResetPlayfield();
     InitCounterCodes();
 
     g_clearPlayfieldFn = ClearPlayfield;
@@ -245,6 +247,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     ResetDrawQueues();
     g_smoothTintedQueueCount = 0;
 
+    g_backgroundZone = 1;
     g_nextSongMs = g_nowMs + 1500;
     g_settings.difficultyPace = 60;
 
