@@ -134,18 +134,17 @@ void DrawAlienShot(Canvas& cell, const ShotStyle& st, bool bomb, bool blink)
 
 void DrawBossShot(Canvas& cell, Vec c, Col core, Col glow, float radius, float phase)
 {
-    Glow(cell, c, radius + 3.0f, WithAlpha(glow, 0.3f), 1.5f, Mode::Over);
+    Glow(cell, c, radius + 3.0f, WithAlpha(glow, 0.4f), 1.4f, Mode::Over);
     Sdf ball = Circle(c, radius);
-    Fill(cell, ball, Dome(ball, RadialGrad(c + Vec{-radius * 0.3f, -radius * 0.3f}, radius * 1.6f,
-                                            {{0, Lerp(core, Hex(0xffffff), 0.6f)}, {0.5f, core}, {1, glow}}),
-                          radius * 0.8f, 0.9f, 0.6f, 14));
-    // Turning sparks give the frames their motion.
+    Fill(cell, ball, RadialGrad(c, radius, {{0, Hex(0xffffff)}, {0.3f, core}, {0.75f, glow}, {1, Shade(glow, 0.6f)}}));
+    // A broken ring of energy turns round the ball over the frames.
     for (int i = 0; i < 3; ++i) {
-        float a = (phase + i / 3.0f) * 2 * kPi;
-        Vec p = c + Vec{std::cos(a), std::sin(a)} * (radius * 0.62f);
-        Glow(cell, p, radius * 0.45f, Hex(0xffffff, 0.75f), 1.6f, Mode::Over);
+        float a0 = (phase + i / 3.0f) * 360;
+        Sdf arc = Intersect(Ring(c, radius * 0.72f, radius * 0.16f),
+                            Rotate(Polygon({c, c + Vec{0, -radius * 2}, c + Rot({0, -radius * 2}, 70)}), c, a0));
+        Fill(cell, arc, WithAlpha(Lerp(core, Hex(0xffffff), 0.6f), 0.85f));
     }
-    Glow(cell, c, radius * 0.5f, Hex(0xffffff, 0.85f), 1.5f, Mode::Over);
+    Glow(cell, c + Vec{-radius * 0.3f, -radius * 0.3f}, radius * 0.35f, Hex(0xffffff, 0.8f), 1.5f, Mode::Over);
 }
 
 Canvas FlashSheet(const Canvas& sheet)
