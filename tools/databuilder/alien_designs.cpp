@@ -356,28 +356,36 @@ void DrawJelly(Pen& pen, float ph)
 void DrawMoth(Pen& pen, float ph)
 {
     float k = 0.72f + 0.28f * std::fabs(std::cos(ph * kPi));  // wings fold in and out
-    Sdf fore = Polygon({{1, -1}, {6 * k, -12}, {13.5f * k, -13.5f}, {15.4f * k, -8}, {11 * k, -1}, {2, 2}});
-    Sdf hind = Polygon({{1, 1}, {10 * k, 1}, {13 * k, 6}, {10 * k, 11.5f}, {4 * k, 11}, {1, 5}});
+    // Soft, rounded wings: each a few overlapping lobes.
+    auto lobe = [k](Vec c, float rx, float ry, float deg) {
+        Vec ck = {c.x * k, c.y};
+        return Rotate(Ellipse(ck, rx * (0.6f + 0.4f * k), ry), ck, deg);
+    };
+    Sdf fore = SmoothUnion(lobe({7, -6.5f}, 7.5f, 4.6f, -38), lobe({11.5f, -10}, 4.2f, 3.6f, -20), 2.0f);
+    Sdf hind = SmoothUnion(lobe({6, 4.5f}, 6.2f, 4.4f, 35), lobe({8.5f, 8}, 3.4f, 3.0f, 40), 1.5f);
     Sdf foreW = MirrorX(fore, 0), hindW = MirrorX(hind, 0);
     Sdf body = Union(Ellipse({0, -3}, 2.4f, 7.0f), Circle({0, 5}, 2.4f));
-    Sdf ant = MirrorX(Bezier({0.8f, 6.5f}, {2, 10}, {4, 12}, {5.5f, 14.5f}, 0.45f, 0.8f, 10), 0);
+    Sdf ant = MirrorX(Bezier({0.8f, 6.8f}, {1.8f, 9.5f}, {3.5f, 11}, {5.0f, 12.5f}, 0.4f, 0.7f, 10), 0);
     Sdf all = Union({foreW, hindW, body, ant});
     pen.Rim(all, 0.7f, kInk);
     Paint wingPaint = pen.P([k](Vec p, float) {
         float n = Fbm(p.x * 0.4f + 9, p.y * 0.4f, 77, 3);
-        float edge = std::fabs(p.x) / (15.0f * k);
-        Col c = Lerp(Hex(0xb070e0), Hex(0x4a1878), Clamp01(edge * 0.9f + n * 0.3f));
+        float edge = std::fabs(p.x) / (14.0f * k);
+        Col c = Lerp(Hex(0xc080f0), Hex(0x4a1878), Clamp01(edge * 0.9f + n * 0.3f));
+        // A pale band across each wing.
+        float band = std::fabs(p.y + 0.35f * std::fabs(p.x) + 2.5f);
+        if (band < 0.8f && std::fabs(p.x) > 3) c = Lerp(c, Hex(0xf0d0ff), 0.6f);
         return c;
     });
     pen.Body(hindW, wingPaint, 1.6f, 0.3f, 0.5f);
     pen.Body(foreW, wingPaint, 1.8f, 0.35f, 0.5f);
     // Eye spots.
     for (int side = -1; side <= 1; side += 2) {
-        Vec e = {side * 8.6f * k, -7.5f};
+        Vec e = {side * 8.4f * k, -7.5f};
         pen.Fill(Circle(e, 3.0f * k), Hex(0x2a0a30));
         pen.Round(Circle(e, 2.3f * k), pen.Radial(e, 2.3f * k, {{0, Hex(0xffe060)}, {0.6f, Hex(0xff8010)}, {1, Hex(0xa02808)}}), 1.2f, 0.8f, 0.7f);
         pen.Glow(e, 3.6f * k, Hex(0xffa020, 0.25f + 0.35f * Pulse(ph)), 1.6f);
-        Vec h = {side * 7.5f * k, 6.5f};
+        Vec h = {side * 7.0f * k, 5.5f};
         pen.Fill(Circle(h, 1.5f * k), Hex(0xff9a30, 0.8f));
     }
     pen.Round(body, pen.Lit(Hex(0xe0c8a0), Hex(0x5a4028)), 2.0f, 0.5f, 0.5f);
@@ -791,37 +799,49 @@ void DrawTriDrone(Pen& pen, float ph)
 
 void DrawMantis(Pen& pen, float ph)
 {
-    float raise = Pulse(ph);
-    Sdf wings = MirrorX(Ellipse({2.3f, -8}, 2.5f, 7.5f), 0);
-    Sdf abdomen = Ellipse({0, -8}, 3.0f, 7.4f);
-    Sdf thorax = Capsule({0, -1}, {0, 6}, 1.6f);
-    Sdf head = Polygon({{0, 11.4f}, {4.8f, 7.2f}, {3.6f, 6.0f}, {-3.6f, 6.0f}, {-4.8f, 7.2f}});
-    std::vector<Sdf> limbs;
+    // The forelegs fold in prayer and strike forward once a cycle.
+    float strike = std::pow(Pulse(ph), 2.0f);
+    Sdf abdomen = Ellipse({0, -7.5f}, 4.2f, 7.4f);
+    Sdf wings = MirrorX(Rotate(Ellipse({2.0f, -7.5f}, 2.6f, 7.6f), {2.0f, -1}, 6), 0);
+    Sdf thorax = Capsule({0, -1.5f}, {0, 6.5f}, 1.5f);
+    Sdf head = Polygon({{-4.4f, 7.2f}, {4.4f, 7.2f}, {0.9f, 12.2f}, {-0.9f, 12.2f}});
+    std::vector<Sdf> walk, fore;
     for (int side = -1; side <= 1; side += 2) {
         float s = float(side);
-        Vec sh = {s * 1.4f, 4.5f};
-        Vec elbow = {s * (7.0f - raise), 7.5f + raise * 3.5f};
-        Vec claw = {s * (4.0f - raise * 1.5f), 12.0f + raise * 2.8f};
-        limbs.push_back(Union(Cone(sh, elbow, 1.2f, 1.1f), Cone(elbow, claw, 1.2f, 0.4f)));
-        // Walking legs.
-        limbs.push_back(Leg({s * 1.2f, -0.5f}, {s * 7, -2.5f}, {s * 9.5f, 2}, 0.55f, 0.3f));
-        limbs.push_back(Leg({s * 1.2f, -2.5f}, {s * 7.5f, -7}, {s * 10.5f, -4}, 0.55f, 0.3f));
+        float st = Wave(ph, side > 0 ? 0.5f : 0) * 0.8f;
+        walk.push_back(Leg({s * 1.2f, -0.5f}, {s * 7, -2.5f + st}, {s * 9.5f, 2 + st}, 0.55f, 0.3f));
+        walk.push_back(Leg({s * 1.2f, -2.5f}, {s * 7.5f, -7 - st}, {s * 10.5f, -4 - st}, 0.55f, 0.3f));
+        Vec hip = {s * 1.5f, 4.0f};
+        Vec knee = {s * (8.6f - 1.2f * strike), 5.0f + 3.0f * strike};
+        Vec claw = Vec{s * (6.4f - 0.6f * strike), 10.8f + 4.2f * strike};
+        fore.push_back(Cone(hip, knee, 1.2f, 1.3f));
+        fore.push_back(Cone(knee, claw, 1.1f, 0.35f));
+        // Spines on the inner edge of the raptorial leg.
+        for (int i = 1; i <= 2; ++i) {
+            Vec p = hip + (knee - hip) * (i / 3.0f);
+            fore.push_back(Cone(p, p + Vec{-s * 0.4f, 1.5f}, 0.4f, 0.1f));
+        }
     }
-    Sdf lim = Union(limbs);
-    Sdf all = Union({wings, abdomen, thorax, head, lim});
+    Sdf walkU = Union(walk), foreU = Union(fore);
+    Sdf all = Union({abdomen, wings, thorax, head, walkU, foreU});
     pen.Rim(all, 0.7f, kInk);
-    pen.Fill(lim, pen.Lit(Hex(0xa8f060), Hex(0x2a5a08)));
-    pen.Body(abdomen, pen.Lit(Hex(0x90e050), Hex(0x24500a)), 2.0f, 0.7f);
-    pen.Fill(wings, pen.Lit(Hex(0xd8ffb0, 0.65f), Hex(0x60a030, 0.6f)));
+    pen.Fill(walkU, pen.Lit(Hex(0xa8f060), Hex(0x2a5a08)));
+    Paint segs = pen.P([](Vec p, float) {
+        float t = std::fmod(std::fabs(p.y + 30) * 0.45f, 1.0f);
+        return t < 0.2f ? Hex(0x3a7010) : Hex(0x8ce050);
+    });
+    pen.Body(abdomen, segs, 2.0f, 0.7f);
+    pen.Fill(wings, pen.Lit(Hex(0xe8ffc0, 0.6f), Hex(0x70b030, 0.55f)));
     pen.Stroke(wings, 0.4f, Hex(0x204008, 0.6f));
-    pen.Body(thorax, pen.Lit(Hex(0xb8ff70), Hex(0x2a5a08)), 1.2f, 0.8f);
-    pen.Body(head, pen.Lit(Hex(0xc8ff88), Hex(0x3a6a10)), 1.4f, 0.8f);
+    pen.Body(thorax, pen.Lit(Hex(0xc0ff80), Hex(0x2a5a08)), 1.2f, 0.8f);
+    pen.Body(head, pen.Lit(Hex(0xd8ff98), Hex(0x3a6a10)), 1.5f, 0.9f);
+    pen.Body(foreU, pen.Lit(Hex(0xe0ffa0), Hex(0x3a7010)), 1.0f, 0.9f);
     for (int side = -1; side <= 1; side += 2) {
-        Vec e = {side * 3.6f, 7.3f};
-        pen.Round(Circle(e, 1.5f), pen.Radial(e + Vec{-0.4f, -0.4f}, 1.8f, {{0, Hex(0xffffc0)}, {0.5f, Hex(0xe0d000)}, {1, Hex(0x406000)}}), 1.2f, 1.2f, 0.6f);
-        pen.Glow(e, 2.3f, Hex(0xf0ff40, 0.2f + 0.4f * Pulse(ph, 0.5f)), 1.5f);
+        Vec e = {side * 4.2f, 7.8f};
+        pen.Round(Circle(e, 1.7f), pen.Radial(e + Vec{-0.5f, -0.5f}, 2.2f, {{0, Hex(0xffffd0)}, {0.5f, Hex(0xf0e000)}, {1, Hex(0x506000)}}), 1.5f, 1.3f, 0.6f);
+        pen.Glow(e, 2.6f, Hex(0xf0ff40, 0.2f + 0.4f * strike), 1.5f);
     }
-    pen.Fill(MirrorX(Capsule({0.8f, 11}, {2.5f, 14.8f}, 0.3f), 0), Hex(0xa0e060));
+    pen.Fill(MirrorX(Capsule({0.8f, 7.4f}, {2.8f, 4.0f}, 0.25f), 0), Hex(0x90d050));
 }
 
 // ---- 24 wraith --------------------------------------------------------------------------------------------
