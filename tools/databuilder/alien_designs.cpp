@@ -119,12 +119,22 @@ void DrawSaucer(Pen& pen, float ph)
         Vec p = Vec{std::cos(a), std::sin(a)} * 11.2f;
         float lit = std::fmod(i / 10.0f - ph + 2.0f, 1.0f);
         float on = lit < 0.35f ? 1 - lit / 0.35f : 0;
-        pen.Fill(Circle(p, 1.15f), Lerp(Hex(0x1a6878), Hex(0xe0ffff), on));
-        pen.Glow(p, 2.0f + 1.2f * on, Hex(0x40f0ff, 0.25f + 0.65f * on), 1.6f);
+        Col lamp = i % 2 ? Hex(0xffc040) : Hex(0x40f0ff);
+        pen.Fill(Circle(p, 1.15f), Lerp(Shade(lamp, 0.4f), Hex(0xffffff), on * 0.8f));
+        pen.Glow(p, 2.0f + 1.2f * on, WithAlpha(lamp, 0.25f + 0.65f * on), 1.6f);
     }
     Sdf dome = Circle({0, 0}, 6.4f);
-    pen.Round(dome, pen.Radial({-2.2f, -2.4f}, 9, {{0, Hex(0xe8ffff)}, {0.35f, Hex(0x40d8f0)}, {1, Hex(0x043048)}}), 5, 1.3f, 0.5f, 26);
-    pen.Glow({0, 2.0f}, 3.5f, Hex(0x80ffff, 0.35f + 0.3f * Pulse(ph)), 1.6f);
+    pen.Round(dome, pen.Radial({-2.2f, -2.4f}, 9, {{0, Hex(0xc8ffff)}, {0.35f, Hex(0x30b8d8)}, {1, Hex(0x032438)}}), 5, 1.3f, 0.5f, 26);
+    // The pilot under the glass, looking down at the player.
+    Sdf pilot = Union(Ellipse({0, 0.6f}, 3.0f, 3.4f), Ellipse({0, -3.2f}, 2.2f, 1.6f));
+    pen.Fill(pilot, Hex(0x0a2a20, 0.85f));
+    for (int side = -1; side <= 1; side += 2) {
+        Vec e = {side * 1.3f, 1.6f};
+        pen.Fill(Rotate(Ellipse(e, 1.0f, 0.6f), e, side * 25.0f), Hex(0x60ff90));
+        pen.Glow(e, 1.6f, Hex(0x60ff90, 0.4f + 0.3f * Pulse(ph)), 1.5f);
+    }
+    // Glass highlight over it all.
+    pen.Fill(dome, pen.Radial({-2.6f, -3.0f}, 6, {{0, Hex(0xffffff, 0.55f)}, {0.45f, Hex(0xffffff, 0.08f)}, {1, Hex(0xffffff, 0.0f)}}));
     if (pen.Big()) {
         for (int i = 0; i < 12; ++i) {
             Vec d = Rot({0, -1}, i * 30.0f + 15);
