@@ -6,7 +6,11 @@
 //
 // Gun muzzles and ports are drawn where a level can aim its gun mounts and
 // port formations; in picture pixels (0..255, 0..127) they are listed with
-// each design.
+// each design. The boss picture's top left is 112 pixels left of the boss's
+// position, and the shots' balls sit at (20, 20) and (18, 18) of their cells,
+// so a gun shot centred on picture pixel (px, py) needs the mount offset
+// (px - 132, py - 20), and a port shot the port formation's offset
+// (px - 130, py - 66).
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -34,8 +38,8 @@ void Muzzle(Pen& pen, Vec p, float r, Col col, float charge)
 }
 
 // ---- 1 hive queen --------------------------------------------------------------------------
-// Ports: the mandible tips (118, 122) and (138, 122); the glands on the
-// abdomen (96, 40) and (160, 40).
+// Ports: the mandible tips (118, 124) and (138, 124); the glands on the
+// abdomen (98, 40) and (158, 40).
 
 // A jointed, barbed insect leg.
 Sdf BarbedLeg(Vec hip, Vec knee, Vec foot, float r)
@@ -148,7 +152,8 @@ void DrawHiveQueen(Pen& pen, float ph)
 }
 
 // ---- 2 dreadnought -------------------------------------------------------------------------------
-// Gun turrets: (58, 92), (198, 92), (98, 80), (158, 80); the main cannon (128, 126).
+// Gun turrets: (58, 88), (198, 88), (98, 76), (158, 76), their barrels
+// reaching 22 pixels lower; the main cannon's muzzle (128, 125).
 
 void DrawDreadnought(Pen& pen, float ph)
 {
@@ -242,7 +247,7 @@ void DrawDreadnought(Pen& pen, float ph)
 }
 
 // ---- 3 kraken -----------------------------------------------------------------------------------------
-// Ports: the beak (128, 104) and the eyes (100, 66), (156, 66).
+// Ports: the beak (128, 104) and the eyes (105, 66), (151, 66).
 
 void DrawKraken(Pen& pen, float ph)
 {
@@ -327,7 +332,7 @@ void DrawKraken(Pen& pen, float ph)
 }
 
 // ---- 4 crystal leviathan --------------------------------------------------------------------------------
-// Ports: the four lower shard tips (34, 102), (80, 118), (176, 118), (222, 102); core (128, 80).
+// Ports: the heart (128, 68) and the skull's eyes (119, 102), (137, 102).
 
 void DrawLeviathan(Pen& pen, float ph)
 {
@@ -395,7 +400,8 @@ void DrawLeviathan(Pen& pen, float ph)
 }
 
 // ---- 5 overmind -----------------------------------------------------------------------------------------
-// Gun pods: (16, 84), (240, 84); ports round the lower ring (92, 114), (128, 124), (164, 114).
+// Gun pods: (16, 84), (240, 84); the eye (128, 71) and the lamps round the
+// ring's lower half, e.g. (128, 119), (89, 103), (167, 103).
 
 void DrawOvermind(Pen& pen, float ph)
 {
