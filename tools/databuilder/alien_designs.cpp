@@ -414,19 +414,19 @@ void DrawMoth(Pen& pen, float ph)
 
 void DrawDrone(Pen& pen, float ph)
 {
-    Sdf arms = Union(Capsule({-9.5f, -9.5f}, {9.5f, 9.5f}, 1.4f), Capsule({9.5f, -9.5f}, {-9.5f, 9.5f}, 1.4f));
-    Sdf hubs = Union({Circle({-9.5f, -9.5f}, 2.4f), Circle({9.5f, -9.5f}, 2.4f), Circle({-9.5f, 9.5f}, 2.4f), Circle({9.5f, 9.5f}, 2.4f)});
+    Sdf arms = Union(Capsule({-8.6f, -8.6f}, {8.6f, 8.6f}, 1.4f), Capsule({8.6f, -8.6f}, {-8.6f, 8.6f}, 1.4f));
+    Sdf hubs = Union({Circle({-8.6f, -8.6f}, 2.4f), Circle({8.6f, -8.6f}, 2.4f), Circle({-8.6f, 8.6f}, 2.4f), Circle({8.6f, 8.6f}, 2.4f)});
     Sdf pod = Union(Circle({0, 0}, 6.2f), Box({0, 4.5f}, {3.4f, 3.0f}, 1.4f));
     Sdf all = Union({arms, hubs, pod});
     pen.Rim(all, 0.7f, kInk);
     pen.Body(arms, pen.Lit(Hex(0x9aa0a8), Hex(0x30343a)), 1.0f, 0.8f);
     // Rotor blur discs with a turning blade.
     for (int i = 0; i < 4; ++i) {
-        Vec c = {i % 2 ? 9.5f : -9.5f, i / 2 ? 9.5f : -9.5f};
-        pen.Fill(Circle(c, 5.6f), Hex(0xd0d8e0, 0.22f));
-        pen.Stroke(Circle(c, 5.6f), 0.5f, Hex(0xffffff, 0.3f));
+        Vec c = {i % 2 ? 8.6f : -8.6f, i / 2 ? 8.6f : -8.6f};
+        pen.Fill(Circle(c, 5.2f), Hex(0xd0d8e0, 0.22f));
+        pen.Stroke(Circle(c, 5.2f), 0.5f, Hex(0xffffff, 0.3f));
         float a = ph * 360 * (i % 3 ? 1 : -1) + i * 40;
-        Sdf blade = Rotate(Capsule(c + Vec{-5.2f, 0}, c + Vec{5.2f, 0}, 0.7f), c, a);
+        Sdf blade = Rotate(Capsule(c + Vec{-4.8f, 0}, c + Vec{4.8f, 0}, 0.7f), c, a);
         pen.Fill(blade, Hex(0xe8eef4, 0.75f));
     }
     pen.Body(hubs, pen.Lit(Hex(0xffb040), Hex(0x804010)), 1.2f, 0.9f);
@@ -913,7 +913,7 @@ const std::vector<AlienDesign>& AlienDesigns()
         {"alien07", "crystal", DrawCrystal, 0.0f, {ShotShape::Shard, Hex(0xffe8ff), Hex(0xc060ff)}, {ShotShape::Shard, Hex(0xffffff), Hex(0xd080ff)}},
         {"alien08", "spider", DrawSpider, 0.0f, {ShotShape::Bolt, Hex(0xffe0d0), Hex(0xff3018)}, {ShotShape::Ball, Hex(0xffe0d0), Hex(0xff3020)}},
         {"alien09", "jellyfish", DrawJelly, 0.25f, {ShotShape::Ball, Hex(0xe8ffff), Hex(0x40f0ff)}, {ShotShape::Drop, Hex(0xe8ffff), Hex(0x50d0ff)}},
-        {"alien10", "moth", DrawMoth, 0.0f, {ShotShape::Spore, Hex(0xfff0c0), Hex(0xff9020)}, {ShotShape::Ball, Hex(0xfff0c0), Hex(0xffa030)}},
+        {"alien10", "moth", DrawMoth, 0.5f, {ShotShape::Spore, Hex(0xfff0c0), Hex(0xff9020)}, {ShotShape::Ball, Hex(0xfff0c0), Hex(0xffa030)}},
         {"alien11", "rotor drone", DrawDrone, 0.0f, {ShotShape::Needle, Hex(0xffe8c0), Hex(0xff7010)}, {ShotShape::Bolt, Hex(0xffe8c0), Hex(0xff6010)}},
         {"alien12", "crab", DrawCrab, 0.0f, {ShotShape::Egg, Hex(0xfff0d0), Hex(0xff5020)}, {ShotShape::Ball, Hex(0xfff0d0), Hex(0xff6030)}},
         {"alien13", "dragonfly", DrawDragonfly, 0.0f, {ShotShape::Needle, Hex(0xe0fff8), Hex(0x30f0c0)}, {ShotShape::Drop, Hex(0xe0fff8), Hex(0x40ffd0)}},
