@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "aliens.h"
 #include "catalogue.h"
 #include "encode.h"
 #include "font.h"
@@ -151,6 +152,8 @@ int main(int argc, char** argv)
     AddPickupJobs(jobs);
     AddTitleJobs(jobs);
     AddEnemyJobs(jobs);
+    AddAlienJobs(jobs);
+    AddBossJobs(jobs);
     AddInterfaceJobs(jobs);
     AddSceneJobs(jobs);
     if (!only.empty()) {
@@ -214,7 +217,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!sheetDir.empty() && !WriteContactSheets(all, sheetDir.string())) {
+    if (!sheetDir.empty() && (!WriteContactSheets(all, sheetDir.string()) ||
+                              !WriteAlienContactSheets(all, sheetDir.string()))) {
         std::fprintf(stderr, "databuilder: cannot write the contact sheets\n");
         return 1;
     }
