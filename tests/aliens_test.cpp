@@ -9,6 +9,9 @@
 #include "playfield/levelfiles.h"
 #include "playfield/levelformat.h"
 #include "playfield/player.h"
+#include "platform/window.h"
+
+#include "startup_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -830,6 +833,34 @@ TEST_F(Aliens, TwoShipsAtOnceShareFieldZero)
 TEST_F(Aliens, TheFrameDriverRunsTheUpdate)
 {
     ASSERT_EQ(g_callUpdateAliens, &UpdateAliens);
+}
+
+float s_speedSeen = 0.0f;
+float s_difficultySpeedSeen = 0.0f;
+void NoteSpeedThenQuit()
+{
+    s_speedSeen = g_gameSpeed;
+    s_difficultySpeedSeen = g_difficultySpeed;
+    SysRequestQuit();
+}
+
+TEST(AlienStartUp, TheGameProtectsAlienPicturesAndSetsTheMovementFactor)
+{
+    fixture::InstallStartupData("aliens-startup");
+    g_gameSpeed = 0.0f;
+    g_mainLoopPassHook = NoteSpeedThenQuit;
+    ASSERT_EQ(GameMain(0, nullptr), 0);
+    g_mainLoopPassHook = nullptr;
+    EXPECT_GT(s_speedSeen, 0.0f);
+    EXPECT_EQ(s_speedSeen, s_difficultySpeedSeen) << "each pass takes the difficulty's speed";
+
+    // The level cache asks the aliens before it frees a picture set.
+    SysTexture sheet;
+    const AlienGfxPictures set{&sheet, nullptr, nullptr};
+    EXPECT_FALSE(AlienGfxInUse(set));
+    g_aliens[1][7].active = 1;
+    g_aliens[1][7].sheet = &sheet;
+    EXPECT_TRUE(AlienGfxInUse(set));
 }
 
 // ---------------------------------------------------------------------------
