@@ -3,7 +3,11 @@
 // backdrop, and the end of the game found at a level start.
 #include "levelflow_fixture.h"
 
+#include "game/gamemain.h"
 #include "persist/gamelog.h"
+#include "platform/window.h"
+
+#include "startup_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -528,6 +532,22 @@ TEST_F(LevelStart, ResetPlayfieldFreesTheCurrentFieldWithOrWithoutEscorts)
     g_gameMode = MODE_TWO_PLAYERS_TOGETHER;  // both ships' field is field 0
     ResetPlayfield();
     EXPECT_EQ(ActiveAliens(0), 0);
+}
+
+void QuitAtOnce() { SysRequestQuit(); }
+
+TEST(LevelStartUp, StartUpClearsTheAlienFieldAndTakesTheFirstBackdrop)
+{
+    fixture::InstallStartupData("levelstart-startup");
+    g_aliens[0][5].active = 1;
+    g_aliens[0][5].leaderIndex = 9;
+    g_backgroundZone = 4;
+    g_mainLoopPassHook = QuitAtOnce;
+    ASSERT_EQ(GameMain(0, nullptr), 0);
+    g_mainLoopPassHook = nullptr;
+    EXPECT_EQ(g_aliens[0][5].active, 0);
+    EXPECT_EQ(g_aliens[0][5].leaderIndex, -1);
+    EXPECT_EQ(g_backgroundZone, 1);
 }
 
 }  // namespace
