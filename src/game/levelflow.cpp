@@ -28,7 +28,7 @@ uint32_t GetReadyLength() { return g_gameMode == MODE_TIME_TRIAL ? kTimeTrialGet
 // The texts of a GET READY phase for the player whose level it starts.
 void BuildGetReadyLines(int player, const Player& p)
 {
-    char(&lines)[kGetReadyLines][kGetReadyLineSize] = g_getReadyLines;
+    auto& lines = g_getReadyLines;
     switch (g_gameMode) {
         case MODE_TWO_PLAYERS_TURNS:
             std::snprintf(lines[0], kGetReadyLineSize, "GET READY PLAYER %d", player + 1);

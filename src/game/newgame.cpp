@@ -133,7 +133,8 @@ void StartNewGame(bool /*refillSaves*/)
     g_bossHitPointStep = 0.0f;
 
     SysSetFrameRate(kNormalFrameRate);
-    // A profile game would apply an easy profile here (EASY at 54 frames).
+    // An easy profile's game is set to EASY at 54 frames here once the
+    // profile store exists.
 
     g_mouseMode = 0;
     SysHideCursor();
