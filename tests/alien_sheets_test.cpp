@@ -159,13 +159,21 @@ TEST_F(AlienSheetsTest, AlienSheetsFillEveryCellTheGameDraws)
         }
         for (int h = 0; h < 16; ++h) {
             EXPECT_GT(Solid(s, 32 * h, 64, 32, 32), 60) << base << " heading " << h;
-            // A turned alien that touches its cell's edge has been cut off.
+            // An alien that touches its cell's edge has been cut off.
             int edge = Solid(s, 32 * h, 64, 32, 32) - Solid(s, 32 * h + 1, 65, 30, 30);
             EXPECT_EQ(edge, 0) << base << " heading " << h << " reaches the cell edge";
         }
         const int form[6][2] = {{512, 0}, {512, 32}, {512, 64}, {544, 0}, {544, 32}, {544, 64}};
-        for (const auto& f : form) EXPECT_GT(Solid(s, f[0], f[1], 32, 32), 100) << base << " formation " << f[0] << "," << f[1];
-        for (int k = 0; k < 7; ++k) EXPECT_GT(Solid(s, 64 * k, 0, 64, 64), 400) << base << " attacker " << k;
+        for (const auto& f : form) {
+            EXPECT_GT(Solid(s, f[0], f[1], 32, 32), 100) << base << " formation " << f[0] << "," << f[1];
+            int edge = Solid(s, f[0], f[1], 32, 32) - Solid(s, f[0] + 1, f[1] + 1, 30, 30);
+            EXPECT_EQ(edge, 0) << base << " formation " << f[0] << "," << f[1] << " reaches the cell edge";
+        }
+        for (int k = 0; k < 7; ++k) {
+            EXPECT_GT(Solid(s, 64 * k, 0, 64, 64), 400) << base << " attacker " << k;
+            int edge = Solid(s, 64 * k, 0, 64, 64) - Solid(s, 64 * k + 1, 1, 62, 62);
+            EXPECT_EQ(edge, 0) << base << " attacker " << k << " reaches the cell edge";
+        }
         // Shots and their blink frames: solid, small, and the measured boxes
         // are the shot's own (an empty cell would measure the whole cell).
         for (int cx : {448, 480}) {

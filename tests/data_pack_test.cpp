@@ -15,6 +15,12 @@
 #include <vector>
 
 #include "databuilder/writers.h"
+#include "engine/debuglog.h"
+#include "game/gamemain.h"
+#include "game/graphics.h"
+#include "platform/pack.h"
+#include "platform/system.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -107,29 +113,13 @@ protected:
 Pack* DataPackTest::pack_ = nullptr;
 bool DataPackTest::loaded_ = false;
 
+// The game's own list, in its load order.
 std::vector<std::string> StartupPictures()
 {
-    std::vector<std::string> v = {"abcd_3.tga", "fighter1.tga", "fighter2.tga", "abcd_2.tga", "abcd_4.tga",
-                                  "endfont.tga", "sparks.tga", "div.tga"};
-    for (int i = 1; i <= 34; ++i)
-        if (i != 22) v.push_back("flare" + std::to_string(i) + ".tga");
-    for (const char* n : {"flareplanet.tga", "star_1.tga", "star_2.tga", "star_3.tga", "border_easy.jpg", "border.jpg",
-                          "border_hard.jpg", "border_ace.jpg", "weapons_big.tga", "bonuses.tga", "diamant.tga",
-                          "diamantbig.tga", "marks.tga", "newlogo3.tga", "newlogo3_glow_big.tga",
-                          "valkoren_logo_bird.tga", "valkoren_logo_bird_flare.tga"})
-        v.push_back(n);
-    for (int i = 1; i <= 5; ++i) v.push_back("stars" + std::to_string(i) + ".jpg");
-    for (const char* n :
-         {"pause4.tga", "gameover.tga", "skalle.tga", "ranks2.tga", "ranks3.tga", "mothership2.png",
-          "mothership2_mask.png", "beam.tga", "bird.tga", "sverd.tga", "planeter.tga", "butikk3.png", "explo.tga",
-          "expl_small.tga", "flare_2.tga", "flare_atmos.tga", "flare_line.tga", "flare_scoop.tga",
-          "flare_streak.tga", "flare_streak_big.tga", "flare_streak_guard.tga", "flare_laser.tga", "flarebomb.tga",
-          "flarebomb2.tga", "flarebomb3.tga", "valkoren_logo_fighter.tga", "valkoren_logo_fightershadow.tga",
-          "memoryblocks.tga", "guard.tga", "guardmask.tga", "medaljer.tga", "meteors.png", "meteorbonuses.tga",
-          "meteormeter2.tga", "moneyship.tga", "moneyship_mask.tga", "moneysucker2.tga", "moneysucker2_mask.tga",
-          "numbers.tga", "rocket.tga", "shield_new.tga", "valkoren_logo_sword.tga", "valkoren_logo_sword_glow.tga",
-          "figterfire2.tga", "newscreen.png"})
-        v.push_back(n);
+    std::vector<std::string> v;
+    for (int i = 0; i < kStartupPictureCount; ++i) {
+        v.push_back(StartupPictureName(i));
+    }
     return v;
 }
 
@@ -349,6 +339,36 @@ TEST(DataBuilderFiles, HitMaskFollowsAlpha)
 {
     const std::vector<uint8_t> rgba = {0, 0, 0, 0, 9, 9, 9, 63, 9, 9, 9, 64, 9, 9, 9, 255};
     EXPECT_EQ(databuilder::MakeHitMask(rgba, 2, 2), (std::vector<uint8_t>{0, 0, 1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The game itself, started on the built data: the pack opens through the
+// game's reader and every start-up picture and mask loads.
+TEST(BuiltData, TheGameLoadsEveryStartupPictureFromIt)
+{
+    ASSERT_TRUE(EnsureUserFolder());
+    CreateDebugLog();
+    SysInit();
+    SysOpenPack(SysDataPath("data/valkoren.pac"));
+    ASSERT_GT(g_packEntryCount, 0);
+    for (int i = 0; i < kStartupPictureCount; ++i) {
+        EXPECT_NE(SysFindPackEntry(StartupPictureName(i)), nullptr) << StartupPictureName(i);
+    }
+    ASSERT_EQ(InitGame(), 1);
+
+    std::ifstream in(std::string(GameUserFolder()) + "/valkoren.dbg", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_NE(log.find("Restore Surfaces passed..."), std::string::npos) << log;
+    for (HitMask* mask : {g_hitMaskFighter1, g_hitMaskFighter2, g_hitMaskWeaponsBig, g_hitMaskBonuses,
+                          g_hitMaskDiamant, g_hitMaskDiamantbig, g_hitMaskMarks, g_hitMaskGuard, g_hitMaskMeteors,
+                          g_hitMaskMoneyship, g_hitMaskMoneysucker2, g_hitMaskRocket}) {
+        EXPECT_NE(mask, nullptr);
+    }
+    ExitGame();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ int64_t g_shopTime = 0;
 int64_t g_gameStopTime = 0;
 int64_t g_pauseStartTime = 0;
 int64_t g_pauseEndTime = 0;
+int64_t g_pausedPlayTime = 0;
 int64_t g_levelStartTime = 0;
 int64_t g_levelEndTime = 0;
 int64_t g_meteorStormStartTime = 0;
@@ -41,6 +42,15 @@ void StampPauseEnd()
     if (g_pauseStartTime != 0) {
         g_pauseEndTime = SysGetFileTime();
     }
+}
+
+void AddPauseToPlayTimeClock()
+{
+    if (g_pauseStartTime != 0 && g_pauseEndTime >= g_pauseStartTime) {
+        g_pausedPlayTime += g_pauseEndTime - g_pauseStartTime;
+    }
+    g_pauseStartTime = 0;
+    g_pauseEndTime = 0;
 }
 
 void StampLevelStart() { g_levelStartTime = SysGetFileTime(); }

@@ -12,6 +12,8 @@ extern int64_t g_shopTime;
 extern int64_t g_gameStopTime;
 extern int64_t g_pauseStartTime;  // 0 = no pause
 extern int64_t g_pauseEndTime;    // 0 = no pause
+// Time the current game has spent paused; play time leaves it out.
+extern int64_t g_pausedPlayTime;
 extern int64_t g_levelStartTime;
 extern int64_t g_levelEndTime;
 extern int64_t g_meteorStormStartTime;
@@ -25,6 +27,9 @@ void StampGameStop();
 void StampPauseStart();
 // Only after a pause start: a resume without a pause keeps the old end.
 void StampPauseEnd();
+// After StampPauseEnd: adds the pause (end - start, when both are set and in
+// order) to g_pausedPlayTime and clears both stamps.
+void AddPauseToPlayTimeClock();
 void StampLevelStart();
 void StampMeteorStormStart();
 void ResetFastestLevelTime();

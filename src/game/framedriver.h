@@ -1,33 +1,231 @@
-// The per-frame driver: the frame clock, the game state and the screen
-// routine that the main loop calls to draw each frame.
+// The per-frame driver: the frame clock, the game state and what each state
+// runs per frame, the per-mode routine hooks, pausing and resuming, the input
+// lock, and the rules that end a wave and a game.
+//
+// RunFrame runs once per main-loop pass: a common part (clock, mouse, music,
+// speech, time-trial clock, F7 screenshot), then the update steps of the
+// current state, in the order of that state's table below, then it picks the
+// screen routine that the main loop calls to draw the frame. The game is frame
+// based: every update moves things by a fixed step, so the frame rate is the
+// game's speed.
 #pragma once
 
+#include "engine/timestamps.h"
+#include "game/deadlines.h"
+#include "game/session.h"
+
 #include <cstdint>
+#include <span>
 
 enum GameState : int {
-    GS_PAUSED = 0,
+    GS_PAUSED = 0,            // the interrupted state is in g_pausedState
     GS_PLAYING = 2,
-    GS_MAIN_MENU = 5,
-    GS_GAME_OVER = 6,
-    GS_SHOP = 9,
+    GS_MAIN_MENU = 5,         // title, attract pages and menu; the start-up state
+    GS_GAME_OVER = 6,         // the tally pages
+    GS_SHOP = 9,              // also where a resumed saved game starts
     GS_METEOR_STORM = 10,
     GS_MEMORY_STATION = 11,
-    GS_GET_READY = 12,
+    GS_GET_READY = 12,        // start of a game or level; the out-of-lives test
     GS_WARP = 13,
     GS_HISCORE_ENTRY = 15,
     GS_WARP_MALFUNCTION = 16,
-    GS_METEOR_STORM_END = 17,
+    GS_METEOR_STORM_END = 17, // the storm's result banner, then back to play
     GS_GEM_DROP = 18,
-    GS_PROMOTION = 20,
-    GS_TURN_GET_READY = 22,
+    GS_PROMOTION = 20,        // after the shop
+    GS_TURN_GET_READY = 22,   // GET READY PLAYER after a turn change
     GS_INPUT_CONFIG = 23,
-    GS_ENDING = 25,
+    GS_ENDING = 25,           // the ending runs its own loop
 };
 
+// Only the values above are ever set; any other makes RunFrame do its common
+// part only.
 extern int g_gameState;
-// Milliseconds of the frame clock, stamped once at the start of every frame.
+extern int g_pausedState;
+// Milliseconds of the frame clock, stamped once at the start of every frame;
+// never 0 once stamped. Deadlines (deadlines.h) are values of this clock.
 extern uint32_t g_nowMs;
-// The screen routine the main loop calls after RunFrame to queue the frame's drawing.
+// The screen routine the main loop calls after RunFrame to queue the frame's
+// drawing. Null draws nothing.
 extern void (*g_screenCallback)();
 
+// ---- Per-mode routine hooks, called without arguments. A new game installs
+// them per mode (one ship or two at once, human or computer control); callers
+// skip a null hook.
+extern void (*g_playerControlFn)();   // every play-like frame
+extern void (*g_collectPickupsFn)();
+extern void (*g_alienShotsHitFn)();   // play and malfunction frames
+extern void (*g_scoopFn)();           // play frames
+extern void (*g_drawShipsFn)();       // by the play-field frame drawers
+extern void (*g_hudTopLineFn)();      // last layer of the play-field drawers
+extern void (*g_clearPlayfieldFn)();  // first layer; ClearPlayfield
+extern void (*g_drawBordersFn)();
+extern void (*g_drawStarsFn)();
+extern void (*g_drawAlienShotsFn)();
+
+// ---- Frame-driver state
+extern uint32_t g_lastPlayFrameMs;    // clock of the last play-like frame
+// Set for 500 ms at every change of screen or phase: fire and menu
+// shortcuts are ignored meanwhile. RunFrame clears it once the clock passes.
+extern int g_inputLock;
+extern Deadline g_inputLockUntil;
+inline constexpr uint32_t kInputLockMs = 500;
+extern int g_prevMouseX;
+extern int g_prevMouseY;
+extern int g_mouseMode;               // the pointer is in use
+extern int g_mouseIdleFrames;
+extern int g_mouseMoved;              // the pointer moved in this frame
+extern int g_demoExitGuard;           // frames, counted down while positive
+extern int g_screenshotKeyLatch;      // F7: 1 = released since the last shot
+extern uint32_t g_pauseStartMs;       // clock up to which the pause has moved the deadlines
+extern int g_pauseCount;
+extern float g_pauseRayAngle;         // degrees
+extern float g_pauseBounce;
+extern int g_pauseBounceRiseFrames;
+extern int g_pauseBounceRestFrames;
+extern float g_pauseTint[3];          // not clamped: they swing a little past 0..255
+extern float g_pauseTintSpeeds[3];
+extern int g_warpUnderWay;            // 1 from a warp's start until the shop opens
+extern uint32_t g_lastAlienSeenMs;    // last time a non-escort alien was drawn
+extern int g_idleAlienFrames;         // play frames in which no alien acted
+// The time trial's clock: now + kTimeTrialMs when a time trial starts, and
+// kDeadlineOff outside one (the end of a game turns it off).
+extern Deadline g_timeTrialEndMs;
+inline constexpr uint32_t kTimeTrialMs = 181000;
+// A delayed song start; it may fall in a pause (the song then starts paused).
+extern Deadline g_nextSongMs;
+extern int g_welcomeVoicePlayed;
+// The side panel shows the meteor-storm meter until then.
+extern Deadline g_stormMeterUntil;
+
 void RunFrame();
+// Enters GS_PAUSED; nothing when already paused.
+void PauseGame();
+// Back to the paused state, with every running deadline moved on by the
+// paused time; nothing when not paused.
+void ResumeGame();
+// g_inputLock for kInputLockMs from now.
+void SetInputLock();
+
+// ---- The wave and game-over rules
+
+inline constexpr int kIdleAlienFrameLimit = 600;
+inline constexpr uint32_t kNoAlienSeenLimitMs = 45000;
+inline constexpr uint32_t kWaveEndDelayMs = 3000;
+
+// The wave-complete rule, once per play frame, for the player whose wave it is
+// (player 0 with two ships at once, else the current player). Any record with
+// the player's wave fields (waveTotal, waveKilled, waveEscaped, waveDone,
+// waveDoneAt, warpOwnsLevelEnd) will do.
+//  - 600 play frames in which no alien acted end the wave: the aliens still
+//    missing count as killed.
+//  - 45 s in which no alien was drawn end it too, dropping a pending stage end.
+//  - Killed and escaped aliens that make up the wave end it, with the level time.
+// An ended wave finishes kWaveEndDelayMs later.
+template <class WavePlayer>
+void ApplyWaveCompleteRule(WavePlayer& p, uint32_t now)
+{
+    if (g_idleAlienFrames > kIdleAlienFrameLimit) {
+        g_idleAlienFrames = 0;
+        p.waveKilled = p.waveTotal - p.waveEscaped;
+        p.waveDone = 0;
+    }
+    // A sighting stamped after now (never by the game) counts as just now.
+    if (now > g_lastAlienSeenMs && now - g_lastAlienSeenMs > kNoAlienSeenLimitMs) {
+        p.warpOwnsLevelEnd = 0;
+        p.waveDone = 1;
+        if (p.waveDoneAt == kDeadlineOff) {
+            p.waveDoneAt = now + kWaveEndDelayMs;
+        }
+        g_lastAlienSeenMs = now;
+    }
+    if (p.waveDone == 0 && p.waveKilled + p.waveEscaped >= p.waveTotal) {
+        UpdateFastestLevelTime();
+        p.waveDone = 1;
+        if (p.waveDoneAt == kDeadlineOff) {
+            p.waveDoneAt = now + kWaveEndDelayMs;
+        }
+    }
+}
+
+// The wave counts as done whatever is left of it (the end of a meteor storm,
+// the end of the promotion screen).
+template <class WavePlayer>
+void CountWaveAsDone(WavePlayer& p, uint32_t now)
+{
+    p.waveDone = 1;
+    if (p.waveDoneAt == kDeadlineOff) {
+        p.waveDoneAt = now + kWaveEndDelayMs;
+    }
+    p.waveKilled = p.waveTotal;
+    p.waveEscaped = 0;
+}
+
+inline constexpr float kWarpLevelStep = 0.5f;
+inline constexpr float kWarpLevelMax = 8.0f;
+inline constexpr int kWarpStepsStep = 2;
+inline constexpr int kWarpStepsMax = 60;
+
+// A wave that ends a stage: a stronger warp is armed and the warp and the shop
+// decide how the level ends (not in the time trial, which has no shop). The
+// caller also resets the shop panel for its entry.
+template <class StagePlayer>
+void ArmStageEndWarp(StagePlayer& p, int gameMode)
+{
+    p.warpLevel = p.warpLevel + kWarpLevelStep > kWarpLevelMax ? kWarpLevelMax : p.warpLevel + kWarpLevelStep;
+    p.warpSteps = p.warpSteps + kWarpStepsStep > kWarpStepsMax ? kWarpStepsMax : p.warpSteps + kWarpStepsStep;
+    p.warpPending = 1;
+    if (gameMode != MODE_TIME_TRIAL) {
+        p.warpOwnsLevelEnd = 1;
+    }
+    SetInputLock();
+}
+
+enum OutOfLivesAction : int {
+    OUT_OF_LIVES_PLAY_ON = 0,
+    OUT_OF_LIVES_END_GAME = 1,
+    OUT_OF_LIVES_SWITCH_PLAYER = 2,
+};
+
+// What the GET READY state does with players out of lives, by game mode: one
+// player or time trial ends when the player is out; taking turns ends when
+// both are out and hands the turn over when only the current one is; two ships
+// at once end when both are out.
+OutOfLivesAction OutOfLivesOutcome(int gameMode, bool currentOut, bool otherOut);
+
+// A counter-encoded life count is spent at or below its base.
+inline constexpr bool LivesSpent(int32_t lives, int32_t lifeBase) { return lives <= lifeBase; }
+
+// Where the pointer is put back when it has left the 800 x 600 screen along
+// one axis: inside the screen, so the next frame reads it there.
+inline constexpr int PointerBackOnScreen(int v, int size) { return v < 0 ? 0 : (v >= size ? size - 1 : v); }
+
+// ---- The frame tables
+
+// One update step: the routine pointer it calls (a routine of another unit,
+// a per-mode hook or a step of the driver) and, for a conditional step, the
+// query that skips it when true. A null routine or query is skipped / false.
+struct FrameStep {
+    const char* name;
+    void (**routine)();
+    bool (**skipWhen)();
+};
+
+// What one state runs: its steps, whether the draw queues are emptied after
+// them, and the screen routine it picks (none: the screen stays as it is).
+struct StateFrame {
+    int state;
+    std::span<const FrameStep> steps;
+    bool emptiesQueues;
+    void (**screen)();
+    void (**screenWhenLeft)();  // when the steps left the state (memory station)
+};
+
+// The common part, run every frame before the state's steps.
+std::span<const FrameStep> CommonFrameSteps();
+// Null for a value that is no game state.
+const StateFrame* FindStateFrame(int state);
+// The screen routine of the paused frame, by the state the pause interrupted.
+void (**PausedScreen(int pausedState))();
+
+// Tests replace the frame clock; null restores SysGetTicks.
+void SetFrameClockForTesting(uint32_t (*clock)());

@@ -5,8 +5,10 @@
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
+#include "game/frameroutines.h"
 #include "game/gametables.h"
 #include "game/graphics.h"
+#include "game/levelstart.h"
 #include "game/session.h"
 #include "game/videooptions.h"
 #include "persist/settings.h"
@@ -16,12 +18,16 @@
 #include "platform/system.h"
 #include "platform/texture.h"
 #include "platform/window.h"
+#include "playfield/aliens.h"
+#include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
+#include "playfield/player.h"
 
 #include <cstdint>
 
 void (*g_mainLoopPassHook)() = nullptr;
 int g_rendererInUse = 1;
+float g_gameSpeed = 1.0f;
 int g_joystickCount = 0;
 
 namespace {
@@ -79,6 +85,9 @@ int InitGame()
         return 0;
     }
     WriteDebugLog("Restore Surfaces passed...\r\n");
+    PlacePlayerShip(1);
+    WriteDebugLog("Init fighter passed...\r\n");
+    g_lastPlayFrameMs = g_nowMs;
     g_gameState = GS_MAIN_MENU;
     return 1;
 }
@@ -87,13 +96,34 @@ void OnFocusChange(int gained)
 {
     if (gained) {
         SysHideCursor();
-    } else {
-        SysShowCursor();
+        // A paused game keeps its sound paused until the player resumes it.
+        if (g_gameState != GS_PAUSED && g_callResumeSound) {
+            g_callResumeSound();
+        }
+        return;
+    }
+    SysShowCursor();
+    switch (g_gameState) {
+        case GS_PAUSED:
+        case GS_MAIN_MENU:
+        case GS_GAME_OVER:
+        case GS_HISCORE_ENTRY:
+        case GS_INPUT_CONFIG:
+        case GS_ENDING:
+            if (g_callPauseSound) {
+                g_callPauseSound();
+            }
+            break;
+        default:
+            PauseGame();  // a game in progress waits for the player
+            break;
     }
 }
 
 void RunMainLoopPass()
 {
+    // The autopilot's faster game (3.0) comes with the autopilot.
+    g_gameSpeed = g_difficultySpeed;
     if (SysMouseLeftDown()) {
         g_mouseLeftDown = 1;
         g_mouseLeftUp = 0;
@@ -116,6 +146,8 @@ void RunMainLoopPass()
 
 void ExitGame()
 {
+    FreeLevelCache();
+    ReleaseActiveAlienGfx();
     ResetDrawQueuesKeepOverlay();
     ReleaseGraphics();
     WriteDebugLog("\r\n*** EXITING VALKOREN ***\r\n");
@@ -124,6 +156,7 @@ void ExitGame()
 
 int GameMain(int /*argc*/, char** /*argv*/)
 {
+    ClearLevelCacheRecords();
     SysInit();
     // Start-up sets deadlines from the frame clock ("now plus a delay"), so
     // the clock is stamped before the first of them; with a clock still at 0
@@ -144,6 +177,10 @@ int GameMain(int /*argc*/, char** /*argv*/)
         const uint32_t mixed = product ^ static_cast<uint32_t>(counter) ^ static_cast<uint32_t>(counter >> 32);
         SeedRandom(static_cast<int>(mixed));
     }
+    ResetPlayfield();
+    InitCounterCodes();
+
+    g_clearPlayfieldFn = ClearPlayfield;
 
     LoadSettings();
     SysOpenPack(SysDataPath("data/valkoren.pac"));
@@ -170,9 +207,19 @@ int GameMain(int /*argc*/, char** /*argv*/)
     SysSetFocusCallback(OnFocusChange);
     BuildFineTrigTables2();
 
+    for (int player = 0; player < kPlayerSlots; ++player) {
+        InitPlayer(player);
+    }
+
     FillRandomSevens();
 
     BuildScoopWidths();
+
+    for (int slot = 0; slot < kAlienGfxSlots; ++slot) {
+        ResetAlienHitBoxes(slot);
+    }
+    // Before any level is buffered: the cache never frees a picture an alien shows.
+    RegisterAlienGfxUser(AliensHoldAlienGfx);
 
     BuildDegreeTrigTables();
 
@@ -193,16 +240,21 @@ int GameMain(int /*argc*/, char** /*argv*/)
     ShowBlackFrames();
 
     CountTimeTrialLevels();
+    BufferAllLevels();
+    WriteDebugLog("Preoading of all level data is passed...\r\n");  // spelled so: the log's own words
 
     // The first pass starts with every draw queue empty.
     ResetDrawQueues();
     g_smoothTintedQueueCount = 0;
 
+    g_backgroundZone = 1;
+    g_nextSongMs = g_nowMs + 1500;
     g_settings.difficultyPace = 60;
 
     while (!SysQuitRequested()) {
         RunMainLoopPass();
     }
     ExitGame();
+    LogAlienGfxStatistics();
     return 0;
 }

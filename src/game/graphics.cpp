@@ -3,6 +3,7 @@
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "engine/screenflash.h"
+#include "engine/text.h"
 #include "game/gamemain.h"
 
 #include <cstdlib>
@@ -318,8 +319,9 @@ int LoadGraphics()
         return 0;
     }
     ShowBlackFrames();
-    // The version line and "L O A D I N G   D A T A" in the big font go here
-    // once text drawing exists; the picture stays up while the rest loads.
+    // This picture stays up while the rest loads.
+    DrawTextBig("VALKOREN VERSION 1.34 SR1", TEXT_CENTRE, 270, 2);
+    DrawTextBig("L O A D I N G   D A T A", TEXT_CENTRE, 310, 2);
     FlushAllDrawQueues();
     PresentFrame();
 

@@ -1,6 +1,7 @@
 #include "game/session.h"
 
 #include "persist/settings.h"
+#include "playfield/player.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -239,4 +240,10 @@ int RecomputeDifficultyForLevel(int level, uint8_t& centuryScoreLogged, int32_t&
     g_bossHitPointStep = static_cast<float>(bossStep);
     shotPower = static_cast<int32_t>(power);
     return steps;
+}
+
+int RecomputeDifficultyForLevel()
+{
+    Player& p = CurrentPlayer();
+    return RecomputeDifficultyForLevel(p.level, p.centuryScoreLogged, p.difficultyPace);
 }

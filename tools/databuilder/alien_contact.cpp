@@ -1,7 +1,8 @@
 // Contact pages of the alien sets for a person to judge them at play size:
 // one band a set, on the dark of space, with the formation frames and the
 // flash frame enlarged twice, the shots, the attacker frames and the sixteen
-// headings; then a page of the bosses with their four frames put together.
+// headings; then a page of the bosses with their four frames put together,
+// and one of their first frames enlarged.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -144,7 +145,21 @@ bool WriteAlienContactSheets(const std::vector<const Picture*>& pictures, const 
             }
         }
     }
-    return Save(c, folder + "/bosses.png");
+    if (!Save(c, folder + "/bosses.png")) return false;
+
+    // Each boss's first frame enlarged twice, for the detail.
+    Canvas big(2 * (2 * bw + 8) + 8, 3 * (2 * bh + 8) + 8, 1);
+    PaintAll(big, [](Vec) { return kSpace; }, Mode::Replace);
+    for (int b = 1; b <= 5; ++b) {
+        char name[32];
+        std::snprintf(name, sizeof name, "boss%d_1.tga", b);
+        auto s = byName.find(name);
+        if (s == byName.end()) continue;
+        int x = 8 + ((b - 1) % 2) * (2 * bw + 8), y = 8 + ((b - 1) / 2) * (2 * bh + 8);
+        Cell(big, s->second->image, 0, 0, 256, 64, x, y, 2);
+        Cell(big, s->second->image, 256, 0, 256, 64, x, y + 128, 2);
+    }
+    return Save(big, folder + "/bosses_detail.png");
 }
 
 }  // namespace databuilder

@@ -29,23 +29,24 @@ Sdf Leg(Vec a, Vec knee, Vec foot, float r0, float r1)
 void DrawWasp(Pen& pen, float ph)
 {
     float flap = Wave(ph);
-    // Wings behind everything: two pairs, beating together.
+    // Wings behind everything: two pairs swept back over the abdomen,
+    // beating together.
     for (int side = -1; side <= 1; side += 2) {
         float s = float(side);
-        float a1 = s * (62 + 22 * flap), a2 = s * (100 + 16 * flap);
-        Sdf w1 = Rotate(Ellipse({0, -10}, 3.2f, 9.5f), {0, -1}, a1 + 180);
-        Sdf w2 = Rotate(Ellipse({0, -8}, 2.4f, 7.0f), {0, 0}, a2 + 180);
-        for (const Sdf& w : {w2, w1}) {
-            pen.Fill(w, pen.Lit(Hex(0xe8fbff, 0.62f), Hex(0x8cc8e0, 0.42f)));
-            pen.Stroke(w, 0.5f, Hex(0xffffff, 0.5f));
+        Vec root = {s * 2.2f, -0.5f};
+        Sdf fore = Rotate(Ellipse(root + Vec{0, -7.0f}, 3.0f, 7.0f), root, s * (40 + 18 * flap));
+        Sdf hind = Rotate(Ellipse(root + Vec{0, -5.0f}, 2.3f, 5.2f), root, s * (70 + 12 * flap));
+        for (const Sdf& w : {hind, fore}) {
+            pen.Fill(w, pen.Lit(Hex(0xf8fcff, 0.7f), Hex(0xa8b8c8, 0.5f)));
+            pen.Stroke(w, 0.5f, Hex(0xffffff, 0.6f));
         }
     }
     Sdf abdomen = Union(Ellipse({0, -7.5f}, 4.6f, 6.6f), Cone({0, -12}, {0, -15.5f}, 1.6f, 0.3f));
     Sdf thorax = Ellipse({0, 0.5f}, 3.8f, 3.6f);
     Sdf head = Ellipse({0, 6.2f}, 3.9f, 3.2f);
     Sdf mand = MirrorX(Cone({1.6f, 8.4f}, {0.6f, 11.6f}, 1.0f, 0.3f), 0);
-    Sdf legs = MirrorX(Union({Leg({2.5f, 0}, {7, 2}, {8, 7}, 0.7f, 0.4f), Leg({2.5f, 1.5f}, {6, 5}, {5.5f, 10}, 0.7f, 0.4f),
-                              Leg({2.5f, -1}, {7, -3}, {9.5f, -1.5f}, 0.7f, 0.4f)}), 0);
+    Sdf legs = MirrorX(Union({Leg({2.5f, 0.5f}, {5.5f, 2.5f}, {6.5f, 6}, 0.5f, 0.3f), Leg({2.4f, 2}, {4.8f, 5.5f}, {4.6f, 9.5f}, 0.5f, 0.3f),
+                              Leg({2.5f, -1}, {5.8f, -2.5f}, {7.5f, -0.5f}, 0.5f, 0.3f)}), 0);
     Sdf all = Union({abdomen, thorax, head, mand, legs});
     pen.Rim(all, 0.7f, kInk);
     pen.Fill(legs, Hex(0x2a2018));
@@ -117,13 +118,23 @@ void DrawSaucer(Pen& pen, float ph)
         float a = (i / 10.0f) * 2 * kPi;
         Vec p = Vec{std::cos(a), std::sin(a)} * 11.2f;
         float lit = std::fmod(i / 10.0f - ph + 2.0f, 1.0f);
-        float on = lit < 0.3f ? 1 - lit / 0.3f : 0;
-        pen.Fill(Circle(p, 0.9f), Lerp(Hex(0x0a4050), Hex(0xc0ffff), on));
-        if (on > 0) pen.Glow(p, 2.4f, Hex(0x40f0ff, 0.8f * on), 1.6f);
+        float on = lit < 0.35f ? 1 - lit / 0.35f : 0;
+        Col lamp = i % 2 ? Hex(0xffc040) : Hex(0x40f0ff);
+        pen.Fill(Circle(p, 1.15f), Lerp(Shade(lamp, 0.4f), Hex(0xffffff), on * 0.8f));
+        pen.Glow(p, 2.0f + 1.2f * on, WithAlpha(lamp, 0.25f + 0.65f * on), 1.6f);
     }
     Sdf dome = Circle({0, 0}, 6.4f);
-    pen.Round(dome, pen.Radial({-2.2f, -2.4f}, 9, {{0, Hex(0xe8ffff)}, {0.35f, Hex(0x40d8f0)}, {1, Hex(0x043048)}}), 5, 1.3f, 0.5f, 26);
-    pen.Glow({0, 2.0f}, 3.5f, Hex(0x80ffff, 0.35f + 0.3f * Pulse(ph)), 1.6f);
+    pen.Round(dome, pen.Radial({-2.2f, -2.4f}, 9, {{0, Hex(0xc8ffff)}, {0.35f, Hex(0x30b8d8)}, {1, Hex(0x032438)}}), 5, 1.3f, 0.5f, 26);
+    // The pilot under the glass, looking down at the player.
+    Sdf pilot = Union(Ellipse({0, 0.6f}, 3.0f, 3.4f), Ellipse({0, -3.2f}, 2.2f, 1.6f));
+    pen.Fill(pilot, Hex(0x0a2a20, 0.85f));
+    for (int side = -1; side <= 1; side += 2) {
+        Vec e = {side * 1.3f, 1.6f};
+        pen.Fill(Rotate(Ellipse(e, 1.0f, 0.6f), e, side * 25.0f), Hex(0x60ff90));
+        pen.Glow(e, 1.6f, Hex(0x60ff90, 0.4f + 0.3f * Pulse(ph)), 1.5f);
+    }
+    // Glass highlight over it all.
+    pen.Fill(dome, pen.Radial({-2.6f, -3.0f}, 6, {{0, Hex(0xffffff, 0.55f)}, {0.45f, Hex(0xffffff, 0.08f)}, {1, Hex(0xffffff, 0.0f)}}));
     if (pen.Big()) {
         for (int i = 0; i < 12; ++i) {
             Vec d = Rot({0, -1}, i * 30.0f + 15);
@@ -218,11 +229,13 @@ void DrawEye(Pen& pen, float ph)
     pen.Round(irisS, pen.Radial(iris, 5.2f, {{0, Hex(0xffe040)}, {0.45f, Hex(0xff4010)}, {1, Hex(0x600808)}}), 2.5f, 0.8f, 0.7f);
     pen.Fill(Ellipse(iris, 1.3f, 3.0f), Hex(0x080004));
     pen.Glow(iris + Vec{-1.6f, -1.8f}, 1.5f, Hex(0xffffff, 0.9f), 1.3f);
-    // The blink: the lids close over two frames of the six.
-    float lid = std::max(0.0f, 1 - std::fabs(ph - 0.5f) * 6);
+    // The blink: the lids close to a slit and open again over three frames.
+    float lid = std::max(0.0f, 1 - std::fabs(ph - 0.5f) * 5);
     if (lid > 0) {
-        Sdf lids = Subtract(ball, Ellipse({0, 0}, 11.5f, 11.0f * (1 - lid)));
-        pen.Body(lids, pen.Lit(Hex(0xc89078), Hex(0x502820)), 2.0f, 0.5f);
+        Sdf opening = Ellipse({0, 2.0f}, 11.6f, std::max(0.8f, 11.5f * (1 - 0.9f * lid)));
+        Sdf lids = Subtract(ball, opening);
+        pen.Body(lids, pen.Lit(Hex(0xf0c8c0), Hex(0x6a3030)), 2.5f, 0.6f, 0.45f);
+        pen.Stroke(Intersect(opening, ball), 0.7f, Hex(0x300808, 0.8f));
     }
 }
 
@@ -236,8 +249,11 @@ void DrawCrystal(Pen& pen, float ph)
     };
     const Shard shards[] = {{180, 15.4f, 3.4f}, {120, 12.5f, 3.0f}, {-120, 12.5f, 3.0f}, {50, 11.0f, 2.6f}, {-50, 11.0f, 2.6f}, {0, 9.5f, 2.8f}};
     std::vector<Sdf> parts;
-    for (const Shard& s : shards) {
-        Sdf sh = Polygon({{0, 0}, {s.wid, -s.len * 0.3f}, {s.wid * 0.8f, -s.len * 0.8f}, {0, -s.len}, {-s.wid * 0.8f, -s.len * 0.8f}, {-s.wid, -s.len * 0.3f}});
+    for (size_t i = 0; i < std::size(shards); ++i) {
+        const Shard& s = shards[i];
+        // The shards breathe in and out in turn.
+        float len = s.len - 0.9f + 0.9f * Pulse(ph, i * 0.37f);
+        Sdf sh = Polygon({{0, 0}, {s.wid, -len * 0.3f}, {s.wid * 0.8f, -len * 0.8f}, {0, -len}, {-s.wid * 0.8f, -len * 0.8f}, {-s.wid, -len * 0.3f}});
         parts.push_back(Rotate(sh, {0, 0}, s.deg));
     }
     Sdf core = Polygon({{0, -5.5f}, {4.8f, -2.5f}, {4.8f, 2.5f}, {0, 5.5f}, {-4.8f, 2.5f}, {-4.8f, -2.5f}});
@@ -246,15 +262,24 @@ void DrawCrystal(Pen& pen, float ph)
     pen.GlowShape(core, 4, Hex(0xd080ff, 0.35f * glow));
     for (size_t i = 0; i < parts.size(); ++i) {
         const Shard& s = shards[i];
-        pen.Body(parts[i], pen.Lit(Hex(0xe0d0ff, 0.92f), Hex(0x4a2090, 0.92f)), 1.2f, 1.3f, 0.5f, 40);
+        pen.Body(parts[i], pen.Lit(Hex(0xe8dcff, 0.92f), Hex(0x4a2090, 0.92f)), 1.2f, 1.3f, 0.5f, 40);
         // The facet away from the light is darker.
         Sdf half = Intersect(parts[i], Rotate(Box({-4, -8}, {4, 9}), {0, 0}, s.deg));
         pen.Fill(half, Hex(0x200848, 0.35f));
-        Vec tipIn = Rot({0, -1}, s.deg) * (s.len * 0.55f);
-        pen.Glow(tipIn, 2.2f, Hex(0xf0c0ff, 0.35f + 0.5f * Pulse(ph, i / 6.0f)), 1.5f);
+        // Light runs out along each shard in turn, icy at its head.
+        float run = std::fmod(ph + i / 6.0f, 1.0f);
+        Vec at = Rot({0, -1}, s.deg) * (s.len * (0.2f + 0.6f * run));
+        pen.Glow(at, 2.6f, Hex(0x80f0ff, 0.75f * (1 - run)), 1.5f);
     }
     pen.Body(core, pen.Radial({0, 0}, 6, {{0, Hex(0xffffff)}, {0.5f, Hex(0xff90ff)}, {1, Hex(0x8020c0)}}), 2.0f, 1.2f, 0.6f, 40);
     pen.Glow({0, 0}, 4.5f, Hex(0xffffff, 0.4f + 0.5f * glow), 1.5f);
+    // A star glint on the longest shard's tip once a cycle.
+    float glint = std::max(0.0f, 1 - std::fabs(ph - 0.2f) * 5);
+    if (glint > 0) {
+        Vec t = pen.Out({0, 13.0f});
+        art::Streak(pen.Canvas(), t, 3.5f * pen.K() * glint, 0.5f * pen.K(), 0, Hex(0xffffff, 0.9f), Mode::Over);
+        art::Streak(pen.Canvas(), t, 3.5f * pen.K() * glint, 0.5f * pen.K(), 90, Hex(0xffffff, 0.9f), Mode::Over);
+    }
 }
 
 // ---- 08 mechanical spider --------------------------------------------------------------------
@@ -288,10 +313,13 @@ void DrawSpider(Pen& pen, float ph)
     pen.Lamp({0, -5}, 3.0f, Hex(0xff2818), 0.5f + 0.5f * Pulse(ph));
     pen.Body(head, pen.Lit(Hex(0xc0c8d4), Hex(0x30343c)), 1.6f, 1.0f);
     pen.Fill(fangs, Hex(0x383c44));
-    for (int i = 0; i < 4; ++i) {
-        Vec p = {-2.4f + i * 1.6f, 5.2f + (i == 0 || i == 3 ? -0.8f : 0)};
-        pen.Fill(Circle(p, 0.75f), Hex(0xff3020));
-        pen.Glow(p, 1.8f, Hex(0xff4020, 0.7f), 1.5f);
+    // A dark visor with two large and two small eyes.
+    pen.Fill(Box({0, 5.6f}, {3.2f, 1.9f}, 1.2f), Hex(0x0c0d10));
+    for (int side = -1; side <= 1; side += 2) {
+        Vec big = {side * 1.5f, 5.9f}, small = {side * 3.0f, 4.7f};
+        pen.Round(Circle(big, 0.95f), Solid(Hex(0xff3420)), 0.8f, 1.4f, 0.7f);
+        pen.Fill(Circle(small, 0.55f), Hex(0xff5030));
+        pen.Glow(big, 1.9f, Hex(0xff3010, 0.35f + 0.35f * Pulse(ph, 0.5f)), 1.5f);
     }
     if (pen.Big()) pen.Stroke(Box({0, 4.5f}, {3.0f, 2.2f}, 1.0f), 0.25f, Hex(0x101216, 0.5f));
 }
@@ -321,11 +349,16 @@ void DrawJelly(Pen& pen, float ph)
         float x = -6 + i * 3.0f;
         pen.Fill(Capsule({x * 0.3f, -bh - 4}, {x, 0}, 0.35f), Hex(0xb0ffff, 0.55f));
     }
+    // Four rose rings inside the bell, and rose lamps round its rim.
+    for (int i = 0; i < 4; ++i) {
+        Vec c = {-4.5f + i * 3.0f, -4.6f + (i == 1 || i == 2 ? -1.2f : 0)};
+        pen.Stroke(Circle(c, 1.1f), 0.7f, Hex(0xff80e0, 0.8f));
+    }
     for (int i = 0; i < 8; ++i) {
         float x = -bw * 0.85f + i * (bw * 1.7f / 7);
-        pen.Lamp({x, -0.3f}, 1.5f, Hex(0x60fff0), Pulse(ph, i * 0.125f));
+        pen.Lamp({x, -0.3f}, 1.8f, Hex(0xff70e0), 0.25f + 0.75f * Pulse(ph, i * 0.125f));
     }
-    pen.Glow({0, -5}, 4.5f, Hex(0xffffff, 0.25f + 0.3f * Pulse(ph)), 1.5f);
+    pen.Glow({0, -5}, 4.5f, Hex(0xffffff, 0.2f + 0.25f * Pulse(ph)), 1.5f);
 }
 
 // ---- 10 moth -----------------------------------------------------------------------------------
@@ -333,28 +366,36 @@ void DrawJelly(Pen& pen, float ph)
 void DrawMoth(Pen& pen, float ph)
 {
     float k = 0.72f + 0.28f * std::fabs(std::cos(ph * kPi));  // wings fold in and out
-    Sdf fore = Polygon({{1, -1}, {6 * k, -12}, {13.5f * k, -13.5f}, {15.4f * k, -8}, {11 * k, -1}, {2, 2}});
-    Sdf hind = Polygon({{1, 1}, {10 * k, 1}, {13 * k, 6}, {10 * k, 11.5f}, {4 * k, 11}, {1, 5}});
+    // Soft, rounded wings: each a few overlapping lobes.
+    auto lobe = [k](Vec c, float rx, float ry, float deg) {
+        Vec ck = {c.x * k, c.y};
+        return Rotate(Ellipse(ck, rx * (0.6f + 0.4f * k), ry), ck, deg);
+    };
+    Sdf fore = SmoothUnion(lobe({7, -6.5f}, 7.5f, 4.6f, -38), lobe({11.5f, -10}, 4.2f, 3.6f, -20), 2.0f);
+    Sdf hind = SmoothUnion(lobe({6, 4.5f}, 6.2f, 4.4f, 35), lobe({8.5f, 8}, 3.4f, 3.0f, 40), 1.5f);
     Sdf foreW = MirrorX(fore, 0), hindW = MirrorX(hind, 0);
     Sdf body = Union(Ellipse({0, -3}, 2.4f, 7.0f), Circle({0, 5}, 2.4f));
-    Sdf ant = MirrorX(Bezier({0.8f, 6.5f}, {2, 10}, {4, 12}, {5.5f, 14.5f}, 0.45f, 0.8f, 10), 0);
+    Sdf ant = MirrorX(Bezier({0.8f, 6.8f}, {1.8f, 9.5f}, {3.5f, 11}, {5.0f, 12.5f}, 0.4f, 0.7f, 10), 0);
     Sdf all = Union({foreW, hindW, body, ant});
     pen.Rim(all, 0.7f, kInk);
     Paint wingPaint = pen.P([k](Vec p, float) {
         float n = Fbm(p.x * 0.4f + 9, p.y * 0.4f, 77, 3);
-        float edge = std::fabs(p.x) / (15.0f * k);
-        Col c = Lerp(Hex(0xb070e0), Hex(0x4a1878), Clamp01(edge * 0.9f + n * 0.3f));
+        float edge = std::fabs(p.x) / (14.0f * k);
+        Col c = Lerp(Hex(0xc080f0), Hex(0x4a1878), Clamp01(edge * 0.9f + n * 0.3f));
+        // A pale band across each wing.
+        float band = std::fabs(p.y + 0.35f * std::fabs(p.x) + 2.5f);
+        if (band < 0.8f && std::fabs(p.x) > 3) c = Lerp(c, Hex(0xf0d0ff), 0.6f);
         return c;
     });
     pen.Body(hindW, wingPaint, 1.6f, 0.3f, 0.5f);
     pen.Body(foreW, wingPaint, 1.8f, 0.35f, 0.5f);
     // Eye spots.
     for (int side = -1; side <= 1; side += 2) {
-        Vec e = {side * 8.6f * k, -7.5f};
+        Vec e = {side * 8.4f * k, -7.5f};
         pen.Fill(Circle(e, 3.0f * k), Hex(0x2a0a30));
         pen.Round(Circle(e, 2.3f * k), pen.Radial(e, 2.3f * k, {{0, Hex(0xffe060)}, {0.6f, Hex(0xff8010)}, {1, Hex(0xa02808)}}), 1.2f, 0.8f, 0.7f);
         pen.Glow(e, 3.6f * k, Hex(0xffa020, 0.25f + 0.35f * Pulse(ph)), 1.6f);
-        Vec h = {side * 7.5f * k, 6.5f};
+        Vec h = {side * 7.0f * k, 5.5f};
         pen.Fill(Circle(h, 1.5f * k), Hex(0xff9a30, 0.8f));
     }
     pen.Round(body, pen.Lit(Hex(0xe0c8a0), Hex(0x5a4028)), 2.0f, 0.5f, 0.5f);
@@ -373,19 +414,19 @@ void DrawMoth(Pen& pen, float ph)
 
 void DrawDrone(Pen& pen, float ph)
 {
-    Sdf arms = Union(Capsule({-9.5f, -9.5f}, {9.5f, 9.5f}, 1.4f), Capsule({9.5f, -9.5f}, {-9.5f, 9.5f}, 1.4f));
-    Sdf hubs = Union({Circle({-9.5f, -9.5f}, 2.4f), Circle({9.5f, -9.5f}, 2.4f), Circle({-9.5f, 9.5f}, 2.4f), Circle({9.5f, 9.5f}, 2.4f)});
+    Sdf arms = Union(Capsule({-8.6f, -8.6f}, {8.6f, 8.6f}, 1.4f), Capsule({8.6f, -8.6f}, {-8.6f, 8.6f}, 1.4f));
+    Sdf hubs = Union({Circle({-8.6f, -8.6f}, 2.4f), Circle({8.6f, -8.6f}, 2.4f), Circle({-8.6f, 8.6f}, 2.4f), Circle({8.6f, 8.6f}, 2.4f)});
     Sdf pod = Union(Circle({0, 0}, 6.2f), Box({0, 4.5f}, {3.4f, 3.0f}, 1.4f));
     Sdf all = Union({arms, hubs, pod});
     pen.Rim(all, 0.7f, kInk);
     pen.Body(arms, pen.Lit(Hex(0x9aa0a8), Hex(0x30343a)), 1.0f, 0.8f);
     // Rotor blur discs with a turning blade.
     for (int i = 0; i < 4; ++i) {
-        Vec c = {i % 2 ? 9.5f : -9.5f, i / 2 ? 9.5f : -9.5f};
-        pen.Fill(Circle(c, 5.6f), Hex(0xd0d8e0, 0.22f));
-        pen.Stroke(Circle(c, 5.6f), 0.5f, Hex(0xffffff, 0.3f));
+        Vec c = {i % 2 ? 8.6f : -8.6f, i / 2 ? 8.6f : -8.6f};
+        pen.Fill(Circle(c, 5.2f), Hex(0xd0d8e0, 0.22f));
+        pen.Stroke(Circle(c, 5.2f), 0.5f, Hex(0xffffff, 0.3f));
         float a = ph * 360 * (i % 3 ? 1 : -1) + i * 40;
-        Sdf blade = Rotate(Capsule(c + Vec{-5.2f, 0}, c + Vec{5.2f, 0}, 0.7f), c, a);
+        Sdf blade = Rotate(Capsule(c + Vec{-4.8f, 0}, c + Vec{4.8f, 0}, 0.7f), c, a);
         pen.Fill(blade, Hex(0xe8eef4, 0.75f));
     }
     pen.Body(hubs, pen.Lit(Hex(0xffb040), Hex(0x804010)), 1.2f, 0.9f);
@@ -517,14 +558,14 @@ void DrawInterceptor(Pen& pen, float ph)
         pen.Glow(n, 1.6f * fl, Hex(0xfff0c0, 0.9f), 1.4f);
     }
     pen.Rim(all, 0.7f, kInk);
-    pen.Body(wings, pen.Lit(Hex(0x5a5e6a), Hex(0x14161c)), 2.2f, 0.8f, 0.45f);
+    pen.Body(wings, pen.Lit(Hex(0xc8303a), Hex(0x3a060c)), 2.2f, 0.8f, 0.45f);
     Sdf stripes = Intersect(wings, MirrorX(Polygon({{9, -2}, {15.5f, -6}, {15.5f, -4}, {9, 0.5f}}), 0));
-    pen.Body(stripes, pen.Lit(Hex(0xff4030), Hex(0x801008)), 1.0f, 0.6f);
-    pen.Body(canards, pen.Lit(Hex(0xe83828), Hex(0x600808)), 1.2f, 0.7f);
-    pen.Body(nacelles, pen.Lit(Hex(0x7a808c), Hex(0x20242c)), 1.4f, 0.9f);
-    pen.Body(hull, pen.Lit(Hex(0x8a909c), Hex(0x20242c)), 2.6f, 1.0f, 0.42f, 26);
+    pen.Body(stripes, pen.Lit(Hex(0x3a3c44), Hex(0x0a0a0e)), 1.0f, 0.6f);
+    pen.Body(canards, pen.Lit(Hex(0xe04850), Hex(0x500810)), 1.2f, 0.7f);
+    pen.Body(nacelles, pen.Lit(Hex(0x5a5e6a), Hex(0x14161c)), 1.4f, 0.9f);
+    pen.Body(hull, pen.Lit(Hex(0xff7078), Hex(0x5a0a14)), 2.6f, 1.0f, 0.42f, 26);
     Sdf canopy = Ellipse({0, 5.5f}, 1.7f, 3.4f);
-    pen.Round(canopy, pen.Radial({-0.6f, 4}, 4, {{0, Hex(0xfff0a0)}, {0.5f, Hex(0xff8010)}, {1, Hex(0x601000)}}), 1.5f, 1.3f, 0.6f);
+    pen.Round(canopy, pen.Radial({-0.6f, 4}, 4, {{0, Hex(0xe0fff8)}, {0.5f, Hex(0x30e0ff)}, {1, Hex(0x003048)}}), 1.5f, 1.3f, 0.6f);
     pen.Lamp({14.4f, -5.5f}, 1.5f, Hex(0xff3030), ph < 0.5f ? 1 : 0.1f);
     pen.Lamp({-14.4f, -5.5f}, 1.5f, Hex(0x30ff60), ph < 0.5f ? 0.1f : 1);
     if (pen.Big()) pen.Stroke(Capsule({0, -11}, {0, 1}, 0.01f), 0.25f, Hex(0x0c0e12, 0.6f));
@@ -574,22 +615,22 @@ void DrawSpore(Pen& pen, float ph)
     Sdf sp = Union(spikes);
     Sdf ball = Circle({0, 0}, 8.6f);
     pen.Rim(Union(sp, ball), 0.7f, kInk);
-    pen.Body(sp, pen.Lit(Hex(0xe8ff80), Hex(0x4a6a08)), 1.0f, 0.6f);
+    pen.Body(sp, pen.Lit(Hex(0xffe890), Hex(0x7a4a08)), 1.0f, 0.6f);
     for (int i = 0; i < 12; ++i) {
         Vec d = Rot({0, 1}, i * 30.0f + 15);
         float len = 12.5f + 2.6f * Pulse(ph, i % 2 ? 0.5f : 0);
-        pen.Glow(d * len, 1.6f, Hex(0xffff80, 0.7f), 1.5f);
+        pen.Glow(d * len, 1.6f, Hex(0xfff0a0, 0.7f), 1.5f);
     }
     Paint skin = pen.P([](Vec p, float) {
         float n = Fbm(p.x * 0.45f + 3, p.y * 0.45f, 313, 3);
-        return Lerp(Hex(0xc8f048), Hex(0x3a6a10), Clamp01(n * 1.4f - 0.2f));
+        return Lerp(Hex(0xf0c040), Hex(0x6a3a08), Clamp01(n * 1.4f - 0.2f));
     });
     pen.Round(ball, skin, 6, 0.7f, 0.4f);
     // Glowing pores.
     const Vec pores[] = {{-3, -3}, {3.5f, -2}, {-1, 3}, {4, 3.5f}, {-4.5f, 2}, {0.5f, -5.5f}};
     for (int i = 0; i < 6; ++i) {
-        pen.Fill(Circle(pores[i], 1.1f), Hex(0x203000));
-        pen.Lamp(pores[i], 1.7f, Hex(0xfff040), Pulse(ph, i / 6.0f));
+        pen.Fill(Circle(pores[i], 1.1f), Hex(0x301000));
+        pen.Lamp(pores[i], 1.7f, Hex(0xff7020), Pulse(ph, i / 6.0f));
     }
 }
 
@@ -597,35 +638,45 @@ void DrawSpore(Pen& pen, float ph)
 
 void DrawTrilobite(Pen& pen, float ph)
 {
+    // Legs and feelers flicker out from under the shell.
     std::vector<Sdf> legs;
     for (int i = 0; i < 6; ++i) {
-        float st = Wave(ph, i * 0.15f) * 1.2f;
-        float y = -8.0f + i * 2.6f;
-        legs.push_back(MirrorX(Capsule({6, y}, {10.4f, y + 1.2f + st}, 0.55f), 0));
+        float st = Wave(ph, i * 0.15f) * 1.1f;
+        float y = -8.0f + i * 2.3f;
+        float w = 9.6f * std::sqrt(std::max(0.1f, 1 - ((y + 1) / 13.5f) * ((y + 1) / 13.5f)));
+        legs.push_back(MirrorX(Capsule({w - 1.5f, y}, {w + 2.0f, y + 0.8f + st}, 0.5f), 0));
     }
+    float feel = Wave(ph) * 1.2f;
+    legs.push_back(MirrorX(Bezier({2, 11}, {4, 13}, {6 + feel, 14}, {8 + feel, 15.0f}, 0.55f, 0.3f, 10), 0));
     Sdf legU = Union(legs);
-    Sdf head = Intersect(Ellipse({0, 6}, 10.2f, 8.5f), Box({0, 10}, {12, 6.5f}));
-    Sdf spines = MirrorX(Cone({8.5f, 6}, {11.8f, -0.5f}, 1.4f, 0.3f), 0);
-    Sdf body = Ellipse({0, -3}, 8.0f, 10.5f);
-    Sdf tail = Cone({0, -10}, {0, -15.4f}, 3.0f, 0.6f);
-    Sdf all = Union({legU, head, spines, body, tail});
+    Sdf shell = Ellipse({0, -1}, 9.8f, 13.6f);
+    Sdf spines = MirrorX(Cone({8.2f, 4.5f}, {10.4f, -8.0f}, 1.5f, 0.3f), 0);
+    Sdf all = Union({legU, shell, spines});
     pen.Rim(all, 0.7f, kInk);
-    pen.Fill(legU, Hex(0x6a4020));
-    pen.Body(tail, pen.Lit(Hex(0xc89050), Hex(0x4a2808)), 1.2f, 0.7f);
-    // Ribbed segments.
-    Paint ribs = pen.P([](Vec p, float) {
-        float t = std::fmod(std::fabs(p.y + 20) * 0.42f, 1.0f);
-        Col c = Lerp(Hex(0xe0a860), Hex(0x6a3810), Clamp01(std::fabs(p.x) / 9));
-        return t < 0.25f ? Shade(c, 0.45f) : c;
-    });
-    pen.Body(body, ribs, 2.4f, 0.9f, 0.45f);
-    pen.Body(Ellipse({0, -3}, 2.6f, 10.0f), pen.Lit(Hex(0xf0c080), Hex(0x704010)), 1.6f, 0.9f);
-    pen.Body(spines, pen.Lit(Hex(0xd8a060), Hex(0x4a2808)), 1.0f, 0.7f);
-    pen.Body(head, pen.Lit(Hex(0xf0b870), Hex(0x6a3a10)), 2.8f, 1.0f, 0.42f);
+    pen.Fill(legU, pen.Lit(Hex(0xb08060), Hex(0x402818)));
+    pen.Body(spines, pen.Lit(Hex(0xb0c4d4), Hex(0x263444)), 1.0f, 0.8f);
+    pen.Body(shell, pen.Lit(Hex(0x9cb4c8), Hex(0x18222e)), 3.0f, 0.9f, 0.45f, 24);
+    // Segment grooves across the body, bowed towards the tail.
+    for (int i = 0; i < 7; ++i) {
+        float y = -10.5f + i * 2.0f;
+        Sdf groove = Intersect(Bezier({-10, y + 0.8f}, {-4, y - 0.6f}, {4, y - 0.6f}, {10, y + 0.8f}, 0.01f, 0.01f, 10), Offset(shell, -0.8f));
+        pen.Stroke(groove, 0.55f, Hex(0x0a1018, 0.75f));
+    }
+    // The head shield's edge and the raised axis, bead by bead.
+    pen.Stroke(Intersect(Bezier({-9.6f, 1.5f}, {-4, 4.0f}, {4, 4.0f}, {9.6f, 1.5f}, 0.01f, 0.01f, 10), shell), 0.7f, Hex(0x0a1018, 0.8f));
+    for (int i = 0; i < 6; ++i) {
+        Vec c = {0, -10.0f + i * 2.0f};
+        pen.Round(Ellipse(c, 2.3f - std::fabs(i - 3.0f) * 0.15f, 0.95f), pen.Lit(Hex(0xd0e0ec), Hex(0x3a4c5c)), 0.9f, 0.9f, 0.5f);
+    }
+    Sdf glabella = Ellipse({0, 7.5f}, 3.0f, 3.6f);
+    pen.Round(glabella, pen.Lit(Hex(0xe8c090), Hex(0x6a3a18)), 2.2f, 1.0f, 0.45f);
+    // Pores along the axis light one after another.
+    for (int i = 0; i < 3; ++i) pen.Lamp({0, -9.0f + i * 4.0f}, 1.5f, Hex(0xffb040), Pulse(ph, -i * 0.33f));
     for (int side = -1; side <= 1; side += 2) {
-        Vec e = {side * 4.0f, 8.0f};
-        pen.Round(Ellipse(e, 1.8f, 1.3f), Solid(Hex(0x40e0ff)), 1.0f, 1.3f, 0.6f);
-        pen.Glow(e, 2.6f, Hex(0x40e0ff, 0.3f + 0.4f * Pulse(ph)), 1.5f);
+        Vec e = {side * 5.4f, 6.8f};
+        Sdf eye = Intersect(Ellipse(e, 2.0f, 1.5f), Circle(e + Vec{side * 1.0f, 1.3f}, 2.3f));
+        pen.Round(eye, Solid(Hex(0xffd040)), 1.0f, 1.3f, 0.6f);
+        pen.Glow(e, 2.8f, Hex(0xffa020, 0.3f + 0.4f * Pulse(ph, 0.5f)), 1.5f);
     }
 }
 
@@ -737,19 +788,19 @@ void DrawTriDrone(Pen& pen, float ph)
     Sdf core = Circle({0, 0}, 4.6f);
     Sdf spokes = Union({Capsule({0, 0}, c[0] * 0.7f, 1.0f), Capsule({0, 0}, c[1] * 0.7f, 1.0f), Capsule({0, 0}, c[2] * 0.7f, 1.0f)});
     pen.Rim(Union({frame, pods}), 0.7f, kInk);
-    pen.Fill(inner, Hex(0x041818, 0.7f));
-    pen.Body(spokes, pen.Lit(Hex(0x80d0d0), Hex(0x184040)), 0.8f, 0.8f);
-    pen.Body(frameRing, pen.Lit(Hex(0xe8fffc), Hex(0x2a6a68)), 1.6f, 1.0f, 0.42f, 26);
-    pen.Body(pods, pen.Lit(Hex(0x40e0d0), Hex(0x0a4a48)), 2.0f, 1.0f);
+    pen.Fill(inner, Hex(0x041808, 0.7f));
+    pen.Body(spokes, pen.Lit(Hex(0xc8d0cc), Hex(0x3a4440)), 0.8f, 0.8f);
+    pen.Body(frameRing, pen.Lit(Hex(0xffffff), Hex(0x68706c)), 1.6f, 1.0f, 0.42f, 26);
+    pen.Body(pods, pen.Lit(Hex(0xe8ece8), Hex(0x50585a)), 2.0f, 1.0f);
     for (int i = 0; i < 3; ++i) {
         float on = Pulse(ph, i / 3.0f);
-        pen.Lamp(c[i] * 0.86f, 2.6f, Hex(0x60fff0), 0.3f + 0.7f * on);
+        pen.Lamp(c[i] * 0.86f, 2.6f, Hex(0x60ff50), 0.3f + 0.7f * on);
     }
     // The core turns a third of the way round each cycle.
-    pen.Round(core, pen.Radial({-1.5f, -1.5f}, 6, {{0, Hex(0xffffff)}, {0.4f, Hex(0x40fff0)}, {1, Hex(0x085a60)}}), 3, 1.3f, 0.6f);
+    pen.Round(core, pen.Radial({-1.5f, -1.5f}, 6, {{0, Hex(0xffffff)}, {0.4f, Hex(0x50ff40)}, {1, Hex(0x0a5010)}}), 3, 1.3f, 0.6f);
     for (int i = 0; i < 3; ++i) {
         Sdf vane = Rotate(Box({0, -2.6f}, {0.6f, 1.8f}), {0, 0}, ph * 120 + i * 120);
-        pen.Fill(vane, Hex(0x063a40, 0.8f));
+        pen.Fill(vane, Hex(0x0a3a08, 0.8f));
     }
     pen.Glow({0, 0}, 3.0f, Hex(0xffffff, 0.5f + 0.4f * Pulse(ph)), 1.5f);
 }
@@ -758,68 +809,92 @@ void DrawTriDrone(Pen& pen, float ph)
 
 void DrawMantis(Pen& pen, float ph)
 {
-    float raise = Pulse(ph);
-    Sdf wings = MirrorX(Ellipse({2.3f, -8}, 2.5f, 7.5f), 0);
-    Sdf abdomen = Ellipse({0, -8}, 3.0f, 7.4f);
-    Sdf thorax = Capsule({0, -1}, {0, 6}, 1.6f);
-    Sdf head = Polygon({{0, 11.4f}, {4.8f, 7.2f}, {3.6f, 6.0f}, {-3.6f, 6.0f}, {-4.8f, 7.2f}});
-    std::vector<Sdf> limbs;
+    // The forelegs fold in prayer and strike forward once a cycle.
+    float strike = std::pow(Pulse(ph), 2.0f);
+    Sdf abdomen = Ellipse({0, -7.5f}, 4.2f, 7.4f);
+    Sdf wings = MirrorX(Rotate(Ellipse({2.0f, -7.5f}, 2.6f, 7.6f), {2.0f, -1}, 6), 0);
+    Sdf thorax = Capsule({0, -1.5f}, {0, 6.5f}, 1.5f);
+    Sdf head = Polygon({{-4.4f, 7.2f}, {4.4f, 7.2f}, {0.9f, 12.2f}, {-0.9f, 12.2f}});
+    std::vector<Sdf> walk, fore;
     for (int side = -1; side <= 1; side += 2) {
         float s = float(side);
-        Vec sh = {s * 1.4f, 4.5f};
-        Vec elbow = {s * (7.0f - raise), 7.5f + raise * 3.5f};
-        Vec claw = {s * (4.0f - raise * 1.5f), 12.0f + raise * 2.8f};
-        limbs.push_back(Union(Cone(sh, elbow, 1.2f, 1.1f), Cone(elbow, claw, 1.2f, 0.4f)));
-        // Walking legs.
-        limbs.push_back(Leg({s * 1.2f, -0.5f}, {s * 7, -2.5f}, {s * 9.5f, 2}, 0.55f, 0.3f));
-        limbs.push_back(Leg({s * 1.2f, -2.5f}, {s * 7.5f, -7}, {s * 10.5f, -4}, 0.55f, 0.3f));
+        float st = Wave(ph, side > 0 ? 0.5f : 0) * 0.8f;
+        walk.push_back(Leg({s * 1.2f, -0.5f}, {s * 7, -2.5f + st}, {s * 9.5f, 2 + st}, 0.55f, 0.3f));
+        walk.push_back(Leg({s * 1.2f, -2.5f}, {s * 7.5f, -7 - st}, {s * 10.5f, -4 - st}, 0.55f, 0.3f));
+        Vec hip = {s * 1.5f, 4.0f};
+        Vec knee = {s * (8.6f - 1.2f * strike), 5.0f + 3.0f * strike};
+        Vec claw = Vec{s * (6.4f - 0.6f * strike), 10.8f + 4.2f * strike};
+        fore.push_back(Cone(hip, knee, 1.2f, 1.3f));
+        fore.push_back(Cone(knee, claw, 1.1f, 0.35f));
+        // Spines on the inner edge of the raptorial leg.
+        for (int i = 1; i <= 2; ++i) {
+            Vec p = hip + (knee - hip) * (i / 3.0f);
+            fore.push_back(Cone(p, p + Vec{-s * 0.4f, 1.5f}, 0.4f, 0.1f));
+        }
     }
-    Sdf lim = Union(limbs);
-    Sdf all = Union({wings, abdomen, thorax, head, lim});
+    Sdf walkU = Union(walk), foreU = Union(fore);
+    Sdf all = Union({abdomen, wings, thorax, head, walkU, foreU});
     pen.Rim(all, 0.7f, kInk);
-    pen.Fill(lim, pen.Lit(Hex(0xa8f060), Hex(0x2a5a08)));
-    pen.Body(abdomen, pen.Lit(Hex(0x90e050), Hex(0x24500a)), 2.0f, 0.7f);
-    pen.Fill(wings, pen.Lit(Hex(0xd8ffb0, 0.65f), Hex(0x60a030, 0.6f)));
+    pen.Fill(walkU, pen.Lit(Hex(0xa8f060), Hex(0x2a5a08)));
+    Paint segs = pen.P([](Vec p, float) {
+        float t = std::fmod(std::fabs(p.y + 30) * 0.45f, 1.0f);
+        return t < 0.2f ? Hex(0x3a7010) : Hex(0x8ce050);
+    });
+    pen.Body(abdomen, segs, 2.0f, 0.7f);
+    pen.Fill(wings, pen.Lit(Hex(0xe8ffc0, 0.6f), Hex(0x70b030, 0.55f)));
     pen.Stroke(wings, 0.4f, Hex(0x204008, 0.6f));
-    pen.Body(thorax, pen.Lit(Hex(0xb8ff70), Hex(0x2a5a08)), 1.2f, 0.8f);
-    pen.Body(head, pen.Lit(Hex(0xc8ff88), Hex(0x3a6a10)), 1.4f, 0.8f);
+    pen.Body(thorax, pen.Lit(Hex(0xc0ff80), Hex(0x2a5a08)), 1.2f, 0.8f);
+    pen.Body(head, pen.Lit(Hex(0xd8ff98), Hex(0x3a6a10)), 1.5f, 0.9f);
+    pen.Body(foreU, pen.Lit(Hex(0xe0ffa0), Hex(0x3a7010)), 1.0f, 0.9f);
     for (int side = -1; side <= 1; side += 2) {
-        Vec e = {side * 3.6f, 7.3f};
-        pen.Round(Circle(e, 1.5f), pen.Radial(e + Vec{-0.4f, -0.4f}, 1.8f, {{0, Hex(0xffffc0)}, {0.5f, Hex(0xe0d000)}, {1, Hex(0x406000)}}), 1.2f, 1.2f, 0.6f);
-        pen.Glow(e, 2.3f, Hex(0xf0ff40, 0.2f + 0.4f * Pulse(ph, 0.5f)), 1.5f);
+        Vec e = {side * 4.2f, 7.8f};
+        pen.Round(Circle(e, 1.7f), pen.Radial(e + Vec{-0.5f, -0.5f}, 2.2f, {{0, Hex(0xffffd0)}, {0.5f, Hex(0xf0e000)}, {1, Hex(0x506000)}}), 1.5f, 1.3f, 0.6f);
+        pen.Glow(e, 2.6f, Hex(0xf0ff40, 0.2f + 0.4f * strike), 1.5f);
     }
-    pen.Fill(MirrorX(Capsule({0.8f, 11}, {2.5f, 14.8f}, 0.3f), 0), Hex(0xa0e060));
+    pen.Fill(MirrorX(Capsule({0.8f, 7.4f}, {2.8f, 4.0f}, 0.25f), 0), Hex(0x90d050));
 }
 
 // ---- 24 wraith --------------------------------------------------------------------------------------------
 
 void DrawWraith(Pen& pen, float ph)
 {
-    // Tatters trail upwards (behind) and ripple.
-    std::vector<Vec> pts = {{0, 11}, {5.5f, 8.5f}, {8.5f, 3}};
-    for (int i = 0; i <= 6; ++i) {
-        float x = 9.5f - i * (19.0f / 6);
-        float y = -11.0f - (i % 2 ? 0 : 4.0f) + Wave(ph, i * 0.15f) * 1.4f;
-        pts.push_back({x + Wave(ph, i * 0.2f) * 0.8f, i % 2 ? y + 3 : y});
+    // The shroud streams back (up) in ribbons that ripple and fade.
+    std::vector<Sdf> ribbons;
+    for (int i = 0; i < 5; ++i) {
+        float u = (i - 2) / 2.0f;  // -1 .. 1
+        float sw = Wave(ph, i * 0.21f) * 1.8f;
+        Vec base = {u * 5.0f, 1.0f};
+        Vec tip = {u * 9.0f + sw, -14.6f + std::fabs(u) * 2.0f};
+        ribbons.push_back(Bezier(base, base + Vec{u * 2.5f, -6}, tip + Vec{-sw, 6}, tip, 3.2f, 0.35f, 16));
     }
-    pts.push_back({-8.5f, 3});
-    pts.push_back({-5.5f, 8.5f});
-    Sdf cloak = Polygon(pts);
-    Sdf hood = Ellipse({0, 5.5f}, 6.0f, 6.4f);
-    Sdf arms = MirrorX(Bezier({6, 2}, {11, 4}, {12, 8 + Wave(ph) * 1.2f}, {9.5f, 12.5f + Wave(ph) * 1.2f}, 1.6f, 0.6f, 12), 0);
-    Sdf claws = MirrorX(Union(Cone({9.5f, 12}, {8.0f, 15.2f}, 0.6f, 0.2f), Cone({9.8f, 12}, {11.2f, 15}, 0.6f, 0.2f)), 0);
-    pen.GlowShape(hood, 3.0f, Hex(0x80d0ff, 0.2f + 0.2f * Pulse(ph)), 1.6f);
-    pen.Rim(Union({cloak, hood, arms, claws}), 0.6f, Hex(0x020812, 0.7f));
-    pen.Fill(cloak, pen.Lit(Hex(0xc8e8ff, 0.82f), Hex(0x2a4a80, 0.72f)));
-    pen.Fill(cloak, pen.Along({0, -14}, {0, 4}, {{0, Hex(0x0a1830, 0.6f)}, {1, Hex(0x0a1830, 0.0f)}}));
-    pen.Body(arms, pen.Lit(Hex(0xd0e8ff, 0.9f), Hex(0x3a5a90, 0.85f)), 1.0f, 0.5f);
-    pen.Fill(claws, Hex(0xe8f4ff));
-    pen.Round(hood, pen.Lit(Hex(0xe0f0ff), Hex(0x34508a)), 3.5f, 0.6f, 0.5f);
-    Sdf face = Ellipse({0, 7.0f}, 3.8f, 4.2f);
-    pen.Fill(face, Hex(0x040814));
+    Sdf shroud = SmoothUnion(Union(ribbons), Ellipse({0, 1.5f}, 7.2f, 6.5f), 2.0f);
+    Sdf hood = Union(Ellipse({0, 7.0f}, 5.4f, 5.4f), Cone({0, 5.5f}, {0, -1.5f}, 4.6f, 1.0f));
+    std::vector<Sdf> limbs;
     for (int side = -1; side <= 1; side += 2) {
-        Vec e = {side * 1.5f, 7.2f};
-        pen.Fill(Ellipse(e, 0.9f, 0.6f), Hex(0xc0ffff));
+        float s = float(side);
+        float r = Wave(ph, 0.25f) * 0.8f;
+        Vec sh = {s * 5.5f, 3.5f}, el = {s * 9.5f, 7.5f + r}, hand = {s * 8.5f, 12.0f + r};
+        limbs.push_back(Union(Cone(sh, el, 1.1f, 0.8f), Cone(el, hand, 0.8f, 0.7f)));
+        for (int t = -1; t <= 1; ++t) limbs.push_back(Cone(hand, hand + Rot({0, 3.2f}, s * t * 28.0f), 0.5f, 0.15f));
+    }
+    Sdf arms = Union(limbs);
+    pen.GlowShape(Union(shroud, hood), 2.5f, Hex(0x80d8ff, 0.12f + 0.12f * Pulse(ph)), 1.6f);
+    pen.Rim(Union({shroud, hood, arms}), 0.5f, Hex(0x020812, 0.6f));
+    pen.Fill(shroud, pen.Lit(Hex(0xd8f0ff, 0.85f), Hex(0x3a5a98, 0.75f)));
+    // Darker and thinner towards the ragged ends.
+    pen.Fill(shroud, pen.Along({0, -15}, {0, 2}, {{0, Hex(0x081428, 0.65f)}, {1, Hex(0x081428, 0.0f)}}));
+    for (int i = 0; i < 3; ++i) {
+        float x = -3.0f + i * 3.0f;
+        pen.Stroke(Bezier({x, 2}, {x * 1.4f, -3}, {x * 1.8f, -7}, {x * 2.2f, -10}, 0.01f, 0.01f, 8), 0.4f, Hex(0x10203a, 0.45f));
+    }
+    pen.Body(arms, pen.Lit(Hex(0xe8f4ff), Hex(0x46689c)), 0.7f, 0.6f);
+    pen.Round(hood, pen.Lit(Hex(0xeef8ff), Hex(0x34508a)), 3.5f, 0.6f, 0.5f);
+    // A cowl that narrows to the chin, and slanted burning eyes.
+    Sdf face = Intersect(Ellipse({0, 7.6f}, 3.8f, 4.0f), Polygon({{-5, 4}, {5, 4}, {0, 12.5f}}));
+    pen.Fill(face, Hex(0x02040c));
+    for (int side = -1; side <= 1; side += 2) {
+        Vec e = {side * 1.5f, 7.0f};
+        pen.Fill(Rotate(Ellipse(e, 1.1f, 0.5f), e, side * 22.0f), Hex(0xd0ffff));
         pen.Glow(e, 2.4f, Hex(0x40e0ff, 0.5f + 0.4f * Pulse(ph)), 1.5f);
     }
 }
@@ -838,19 +913,19 @@ const std::vector<AlienDesign>& AlienDesigns()
         {"alien07", "crystal", DrawCrystal, 0.0f, {ShotShape::Shard, Hex(0xffe8ff), Hex(0xc060ff)}, {ShotShape::Shard, Hex(0xffffff), Hex(0xd080ff)}},
         {"alien08", "spider", DrawSpider, 0.0f, {ShotShape::Bolt, Hex(0xffe0d0), Hex(0xff3018)}, {ShotShape::Ball, Hex(0xffe0d0), Hex(0xff3020)}},
         {"alien09", "jellyfish", DrawJelly, 0.25f, {ShotShape::Ball, Hex(0xe8ffff), Hex(0x40f0ff)}, {ShotShape::Drop, Hex(0xe8ffff), Hex(0x50d0ff)}},
-        {"alien10", "moth", DrawMoth, 0.0f, {ShotShape::Spore, Hex(0xfff0c0), Hex(0xff9020)}, {ShotShape::Ball, Hex(0xfff0c0), Hex(0xffa030)}},
+        {"alien10", "moth", DrawMoth, 0.5f, {ShotShape::Spore, Hex(0xfff0c0), Hex(0xff9020)}, {ShotShape::Ball, Hex(0xfff0c0), Hex(0xffa030)}},
         {"alien11", "rotor drone", DrawDrone, 0.0f, {ShotShape::Needle, Hex(0xffe8c0), Hex(0xff7010)}, {ShotShape::Bolt, Hex(0xffe8c0), Hex(0xff6010)}},
         {"alien12", "crab", DrawCrab, 0.0f, {ShotShape::Egg, Hex(0xfff0d0), Hex(0xff5020)}, {ShotShape::Ball, Hex(0xfff0d0), Hex(0xff6030)}},
         {"alien13", "dragonfly", DrawDragonfly, 0.0f, {ShotShape::Needle, Hex(0xe0fff8), Hex(0x30f0c0)}, {ShotShape::Drop, Hex(0xe0fff8), Hex(0x40ffd0)}},
         {"alien14", "starfish", DrawStarfish, 0.0f, {ShotShape::Spore, Hex(0xfff0e0), Hex(0xff7060)}, {ShotShape::Ball, Hex(0xfff0e0), Hex(0xff6080)}},
-        {"alien15", "interceptor", DrawInterceptor, 0.0f, {ShotShape::Needle, Hex(0xffe0d0), Hex(0xff2010)}, {ShotShape::Bolt, Hex(0xfff0d0), Hex(0xff4020)}},
+        {"alien15", "interceptor", DrawInterceptor, 0.0f, {ShotShape::Needle, Hex(0xe0fff8), Hex(0x30d0ff)}, {ShotShape::Bolt, Hex(0xe0fff8), Hex(0x40c0ff)}},
         {"alien16", "brain", DrawBrain, 0.0f, {ShotShape::Ring, Hex(0xe8ffe8), Hex(0x50ff70)}, {ShotShape::Ring, Hex(0xffe0f0), Hex(0xff60b0)}},
-        {"alien17", "spore pod", DrawSpore, 0.0f, {ShotShape::Spore, Hex(0xffffc0), Hex(0xc0f020)}, {ShotShape::Spore, Hex(0xffffd0), Hex(0xe0ff40)}},
-        {"alien18", "trilobite", DrawTrilobite, 0.0f, {ShotShape::Egg, Hex(0xfff0d0), Hex(0xe09030)}, {ShotShape::Ball, Hex(0xe0ffff), Hex(0x40d0ff)}},
+        {"alien17", "spore pod", DrawSpore, 0.0f, {ShotShape::Spore, Hex(0xfff0c0), Hex(0xff9020)}, {ShotShape::Spore, Hex(0xfff4d0), Hex(0xffb030)}},
+        {"alien18", "trilobite", DrawTrilobite, 0.0f, {ShotShape::Egg, Hex(0xfff0d0), Hex(0xffa030)}, {ShotShape::Ball, Hex(0xfff0d0), Hex(0xffa040)}},
         {"alien19", "orb sentinel", DrawOrb, 0.0f, {ShotShape::Ball, Hex(0xe8f4ff), Hex(0x4090ff)}, {ShotShape::Ring, Hex(0xfff8d0), Hex(0xffc030)}},
         {"alien20", "bat", DrawBat, 0.25f, {ShotShape::Drop, Hex(0xffd0d0), Hex(0xff1830)}, {ShotShape::Ball, Hex(0xffd0e0), Hex(0xc030ff)}},
         {"alien21", "nautilus", DrawNautilus, 0.0f, {ShotShape::Egg, Hex(0xe0fff0), Hex(0x30ff90)}, {ShotShape::Ball, Hex(0xfff0d0), Hex(0xff9040)}},
-        {"alien22", "tri-drone", DrawTriDrone, 0.0f, {ShotShape::Shard, Hex(0xe8ffff), Hex(0x30ffe0)}, {ShotShape::Bolt, Hex(0xe8ffff), Hex(0x40f0ff)}},
+        {"alien22", "tri-drone", DrawTriDrone, 0.0f, {ShotShape::Shard, Hex(0xe8ffe0), Hex(0x40ff40)}, {ShotShape::Bolt, Hex(0xe8ffe0), Hex(0x60ff40)}},
         {"alien23", "mantis", DrawMantis, 0.0f, {ShotShape::Needle, Hex(0xf8ffd0), Hex(0xa0f020)}, {ShotShape::Shard, Hex(0xf8ffd0), Hex(0xc0ff30)}},
         {"alien24", "wraith", DrawWraith, 0.0f, {ShotShape::Drop, Hex(0xe8ffff), Hex(0x60c8ff)}, {ShotShape::Ring, Hex(0xe8ffff), Hex(0x80e0ff)}},
     };

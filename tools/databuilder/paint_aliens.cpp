@@ -120,13 +120,13 @@ void DrawAlienShot(Canvas& cell, const ShotStyle& st, bool bomb, bool blink)
     // The game drops a bomb with the cell's corner near the alien's centre
     // and fires an aimed shot the same way from a wanderer's middle, so the
     // shot sits in the top left of its cell.
-    Vec c = bomb ? Vec{4.5f, 7.0f} : Vec{5.0f, 5.0f};
-    float s = bomb ? 1.0f : 0.9f;
+    Vec c = bomb ? Vec{5.0f, 7.5f} : Vec{5.5f, 5.5f};
+    float s = bomb ? 1.15f : 1.0f;
     Sdf shape = ShotShapeAt(st.shape, c, s, blink ? 30.0f : 0.0f);
     Col glow = st.glow, core = st.core;
     // Soft halo first; it stays faint outside the shape so that the hit box
     // measured from the mask follows the shot itself.
-    GlowShape(cell, shape, blink ? 3.2f : 2.6f, WithAlpha(glow, blink ? 0.22f : 0.18f), 1.6f, Mode::Over);
+    GlowShape(cell, shape, blink ? 2.6f : 2.2f, WithAlpha(glow, blink ? 0.22f : 0.18f), 1.6f, Mode::Over);
     Fill(cell, shape, Dome(shape, Solid(blink ? Lerp(glow, Hex(0xffffff), 0.35f) : glow), 2.2f, 0.9f, 0.55f, 16));
     Sdf inner = Offset(shape, -1.0f);
     Fill(cell, inner, Lerp(core, Hex(0xffffff), blink ? 0.7f : 0.25f), Mode::Over, 0.8f);
@@ -134,18 +134,17 @@ void DrawAlienShot(Canvas& cell, const ShotStyle& st, bool bomb, bool blink)
 
 void DrawBossShot(Canvas& cell, Vec c, Col core, Col glow, float radius, float phase)
 {
-    Glow(cell, c, radius + 3.0f, WithAlpha(glow, 0.3f), 1.5f, Mode::Over);
+    Glow(cell, c, radius + 3.0f, WithAlpha(glow, 0.4f), 1.4f, Mode::Over);
     Sdf ball = Circle(c, radius);
-    Fill(cell, ball, Dome(ball, RadialGrad(c + Vec{-radius * 0.3f, -radius * 0.3f}, radius * 1.6f,
-                                            {{0, Lerp(core, Hex(0xffffff), 0.6f)}, {0.5f, core}, {1, glow}}),
-                          radius * 0.8f, 0.9f, 0.6f, 14));
-    // Turning sparks give the frames their motion.
+    Fill(cell, ball, RadialGrad(c, radius, {{0, Hex(0xffffff)}, {0.3f, core}, {0.75f, glow}, {1, Shade(glow, 0.6f)}}));
+    // A broken ring of energy turns round the ball over the frames.
     for (int i = 0; i < 3; ++i) {
-        float a = (phase + i / 3.0f) * 2 * kPi;
-        Vec p = c + Vec{std::cos(a), std::sin(a)} * (radius * 0.62f);
-        Glow(cell, p, radius * 0.45f, Hex(0xffffff, 0.75f), 1.6f, Mode::Over);
+        float a0 = (phase + i / 3.0f) * 360;
+        Sdf arc = Intersect(Ring(c, radius * 0.72f, radius * 0.16f),
+                            Rotate(Polygon({c, c + Vec{0, -radius * 2}, c + Rot({0, -radius * 2}, 70)}), c, a0));
+        Fill(cell, arc, WithAlpha(Lerp(core, Hex(0xffffff), 0.6f), 0.85f));
     }
-    Glow(cell, c, radius * 0.5f, Hex(0xffffff, 0.85f), 1.5f, Mode::Over);
+    Glow(cell, c + Vec{-radius * 0.3f, -radius * 0.3f}, radius * 0.35f, Hex(0xffffff, 0.8f), 1.5f, Mode::Over);
 }
 
 Canvas FlashSheet(const Canvas& sheet)
@@ -174,35 +173,47 @@ Canvas DrawCell(const AlienDesign& d, int size, Place pl, float phase, bool big)
     return c.Resolve();
 }
 
-// Turned designs must stay inside their cell: one scale for all sixteen
-// headings that keeps every visible pixel of the flying pose, faint glow
-// included, off the cell's outer ring of pixels in each of the turns.
-float HeadingScale(const AlienDesign& d)
+// Every frame must stay inside its cell: the largest scale that keeps each
+// visible pixel of the given poses, faint glow included, off the cell's
+// outer ring of pixels in each of the given turns.
+float FitScale(const AlienDesign& d, const std::vector<float>& phases, const std::vector<float>& turns)
 {
-    Canvas probe = DrawCell(d, 64, Place{{32, 32}, 1, 0}, d.flyPhase, false);
-    std::vector<Vec> lit;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            if (probe.At(x, y).a > 0.04f) lit.push_back(Vec{x + 0.5f, y + 0.5f} - Vec{32, 32});
     float far = 0;
-    for (int h = 0; h < 16; ++h)
-        for (Vec p : lit) {
-            Vec q = Rot(p, 22.5f * h);
-            far = std::max(far, std::max(std::fabs(q.x), std::fabs(q.y)) + 0.6f);
-        }
+    for (float ph : phases) {
+        Canvas probe = DrawCell(d, 64, Place{{32, 32}, 1, 0}, ph, false);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                if (probe.At(x, y).a <= 0.04f) continue;
+                Vec p = Vec{x + 0.5f, y + 0.5f} - Vec{32, 32};
+                for (float t : turns) {
+                    Vec q = Rot(p, t);
+                    far = std::max(far, std::max(std::fabs(q.x), std::fabs(q.y)) + 0.6f);
+                }
+            }
+    }
     return far > 15.2f ? 15.2f / far : 1.0f;
 }
 
 Canvas PaintAlienSheet(const AlienDesign& d)
 {
+    std::vector<float> turns, formation, attack;
+    for (int h = 0; h < 16; ++h) turns.push_back(22.5f * h);
+    for (int f = 0; f < 6; ++f) formation.push_back(f / 6.0f);
+    for (int k = 0; k < 7; ++k) attack.push_back(k / 7.0f);
+    float headK = FitScale(d, {d.flyPhase}, turns);
+    // An alien settling into its place should not visibly grow: the formation
+    // frames are at most a little larger than the headings.
+    float formK = std::min(FitScale(d, formation, {0}), headK * 1.12f);
+    float attackK = FitScale(d, attack, {0});
+
     Canvas sheet(576, 96, 1);
     for (int k = 0; k < 7; ++k)
-        Blit(sheet, DrawCell(d, 64, Place{{32, 32}, 2, 0}, k / 7.0f, true), 64.0f * k, 0);
+        Blit(sheet, DrawCell(d, 64, Place{{32, 32}, 2 * attackK, 0}, attack[size_t(k)], true), 64.0f * k, 0);
     for (int f = 0; f < 6; ++f)
-        Blit(sheet, DrawCell(d, 32, Place{{16, 16}, 1, 0}, f / 6.0f, false), kFormationCells[f].x, kFormationCells[f].y);
-    float hk = HeadingScale(d);
+        Blit(sheet, DrawCell(d, 32, Place{{16, 16}, formK, 0}, formation[size_t(f)], false), kFormationCells[f].x,
+             kFormationCells[f].y);
     for (int h = 0; h < 16; ++h)
-        Blit(sheet, DrawCell(d, 32, Place{{16, 16}, hk, 180 + 22.5f * h}, d.flyPhase, false), 32.0f * h, 64);
+        Blit(sheet, DrawCell(d, 32, Place{{16, 16}, headK, 180 + turns[size_t(h)]}, d.flyPhase, false), 32.0f * h, 64);
     for (int blink = 0; blink < 2; ++blink) {
         Canvas aimed(32, 32, kSS), bomb(32, 32, kSS);
         DrawAlienShot(aimed, d.aimed, false, blink != 0);

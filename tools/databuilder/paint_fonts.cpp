@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
 #include "catalogue.h"
 #include "font.h"
@@ -148,8 +149,55 @@ const int kPropWidths[74] = {4, 4, 4, 4, 4, 4, 4, 4, 2, 4, 4, 4, 5, 5, 4, 4, 4, 
                              4, 3, 3, 3, 3, 3, 3, 3, 2, 2, 3, 1, 5, 3, 3, 3, 3, 3, 3, 3, 3, 5, 5, 3, 3, 3,
                              3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 2, 2, 4, 1, 2, 5, 4, 2, 2, 2, 4};
 
+// A cell from a pixel pattern ('X' inked), its top row at y0.
+// Marks that are only a few pixels across come out unreadable from a scaled
+// rendering, so they are drawn by hand.
+Cell PatternCell(int w, int h, int y0, std::initializer_list<const char*> rows)
+{
+    Cell c;
+    c.w = w;
+    c.h = h;
+    c.a.assign(size_t(w * h), 0);
+    int y = y0;
+    for (const char* row : rows) {
+        for (int x = 0; row[x] != '\0' && x < w; ++x)
+            if (y >= 0 && y < h) c.a[size_t(y * w + x)] = row[x] == 'X' ? 1.0f : 0.0f;
+        ++y;
+    }
+    return c;
+}
+
+// The big tilde as a thick wave across the middle of the cell: the font's
+// own tilde flattens to a dash at 7-pixel capitals.
+Cell BigTilde()
+{
+    Cell c;
+    c.w = 12;
+    c.h = 9;
+    c.a.assign(size_t(c.w * c.h), 0);
+    const int S = 6;
+    for (int y = 0; y < c.h; ++y) {
+        for (int x = 0; x < c.w; ++x) {
+            int hits = 0;
+            for (int j = 0; j < S; ++j) {
+                for (int i = 0; i < S; ++i) {
+                    float px = x + (i + 0.5f) / S, py = y + (j + 0.5f) / S;
+                    if (px < 1 || px > 10) continue;
+                    float cy = 4.2f - 1.1f * std::sin((px - 1) / 9 * 2 * kPi);
+                    if (std::fabs(py - cy) < 0.9f) ++hits;
+                }
+            }
+            c.a[size_t(y * c.w + x)] = Smooth(0.2f, 0.6f, float(hits) / (S * S));
+        }
+    }
+    return c;
+}
+
 Cell BigGlyph(char ch)
 {
+    // The name entry's empty places: a line on the baseline.
+    if (ch == '_') return PatternCell(12, 9, 7, {".XXXXXXXXXX"});
+    if (ch == '~') return BigTilde();
     // Caps 7 pixels on the baseline at row 8; the shadow takes the last row and column.
     return GlyphCell(Face::SansBold, char32_t(ch), 12, 9, 7.0f, 7.5f, 10, 0, 0.28f, 0, -0.5f);
 }
@@ -211,6 +259,9 @@ Canvas PaintSmallSheet()
                           : GlyphCell(Face::SansCondBold, char32_t(ch), w, 8, 5.0f, 6.0f, w, w, 0.32f);
         if (ch == 'l' || ch == 'i' || ch == 'j' || ch == 'I')
             cell = GlyphCell(Face::SansBold, char32_t(ch), w, 8, 5.0f, 6.0f, w, 0, 0.25f);
+        if (ch == '-') cell = PatternCell(w, 8, 3, {"XXXX"});
+        if (ch == '*') cell = PatternCell(w, 8, 1, {"X.X.X", ".XXX.", "X.X.X"});
+        if (ch == '%') cell = PatternCell(w, 8, 2, {"X..X", "..X.", ".X..", "X..X"});
         Palette white = Pal(0xffffff, 0xd0d8e8);
         Palette yellow = Pal(0xffff90, 0xf0c020);
         PutCell(c, cell, 8 * g, 78, white, 1, 6, false);

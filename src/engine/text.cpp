@@ -1,0 +1,345 @@
+#include "engine/text.h"
+
+#include "engine/drawqueues.h"
+#include "game/graphics.h"
+#include "persist/settings.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+int g_textStartX = 0;
+int g_textEndX = 0;
+int g_textLastLineY = 0;
+int g_textNextLineY = 0;
+TextLink g_textLinks[kMaxTextLinks] = {};
+int g_textLinkCount = 0;
+
+namespace {
+
+// A link start waits in the slot after the complete ones until its end; a
+// stray end with nothing started records nothing.
+bool s_linkOpen = false;
+
+enum MarkupKind { MARKUP_RESET, MARKUP_LINK_START, MARKUP_LINK_END, MARKUP_SKIP };
+
+struct Markup {
+    MarkupKind kind;
+    int length;  // characters it covers
+    int linkId;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The markup at text (text[0] is '@'). Each test stops at the first
+// character that does not fit, so the end mark is never passed.
+Markup ReadMarkup(const char* text)
+{
+    switch (text[1]) {
+    case '@':
+        return {MARKUP_RESET, 2, 0};
+    case 'E':
+        return {MARKUP_LINK_END, 2, 0};
+    case 'S':
+        if (IsDigit(text[2]) && IsDigit(text[3]) && IsDigit(text[4])) {
+            return {MARKUP_LINK_START, 5, (text[2] - '0') * 100 + (text[3] - '0') * 10 + (text[4] - '0')};
+        }
+        break;
+    default:
+        break;
+    }
+    return {MARKUP_SKIP, 1, 0};
+}
+
+int ClampToInt(int64_t v) { return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v)); }
+
+// Pens are kept wide so that no text, however long, can wrap them; a glyph
+// whose cell lies beyond the reach of the int appenders cannot be on screen.
+bool FitsAppender(int64_t x, int64_t y, int w, int h)
+{
+    return x >= INT_MIN && y >= INT_MIN && x <= INT_MAX - w && y <= INT_MAX - h;
+}
+
+void AppendGlyph(bool top, int64_t x, int64_t y, SysTexture* texture, int srcX, int srcY, int w, int h)
+{
+    if (!FitsAppender(x, y, w, h)) {
+        return;
+    }
+    if (top) {
+        QueueTopBlitClipped(static_cast<int>(x), static_cast<int>(y), 0, texture, srcX, srcY, w, h);
+    } else {
+        QueueBlitClipped(static_cast<int>(x), static_cast<int>(y), 0, texture, srcX, srcY, w, h);
+    }
+}
+
+void StartLink(int64_t penX, int64_t penY, int linkId)
+{
+    if (g_textLinkCount < 0 || g_textLinkCount >= kMaxTextLinks) {
+        s_linkOpen = false;
+        return;
+    }
+    TextLink& link = g_textLinks[g_textLinkCount];
+    link.x0 = ClampToInt(penX);
+    link.y0 = ClampToInt(penY);
+    link.linkId = linkId;
+    s_linkOpen = true;
+}
+
+void EndLink(int64_t penX, int64_t penY, int height)
+{
+    if (!s_linkOpen || g_textLinkCount < 0 || g_textLinkCount >= kMaxTextLinks) {
+        s_linkOpen = false;
+        return;
+    }
+    TextLink& link = g_textLinks[g_textLinkCount];
+    link.x1 = ClampToInt(penX);
+    link.y1 = ClampToInt(penY + height);
+    ++g_textLinkCount;
+    s_linkOpen = false;
+}
+
+int64_t CellCount(const char* text)
+{
+    int64_t count = 0;
+    for (const char* p = text; *p != '\0';) {
+        if (*p == '@') {
+            p += ReadMarkup(p).length;
+        } else {
+            ++count;
+            ++p;
+        }
+    }
+    return count;
+}
+
+// A null text is an empty one; a y of TEXT_NEXT_LINE continues below the
+// last text.
+const char* BeginText(const char* text, int& y)
+{
+    if (y == TEXT_NEXT_LINE) {
+        y = g_textNextLineY;
+    }
+    return text == nullptr ? "" : text;
+}
+
+struct FixedFont {
+    SysTexture* texture;
+    int cellW, cellH;
+    int lineBreakStep;  // pen y step at a line break
+    int nextLineGap;    // from the last line to a continued text
+    int linkHeight;
+    int (*glyph)(char);
+    int rowY;
+    bool top;
+};
+
+void DrawFixed(const FixedFont& font, const char* text, int x, int y)
+{
+    text = BeginText(text, y);
+    int64_t startX = x;
+    if (x == TEXT_CENTRE) {
+        startX = g_screenWidth / 2 - (CellCount(text) * font.cellW) / 2;
+    }
+    g_textStartX = ClampToInt(startX);
+    g_textEndX = g_textStartX;
+
+    int64_t penX = startX;
+    int64_t penY = y;
+    for (const char* p = text; *p != '\0';) {
+        const char c = *p;
+        if (c == '@') {
+            const Markup m = ReadMarkup(p);
+            switch (m.kind) {
+            case MARKUP_RESET:
+                g_textLinkCount = 0;
+                s_linkOpen = false;
+                break;
+            case MARKUP_LINK_START:
+                StartLink(penX, penY, m.linkId);
+                break;
+            case MARKUP_LINK_END:
+                EndLink(penX, penY, font.linkHeight);
+                break;
+            case MARKUP_SKIP:
+                break;
+            }
+            p += m.length;
+            continue;
+        }
+        ++p;
+        if (c == '\n') {
+            // Back to the first line's start: a centred text does not
+            // centre its later lines on their own.
+            penY += font.lineBreakStep;
+            penX = startX;
+            continue;
+        }
+        if (c != ' ') {
+            AppendGlyph(font.top, penX, penY, font.texture, font.glyph(c) * font.cellW, font.rowY, font.cellW,
+                        font.cellH);
+        }
+        penX += font.cellW;
+        g_textEndX = ClampToInt(penX);
+    }
+    g_textLastLineY = ClampToInt(penY);
+    g_textNextLineY = ClampToInt(penY + font.nextLineGap);
+}
+
+FixedFont SmallFont(int rowY, bool top)
+{
+    return FixedFont{g_texAbcd2, kSmallFontCell, kSmallFontCell, 11, 8, 8, SmallFontGlyph, rowY, top};
+}
+
+enum EndAlign { END_ALIGN_NONE, END_ALIGN_CENTRE, END_ALIGN_RIGHT, END_ALIGN_LEFT };
+
+bool IsEndModeChar(char c) { return c == '|' || c == '>' || c == '<'; }
+
+constexpr int kEndFontSpace = 8;
+constexpr int kEndFontLineStep = 25;
+
+// The room the rest of the line takes, from text to its end.
+int64_t EndFontLineWidth(const char* text)
+{
+    int64_t width = 0;
+    for (const char* p = text; *p != '\0' && *p != '\n'; ++p) {
+        if (*p == ' ') {
+            width += kEndFontSpace;
+        } else if (!IsEndModeChar(*p)) {
+            const EndFontGlyph& g = EndFontGlyphAt(EndFontGlyphIndex(*p));
+            width += g.w + g.extraAdvance;
+        }
+    }
+    return width;
+}
+
+}  // namespace
+
+int TextCellCount(const char* text) { return text == nullptr ? 0 : ClampToInt(CellCount(text)); }
+
+int DrawTextBig(const char* text, int x, int y, int colour)
+{
+    const FixedFont font{g_texAbcd3, kBigFontCellW, kBigFontCellH, 13, 12, 12, BigFontGlyph, BigFontRowY(colour),
+                         false};
+    DrawFixed(font, text, x, y);
+    return g_textNextLineY;
+}
+
+void DrawTextSmall(const char* text, int x, int y, int colour)
+{
+    DrawFixed(SmallFont(SmallFontRowY(colour), false), text, x, y);
+}
+
+void DrawTextSmallOnTop(const char* text, int x, int y, int colour)
+{
+    DrawFixed(SmallFont(SmallFontRowY(colour), true), text, x, y);
+}
+
+void DrawTextSmallAltColours(const char* text, int x, int y, int colour)
+{
+    DrawFixed(SmallFont(SmallAltFontRowY(colour), false), text, x, y);
+}
+
+void DrawTextSmallProportional(const char* text, int x, int y, int colour)
+{
+    text = BeginText(text, y);
+    g_textStartX = x;
+    g_textEndX = x;
+    const int rowY = ProportionalRowY(colour);
+    int64_t penX = x;
+    int64_t penY = y;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const char c = *p;
+        if (c == '\n' || c == '|') {
+            penY += kSmallFontCell;
+            penX = static_cast<int64_t>(x) + 1;
+            continue;
+        }
+        if (c == ' ') {
+            penX += 4;
+        } else {
+            const int glyph = ProportionalGlyph(c);
+            const int width = ProportionalGlyphWidth(glyph);
+            AppendGlyph(false, penX, penY, g_texAbcd2, glyph * kSmallFontCell, rowY, width, kSmallFontCell);
+            penX += width + 1;
+        }
+        g_textEndX = ClampToInt(penX);
+    }
+    g_textLastLineY = ClampToInt(penY);
+    g_textNextLineY = ClampToInt(penY + kSmallFontCell);
+}
+
+void DrawDigitsBig(const char* text, int x, int y)
+{
+    if (text == nullptr) {
+        text = "";
+    }
+    int64_t penX = x;
+    if (x == TEXT_CENTRE) {
+        penX = g_screenWidth / 2 - (static_cast<int64_t>(std::strlen(text)) * kBigDigitW) / 2;
+    }
+    g_textStartX = ClampToInt(penX);
+    g_textEndX = g_textStartX;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p != ' ') {
+            AppendGlyph(false, penX, y, g_texAbcd4, BigDigitGlyph(*p) * kBigDigitW, 0, kBigDigitW, kBigDigitH);
+        }
+        penX += kBigDigitW;
+        g_textEndX = ClampToInt(penX);
+    }
+    g_textLastLineY = y;
+    g_textNextLineY = ClampToInt(static_cast<int64_t>(y) + kBigDigitH);
+}
+
+void DrawEndFontText(int x, int y, const char* text)
+{
+    text = BeginText(text, y);
+    g_textStartX = x;
+    g_textEndX = x;
+    EndAlign align = x == -1 ? END_ALIGN_CENTRE : END_ALIGN_NONE;
+    bool lineStarted = false;
+    int64_t penX = x;
+    int64_t penY = y;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const char c = *p;
+        if (c == '|') {
+            align = END_ALIGN_CENTRE;
+            continue;
+        }
+        if (c == '>') {
+            align = END_ALIGN_RIGHT;
+            continue;
+        }
+        if (c == '<') {
+            align = END_ALIGN_LEFT;
+            continue;
+        }
+        if (c == '\n') {
+            penY += kEndFontLineStep;
+            penX = x;
+            lineStarted = false;
+            continue;
+        }
+        if (!lineStarted) {
+            // The line is placed by what it holds from here on, so a line
+            // that begins with a mode character is placed by its own glyphs.
+            lineStarted = true;
+            if (align == END_ALIGN_CENTRE) {
+                penX = (g_screenWidth - EndFontLineWidth(p)) / 2;
+            } else if (align == END_ALIGN_RIGHT) {
+                penX = g_screenWidth - EndFontLineWidth(p);
+            } else if (align == END_ALIGN_LEFT) {
+                penX = 0;
+            }
+        }
+        if (c == ' ') {
+            penX += kEndFontSpace;
+        } else {
+            const EndFontGlyph& g = EndFontGlyphAt(EndFontGlyphIndex(c));
+            AppendGlyph(false, penX, penY + g.yOffset, g_texEndfont, g.x, g.y, g.w, g.h);
+            penX += g.w + g.extraAdvance;
+        }
+        g_textEndX = ClampToInt(penX);
+    }
+    g_textLastLineY = ClampToInt(penY);
+    g_textNextLineY = ClampToInt(penY + kEndFontLineStep);
+}

@@ -1,0 +1,42 @@
+#include "game/deadlines.h"
+
+#include "game/framedriver.h"
+#include "game/levelflow.h"
+#include "playfield/aliens.h"
+#include "playfield/player.h"
+
+namespace {
+
+// One line per timer; see the header for the timers still to come.
+const PausedDeadline kPausedDeadlines[] = {
+    {"g_timeTrialEndMs", &g_timeTrialEndMs, 1, 0},
+    {"g_getReadyEndMs", &g_getReadyEndMs, 1, 0},
+    {"g_turnGetReadyEndMs", &g_turnGetReadyEndMs, 1, 0},
+    {"g_getReadyMessageUntil", &g_getReadyMessageUntil, 1, 0},
+    {"g_bonusResultsUntil", &g_bonusResultsUntil, 1, 0},
+    {"Player.drunkUntil", &g_players[0].drunkUntil, kPlayerSlots, sizeof(Player)},
+    {"Player.scoopUntil", &g_players[0].scoopUntil, kPlayerSlots, sizeof(Player)},
+    {"Player.shieldUntil", &g_players[0].shieldUntil, kPlayerSlots, sizeof(Player)},
+    {"Player.freezeUntil", &g_players[0].freezeUntil, kPlayerSlots, sizeof(Player)},
+    {"Player.x2Until", &g_players[0].x2Until, kPlayerSlots, sizeof(Player)},
+    {"Player.x5Until", &g_players[0].x5Until, kPlayerSlots, sizeof(Player)},
+    {"Player.mirrorUntil", &g_players[0].mirrorUntil, kPlayerSlots, sizeof(Player)},
+    {"Player.hurryAt", &g_players[0].hurryAt, kPlayerSlots, sizeof(Player)},
+};
+
+}  // namespace
+
+std::span<const PausedDeadline> PausedDeadlines() { return kPausedDeadlines; }
+
+void MovePausedDeadlines(uint32_t delta)
+{
+    if (delta == 0) {
+        return;
+    }
+    for (const PausedDeadline& entry : kPausedDeadlines) {
+        auto* bytes = reinterpret_cast<unsigned char*>(entry.first);
+        for (int i = 0; i < entry.count; ++i) {
+            MoveDeadline(*reinterpret_cast<Deadline*>(bytes + static_cast<size_t>(i) * entry.stride), delta);
+        }
+    }
+}

@@ -1,0 +1,121 @@
+#include "game/frameroutines.h"
+
+#include "game/levelflow.h"
+#include "playfield/aliens.h"
+#include "playfield/player.h"
+
+// An owner replaces its nullptr by the routine (and includes its header).
+
+// ---- Update routines named in the state tables
+void (*g_callHandleOptionHotkeys)() = nullptr;
+void (*g_callCheckPlayerShotsHitAliens)() = nullptr;
+void (*g_callSpawnMoneySucker)() = nullptr;
+void (*g_callUpdateHurryUp)() = nullptr;
+void (*g_callSpawnGuardShip)() = nullptr;
+void (*g_callUpdateDebris)() = nullptr;
+void (*g_callUpdateScorePopups)() = nullptr;
+void (*g_callUpdateExplosions)() = nullptr;
+void (*g_callUpdateParticles)() = nullptr;
+void (*g_callUpdateSparks)() = nullptr;
+void (*g_callUpdatePlayerShots)() = nullptr;
+void (*g_callUpdateWarpSequence)() = nullptr;
+void (*g_callUpdatePickups)() = nullptr;
+void (*g_callUpdateAlienShots)() = nullptr;
+void (*g_callUpdateAliens)() = UpdateAliens;
+void (*g_callPlayPendingPositionalSounds)() = nullptr;
+void (*g_callUpdateStarfield3D)() = nullptr;
+void (*g_callUpdateTitleMenu)() = nullptr;
+void (*g_callRunGameOver)() = nullptr;
+void (*g_callEndShieldAndScoop)() = EndShieldAndScoop;
+void (*g_callUpdateMeteorStormBanner)() = nullptr;
+void (*g_callUpdateMeteorStorm)() = nullptr;
+void (*g_callCheckMeteorStormCollisions)() = nullptr;
+void (*g_callUpdateMemoryIntroBanner)() = nullptr;
+void (*g_callFinishMemoryStation)() = nullptr;
+void (*g_callUpdateMemoryStation)() = nullptr;
+void (*g_callUpdateGetReady)() = UpdateGetReady;
+void (*g_callCheckWarpMalfunction)() = nullptr;
+void (*g_callUpdateGemDropBanner)() = nullptr;
+void (*g_callUpdateGemDrop)() = nullptr;
+void (*g_callUpdatePromotionWait)() = nullptr;
+void (*g_callUpdateTurnGetReady)() = UpdateTurnGetReady;
+
+// ---- Steps of the frame driver's own rules that act on the player records,
+void (*g_callCheckWaveComplete)() = CheckWaveComplete;
+void (*g_callStartPendingWarp)() = StartPendingWarp;
+void (*g_callEndWaveInPlay)() = EndWaveInPlay;
+void (*g_callEndMalfunctionWave)() = EndMalfunctionWave;
+void (*g_callRepeatMalfunctionWarning)() = nullptr;
+void (*g_callEndMeteorStorm)() = nullptr;
+void (*g_callClearShopPlayerWarpPending)() = ClearShopPlayerWarpPending;
+void (*g_callLaunchPromotionFireworks)() = nullptr;
+void (*g_callAfterPromotion)() = nullptr;
+
+// ---- Screen routines chosen per state
+void (*g_callDrawGameFrame)() = nullptr;
+void (*g_callDrawMeteorStormFrame)() = nullptr;
+void (*g_callDrawMemoryStationFrame)() = nullptr;
+void (*g_callRunShopScreen)() = nullptr;
+void (*g_callDrawAfterShopFrame)() = nullptr;
+void (*g_callRunHiscoreEntryScreen)() = nullptr;
+void (*g_callDrawMeteorStormEndFrame)() = nullptr;
+void (*g_callDrawGemDropFrame)() = nullptr;
+void (*g_callRunInputConfigScreen)() = nullptr;
+
+// ---- Common part of the frame
+void (*g_callAnimateHudIcons)() = nullptr;
+void (*g_callCheckSongEnd)() = nullptr;
+void (*g_callUpdateSpeechQueue)() = nullptr;
+void (*g_callQueueWelcomeVoice)() = nullptr;
+
+// ---- Sound, music and game flow
+void (*g_callPauseSound)() = nullptr;
+void (*g_callResumeSound)() = nullptr;
+void (*g_callPlayMusicForScene)() = nullptr;
+void (*g_callApplyMusicVolume)() = nullptr;
+void (*g_callSetEffectsVolume)(int volume) = nullptr;
+void (*g_callPlayKeyClick)() = nullptr;
+void (*g_callEndGame)() = nullptr;
+void (*g_callSwitchPlayer)() = SwitchPlayer;
+void (*g_callCatchDropGems)(int player) = nullptr;
+void (*g_callRemovePiercingShots)() = nullptr;
+void (*g_callArmPauseRays)() = nullptr;
+
+// ---- Pause frame
+void (*g_callRestartMusicOnF6)() = nullptr;
+void (*g_callRunPausedQuitDialogs)() = nullptr;
+void (*g_callRunPausedProfileWindow)() = nullptr;
+void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
+
+// ---- Per-mode hook variants
+void (*g_callControlShipHuman)() = nullptr;
+void (*g_callControlShipsTogether)() = nullptr;
+void (*g_callControlShipDemo)() = nullptr;
+void (*g_callCollectPickups)() = nullptr;
+void (*g_callCollectPickupsBothShips)() = nullptr;
+void (*g_callCheckAlienShotsHitShip)() = nullptr;
+void (*g_callCheckAlienShotsHitBothShips)() = nullptr;
+void (*g_callScoopCaptureAliens)() = nullptr;
+void (*g_callScoopCaptureBothShips)() = nullptr;
+void (*g_callDrawShipOnePlayer)() = nullptr;
+void (*g_callDrawShipsTogether)() = nullptr;
+void (*g_callDrawTopLineOnePlayer)() = nullptr;
+void (*g_callDrawTopLineTwoPlayersTurns)() = nullptr;
+void (*g_callDrawTopLineTwoPlayersTogether)() = nullptr;
+void (*g_callDrawTopLineTimeTrial)() = nullptr;
+void (*g_callDrawPlayfieldBorders)() = nullptr;
+void (*g_callDrawStarfieldAtShipSpeed)() = nullptr;
+void (*g_callDrawStreakStars)() = nullptr;
+void (*g_callDrawAlienShots)() = nullptr;
+void (*g_callDrawAlienShotsBright)() = nullptr;
+
+// ---- Queries
+bool (*g_callIsOutOfLives)(int player) = IsOutOfLives;
+bool (*g_callIsFireWeapon)(int player) = nullptr;
+bool (*g_callIsPauseGamePressed)() = nullptr;
+bool (*g_callTextFieldHasFocus)() = nullptr;
+bool (*g_callPauseWindowOpen)() = nullptr;
+bool (*g_callIsMeteorStormBannerShowing)() = nullptr;
+bool (*g_callIsMemoryBannerShowing)() = nullptr;
+bool (*g_callIsGemDropBannerShowing)() = nullptr;
+bool (*g_callAnyPickupVisible)() = nullptr;

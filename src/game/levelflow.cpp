@@ -1,0 +1,311 @@
+#include "game/levelflow.h"
+
+#include "engine/timestamps.h"
+#include "game/framedriver.h"
+#include "game/frameroutines.h"
+#include "game/levelstart.h"
+#include "game/session.h"
+#include "playfield/levelfiles.h"
+#include "playfield/player.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+Deadline g_turnGetReadyEndMs = kDeadlineOff;
+int g_getReadyTextsBuilt = 0;
+char g_getReadyLines[kGetReadyLines][kGetReadyLineSize] = {};
+Deadline g_getReadyMessageUntil = kDeadlineOff;
+Deadline g_bonusResultsUntil = kDeadlineOff;
+int32_t g_levelsPlayedThisGame = 0;
+
+namespace {
+
+bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+
+uint32_t GetReadyLength() { return g_gameMode == MODE_TIME_TRIAL ? kTimeTrialGetReadyMs : kGetReadyMs; }
+
+// The texts of a GET READY phase for the player whose level it starts.
+void BuildGetReadyLines(int player, const Player& p)
+{
+    auto& lines = g_getReadyLines;
+    switch (g_gameMode) {
+        case MODE_TWO_PLAYERS_TURNS:
+            std::snprintf(lines[0], kGetReadyLineSize, "GET READY PLAYER %d", player + 1);
+            break;
+        case MODE_TWO_PLAYERS_TOGETHER:
+            std::snprintf(lines[0], kGetReadyLineSize, "%s", "G E T   R E A D Y   P L A Y E R S");
+            break;
+        default:
+            std::snprintf(lines[0], kGetReadyLineSize, "%s", "G E T   R E A D Y");
+            break;
+    }
+    if (g_gameMode == MODE_TIME_TRIAL) {
+        lines[1][0] = '\0';
+        lines[2][0] = '\0';
+    } else {
+        std::snprintf(lines[1], kGetReadyLineSize, "LEVEL %d", static_cast<int>(p.level));
+        std::snprintf(lines[2], kGetReadyLineSize, "%.*s", kLevelNameMax, g_level.name.data());
+    }
+    g_getReadyMessageUntil = g_nowMs + kGetReadyMessageMs;
+}
+
+// A ship's escorts fly off and it thaws as its warp begins; a rocket lock
+// keeps the escorts with the ship.
+void PrepareShipForWarp(Player& ship)
+{
+    if (!ship.alienLock) {
+        ship.leftEscortUsed = 0;
+        ship.rightEscortUsed = 0;
+    }
+    ship.freezeUntil = kDeadlineOff;
+}
+
+// A wave whose end is due ends the stage (warp and shop), or the level.
+void EndLevelOrStage(Player& p)
+{
+    // Armed once: while the warp waits for the last pickups the wave end
+    // comes round every frame, and the warp must not grow stronger each time.
+    if (p.level >= 1 && LevelEndsStage() && !g_warpUnderWay) {
+        if (!p.warpOwnsLevelEnd) {
+            ArmStageEndWarp(p, g_gameMode);
+            // The shop panel is reset for its entry here once the shop exists.
+        }
+        return;
+    }
+    if (!p.warpPending && !p.warpOwnsLevelEnd) {
+        CompleteLevel();
+    }
+}
+
+void StartResultTable(Player& p)
+{
+    p.tallyShown = 0;
+    p.tallyPaid = 0;
+    p.tallyDone = 1;
+}
+
+bool WaveEndDue(const Player& p) { return p.waveDone != 0 && g_nowMs > p.waveDoneAt; }
+
+}  // namespace
+
+Player& WavePlayer() { return TwoShips() ? g_players[0] : CurrentPlayer(); }
+
+bool LevelEndsStage()
+{
+    if (g_gameMode == MODE_TIME_TRIAL) {
+        return false;
+    }
+    return g_level.kind == LEVEL_SWARM || g_level.kind == LEVEL_BONUS || g_level.kind == LEVEL_BOSS;
+}
+
+void CompleteLevel()
+{
+    if (g_gameMode != MODE_TIME_TRIAL && g_levelCompleted) {
+        return;
+    }
+    Player& p = WavePlayer();
+    p.getReadyDone = 0;
+    p.waveDone = 0;
+    p.waveDoneAt = kDeadlineOff;
+    g_getReadyTextsBuilt = 0;
+    // The warp malfunction's interval shortens here once the warp exists.
+    if (p.level < INT32_MAX) {
+        p.level += 1;
+    }
+    g_levelsPlayedThisGame += 1;
+    p.warpPending = 0;
+    g_getReadyEndMs = g_nowMs + GetReadyLength();
+    g_gameState = GS_GET_READY;
+    g_levelCompleted = 1;
+}
+
+void UpdateGetReady()
+{
+    if (g_getReadyEndMs == kDeadlineOff) {
+        return;
+    }
+    if (DeadlinePassed(g_getReadyEndMs, g_nowMs)) {
+        g_getReadyEndMs = kDeadlineOff;
+        g_getReadyTextsBuilt = 0;
+        g_gameState = GS_PLAYING;
+        StampLevelStart();
+        return;
+    }
+    if (g_getReadyTextsBuilt) {
+        return;
+    }
+    if (TwoShips()) {
+        g_currentPlayer = 0;
+    }
+    if (!CurrentPlayer().getReadyDone) {
+        CurrentPlayer().warpBonus = 0;
+        StartLevel();
+        if (g_gameState == GS_GAME_OVER) {
+            return;
+        }
+    }
+    BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
+    // The GET READY voice (and the player's) is queued here once the speech
+    // queue exists.
+    g_getReadyEndMs = g_nowMs + GetReadyLength();
+    g_getReadyTextsBuilt = 1;
+}
+
+void UpdateTurnGetReady()
+{
+    if (g_gameState == GS_GAME_OVER) {
+        return;
+    }
+    if (DeadlinePassed(g_getReadyEndMs, g_nowMs)) {
+        g_getReadyEndMs = kDeadlineOff;  // the aliens may move
+    }
+    if (g_turnGetReadyEndMs == kDeadlineOff) {
+        return;
+    }
+    if (DeadlinePassed(g_turnGetReadyEndMs, g_nowMs)) {
+        g_turnGetReadyEndMs = kDeadlineOff;
+        g_gameState = GS_PLAYING;
+        g_getReadyTextsBuilt = 0;
+        return;
+    }
+    if (g_getReadyTextsBuilt) {
+        return;
+    }
+    if (!CurrentPlayer().getReadyDone) {
+        StartLevel();
+        if (g_gameState == GS_GAME_OVER) {
+            return;
+        }
+    }
+    BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
+    // The GET READY and player voices are queued here once the speech queue
+    // exists.
+    g_getReadyTextsBuilt = 1;
+}
+
+void SwitchPlayer()
+{
+    if (g_gameState == GS_GAME_OVER) {
+        return;
+    }
+    // The looping alien sounds stop here once the sound system exists.
+    const int leaving = g_currentPlayer == 1 ? 1 : 0;
+    if (g_gameState == GS_WARP_MALFUNCTION) {
+        // The malfunction fight is abandoned; the warp resumes on his next turn.
+        ResetAlienField(leaving, true);
+        g_players[static_cast<size_t>(leaving)].warpPending = 1;
+    }
+    g_currentPlayer = 1 - leaving;
+    // Every alien shot and pickup is removed here once those tables exist.
+    Player& p = CurrentPlayer();
+    if (!p.warpPending) {
+        // The state first: the level cache picks a malfunction level while
+        // the state says a malfunction runs.
+        g_gameState = GS_TURN_GET_READY;
+        MakeLevelLive(p.level);
+        // The hurry-up timer is armed here once the special aliens exist.
+        g_getReadyTextsBuilt = 0;
+        p.waveDone = 0;
+        p.waveDoneAt = kDeadlineOff;
+        g_getReadyEndMs = g_nowMs + kTurnAliensWaitMs;
+        g_turnGetReadyEndMs = g_nowMs + kTurnGetReadyMs;
+        return;
+    }
+    // His stage had ended: his warp starts at once (the warp sound comes
+    // with the sound system).
+    p.warpPhase1 = p.warpPhaseLength;
+    PrepareShipForWarp(p);
+    p.warpPending = 0;
+    g_warpUnderWay = 1;
+    g_gameState = GS_WARP;
+}
+
+void RestoreShipAfterMeteorStorm()
+{
+    int stormPlayer = TwoShips() ? g_session.meteorStormPlayer : g_currentPlayer;
+    if (stormPlayer < 0 || stormPlayer >= kPlayerSlots) {
+        stormPlayer = 0;  // a damaged saved game
+    }
+    const int first = TwoShips() ? 0 : stormPlayer;
+    const int last = TwoShips() ? 1 : stormPlayer;
+    for (int i = first; i <= last; ++i) {
+        Player& p = g_players[static_cast<size_t>(i)];
+        p.stormScore = std::max(p.stormScore, p.stormResult);
+    }
+    Player& p = g_players[static_cast<size_t>(stormPlayer)];
+    p.warpRunning = p.warpSave[0];
+    p.warpPhaseLength = p.warpSave[1];
+    p.warpPhase3 = p.warpSave[2];
+    p.warpPhase1 = p.warpSave[3];
+    p.starFallSpeed = p.warpSave[4];
+    p.starDepthSpeed = p.warpSave[5];
+    p.warpSpeed = p.warpSave[6];
+    p.warpPhase2 = p.warpSave[7];
+}
+
+// ---- Steps of the frame driver
+
+void CheckWaveComplete() { ApplyWaveCompleteRule(WavePlayer(), g_nowMs); }
+
+void StartPendingWarp()
+{
+    Player& p = CurrentPlayer();
+    if (!p.warpPending || p.bonusLevel != 0) {
+        return;
+    }
+    if (g_gameState == GS_PLAYING && g_callAnyPickupVisible && g_callAnyPickupVisible()) {
+        return;
+    }
+    // The warp sounds start here once the sound system exists.
+    p.warpPhase1 = p.warpPhaseLength;
+    if (TwoShips()) {
+        PrepareShipForWarp(g_players[0]);
+        PrepareShipForWarp(g_players[1]);
+    } else {
+        PrepareShipForWarp(p);
+    }
+    g_warpUnderWay = 1;
+    p.warpPending = 0;
+    g_gameState = GS_WARP;
+}
+
+void EndWaveInPlay()
+{
+    Player& p = WavePlayer();
+    if (!WaveEndDue(p)) {
+        return;
+    }
+    // The time trial's music comes back here once the music exists.
+    if (p.bonusLevel != 0) {
+        if (!p.tallyDone) {
+            // The result table first; it clears g_bonusResultsUntil when done.
+            g_bonusResultsUntil = g_nowMs + kBonusResultsMs;
+            if (TwoShips()) {
+                StartResultTable(g_players[0]);
+                StartResultTable(g_players[1]);
+            } else {
+                StartResultTable(p);
+            }
+            return;
+        }
+        if (g_bonusResultsUntil != kDeadlineOff) {
+            return;
+        }
+    }
+    EndLevelOrStage(p);
+}
+
+void EndMalfunctionWave()
+{
+    Player& p = WavePlayer();
+    if (!WaveEndDue(p)) {
+        return;
+    }
+    SetInputLock();
+    p.warpPending = 1;
+    // The shop panel is reset for its entry here once the shop exists.
+    p.warpOwnsLevelEnd = 1;
+}
+
+void ClearShopPlayerWarpPending() { CurrentPlayer().warpPending = 0; }

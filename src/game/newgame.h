@@ -1,0 +1,42 @@
+// Starting a new game in the current game mode: the players of the mode, the
+// per-mode routine hooks, the difficulty and the frame rate; and the test
+// whether the game is over.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kNormalFrameRate = 60;
+inline constexpr int kEasyFrameRate = 54;
+
+// The time trial always plays on NORMAL at this pace and speed; the game's
+// end puts the difficulty back from g_difficultyBeforeTimeTrial.
+inline constexpr int32_t kTimeTrialPace = 70;
+inline constexpr float kTimeTrialSpeed = 1.1666666f;
+inline constexpr int kTimeTrialBackgroundZone = 5;
+extern int32_t g_difficultyBeforeTimeTrial;
+
+// Resets everything for a new game in g_gameMode and enters GS_GET_READY.
+// refillSaves: the logged-in profile gets its saved-game allowance back.
+// A demo is started by installing the demo control routine in
+// g_playerControlFn first.
+void StartNewGame(bool refillSaves);
+
+// Resets the player records of the mode and installs the mode's HUD top
+// line. Taking turns, it also builds player 1's first level in his own field;
+// every other first level is built by the first GET READY.
+void SetupPlayersForGameMode();
+
+// The player-control hook is the demo's control routine.
+bool DemoRunning();
+
+// The per-mode hooks: the two-ship routines with two ships at once; the
+// one-ship routines otherwise, steered by the demo routine in a demo and by
+// the human routine in every other game. Also the star, border and
+// alien-shot drawers chosen by the settings.
+void InstallModeHooks(bool demo);
+
+// Out of lives, by mode: one player and the time trial end when the player
+// is out, two ships at once when both are; taking turns ends when both are
+// out and hands the turn to the other player when only the current one is
+// (then false).
+bool IsGameOver();

@@ -1,0 +1,290 @@
+// The aliens: the Alien record and the two alien fields, the per-frame alien
+// update with the formation behaviour of a level's ordinary aliens (flying in
+// along their entry path, resting in the swaying formation, diving along an
+// attack wave with escorts, breaking up into free attack when few are left),
+// the heading frame of a moving alien, the bomb they drop and the two wave
+// counters every freed alien goes through.
+//
+// The level start fills the records from the live level; the collision code
+// damages and frees them; the alien renderer draws the cell (cellX, cellY)
+// that the update chose. Wanderers, scoop escorts, knocked-away aliens, the
+// swarm retreat and the special ships share the record and the frame loop but
+// run their own modes.
+#pragma once
+
+#include "engine/images.h"
+#include "game/deadlines.h"
+#include "playfield/levelcache.h"
+#include "playfield/levelformat.h"
+#include "platform/texture.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Modes
+
+enum AlienMode : int32_t {
+    ALIEN_ENTERING = 1,       // waits its start delay, then flies its formation's entry path
+    ALIEN_IN_FORMATION = 2,   // eases to its place and sways with the formation
+    ALIEN_DIVING = 3,         // flies an attack wave, perhaps with escorts
+    ALIEN_FREE_ATTACK = 4,    // weaves down the screen and comes back from the top
+    ALIEN_KNOCKED_AWAY = 5,   // pushed off by a ship's scoop
+    ALIEN_WANDERER = 6,       // free-roaming attacker of an attacker group
+    ALIEN_ESCORT = 8,         // captured by the scoop, rides beside a ship
+    ALIEN_HURRY_UP = 9,
+    ALIEN_RETREAT = 10,       // swarm levels: climbs away after its path
+    ALIEN_MONEY_SUCKER = 11,
+    ALIEN_MONEY_SHIP = 12,
+    ALIEN_BOSS = 13,
+    ALIEN_GUARD_SHIP = 18,
+};
+
+inline constexpr int kBossGunMounts = 10;  // per gun group A, B, C
+
+// ---------------------------------------------------------------------------
+// The record
+//
+// Saved games keep both fields as they lie in memory, so the layout is a file
+// format: natural alignment, every spare word and gap spelled out, pinned by
+// the asserts after the record. The five picture references are not saved
+// (see SavedAlienOffset). Times are frame counts scaled by the movement
+// factor, so the record holds no deadline.
+struct Alien {
+    int32_t active;               // 1 in use, 0 free
+    float x;                      // top-left of the sprite
+    float y;
+    float bossHomeX;              // boss home position
+    float bossHomeY;
+    float vx;                     // velocity on a path, dive or boss path
+    float vy;
+    float ax;                     // acceleration of the current path point
+    float ay;
+    float speedFactor;            // wanderers and the money ship
+    float stepElapsed;            // frames spent on the current path point
+    float formationX;             // place in the formation
+    float formationY;
+    float speedFactorX;           // wanderers per axis; special ships: horizontal speed
+    float speedFactorY;
+    float swayOffsetX;            // formation sway, added when drawn and tested (in formation only)
+    float swayOffsetY;
+    int32_t swarmDriftFactor;     // swarm levels
+    float swarmDriftRate;
+    float swarmDriftAcc;
+    int32_t escortOwner;          // player whose escort this is
+    int32_t escortOffsetX;        // from the owner ship; slides to -32 or +40
+    int32_t escortSide;           // 0 left, 1 right
+    int32_t bossReturning;
+    int32_t escortDocked;
+    int32_t leaderHasEscorts;     // this diving alien leads escorts
+    int32_t leaderIndex;          // the leader this alien escorts in a dive, -1 none
+    int32_t leaderSavedFireDelay; // the leader's values before it gathered escorts
+    float leaderSavedHitPoints;
+    float knockVx;                // after being knocked away by the scoop
+    float knockVy;
+    float startDelay;             // frames before the path starts (counts down)
+    float wanderTurnTimer;
+    float turnTimer;              // wanderers: next one-step turn; special ships: animation delay
+    uint32_t spare136[9];
+    int32_t mode;                 // ALIEN_*
+    int32_t attackWave;           // index into g_attackWaves of the current dive
+    uint32_t spare180[2];
+    int32_t graphicSlot;          // 1..6
+    int32_t cellY;                // top-left of the current cell in the sheet
+    int32_t cellX;
+    int32_t wanderDirection;      // 0..39, 9-degree steps, 0 up, clockwise
+    int32_t travelState;          // wanderers: 1 ccw, 2 straight, 3 cw; special ships: 0 right, 1 left, 3 fleeing
+    int32_t freeAttackReversal;   // frames to the next forced turn
+    float freeAttackVx;
+    float freeAttackAx;
+    float retreatVy;
+    float retreatAy;
+    float retreatVx;
+    float retreatAx;
+    float zigzagCounter;
+    float zigzagPeriod;
+    float animFrame;
+    float frameDelay;             // animation reload
+    float frameDelayCounter;      // and countdown
+    int32_t animDirection;
+    int32_t hitFlashFrames;
+    uint32_t gap264[2];
+    uint32_t spare272[10];
+    SysTexture* sheet;            // borrowed from the graphic slot; not saved
+    SysTexture* hitSheet;         // not saved
+    SysTexture* prevSheet;        // before a layer change (blink); not saved
+    SysTexture* prevHitSheet;     // not saved
+    const HitMask* hitMask;       // not saved
+    int32_t maskPitch;
+    int32_t maskHeight;
+    int32_t srcRect[4];           // left, top, right, bottom of the cell drawn last
+    int32_t blinkCounter;         // 100 after a layer change, -1 per frame
+    float hitPoints;
+    float hitPointsPerLayer;      // one layer; the boss's maximum
+    uint32_t gap388;
+    int64_t scoreValue;
+    int32_t diveChance;           // 1-in-N per frame, 0 never
+    int32_t diveChanceStep;
+    int32_t fireDelay;            // 1-in-N per frame
+    int32_t fireDelayStep;
+    int32_t waveEndBehaviour;     // of the current attack wave
+    HitBox shotBox448;            // the aimed shot's cell of the sheet
+    HitBox shotBox480;            // the bomb's cell
+    HitBox hitBox;
+    uint32_t spare468[16];
+    int32_t pathIndex;            // formation (path row) it flies
+    int32_t groupId;              // formation group id
+    int32_t pathStep;             // current path point
+    float animDivisor;            // wanderers and money ship: frame delay = hit points / this
+    float malfunctionTurnPeriod;
+    int32_t lastAnimFrame;        // attacker animation: frame count - 1
+    int32_t pingPong;             // animation runs forward and back
+    int32_t heldHeadingFrame;     // heading frame kept during a stop, -1 none
+    int32_t gunAliveA[kBossGunMounts];
+    int32_t gunAliveB[kBossGunMounts];
+    int32_t gunAliveC[kBossGunMounts];
+    float gunXA[kBossGunMounts];
+    float gunYA[kBossGunMounts];
+    float gunXB[kBossGunMounts];
+    float gunYB[kBossGunMounts];
+    float gunXC[kBossGunMounts];
+    float gunYC[kBossGunMounts];
+    int32_t explosionFlare;
+    int32_t explosionSize;
+    int32_t explosionColour[3];
+    uint8_t targetedByRocket;
+    uint8_t explosive;            // its death damages all other aliens
+    uint8_t burning;
+    uint8_t gap947[5];
+    float burnTime;
+    uint32_t gap956;
+};
+
+// The saved record leaves out the five references and the spare words before
+// them: record bytes kAlienRefsBegin .. kAlienRefsEnd become
+// kSavedAlienRefsGap zero bytes, and every later field lies kSavedAlienShift
+// bytes lower.
+inline constexpr size_t kAlienRecordSize = 960;
+inline constexpr size_t kSavedAlienRecordSize = 936;
+inline constexpr size_t kAlienRefsBegin = 272;
+inline constexpr size_t kAlienRefsEnd = 352;
+inline constexpr size_t kSavedAlienShift = kAlienRecordSize - kSavedAlienRecordSize;
+inline constexpr size_t kSavedAlienRefsGap = kAlienRefsEnd - kAlienRefsBegin - kSavedAlienShift;
+constexpr size_t SavedAlienOffset(size_t recordOffset)
+{
+    return recordOffset < kAlienRefsEnd ? recordOffset : recordOffset - kSavedAlienShift;
+}
+
+static_assert(sizeof(void*) == 8, "the record's layout assumes 64-bit references");
+static_assert(sizeof(HitBox) == 16);
+static_assert(sizeof(Alien) == kAlienRecordSize);
+static_assert(offsetof(Alien, spare272) == kAlienRefsBegin);
+static_assert(offsetof(Alien, hitMask) + sizeof(void*) == kAlienRefsEnd);
+static_assert(offsetof(Alien, maskPitch) == kAlienRefsEnd);
+static_assert(kSavedAlienRefsGap == 56);
+static_assert(SavedAlienOffset(offsetof(Alien, mode)) == 172);
+static_assert(SavedAlienOffset(offsetof(Alien, attackWave)) == 176);
+static_assert(SavedAlienOffset(offsetof(Alien, graphicSlot)) == 188);
+static_assert(SavedAlienOffset(offsetof(Alien, maskPitch)) == 328);
+static_assert(SavedAlienOffset(offsetof(Alien, hitPoints)) == 356);
+static_assert(SavedAlienOffset(offsetof(Alien, pathIndex)) == 508);
+static_assert(SavedAlienOffset(offsetof(Alien, burnTime)) == 928);
+
+using AlienField = std::array<Alien, kAlienFieldSize>;
+
+// Field p belongs to player p; with two ships at once both share field 0.
+extern std::array<AlienField, kAlienFields> g_aliens;
+
+// ---------------------------------------------------------------------------
+// Level state the aliens and the level start share. The level start sets
+// each of these at its step; the alien update reads and keeps them.
+
+extern uint8_t g_levelMirrored;         // played mirrored left-right: (level / 100) & 1
+extern int32_t g_levelFrameCount;       // alien updates of the level
+// Aliens of each formation still on their entry path (the formation bonus
+// of the collision code); index = the formation (pathIndex).
+extern std::array<int32_t, kMaxFormations> g_groupSizes;
+// Entry watchdog: grows by g_entryWaitStep per alien per frame outside swarm
+// levels; past 100 the start delays still waiting are cut short.
+extern int32_t g_entryWaitFrames;
+extern int32_t g_entryWaitStep;
+// Set by any alien that moved this frame; the idle watchdog reads it.
+extern int32_t g_alienActedThisFrame;
+// The no-fire reward: no player shot yet this wave, and the aliens have
+// fired (the alien shots arm it while one flies).
+extern int32_t g_playerFiredThisWave;
+extern int32_t g_noFireRewardArmed;
+// End of the GET READY phase; 0 when none runs (aliens then move).
+extern Deadline g_getReadyEndMs;
+// Index of the boss in the current field for the boss bar, -1 none.
+extern int32_t g_bossAlienIndex;
+
+// ---------------------------------------------------------------------------
+// Sheet cells
+
+inline constexpr int kAlienCellSize = 32;
+inline constexpr int kHeadingFrames = 16;
+inline constexpr int kHeadingCellY = 64;       // heading h is cell (32 h, 64)
+inline constexpr int kFormationFrames = 6;     // frames 0..5: (512, 0/32/64), (544, 0/32/64)
+inline constexpr int kFormationCellX = 512;
+
+// The heading frame 0..15 for a velocity: 0 up, 4 right, 8 down, 12 left.
+int HeadingFrame(float vx, float vy);
+// Cell of formation animation frame 0..5 (a frame outside is brought in).
+int FormationCellX(int frame);
+int FormationCellY(int frame);
+
+// ---------------------------------------------------------------------------
+// Routines
+
+// Once per play frame, after the alien shots have moved.
+void UpdateAliens();
+
+// The field a player's aliens live in (field 0 with two ships at once, and
+// for any player outside the two fields).
+int AlienFieldIndex(int player);
+AlienField& CurrentAlienField();
+
+// A record as every level start leaves it before filling it (two draws:
+// the animation frame, then its direction).
+void ResetAlienForLevel(Alien& alien);
+// The level start's reset of a whole field, in record order: every record
+// but the scoop escorts, which stay with their ship across levels.
+void ResetAlienFieldForLevel(AlienField& field);
+// Brings every field that indexes a table (path, path point, attack wave,
+// graphic slot, group, leader, escort owner and side, directions and
+// frames) into range, for a record read from a saved game. A mode the game
+// does not know frees the record.
+void KeepAlienWithinTables(Alien& alien);
+
+// An alien left the field without being killed.
+void CountAlienEscaped(int player);
+// An alien was killed; a wave finished without a player shot pays the
+// no-fire reward.
+void CountAlienKilled(int player);
+
+// The 1-in-N fire chance of an alien at x, sharpened now and then while the
+// current ship is close below it.
+int ScaleFireChanceNearShip(float x, int fireDelay);
+
+// What a dropped bomb starts with: its top-left and its velocity, already
+// scaled by the movement factor.
+struct AlienBomb {
+    float x = 0.0f;
+    float y = 0.0f;
+    float dx = 0.0f;
+    float dy = 0.0f;
+};
+// A bomb from the alien, drifting toward the current ship in the time trial
+// and on levels that aim sideways (one draw), else straight down.
+AlienBomb MakeAlienBomb(const Alien& alien);
+// A bomb with a fixed drift (a leader's spread), no aim.
+AlienBomb MakeAlienBombWithDrift(const Alien& alien, float dx);
+// Drops the bomb from the alien (the aim draw included).
+void DropAlienBomb(const Alien& alien);
+void DropAlienBombWithDrift(const Alien& alien, float dx);
+
+// True when an active alien of either field (escorts included) still shows
+// a picture of the set: the level cache keeps such a set loaded.
+bool AliensHoldAlienGfx(const AlienGfxPictures& set);

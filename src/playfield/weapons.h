@@ -1,0 +1,21 @@
+// The ship's weapons: the value of Player::weapon. The shot each one fires
+// comes with the player shots.
+#pragma once
+
+#include <cstdint>
+
+enum Weapon : int16_t {
+    WEAPON_SINGLE_SHOT = 0,
+    WEAPON_DOUBLE_SHOT = 1,
+    WEAPON_TRIPLE_SHOT = 2,
+    WEAPON_QUAD_SHOT = 3,
+    WEAPON_SUPER_TRIPLE = 4,
+    WEAPON_PLASMA = 5,
+    WEAPON_FIRE_BALLS = 6,
+    WEAPON_LASER_BEAM = 7,
+    WEAPON_WAR_I_PLASMA = 8,
+    WEAPON_TIME_TRIAL = 9,  // the time trial's own, never bought or dropped
+};
+
+// Weapons a ship can hold: WEAPON_SINGLE_SHOT .. WEAPON_TIME_TRIAL.
+inline constexpr int kShipWeaponCount = 10;

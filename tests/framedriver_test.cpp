@@ -1,0 +1,982 @@
+#include "engine/debuglog.h"
+#include "engine/drawqueues.h"
+#include "engine/random.h"
+#include "engine/timestamps.h"
+#include "game/deadlines.h"
+#include "game/framedriver.h"
+#include "game/frameroutines.h"
+#include "game/gamemain.h"
+#include "game/session.h"
+#include "persist/settings.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+// ---- A clock the test moves by hand.
+uint32_t s_clock = 100000000;
+uint32_t TestClock() { return s_clock; }
+
+struct DriverFixture : ::testing::Test {
+    bool keys[SDL_SCANCODE_COUNT] = {};
+
+    void SetUp() override
+    {
+        SetFrameClockForTesting(TestClock);
+        SysSetKeyboardStateForTesting(keys, SDL_SCANCODE_COUNT);
+        SysSetKeyLookupForTesting([](uint32_t) { return 0; });
+        g_windowedAtStart = 1;
+        g_gameMode = MODE_ONE_PLAYER;
+        g_currentPlayer = 0;
+    }
+    void TearDown() override
+    {
+        SetFrameClockForTesting(nullptr);
+        SysSetKeyboardStateForTesting(nullptr, 0);
+        SysSetKeyLookupForTesting(nullptr);
+    }
+    void Frame(uint32_t advanceMs = 16)
+    {
+        s_clock += advanceMs;
+        RunFrame();
+    }
+};
+
+// ---- Recorders: distinct routines that note their own number when called.
+std::vector<int> s_calls;
+template <int N>
+void Note()
+{
+    s_calls.push_back(N);
+}
+template <int... N>
+constexpr std::array<void (*)(), sizeof...(N)> MakeNotes(std::integer_sequence<int, N...>)
+{
+    return {Note<N>...};
+}
+constexpr auto kNotes = MakeNotes(std::make_integer_sequence<int, 64>{});
+
+int s_endGames = 0;
+void EndGameToTally()
+{
+    ++s_endGames;
+    g_gameState = GS_GAME_OVER;
+}
+int s_switches = 0;
+void CountSwitch() { ++s_switches; }
+int s_pauseSounds = 0;
+void CountPauseSound() { ++s_pauseSounds; }
+int s_resumeSounds = 0;
+void CountResumeSound() { ++s_resumeSounds; }
+int s_clicks = 0;
+void CountClick() { ++s_clicks; }
+
+bool s_out[2] = {false, false};
+bool OutOfLives(int player) { return s_out[player]; }
+
+Names NamesOf(std::span<const FrameStep> steps)
+{
+    Names names;
+    for (const FrameStep& step : steps) {
+        names.emplace_back(step.name);
+    }
+    return names;
+}
+
+// The play-like core list, as given for play, and the states' lists built
+// from it by leaving routines out.
+const Names kCore = {
+    "g_collectPickupsFn", "CheckPlayerShotsHitAliens", "SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip",
+    "UpdateDebris", "UpdateScorePopups", "UpdateExplosions", "UpdateParticles", "UpdateSparks",
+    "UpdatePlayerShots", "UpdateWarpSequence", "UpdatePickups", "UpdateAlienShots", "UpdateAliens",
+    "PlayPendingPositionalSounds", "g_playerControlFn",
+};
+
+Names CoreWithout(std::initializer_list<const char*> left)
+{
+    Names names;
+    for (const std::string& name : kCore) {
+        bool keep = true;
+        for (const char* l : left) {
+            keep = keep && name != l;
+        }
+        if (keep) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+Names Join(std::initializer_list<Names> parts)
+{
+    Names all;
+    for (const Names& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+struct ExpectedState {
+    int state;
+    Names steps;
+    bool emptiesQueues;
+    void (**screen)();
+};
+
+std::vector<ExpectedState> ExpectedStates()
+{
+    return {
+        {GS_PAUSED,
+         {"RestartMusicOnF6", "RunPausedQuitDialogs", "RunPausedProfileWindow", "ResumeOnPauseKeys",
+          "MovePausedDeadlines", "LimitPromotionWaitAfterPause", "BouncePauseText", "TurnPauseRaysAndTint"},
+         true, nullptr},
+        {GS_PLAYING,
+         Join({{"HandleOptionHotkeys", "FrameStamp"},
+               kCore,
+               {"StartPendingWarp", "CheckWaveComplete", "EndWaveInPlay", "g_alienShotsHitFn", "g_scoopFn"}}),
+         true, &g_callDrawGameFrame},
+        {GS_MAIN_MENU, {"UpdateStarfield3D", "UpdateTitleMenu"}, false, nullptr},
+        {GS_GAME_OVER, {"RunGameOver", "UpdateStarfield3D"}, false, nullptr},
+        {GS_SHOP,
+         {"EnterShopFrame", "UpdateDebris", "UpdateWarpSequence", "g_playerControlFn", "ClearShopPlayerWarpPending",
+          "ClearWarpUnderWay"},
+         true, &g_callRunShopScreen},
+        {GS_METEOR_STORM,
+         {"EndShieldAndScoop", "HandleOptionHotkeys", "g_collectPickupsFn", "UpdateMeteorStormBanner", "UpdateDebris",
+          "UpdateMeteorStorm", "UpdateWarpSequence", "UpdatePickups", "UpdateScorePopups", "UpdateSparks",
+          "UpdateExplosions", "g_playerControlFn", "ShowStormMeter", "CheckMeteorStormCollisions"},
+         true, &g_callDrawMeteorStormFrame},
+        {GS_MEMORY_STATION,
+         {"EndShieldAndScoop", "HandleOptionHotkeys", "UpdateDebris", "UpdateScorePopups", "UpdateMemoryIntroBanner",
+          "FinishMemoryStation", "UpdateWarpSequence", "UpdateMemoryStation"},
+         true, &g_callDrawMemoryStationFrame},
+        {GS_GET_READY,
+         Join({{"CheckOutOfLives", "HandleOptionHotkeys", "FrameStamp"},
+               CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
+               {"UpdateGetReady"}}),
+         true, &g_callDrawGameFrame},
+        {GS_WARP,
+         Join({{"HandleOptionHotkeys", "FrameStamp", "CheckWarpMalfunction"},
+               CoreWithout({"CheckPlayerShotsHitAliens", "SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip"}),
+               {"UpdateGetReady"}}),
+         true, &g_callDrawGameFrame},
+        {GS_HISCORE_ENTRY, {"UpdateStarfield3D"}, true, &g_callRunHiscoreEntryScreen},
+        {GS_WARP_MALFUNCTION,
+         Join({{"HandleOptionHotkeys", "FrameStamp", "RepeatMalfunctionWarning"},
+               CoreWithout({"SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip"}),
+               {"StartPendingWarp", "CheckWaveComplete", "EndMalfunctionWave", "g_alienShotsHitFn"}}),
+         true, &g_callDrawGameFrame},
+        {GS_METEOR_STORM_END,
+         {"HandleOptionHotkeys", "FrameStamp", "ShowStormEndMeter", "UpdateDebris", "UpdateMeteorStormBanner",
+          "UpdateWarpSequence", "UpdateScorePopups", "UpdateSparks", "UpdateExplosions", "g_playerControlFn",
+          "EndMeteorStorm"},
+         true, &g_callDrawMeteorStormEndFrame},
+        {GS_GEM_DROP,
+         {"EndShieldAndScoop", "HandleOptionHotkeys", "FrameStamp", "UpdateGemDropBanner", "UpdateDebris",
+          "UpdateScorePopups", "UpdateGemDrop", "UpdateWarpSequence", "g_playerControlFn", "CatchDropGems"},
+         true, &g_callDrawGemDropFrame},
+        {GS_PROMOTION,
+         {"HandleOptionHotkeys", "FrameStamp", "UpdateDebris", "UpdatePromotionWait", "UpdateExplosions",
+          "UpdateParticles", "UpdateSparks", "UpdateWarpSequence", "g_playerControlFn", "LaunchPromotionFireworks",
+          "AfterPromotion"},
+         true, &g_callDrawAfterShopFrame},
+        {GS_TURN_GET_READY,
+         Join({{"HandleOptionHotkeys", "FrameStamp"},
+               CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
+               {"UpdateTurnGetReady"}}),
+         true, &g_callDrawGameFrame},
+        {GS_INPUT_CONFIG, {"UpdateStarfield3D"}, true, &g_callRunInputConfigScreen},
+        {GS_ENDING, {}, false, nullptr},
+    };
+}
+
+TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
+{
+    const Names common = {"StampFrameClock",  "TrackMouse",          "StartDueSong",
+                          "QueueWelcomeVoice", "AnimateHudIcons",    "CheckSongEnd",
+                          "HideCursorInPlay", "UpdateSpeechQueue",   "CheckTimeTrialClock",
+                          "CountDownDemoExitGuard", "ScreenshotKey"};
+    EXPECT_EQ(NamesOf(CommonFrameSteps()), common);
+
+    for (const ExpectedState& expected : ExpectedStates()) {
+        SCOPED_TRACE(expected.state);
+        const StateFrame* frame = FindStateFrame(expected.state);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(NamesOf(frame->steps), expected.steps);
+        EXPECT_EQ(frame->emptiesQueues, expected.emptiesQueues);
+        EXPECT_EQ(frame->screen, expected.screen);
+    }
+    for (int notAState : {-1, 1, 3, 4, 7, 8, 14, 19, 21, 24, 26}) {
+        EXPECT_EQ(FindStateFrame(notAState), nullptr) << notAState;
+    }
+    EXPECT_EQ(PausedScreen(GS_METEOR_STORM), &g_callDrawMeteorStormFrame);
+    EXPECT_EQ(PausedScreen(GS_MEMORY_STATION), &g_callDrawMemoryStationFrame);
+    EXPECT_EQ(PausedScreen(GS_SHOP), &g_callRunShopScreen);
+    EXPECT_EQ(PausedScreen(GS_PROMOTION), &g_callDrawAfterShopFrame);
+    EXPECT_EQ(PausedScreen(GS_PLAYING), &g_callDrawGameFrame);
+    EXPECT_EQ(PausedScreen(GS_GET_READY), &g_callDrawGameFrame);
+}
+
+// RunFrame walks the tables: with a recorder in every step, one frame calls
+// the common part and then the state's steps, in table order, and picks the
+// state's screen routine.
+TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
+{
+    for (const ExpectedState& expected : ExpectedStates()) {
+        SCOPED_TRACE(expected.state);
+        const StateFrame* frame = FindStateFrame(expected.state);
+        std::vector<const FrameStep*> steps;
+        for (const FrameStep& step : CommonFrameSteps()) {
+            steps.push_back(&step);
+        }
+        for (const FrameStep& step : frame->steps) {
+            steps.push_back(&step);
+        }
+        // One recorder per distinct routine pointer; a routine listed twice
+        // notes the same number twice.
+        std::vector<void (**)()> slots;
+        std::vector<int> expectedCalls;
+        for (const FrameStep* step : steps) {
+            size_t i = 0;
+            while (i < slots.size() && slots[i] != step->routine) {
+                ++i;
+            }
+            if (i == slots.size()) {
+                slots.push_back(step->routine);
+            }
+            ASSERT_LT(i, kNotes.size());
+            *step->routine = kNotes[i];
+            const bool pausedSkipsHudIcons =
+                expected.state == GS_PAUSED && std::string(step->name) == "AnimateHudIcons";
+            if (!pausedSkipsHudIcons) {
+                expectedCalls.push_back(static_cast<int>(i));
+            }
+        }
+        static int screenCalls = 0;
+        void (*screen)() = [] { ++screenCalls; };
+        g_callDrawGameFrame = screen;
+        g_callRunShopScreen = screen;
+        g_callDrawMeteorStormFrame = screen;
+        g_callDrawMemoryStationFrame = screen;
+        g_callRunHiscoreEntryScreen = screen;
+        g_callDrawMeteorStormEndFrame = screen;
+        g_callDrawGemDropFrame = screen;
+        g_callDrawAfterShopFrame = screen;
+        g_callRunInputConfigScreen = screen;
+
+        g_gameState = expected.state;
+        g_pausedState = GS_PLAYING;
+        g_screenCallback = nullptr;
+        g_blitQueueCount = 5;
+        s_calls.clear();
+        RunFrame();
+        EXPECT_EQ(s_calls, expectedCalls);
+        EXPECT_EQ(g_blitQueueCount == 0, expected.emptiesQueues);
+        const bool picksScreen = expected.screen != nullptr || expected.state == GS_PAUSED;
+        EXPECT_EQ(g_screenCallback, picksScreen ? screen : nullptr);
+    }
+}
+
+TEST_F(DriverFixture, AnUnknownStateRunsOnlyTheCommonPart)
+{
+    g_gameState = 7;
+    g_demoExitGuard = 3;
+    g_screenCallback = nullptr;
+    g_callUpdateStarfield3D = kNotes[0];
+    s_calls.clear();
+    Frame();
+    EXPECT_EQ(g_nowMs, s_clock);
+    EXPECT_EQ(g_demoExitGuard, 2);
+    EXPECT_TRUE(s_calls.empty());
+    EXPECT_EQ(g_gameState, 7);
+}
+
+// ---- Pausing
+
+TEST_F(DriverFixture, ATenSecondPauseLeavesEveryRemainingTimeUnchanged)
+{
+    ASSERT_FALSE(PausedDeadlines().empty());
+    g_gameMode = MODE_TIME_TRIAL;
+    g_callEndGame = EndGameToTally;
+    g_gameState = GS_PLAYING;
+    Frame();
+
+    // Every deadline on the pause list with a time left of its own.
+    std::vector<std::pair<Deadline*, uint32_t>> running;
+    uint32_t left = 5;  // the time trial's clock has 5 ms left
+    for (const PausedDeadline& entry : PausedDeadlines()) {
+        auto* bytes = reinterpret_cast<unsigned char*>(entry.first);
+        for (int i = 0; i < entry.count; ++i) {
+            auto* d = reinterpret_cast<Deadline*>(bytes + static_cast<size_t>(i) * entry.stride);
+            *d = g_nowMs + left;
+            running.emplace_back(d, left);
+            left += 777;
+        }
+    }
+    g_lastAlienSeenMs = g_nowMs;
+
+    PauseGame();
+    ASSERT_EQ(g_gameState, GS_PAUSED);
+    for (int i = 0; i < 625; ++i) {  // ten seconds of frames
+        Frame(16);
+    }
+    EXPECT_EQ(s_endGames, 0) << "the time trial's clock stands still in a pause";
+
+    keys[SDL_SCANCODE_P] = true;
+    Frame(16);
+    EXPECT_EQ(g_gameState, GS_PLAYING);
+    for (const auto& [d, remaining] : running) {
+        EXPECT_EQ(*d - g_nowMs, remaining);
+    }
+    // The 45-second rule counts no paused time.
+    EXPECT_EQ(g_lastAlienSeenMs, g_nowMs);
+
+    // An off deadline stays off.
+    PauseGame();
+    for (const auto& [d, remaining] : running) {
+        *d = kDeadlineOff;
+    }
+    Frame(10000);
+    ResumeGame();
+    for (const auto& [d, remaining] : running) {
+        EXPECT_EQ(*d, kDeadlineOff);
+    }
+}
+
+// A resume from outside the pause frame (the dialogs, the shop) moves the
+// deadlines over the part of the pause that the last paused frame left.
+TEST_F(DriverFixture, ResumingBetweenFramesStillMovesTheDeadlines)
+{
+    g_gameState = GS_PLAYING;
+    Frame();
+    g_timeTrialEndMs = g_nowMs + 60000;
+    PauseGame();
+    Frame(3000);
+    s_clock += 2000;
+    g_nowMs = s_clock;  // the dialogs run later in the same pass
+    ResumeGame();
+    EXPECT_EQ(g_timeTrialEndMs - g_nowMs, 60000u);
+}
+
+TEST_F(DriverFixture, PausingAndResumingStateSoundAndPlayTime)
+{
+    g_callPauseSound = CountPauseSound;
+    g_callResumeSound = CountResumeSound;
+    g_gameState = GS_WARP;
+    Frame();
+    const int count = g_pauseCount;
+    PauseGame();
+    EXPECT_EQ(g_gameState, GS_PAUSED);
+    EXPECT_EQ(g_pausedState, GS_WARP);
+    EXPECT_EQ(g_pauseCount, count + 1);
+    EXPECT_EQ(s_pauseSounds, 1);
+    EXPECT_NE(g_pauseStartTime, 0);
+    EXPECT_EQ(g_keyLatches[GK_P], 0);
+
+    PauseGame();  // already paused: nothing
+    EXPECT_EQ(g_pauseCount, count + 1);
+    EXPECT_EQ(g_pausedState, GS_WARP);
+    EXPECT_EQ(s_pauseSounds, 1);
+
+    g_mouseMode = 1;
+    g_pausedPlayTime = 0;
+    SDL_Delay(2);
+    ResumeGame();
+    EXPECT_EQ(g_gameState, GS_WARP);
+    EXPECT_EQ(s_resumeSounds, 1);
+    EXPECT_EQ(g_mouseMode, 0);
+    EXPECT_GT(g_pausedPlayTime, 0);
+    EXPECT_EQ(g_pauseStartTime, 0);
+    EXPECT_EQ(g_pauseEndTime, 0);
+
+    ResumeGame();  // not paused: nothing
+    EXPECT_EQ(g_gameState, GS_WARP);
+    EXPECT_EQ(s_resumeSounds, 1);
+}
+
+TEST_F(DriverFixture, TheKeysThatResumeAPause)
+{
+    static bool textFocus = false;
+    static bool windowOpen = false;
+    g_callTextFieldHasFocus = [] { return textFocus; };
+    g_callPauseWindowOpen = [] { return windowOpen; };
+    g_gameState = GS_PLAYING;
+    Frame();
+
+    // P pressed to pause and still held does not resume; a new press does.
+    keys[SDL_SCANCODE_P] = true;
+    PauseGame();
+    Frame();
+    EXPECT_EQ(g_gameState, GS_PAUSED);
+    keys[SDL_SCANCODE_P] = false;
+    Frame();
+    keys[SDL_SCANCODE_P] = true;
+    textFocus = true;
+    Frame();
+    EXPECT_EQ(g_gameState, GS_PAUSED) << "typing P into a field";
+    textFocus = false;
+    keys[SDL_SCANCODE_P] = false;
+    Frame();
+    keys[SDL_SCANCODE_P] = true;
+    Frame();
+    EXPECT_EQ(g_gameState, GS_PLAYING);
+    keys[SDL_SCANCODE_P] = false;
+
+    // SPACE resumes in every frame it is held, but not over an open window.
+    keys[SDL_SCANCODE_SPACE] = true;
+    PauseGame();
+    windowOpen = true;
+    Frame();
+    EXPECT_EQ(g_gameState, GS_PAUSED);
+    windowOpen = false;
+    Frame();
+    EXPECT_EQ(g_gameState, GS_PLAYING);
+    keys[SDL_SCANCODE_SPACE] = false;
+
+    // The fire control of either player, held.
+    static int firing = -1;
+    g_callIsFireWeapon = [](int player) { return player == firing; };
+    PauseGame();
+    Frame();
+    EXPECT_EQ(g_gameState, GS_PAUSED);
+    firing = 1;
+    Frame();
+    EXPECT_EQ(g_gameState, GS_PLAYING);
+}
+
+TEST_F(DriverFixture, ThePauseFrameAnimatesRaysTintAndBounce)
+{
+    g_gameState = GS_PLAYING;
+    Frame();
+    PauseGame();
+    for (float tint : g_pauseTint) {
+        EXPECT_GE(tint, 0.0f);
+        EXPECT_LE(tint, 255.0f);
+    }
+    g_pauseTint[0] = 255.0f;
+    g_pauseTintSpeeds[0] = 0.5f;
+    g_pauseRayAngle = 357.0f;
+    Frame();
+    EXPECT_EQ(g_pauseRayAngle, 0.0f);
+    EXPECT_GT(g_pauseTint[0], 255.0f);
+    EXPECT_EQ(g_pauseTintSpeeds[0], -0.5f);
+
+    // The bounce rests, rises for 200 frames, falls back to 0, and again.
+    EXPECT_EQ(g_pauseBounceRestFrames, 200);
+    EXPECT_EQ(g_pauseBounce, 0.0f);
+    for (int i = 0; i < 201; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(g_pauseBounceRiseFrames, 199);
+    EXPECT_NEAR(g_pauseBounce, 0.2f, 1e-5);
+    float peak = 0.0f;
+    for (int i = 0; i < 400 && g_pauseBounceRestFrames < 200; ++i) {
+        Frame();
+        peak = std::max(peak, g_pauseBounce);
+    }
+    EXPECT_NEAR(peak, 40.0f, 0.01f);
+    EXPECT_EQ(g_pauseBounce, 0.0f);
+    EXPECT_EQ(g_pauseBounceRiseFrames, 200);
+}
+
+// ---- Focus
+
+TEST_F(DriverFixture, LosingFocusPausesPlayButOnlyTheSoundElsewhere)
+{
+    g_callPauseSound = CountPauseSound;
+    g_callResumeSound = CountResumeSound;
+
+    for (int state : {GS_MAIN_MENU, GS_GAME_OVER, GS_HISCORE_ENTRY, GS_INPUT_CONFIG, GS_ENDING}) {
+        SCOPED_TRACE(state);
+        g_gameState = state;
+        s_pauseSounds = s_resumeSounds = 0;
+        OnFocusChange(0);
+        EXPECT_EQ(g_gameState, state);
+        EXPECT_EQ(s_pauseSounds, 1);
+        OnFocusChange(1);
+        EXPECT_EQ(s_resumeSounds, 1);
+    }
+
+    for (int state : {GS_PLAYING, GS_GET_READY, GS_SHOP, GS_WARP, GS_METEOR_STORM, GS_PROMOTION}) {
+        SCOPED_TRACE(state);
+        g_gameState = state;
+        s_pauseSounds = s_resumeSounds = 0;
+        OnFocusChange(0);
+        EXPECT_EQ(g_gameState, GS_PAUSED);
+        EXPECT_EQ(g_pausedState, state);
+        EXPECT_EQ(s_pauseSounds, 1);
+        // Back in the window the game stays paused, and so does its sound.
+        OnFocusChange(1);
+        EXPECT_EQ(g_gameState, GS_PAUSED);
+        EXPECT_EQ(s_resumeSounds, 0);
+        // Losing it again while paused pauses the sound only.
+        OnFocusChange(0);
+        EXPECT_EQ(g_pausedState, state);
+        ResumeGame();
+        EXPECT_EQ(g_gameState, state);
+        EXPECT_EQ(s_resumeSounds, 1);
+    }
+}
+
+// ---- Wave and game-over rules
+
+struct WavePlayer {
+    int32_t waveTotal = 20;
+    int32_t waveKilled = 0;
+    int32_t waveEscaped = 0;
+    int32_t waveDone = 0;
+    Deadline waveDoneAt = kDeadlineOff;
+    int32_t warpOwnsLevelEnd = 0;
+};
+
+TEST(WaveComplete, TheThreeRules)
+{
+    constexpr uint32_t now = 200000000;
+    struct Case {
+        const char* what;
+        int idleFrames;
+        uint32_t unseenMs;
+        int killed, escaped, done;
+        Deadline doneAt;
+        int owns;
+        // expected
+        int killedAfter, doneAfter;
+        Deadline doneAtAfter;
+        int ownsAfter, idleAfter;
+        bool seenReset, levelTimed;
+    };
+    const Case cases[] = {
+        {"a wave under way", 10, 1000, 5, 2, 0, 0, 1, 5, 0, 0, 1, 10, false, false},
+        {"all killed or escaped", 0, 1000, 15, 5, 0, 0, 1, 15, 1, now + 3000, 1, 0, false, true},
+        {"more than all", 0, 1000, 19, 5, 0, 0, 0, 19, 1, now + 3000, 0, 0, false, true},
+        {"already done keeps its time", 0, 1000, 20, 0, 1, now - 5, 1, 20, 1, now - 5, 1, 0, false, false},
+        {"600 idle frames are not yet too many", 600, 1000, 3, 2, 0, 0, 0, 3, 0, 0, 0, 600, false, false},
+        {"601 idle frames count the rest as killed", 601, 1000, 3, 2, 0, 0, 0, 18, 1, now + 3000, 0, 0, false, true},
+        {"idle end reopens a done wave and closes it again", 601, 1000, 3, 2, 1, now - 9, 0, 18, 1, now - 9, 0, 0,
+         false, true},
+        {"45 s unseen are not yet too long", 0, 45000, 3, 2, 0, 0, 1, 3, 0, 0, 1, 0, false, false},
+        {"45 s and 1 ms unseen end the wave and drop the stage end", 0, 45001, 3, 2, 0, 0, 1, 3, 1, now + 3000, 0, 0,
+         true, false},
+        {"unseen end keeps a set end time", 0, 60000, 3, 2, 0, now + 10, 1, 3, 1, now + 10, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WavePlayer p;
+        p.waveKilled = c.killed;
+        p.waveEscaped = c.escaped;
+        p.waveDone = c.done;
+        p.waveDoneAt = c.doneAt;
+        p.warpOwnsLevelEnd = c.owns;
+        g_idleAlienFrames = c.idleFrames;
+        g_lastAlienSeenMs = now - c.unseenMs;
+        g_levelEndTime = 0;
+        ApplyWaveCompleteRule(p, now);
+        EXPECT_EQ(p.waveKilled, c.killedAfter);
+        EXPECT_EQ(p.waveDone, c.doneAfter);
+        EXPECT_EQ(p.waveDoneAt, c.doneAtAfter);
+        EXPECT_EQ(p.warpOwnsLevelEnd, c.ownsAfter);
+        EXPECT_EQ(g_idleAlienFrames, c.idleAfter);
+        EXPECT_EQ(g_lastAlienSeenMs, c.seenReset ? now : now - c.unseenMs);
+        EXPECT_EQ(g_levelEndTime != 0, c.levelTimed);
+    }
+}
+
+TEST(WaveComplete, ARoundOrThePromotionCountsTheWaveAsDone)
+{
+    WavePlayer p;
+    p.waveKilled = 4;
+    p.waveEscaped = 3;
+    CountWaveAsDone(p, 5000000);
+    EXPECT_EQ(p.waveDone, 1);
+    EXPECT_EQ(p.waveDoneAt, 5003000u);
+    EXPECT_EQ(p.waveKilled, 20);
+    EXPECT_EQ(p.waveEscaped, 0);
+    p.waveDoneAt = 77;
+    CountWaveAsDone(p, 6000000);
+    EXPECT_EQ(p.waveDoneAt, 77u) << "a set end time stays";
+}
+
+TEST(WaveComplete, AStageEndArmsAStrongerWarp)
+{
+    struct StagePlayer {
+        float warpLevel;
+        int32_t warpSteps;
+        int32_t warpPending;
+        int32_t warpOwnsLevelEnd;
+    };
+    struct Case {
+        int mode;
+        float level;
+        int steps;
+        float levelAfter;
+        int stepsAfter, owns;
+    };
+    const Case cases[] = {
+        {MODE_ONE_PLAYER, 3.0f, 8, 3.5f, 10, 1},
+        {MODE_ONE_PLAYER, 7.5f, 58, 8.0f, 60, 1},
+        {MODE_TWO_PLAYERS_TURNS, 7.8f, 59, 8.0f, 60, 1},
+        {MODE_TWO_PLAYERS_TOGETHER, 8.0f, 60, 8.0f, 60, 1},
+        {MODE_TIME_TRIAL, 3.0f, 8, 3.5f, 10, 0},
+    };
+    g_nowMs = 90000000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        StagePlayer p{c.level, c.steps, 0, 0};
+        g_inputLock = 0;
+        ArmStageEndWarp(p, c.mode);
+        EXPECT_FLOAT_EQ(p.warpLevel, c.levelAfter);
+        EXPECT_EQ(p.warpSteps, c.stepsAfter);
+        EXPECT_EQ(p.warpPending, 1);
+        EXPECT_EQ(p.warpOwnsLevelEnd, c.owns);
+        EXPECT_EQ(g_inputLock, 1);
+        EXPECT_EQ(g_inputLockUntil, g_nowMs + 500);
+    }
+}
+
+TEST(OutOfLives, WhatEachModeDoes)
+{
+    struct Case {
+        int mode;
+        bool currentOut, otherOut;
+        OutOfLivesAction action;
+    };
+    const Case cases[] = {
+        {MODE_ONE_PLAYER, false, false, OUT_OF_LIVES_PLAY_ON},
+        {MODE_ONE_PLAYER, true, false, OUT_OF_LIVES_END_GAME},
+        {MODE_ONE_PLAYER, false, true, OUT_OF_LIVES_PLAY_ON},
+        {MODE_TIME_TRIAL, true, false, OUT_OF_LIVES_END_GAME},
+        {MODE_TIME_TRIAL, false, true, OUT_OF_LIVES_PLAY_ON},
+        {MODE_TWO_PLAYERS_TURNS, false, false, OUT_OF_LIVES_PLAY_ON},
+        {MODE_TWO_PLAYERS_TURNS, true, false, OUT_OF_LIVES_SWITCH_PLAYER},
+        {MODE_TWO_PLAYERS_TURNS, false, true, OUT_OF_LIVES_PLAY_ON},
+        {MODE_TWO_PLAYERS_TURNS, true, true, OUT_OF_LIVES_END_GAME},
+        {MODE_TWO_PLAYERS_TOGETHER, true, false, OUT_OF_LIVES_PLAY_ON},
+        {MODE_TWO_PLAYERS_TOGETHER, false, true, OUT_OF_LIVES_PLAY_ON},
+        {MODE_TWO_PLAYERS_TOGETHER, true, true, OUT_OF_LIVES_END_GAME},
+        {3, true, true, OUT_OF_LIVES_PLAY_ON},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OutOfLivesOutcome(c.mode, c.currentOut, c.otherOut), c.action)
+            << "mode " << c.mode << " current " << c.currentOut << " other " << c.otherOut;
+    }
+    EXPECT_TRUE(LivesSpent(100, 100));
+    EXPECT_TRUE(LivesSpent(99, 100)) << "below the base counts as out too";
+    EXPECT_FALSE(LivesSpent(101, 100));
+}
+
+TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
+{
+    g_callIsOutOfLives = OutOfLives;
+    g_callEndGame = EndGameToTally;
+    g_callSwitchPlayer = CountSwitch;
+    g_callUpdateGetReady = kNotes[0];
+
+    // Taking turns, only the current player out: the turn goes over and the
+    // frame runs on.
+    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_currentPlayer = 1;
+    s_out[0] = false;
+    s_out[1] = true;
+    g_gameState = GS_GET_READY;
+    s_calls.clear();
+    Frame();
+    EXPECT_EQ(s_switches, 1);
+    EXPECT_EQ(s_endGames, 0);
+    EXPECT_EQ(s_calls, std::vector<int>{0});
+
+    // Both out: the game ends, and nothing of the ended game runs after it,
+    // not even a second end through the time trial's clock.
+    s_out[0] = true;
+    s_calls.clear();
+    Frame();
+    EXPECT_EQ(s_endGames, 1);
+    EXPECT_EQ(g_gameState, GS_GAME_OVER);
+    EXPECT_TRUE(s_calls.empty());
+
+    g_gameMode = MODE_TIME_TRIAL;
+    g_currentPlayer = 0;
+    g_gameState = GS_GET_READY;
+    g_timeTrialEndMs = s_clock + 1;
+    s_endGames = 0;
+    Frame();
+    EXPECT_EQ(s_endGames, 1) << "the clock ran out and the player is out of lives: one end";
+    EXPECT_EQ(g_timeTrialEndMs, kDeadlineOff);
+
+    // Two ships at once play on while one of them has lives.
+    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_gameState = GS_GET_READY;
+    s_out[0] = true;
+    s_out[1] = false;
+    s_endGames = 0;
+    Frame();
+    EXPECT_EQ(s_endGames, 0);
+    EXPECT_EQ(g_gameState, GS_GET_READY);
+}
+
+TEST_F(DriverFixture, TheTimeTrialClockEndsTheGameWhenItRunsOut)
+{
+    g_callEndGame = EndGameToTally;
+    g_gameMode = MODE_TIME_TRIAL;
+    g_gameState = GS_PLAYING;
+    Frame();
+    g_timeTrialEndMs = g_nowMs + 100;
+    Frame(100);
+    EXPECT_EQ(s_endGames, 0) << "due only once the clock has passed it";
+    Frame(1);
+    EXPECT_EQ(s_endGames, 1);
+    Frame(1);
+    EXPECT_EQ(s_endGames, 1);
+
+    // Other modes ignore it.
+    g_gameMode = MODE_ONE_PLAYER;
+    g_gameState = GS_PLAYING;
+    g_timeTrialEndMs = g_nowMs + 1;
+    Frame(50);
+    EXPECT_EQ(s_endGames, 1);
+}
+
+// ---- Common part
+
+TEST_F(DriverFixture, TheInputLockLastsUntilTheClockPassesIt)
+{
+    g_gameState = GS_MAIN_MENU;
+    Frame();
+    SetInputLock();
+    EXPECT_EQ(g_inputLock, 1);
+    EXPECT_EQ(g_inputLockUntil, g_nowMs + 500);
+    Frame(499);
+    EXPECT_EQ(g_inputLock, 1);
+    Frame(1);
+    EXPECT_EQ(g_inputLock, 1) << "at the deadline itself the lock holds";
+    Frame(1);
+    EXPECT_EQ(g_inputLock, 0);
+}
+
+TEST_F(DriverFixture, F7WritesOneScreenshotPerPress)
+{
+    SysInit();
+    ASSERT_TRUE(SysOpenWindow(800, 600, true, "frame driver test", nullptr));
+    g_callPlayKeyClick = CountClick;
+    const fs::path folder = fs::path(GameUserFolder()) / "screenshots";
+    g_gameState = GS_MAIN_MENU;
+    Frame();
+    keys[SDL_SCANCODE_F7] = true;
+    Frame();
+    EXPECT_TRUE(fs::exists(folder / "ScreenShot001.jpg"));
+    Frame();
+    Frame();
+    EXPECT_FALSE(fs::exists(folder / "ScreenShot002.jpg")) << "held, it shoots once";
+    keys[SDL_SCANCODE_F7] = false;
+    Frame();
+    keys[SDL_SCANCODE_F7] = true;
+    Frame();
+    EXPECT_TRUE(fs::exists(folder / "ScreenShot002.jpg"));
+    EXPECT_EQ(s_clicks, 2);
+    SysCloseWindow();
+}
+
+TEST(Mouse, APointerOffTheScreenIsPutBackInsideIt)
+{
+    struct Case {
+        int v, size, back;
+    };
+    const Case cases[] = {
+        {-40, 800, 0}, {-1, 800, 0}, {0, 800, 0}, {400, 800, 400}, {799, 800, 799}, {800, 800, 799},
+        {1200, 800, 799}, {-1, 600, 0}, {599, 600, 599}, {600, 600, 599}, {900, 600, 599},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PointerBackOnScreen(c.v, c.size), c.back) << c.v << " of " << c.size;
+    }
+}
+
+TEST_F(DriverFixture, AMovedPointerTurnsMouseModeOnButNotInPlay)
+{
+    g_gameState = GS_MAIN_MENU;
+    Frame();
+    g_mouseIdleFrames = 30;
+    g_mouseMode = 0;
+    g_mouseX = -100;  // as if the pointer stood elsewhere last frame
+    Frame();
+    EXPECT_EQ(g_mouseMoved, 1);
+    EXPECT_EQ(g_mouseMode, 1);
+    EXPECT_EQ(g_mouseIdleFrames, 0);
+    EXPECT_EQ(g_prevMouseX, -100);
+    Frame();
+    EXPECT_EQ(g_mouseMoved, 0);
+
+    g_gameState = GS_PLAYING;
+    g_mouseX = -100;
+    Frame();
+    EXPECT_EQ(g_mouseMoved, 1);
+    EXPECT_EQ(g_mouseMode, 0);
+}
+
+TEST_F(DriverFixture, TheCommonPartKeepsMusicAndSpeechGoing)
+{
+    static int songs = 0;
+    static int welcomes = 0;
+    g_callPlayMusicForScene = [] { ++songs; };
+    g_callQueueWelcomeVoice = [] { ++welcomes; };
+    g_callPauseSound = CountPauseSound;
+    g_gameState = GS_MAIN_MENU;
+    Frame();
+    EXPECT_EQ(welcomes, 1);
+    Frame();
+    EXPECT_EQ(welcomes, 1) << "once per run";
+
+    g_nextSongMs = g_nowMs + 1500;
+    Frame(1500);
+    EXPECT_EQ(songs, 0);
+    Frame(1);
+    EXPECT_EQ(songs, 1);
+    EXPECT_EQ(g_nextSongMs, kDeadlineOff);
+    EXPECT_EQ(s_pauseSounds, 0);
+
+    // Due during a pause: it starts, and is paused at once.
+    g_gameState = GS_PLAYING;
+    Frame();
+    PauseGame();
+    s_pauseSounds = 0;
+    g_nextSongMs = g_nowMs + 100;
+    Frame(200);
+    EXPECT_EQ(songs, 2);
+    EXPECT_EQ(s_pauseSounds, 1);
+}
+
+// ---- States with rules of their own
+
+TEST_F(DriverFixture, TheShopFrameSetsTheShopperAndEndsTheWarp)
+{
+    g_clearPlayfieldFn = nullptr;
+    g_warpUnderWay = 1;
+    g_session.shopPlayer = 0;
+    g_currentPlayer = 1;
+    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_gameState = GS_SHOP;
+    Frame();
+    EXPECT_EQ(g_clearPlayfieldFn, ClearPlayfield);
+    EXPECT_EQ(g_session.shopPlayer, 1);
+    EXPECT_EQ(g_warpUnderWay, 0);
+
+    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.shopPlayer = 0;
+    Frame();
+    EXPECT_EQ(g_session.shopPlayer, 0) << "with two ships the shop keeps its own turn";
+}
+
+TEST_F(DriverFixture, PlayLikeFramesStampTheirTime)
+{
+    for (int state : {GS_PLAYING, GS_GET_READY, GS_WARP, GS_WARP_MALFUNCTION, GS_METEOR_STORM_END, GS_GEM_DROP,
+                      GS_PROMOTION, GS_TURN_GET_READY}) {
+        SCOPED_TRACE(state);
+        g_gameState = state;
+        Frame();
+        EXPECT_EQ(g_lastPlayFrameMs, g_nowMs);
+    }
+    g_gameState = GS_MAIN_MENU;
+    Frame();
+    EXPECT_NE(g_lastPlayFrameMs, g_nowMs);
+}
+
+TEST_F(DriverFixture, TheStormMeterShowsThroughTheStormAndItsEnd)
+{
+    g_gameState = GS_METEOR_STORM;
+    Frame();
+    EXPECT_EQ(g_stormMeterUntil, g_nowMs + 1000);
+    g_gameState = GS_METEOR_STORM_END;
+    Frame();
+    EXPECT_EQ(g_stormMeterUntil, g_nowMs + 10000);
+}
+
+TEST_F(DriverFixture, BannersHoldBackTheRoundsUpdates)
+{
+    static bool banner = true;
+    g_callIsMeteorStormBannerShowing = [] { return banner; };
+    g_callCheckMeteorStormCollisions = kNotes[0];
+    g_callEndMeteorStorm = kNotes[1];
+    g_callIsGemDropBannerShowing = [] { return banner; };
+    g_callUpdateGemDrop = kNotes[2];
+    g_callCatchDropGems = [](int player) { s_calls.push_back(10 + player); };
+
+    for (bool showing : {true, false}) {
+        banner = showing;
+        s_calls.clear();
+        g_gameState = GS_METEOR_STORM;
+        Frame();
+        g_gameState = GS_METEOR_STORM_END;
+        Frame();
+        g_gameMode = MODE_ONE_PLAYER;
+        g_currentPlayer = 1;
+        g_gameState = GS_GEM_DROP;
+        Frame();
+        EXPECT_EQ(s_calls, showing ? std::vector<int>{} : std::vector<int>({0, 1, 2, 11}));
+    }
+
+    // With two ships both catch, in an order drawn each frame.
+    banner = false;
+    SeedRandom(1234);
+    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    bool firstSeen[2] = {false, false};
+    for (int i = 0; i < 64; ++i) {
+        s_calls.clear();
+        Frame();
+        ASSERT_EQ(s_calls.size(), 3u);
+        EXPECT_EQ(s_calls[1] + s_calls[2], 21);
+        firstSeen[s_calls[1] - 10] = true;
+    }
+    EXPECT_TRUE(firstSeen[0] && firstSeen[1]);
+}
+
+TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
+{
+    static int drawn[2] = {};
+    static void (*screenOfStation)() = [] { ++drawn[0]; };
+    static void (*screenOfGame)() = [] { ++drawn[1]; };
+    g_callDrawMemoryStationFrame = screenOfStation;
+    g_callDrawGameFrame = screenOfGame;
+    static bool finish = false;
+    static bool banner = false;
+    g_callFinishMemoryStation = [] {
+        if (finish) {
+            g_gameState = GS_PLAYING;
+        }
+    };
+    g_callIsMemoryBannerShowing = [] { return banner; };
+    g_callUpdateWarpSequence = kNotes[0];
+    g_callUpdateMemoryStation = kNotes[1];
+
+    g_gameState = GS_MEMORY_STATION;
+    s_calls.clear();
+    Frame();
+    EXPECT_EQ(s_calls, std::vector<int>({0, 1}));
+    EXPECT_EQ(g_screenCallback, screenOfStation);
+
+    banner = true;
+    s_calls.clear();
+    Frame();
+    EXPECT_EQ(s_calls, std::vector<int>{0});
+
+    finish = true;
+    s_calls.clear();
+    Frame();
+    EXPECT_TRUE(s_calls.empty());
+    EXPECT_EQ(g_gameState, GS_PLAYING);
+    EXPECT_EQ(g_screenCallback, screenOfGame);
+}
+
+}  // namespace
