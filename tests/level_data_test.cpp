@@ -12,9 +12,16 @@
 #include <vector>
 
 #include "databuilder/level_checks.h"
+#include "databuilder/levelsim.h"
 #include "engine/debuglog.h"
+#include "engine/random.h"
+#include "game/framedriver.h"
+#include "game/gamemain.h"
+#include "game/session.h"
 #include "platform/pack.h"
+#include "playfield/aliens.h"
 #include "playfield/levelfiles.h"
+#include "playfield/player.h"
 
 namespace {
 
@@ -177,6 +184,87 @@ TEST_F(LevelDataTest, HundredLevelsHaveTheRhythmOfTheGame)
     EXPECT_GT(mean(hp, n - tenth, n), 4 * mean(hp, 0, tenth));
     EXPECT_LT(mean(dive, n - tenth, n), 0.5 * mean(dive, 0, tenth));
     EXPECT_GT(mean(armoured, n - tenth, n), 3 * mean(armoured, 0, tenth) + 10);
+}
+
+// The builder's flight of a path is the game's own: an alien started on each
+// entry path of real levels, and moved by the game's alien update, ends its
+// path exactly where the builder's simulation says it does.
+TEST_F(LevelDataTest, TheGameFliesEveryEntryWhereTheBuilderChecksIt)
+{
+    static SysTexture sheet;
+    SeedRandom(99);
+    SetGameSessionDefaults();
+    g_gameMode = MODE_ONE_PLAYER;
+    g_currentPlayer = 0;
+    g_gameState = GS_PLAYING;
+    g_nowMs = 100000;
+    g_getReadyEndMs = kDeadlineOff;
+    for (Player& p : g_players) {
+        p = Player{};
+        p.swayMax = 9.0f;
+        p.swayMin = -9.0f;
+        p.waveTotal = 1000;
+        p.x = 380.0f;
+    }
+    for (AlienGfxSlot& slot : g_slotSheets) slot.sheet = &sheet;
+    static LevelFileImage image;
+    std::array<AlienGfxNames, kAlienGfxSlots> names;
+    int flown = 0;
+    for (int n = 1; n <= kClassicLevelCount; n += 3) {
+        char name[40];
+        std::snprintf(name, sizeof name, "classic_level_%03d.lvd", n);
+        ASSERT_TRUE(LoadLevelFile(LEVELFILE_CLASSIC, n, names));
+        ASSERT_TRUE(ReadLevel(name, image));
+        if (g_level.kind == LEVEL_BOSS) continue;
+        for (float s : {levels::kSpeedNormal, levels::kSpeedAce}) {
+            for (bool mirrored : {false, true}) {
+                g_gameSpeed = s;
+                g_levelMirrored = mirrored ? 1 : 0;
+                for (int f = 0; f < g_level.formationCount; ++f) {
+                    for (AlienField& field : g_aliens)
+                        for (Alien& a : field) a = Alien{};
+                    const Formation& form = g_level.formations[size_t(f)];
+                    const FormationEntry& entry = form.entries[0];
+                    Alien& a = g_aliens[0][0];
+                    ResetAlienForLevel(a);
+                    a.active = 1;
+                    a.mode = ALIEN_ENTERING;
+                    a.x = float(FormationStartX(form.x, mirrored));
+                    a.y = float(FormationStartY(form.y));
+                    a.vx = MirrorX(form.startVx, mirrored);
+                    a.vy = form.startVy;
+                    a.ax = MirrorX(g_level.paths[size_t(f)][0].accelX, mirrored);
+                    a.ay = g_level.paths[size_t(f)][0].accelY;
+                    a.stepElapsed = s;
+                    a.pathIndex = f;
+                    a.pathStep = 0;
+                    a.swarmDriftFactor = entry.diveChanceStep;
+                    a.swarmDriftRate = float(entry.diveChance) / 512.0f;
+                    a.formationX = float(FormationPlaceX(entry.x, mirrored));
+                    a.formationY = float(entry.y);
+                    a.fireDelay = 1 << 30;
+                    a.hitPoints = 1.0f;
+                    a.sheet = &sheet;
+                    float x = a.x, y = a.y;
+                    for (int frame = 0; frame < 5000 && a.active && a.mode == ALIEN_ENTERING; ++frame) {
+                        x = a.x;
+                        y = a.y;
+                        UpdateAliens();
+                    }
+                    // A freed alien keeps the place it left from in its record.
+                    if (a.mode != ALIEN_ENTERING || !a.active) {
+                        x = a.x;
+                        y = a.y;
+                    }
+                    const levels::EntryResult r = levels::SimulateEntry(image, f, s, mirrored, 0);
+                    EXPECT_FLOAT_EQ(x, r.at.x) << name << " formation " << f << " speed " << s;
+                    EXPECT_FLOAT_EQ(y, r.at.y) << name << " formation " << f << " speed " << s;
+                    ++flown;
+                }
+            }
+        }
+    }
+    EXPECT_GT(flown, 400);
 }
 
 }  // namespace
