@@ -267,4 +267,71 @@ TEST_F(LevelDataTest, TheGameFliesEveryEntryWhereTheBuilderChecksIt)
     EXPECT_GT(flown, 400);
 }
 
+// The same for the dives: an alien in formation breaks out on each wave of
+// the pack as the game starts a dive, and follows the builder's flight of it
+// frame by frame.
+TEST_F(LevelDataTest, TheGameFliesEveryDiveAsTheBuilderChecksIt)
+{
+    static SysTexture sheet;
+    SeedRandom(7);
+    SetGameSessionDefaults();
+    g_gameMode = MODE_ONE_PLAYER;
+    g_currentPlayer = 0;
+    g_gameState = GS_PLAYING;
+    g_nowMs = 100000;
+    g_getReadyEndMs = kDeadlineOff;
+    g_levelMirrored = 0;
+    for (Player& p : g_players) {
+        p = Player{};
+        p.swayMax = 9.0f;
+        p.swayMin = -9.0f;  // and a sway that stands still
+        p.waveTotal = 1000;
+        p.x = 380.0f;
+    }
+    for (AlienGfxSlot& slot : g_slotSheets) slot.sheet = &sheet;
+    for (int n = 1; n <= kMaxAttackWaves; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "att%03d.swd", n);
+        const std::vector<uint8_t>* bytes = Member(name);
+        ASSERT_NE(bytes, nullptr) << name;
+        AttackWave wave;
+        ASSERT_TRUE(ParseAttackWave(*bytes, wave));
+        for (float s : {levels::kSpeedNormal, levels::kSpeedHard}) {
+            g_gameSpeed = s;
+            g_attackWaves = {};
+            g_attackWaves[0] = wave;
+            g_attackWaveCount = 1;
+            for (AlienField& field : g_aliens)
+                for (Alien& a : field) a = Alien{};
+            Alien& a = g_aliens[0][0];
+            ResetAlienForLevel(a);
+            a.active = 1;
+            a.mode = ALIEN_IN_FORMATION;
+            a.x = a.formationX = 400.0f;
+            a.y = a.formationY = 100.0f;
+            a.diveChance = 2;
+            a.diveChanceStep = 1;
+            a.fireDelay = 1 << 30;
+            a.hitPoints = 1.0f;
+            a.sheet = &sheet;
+            for (int frame = 0; frame < 1000 && a.mode != ALIEN_DIVING; ++frame) UpdateAliens();
+            ASSERT_EQ(a.mode, ALIEN_DIVING) << name;
+            const float x0 = a.x, y0 = a.y;
+            const levels::DiveResult r = levels::SimulateDive(wave, s, true);
+            ASSERT_TRUE(r.ended) << name;
+            // The game moves the alien where it is on the screen and the
+            // builder from 0: the two round apart by a trifle.
+            size_t k = 1;
+            for (; k < r.trace.size(); ++k) {
+                UpdateAliens();
+                if (a.mode != ALIEN_DIVING || !a.active) break;
+                ASSERT_NEAR(a.x - x0, r.trace[k].x, 0.05) << name << " frame " << k << " speed " << s;
+                ASSERT_NEAR(a.y - y0, r.trace[k].y, 0.05) << name << " frame " << k << " speed " << s;
+            }
+            // It ends in the same frame as the builder's flight.
+            EXPECT_EQ(k, r.trace.size() - 1) << name << " speed " << s;
+        }
+    }
+}
+
 }  // namespace
