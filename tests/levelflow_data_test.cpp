@@ -1,0 +1,148 @@
+// Every level of the built data set, flown by the game with nobody at the
+// controls: each classic and time-trial level is started in a one-player
+// game and run for up to 60 s of game time. Every alien must end in its
+// formation, diving or attacking, or gone (escaped or counted); none may be
+// left on its entry path, and the wave may not end while aliens are still
+// flying in. A level that fails is named. This guards the level content as
+// much as the code that flies it.
+#include "levelflow_fixture.h"
+
+#include "engine/debuglog.h"
+#include "platform/pack.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kFrameMs = 16;  // one logic frame at 60 frames a second
+constexpr int kGameFrames = 60000 / kFrameMs;
+
+struct DataLevels : fixture::GameFlow {
+    void SetUp() override
+    {
+        ASSERT_TRUE(EnsureUserFolder());
+        CreateDebugLog();
+        ASSERT_TRUE(SysOpenWindow(800, 600, true, "levels", nullptr));
+        SysOpenPack(VALKOREN_TEST_DATA_DIR "/valkoren.pac");
+        ASSERT_GT(g_packEntryCount, 0);
+        fixture::GameFlow::SetUp();
+        g_slotSheets.fill(AlienGfxSlot{});  // the real pictures, bound by the cache
+        ResetSettingsToDefaults();
+        LoadAttackWaves();
+        CountTimeTrialLevels();
+        CountMalfunctionLevels();
+    }
+    void TearDown() override
+    {
+        fixture::GameFlow::TearDown();
+        FreeLevelCache();
+        ReleaseActiveAlienGfx();
+        SysClosePack();
+        SysCloseWindow();
+    }
+
+    // Nothing draws the aliens yet, and drawing is what tells the wave rules
+    // that an alien is still in sight: an alien on the screen counts as seen.
+    static void MarkAliensSeen()
+    {
+        for (const Alien& a : CurrentAlienField()) {
+            if (a.active && a.mode != ALIEN_ESCORT && a.x > -32 && a.x < 800 && a.y > -32 && a.y < 600) {
+                g_lastAlienSeenMs = g_nowMs;
+                return;
+            }
+        }
+    }
+
+    static int Entering()
+    {
+        int n = 0;
+        for (const Alien& a : CurrentAlienField()) {
+            n += a.active && a.mode == ALIEN_ENTERING ? 1 : 0;
+        }
+        return n;
+    }
+
+    // Flies one level; an empty text when it passes, else why it failed.
+    std::string Fly(int mode, int level)
+    {
+        for (AlienField& field : g_aliens) {
+            for (Alien& a : field) {
+                a.active = 0;
+            }
+        }
+        g_gameMode = mode;
+        StartNewGame(false);
+        g_players[0].level = level;
+        Frame(kFrameMs);  // the GET READY builds the level
+        const Player& p = g_players[0];
+        if (p.waveTotal <= 0) {
+            return "has no aliens";
+        }
+        for (int frame = 0; frame < kGameFrames; ++frame) {
+            MarkAliensSeen();
+            Frame(kFrameMs);
+            if (p.waveDone && Entering() > 0) {
+                std::ostringstream why;
+                why << "ends its wave after " << frame * kFrameMs << " ms with " << Entering()
+                    << " aliens still flying in";
+                return why.str();
+            }
+            if (g_gameState != GS_PLAYING && g_gameState != GS_GET_READY) {
+                break;  // the level is over (the stage's warp began)
+            }
+            if (g_gameState == GS_GET_READY && p.level != level) {
+                break;  // completed: the next level's GET READY
+            }
+        }
+        if (const int stuck = Entering(); stuck > 0) {
+            std::ostringstream why;
+            why << stuck << " aliens are still on their entry path after 60 s";
+            return why.str();
+        }
+        return {};
+    }
+};
+
+TEST_F(DataLevels, EveryClassicLevelFliesInAndSettles)
+{
+    std::vector<std::string> failures;
+    for (int n = 1; n <= kClassicLevelCount; ++n) {
+        if (!BufferLevelFile(n - 1, n, LEVELFILE_CLASSIC)) {
+            failures.push_back("classic level " + std::to_string(n) + ": the file is missing or refused");
+        }
+    }
+    for (int n = 1; n <= kClassicLevelCount; ++n) {
+        if (const std::string why = Fly(MODE_ONE_PLAYER, n); !why.empty()) {
+            failures.push_back("classic level " + std::to_string(n) + ": " + why);
+        }
+    }
+    for (const std::string& f : failures) {
+        ADD_FAILURE() << f;
+    }
+}
+
+TEST_F(DataLevels, EveryTimeTrialLevelFliesInAndSettles)
+{
+    ASSERT_GT(g_timeTrialLevelCount, 0);
+    std::vector<std::string> failures;
+    for (int n = 1; n <= g_timeTrialLevelCount; ++n) {
+        if (!BufferLevelFile(n - 1, n, LEVELFILE_TIME_TRIAL)) {
+            failures.push_back("time-trial level " + std::to_string(n) + ": the file is missing or refused");
+        }
+    }
+    for (int n = 1; n <= g_timeTrialLevelCount; ++n) {
+        if (const std::string why = Fly(MODE_TIME_TRIAL, n); !why.empty()) {
+            failures.push_back("time-trial level " + std::to_string(n) + ": " + why);
+        }
+    }
+    for (const std::string& f : failures) {
+        ADD_FAILURE() << f;
+    }
+}
+
+}  // namespace
