@@ -1,5 +1,6 @@
 #include "engine/drawqueues.h"
 #include "engine/screenflash.h"
+#include "persist/settings.h"
 
 #include "draw_fixture.h"
 
@@ -319,6 +320,21 @@ TEST_F(Queues, ClearPlayfieldShowsTheFlashBetweenTheSideBars)
     ClearPlayfield();
     EXPECT_EQ(g_flashActive, 0);
     ExpectRgb(ReadPixel(400, 300), 0, 0, 0, "an unknown flash just clears");
+}
+
+TEST_F(Queues, ClearPlayfieldLeavesTheFieldToTheScrollingBackground)
+{
+    FillScreen(0, 0, 1);
+    g_settings.backgroundOn = 1;
+    g_flashActive = 1;
+    g_flashFrame = 3;
+    g_flashColour = 0;
+    StartRecording();
+    ClearPlayfield();
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(g_flashFrame, 3) << "the background's own flash runs it";
+    ExpectRgb(ReadPixel(400, 300), 0, 0, 255, "nothing is cleared");
+    g_settings.backgroundOn = 0;
 }
 
 TEST_F(Queues, ReleasedPictureHeldByQueuesAndRecordedListsIsNeverUsedAfterItIsFreed)

@@ -1,6 +1,7 @@
 #include "engine/drawqueues.h"
 
 #include "engine/screenflash.h"
+#include "persist/settings.h"
 #include "platform/window.h"
 
 #include <cmath>
@@ -332,9 +333,9 @@ void DrawTextureRect(SysTexture* texture, int dstX, int dstY, int dstW, int dstH
 
 void ClearPlayfield()
 {
-    // With the scrolling background switched on in the settings it fills the
-    // field itself and nothing is cleared here; that setting joins this test
-    // together with the settings record.
+    if (g_settings.backgroundOn == 1) {
+        return;  // the scrolling background fills the field itself
+    }
     const float right = static_cast<float>(g_logicalWidth) - kSideBarWidth;
     const float bottom = static_cast<float>(g_logicalHeight);
     if (!g_flashActive) {
