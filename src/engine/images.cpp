@@ -1,6 +1,7 @@
 #include "engine/images.h"
 
 #include "engine/debuglog.h"
+#include "engine/strings.h"
 #include "platform/pack.h"
 
 #include <cstdio>
@@ -9,24 +10,11 @@
 char g_imageNameBuffer[1024] = "";
 char g_imageErrorText[1100] = "";
 
-namespace {
-
-// A to Z lowered, everything else kept; cut to fit, always terminated.
-void LowerCopy(char* out, size_t outSize, const char* text)
-{
-    size_t i = 0;
-    for (; text && text[i] != '\0' && i + 1 < outSize; ++i) {
-        const char c = text[i];
-        out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    out[i] = '\0';
-}
-
-}  // namespace
-
 SysTexture* LoadImage(const char* name, uint8_t flag1, uint8_t flag2)
 {
-    LowerCopy(g_imageNameBuffer, sizeof g_imageNameBuffer, name);
+    // The lowering leaves an empty name's buffer as it was: start it empty.
+    g_imageNameBuffer[0] = '\0';
+    StrLowerCopy(name, g_imageNameBuffer, static_cast<int>(sizeof g_imageNameBuffer));
     SysTexture* picture = SysLoadTexture(g_imageNameBuffer, flag1, flag2);
     if (!picture) {
         std::snprintf(g_imageErrorText, sizeof g_imageErrorText, "ERROR: Could not load %s file\n",
@@ -57,8 +45,8 @@ HitMask* LoadHitMask(const char* stem, int width, int height)
     if (!mask) {
         return nullptr;
     }
-    char lowered[512];
-    LowerCopy(lowered, sizeof lowered, stem);
+    char lowered[512] = "";
+    StrLowerCopy(stem, lowered, static_cast<int>(sizeof lowered));
     char name[sizeof lowered + 4];
     std::snprintf(name, sizeof name, "%s.hma", lowered);
     if (!SysReadFileInto(name, mask, size)) {
