@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "aliens.h"
-#include "catalogue.h"
-#include "encode.h"
-#include "font.h"
-#include "levels.h"
-#include "sheets.h"
+#include "art/aliens.h"
+#include "art/catalogue.h"
+#include "art/encode.h"
+#include "art/font.h"
+#include "levels/levels.h"
+#include "art/sheets.h"
 #include "writers.h"
 
 namespace fs = std::filesystem;
