@@ -9,8 +9,8 @@
 
 #include "engine/debuglog.h"
 #include "game/framedriver.h"
-#include "game/session.h"
-#include "persist/settings.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/pack.h"
 #include "platform/system.h"
 

@@ -1,7 +1,7 @@
 #include "engine/drawqueues.h"
 
 #include "engine/screenflash.h"
-#include "persist/settings.h"
+#include "core/settings.h"
 #include "platform/window.h"
 
 #include <cmath>

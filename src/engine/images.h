@@ -4,14 +4,10 @@
 // pixel-exactly come with a hit mask from a ".hma" file of the same stem.
 #pragma once
 
+#include "core/pictures.h"
 #include "platform/texture.h"
 
 #include <cstdint>
-
-// One byte per pixel of the picture, row-major from the top row: 0 where the
-// picture is empty, non-zero where it is solid. The picture's width and height
-// go with it.
-using HitMask = uint8_t;
 
 extern char g_imageNameBuffer[1024];  // the lower-cased name last looked up
 extern char g_imageErrorText[1100];   // the last failure line

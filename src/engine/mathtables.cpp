@@ -1,6 +1,7 @@
 #include "engine/mathtables.h"
 
-#include "persist/settings.h"
+#include "core/settings.h"
+#include "platform/window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,6 @@ float CosF(float radians) { return static_cast<float>(std::cos(static_cast<doubl
 
 float SqrtF(float value) { return static_cast<float>(std::sqrt(static_cast<double>(value))); }
 
-int ClampToScreenX(int x) { return std::clamp(x, 0, std::max(0, g_screenWidth - 1)); }
+int ClampToScreenX(int x) { return std::clamp(x, 0, std::max(0, kScreenWidth - 1)); }
 
-int ClampToScreenY(int y) { return std::clamp(y, 0, std::max(0, g_screenHeight - 1)); }
+int ClampToScreenY(int y) { return std::clamp(y, 0, std::max(0, kScreenHeight - 1)); }

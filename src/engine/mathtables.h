@@ -19,6 +19,6 @@ float SinF(float radians);
 float CosF(float radians);
 float SqrtF(float value);  // a negative value gives not-a-number
 
-// The play screen is g_screenWidth x g_screenHeight (kept with the settings).
-int ClampToScreenX(int x);  // 0 .. g_screenWidth - 1
-int ClampToScreenY(int y);  // 0 .. g_screenHeight - 1
+// The play screen is kScreenWidth x kScreenHeight (kept with the settings).
+int ClampToScreenX(int x);  // 0 .. kScreenWidth - 1
+int ClampToScreenY(int y);  // 0 .. kScreenHeight - 1

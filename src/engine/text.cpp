@@ -1,8 +1,10 @@
 #include "engine/text.h"
 
 #include "engine/drawqueues.h"
-#include "game/graphics.h"
-#include "persist/settings.h"
+#include "platform/version.h"
+#include "core/pictures.h"
+#include "core/settings.h"
+#include "platform/window.h"
 
 #include <climits>
 #include <cstdint>
@@ -138,7 +140,7 @@ void DrawFixed(const FixedFont& font, const char* text, int x, int y)
     text = BeginText(text, y);
     int64_t startX = x;
     if (x == TEXT_CENTRE) {
-        startX = g_screenWidth / 2 - (CellCount(text) * font.cellW) / 2;
+        startX = kScreenWidth / 2 - (CellCount(text) * font.cellW) / 2;
     }
     g_textStartX = ClampToInt(startX);
     g_textEndX = g_textStartX;
@@ -275,7 +277,7 @@ void DrawDigitsBig(const char* text, int x, int y)
     }
     int64_t penX = x;
     if (x == TEXT_CENTRE) {
-        penX = g_screenWidth / 2 - (static_cast<int64_t>(std::strlen(text)) * kBigDigitW) / 2;
+        penX = kScreenWidth / 2 - (static_cast<int64_t>(std::strlen(text)) * kBigDigitW) / 2;
     }
     g_textStartX = ClampToInt(penX);
     g_textEndX = g_textStartX;
@@ -324,9 +326,9 @@ void DrawEndFontText(int x, int y, const char* text)
             // that begins with a mode character is placed by its own glyphs.
             lineStarted = true;
             if (align == END_ALIGN_CENTRE) {
-                penX = (g_screenWidth - EndFontLineWidth(p)) / 2;
+                penX = (kScreenWidth - EndFontLineWidth(p)) / 2;
             } else if (align == END_ALIGN_RIGHT) {
-                penX = g_screenWidth - EndFontLineWidth(p);
+                penX = kScreenWidth - EndFontLineWidth(p);
             } else if (align == END_ALIGN_LEFT) {
                 penX = 0;
             }
@@ -342,4 +344,10 @@ void DrawEndFontText(int x, int y, const char* text)
     }
     g_textLastLineY = ClampToInt(penY);
     g_textNextLineY = ClampToInt(penY + kEndFontLineStep);
+}
+
+void DrawLoadingBanner()
+{
+    DrawTextBig("VALKOREN VERSION " VALKOREN_VERSION, TEXT_CENTRE, 270, 2);
+    DrawTextBig("L O A D I N G   D A T A", TEXT_CENTRE, 310, 2);
 }

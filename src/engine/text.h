@@ -86,3 +86,7 @@ struct EndFontGlyph {
     int yOffset;
 };
 const EndFontGlyph& EndFontGlyphAt(int index);
+
+// The two lines every loading screen shows in the middle of the screen: the
+// version and "L O A D I N G   D A T A".
+void DrawLoadingBanner();

@@ -4,32 +4,17 @@
 #include "engine/random.h"
 #include "engine/screenshot.h"
 #include "engine/timestamps.h"
-#include "game/frameroutines.h"
-#include "game/session.h"
-#include "persist/settings.h"
+#include "core/frameroutines.h"
+#include "game/levelflow.h"
+#include "game/pauseddeadlines.h"
+#include "playfield/player.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
-int g_gameState = GS_MAIN_MENU;
-int g_pausedState = GS_MAIN_MENU;
-uint32_t g_nowMs = 0;
-void (*g_screenCallback)() = nullptr;
-
-void (*g_playerControlFn)() = nullptr;
-void (*g_collectPickupsFn)() = nullptr;
-void (*g_alienShotsHitFn)() = nullptr;
-void (*g_scoopFn)() = nullptr;
-void (*g_drawShipsFn)() = nullptr;
-void (*g_hudTopLineFn)() = nullptr;
-void (*g_clearPlayfieldFn)() = nullptr;
-void (*g_drawBordersFn)() = nullptr;
-void (*g_drawStarsFn)() = nullptr;
-void (*g_drawAlienShotsFn)() = nullptr;
-
 uint32_t g_lastPlayFrameMs = 0;
-int g_inputLock = 0;
-Deadline g_inputLockUntil = kDeadlineOff;
 int g_prevMouseX = 0;
 int g_prevMouseY = 0;
 int g_mouseMode = 0;
@@ -46,8 +31,6 @@ int g_pauseBounceRestFrames = 0;
 float g_pauseTint[3] = {};
 float g_pauseTintSpeeds[3] = {};
 int g_warpUnderWay = 0;
-uint32_t g_lastAlienSeenMs = 0;
-int g_idleAlienFrames = 0;
 Deadline g_timeTrialEndMs = kDeadlineOff;
 Deadline g_nextSongMs = kDeadlineOff;
 int g_welcomeVoicePlayed = 0;
@@ -55,8 +38,6 @@ Deadline g_stormMeterUntil = kDeadlineOff;
 
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
 constexpr uint32_t kStormMeterMs = 1000;
 constexpr uint32_t kStormEndMeterMs = 10000;
 constexpr int kPauseBounceFrames = 200;
@@ -186,18 +167,18 @@ void CheckOutOfLives()
     bool currentOut = false;
     bool otherOut = false;
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
-        currentOut = AskIfSet(g_callIsOutOfLives, 0);
-        otherOut = AskIfSet(g_callIsOutOfLives, 1);
+        currentOut = IsOutOfLives(0);
+        otherOut = IsOutOfLives(1);
     } else {
-        currentOut = AskIfSet(g_callIsOutOfLives, current);
-        otherOut = AskIfSet(g_callIsOutOfLives, 1 - current);
+        currentOut = IsOutOfLives(current);
+        otherOut = IsOutOfLives(1 - current);
     }
     switch (OutOfLivesOutcome(g_gameMode, currentOut, otherOut)) {
         case OUT_OF_LIVES_END_GAME:
             CallIfSet(g_callEndGame);
             break;
         case OUT_OF_LIVES_SWITCH_PLAYER:
-            CallIfSet(g_callSwitchPlayer);
+            SwitchPlayer();
             break;
         case OUT_OF_LIVES_PLAY_ON:
             break;
@@ -297,271 +278,266 @@ bool LeftMemoryStationOrBanner()
     return g_gameState != GS_MEMORY_STATION || AskIfSet(g_callIsMemoryBannerShowing);
 }
 
-// Own steps and guards as routine pointers, so the tables hold every step the
-// same way (and tests can stand a recorder in for any of them).
-void (*s_stampFrameClock)() = StampFrameClock;
-void (*s_trackMouse)() = TrackMouse;
-void (*s_startDueSong)() = StartDueSong;
-void (*s_greetOnce)() = GreetOnce;
-void (*s_hideCursorInPlay)() = HideCursorInPlay;
-void (*s_checkTimeTrialClock)() = CheckTimeTrialClock;
-void (*s_countDownDemoExitGuard)() = CountDownDemoExitGuard;
-void (*s_screenshotKey)() = ScreenshotKey;
-void (*s_frameStamp)() = StampPlayFrame;
-void (*s_checkOutOfLives)() = CheckOutOfLives;
-void (*s_enterShopFrame)() = EnterShopFrame;
-void (*s_clearWarpUnderWay)() = ClearWarpUnderWay;
-void (*s_showStormMeter)() = ShowStormMeter;
-void (*s_showStormEndMeter)() = ShowStormEndMeter;
-void (*s_catchDropGems)() = CatchDropGemsOfBothOrCurrent;
-void (*s_resumeOnPauseKeys)() = ResumeOnPauseKeys;
-void (*s_catchUpPausedDeadlines)() = CatchUpPausedDeadlines;
-void (*s_bouncePauseText)() = BouncePauseText;
-void (*s_turnPauseRaysAndTint)() = TurnPauseRaysAndTint;
+// A routine of a unit not built yet, called through its hook in
+// core/frameroutines.h: a step that does nothing while the hook is null.
+template <void (*&Hook)()>
+void CallHook()
+{
+    if (Hook) {
+        Hook();
+    }
+}
+// A query not built yet answers false.
+template <bool (*&Hook)()>
+bool AskHook()
+{
+    return Hook && Hook();
+}
 
-bool (*s_paused)() = Paused;
-bool (*s_leftMemoryStation)() = LeftMemoryStation;
-bool (*s_leftMemoryStationOrBanner)() = LeftMemoryStationOrBanner;
+#define STEP(routine) FrameStep{#routine, routine, nullptr}
+#define STEP_UNLESS(routine, query) FrameStep{#routine, routine, query}
+#define HOOKED(routine) FrameStep{#routine, CallHook<g_call##routine>, nullptr}
+#define HOOKED_UNLESS(routine, query) FrameStep{#routine, CallHook<g_call##routine>, query}
+#define HOOK(hook) FrameStep{#hook, CallHook<hook>, nullptr}
+#define OWN(name, routine) FrameStep{name, routine, nullptr}
+#define OWN_UNLESS(name, routine, query) FrameStep{name, routine, query}
 
-#define CALL(routine) FrameStep{#routine, &g_call##routine, nullptr}
-#define CALL_UNLESS(routine, query) FrameStep{#routine, &g_call##routine, &query}
-#define HOOK(hook) FrameStep{#hook, &hook, nullptr}
-#define OWN(name, routine) FrameStep{name, &routine, nullptr}
-#define OWN_UNLESS(name, routine, query) FrameStep{name, &routine, &query}
-
-const FrameStep kCommonSteps[] = {
-    OWN("StampFrameClock", s_stampFrameClock),
-    OWN("TrackMouse", s_trackMouse),
-    OWN("StartDueSong", s_startDueSong),
-    OWN("QueueWelcomeVoice", s_greetOnce),
-    CALL_UNLESS(AnimateHudIcons, s_paused),
-    CALL(CheckSongEnd),
-    OWN("HideCursorInPlay", s_hideCursorInPlay),
-    CALL(UpdateSpeechQueue),
-    OWN("CheckTimeTrialClock", s_checkTimeTrialClock),
-    OWN("CountDownDemoExitGuard", s_countDownDemoExitGuard),
-    OWN("ScreenshotKey", s_screenshotKey),
+// Not const: tests stand recorders in for the steps.
+FrameStep kCommonSteps[] = {
+    OWN("StampFrameClock", StampFrameClock),
+    OWN("TrackMouse", TrackMouse),
+    OWN("StartDueSong", StartDueSong),
+    OWN("QueueWelcomeVoice", GreetOnce),
+    HOOKED_UNLESS(AnimateHudIcons, Paused),
+    HOOKED(CheckSongEnd),
+    OWN("HideCursorInPlay", HideCursorInPlay),
+    HOOKED(UpdateSpeechQueue),
+    OWN("CheckTimeTrialClock", CheckTimeTrialClock),
+    OWN("CountDownDemoExitGuard", CountDownDemoExitGuard),
+    OWN("ScreenshotKey", ScreenshotKey),
 };
 
-const FrameStep kPausedSteps[] = {
-    CALL(RestartMusicOnF6),
-    CALL(RunPausedQuitDialogs),
-    CALL(RunPausedProfileWindow),
-    OWN("ResumeOnPauseKeys", s_resumeOnPauseKeys),
-    OWN("MovePausedDeadlines", s_catchUpPausedDeadlines),
-    CALL(LimitPromotionWaitAfterPause),
-    OWN("BouncePauseText", s_bouncePauseText),
-    OWN("TurnPauseRaysAndTint", s_turnPauseRaysAndTint),
+FrameStep kPausedSteps[] = {
+    HOOKED(RestartMusicOnF6),
+    HOOKED(RunPausedQuitDialogs),
+    HOOKED(RunPausedProfileWindow),
+    OWN("ResumeOnPauseKeys", ResumeOnPauseKeys),
+    OWN("MovePausedDeadlines", CatchUpPausedDeadlines),
+    HOOKED(LimitPromotionWaitAfterPause),
+    OWN("BouncePauseText", BouncePauseText),
+    OWN("TurnPauseRaysAndTint", TurnPauseRaysAndTint),
 };
 
-const FrameStep kPlayingSteps[] = {
-    CALL(HandleOptionHotkeys),
-    OWN("FrameStamp", s_frameStamp),
+FrameStep kPlayingSteps[] = {
+    HOOKED(HandleOptionHotkeys),
+    OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
-    CALL(CheckPlayerShotsHitAliens),
-    CALL(SpawnMoneySucker),
-    CALL(UpdateHurryUp),
-    CALL(SpawnGuardShip),
-    CALL(UpdateDebris),
-    CALL(UpdateScorePopups),
-    CALL(UpdateExplosions),
-    CALL(UpdateParticles),
-    CALL(UpdateSparks),
-    CALL(UpdatePlayerShots),
-    CALL(UpdateWarpSequence),
-    CALL(UpdatePickups),
-    CALL(UpdateAlienShots),
-    CALL(UpdateAliens),
-    CALL(PlayPendingPositionalSounds),
+    HOOKED(CheckPlayerShotsHitAliens),
+    HOOKED(SpawnMoneySucker),
+    HOOKED(UpdateHurryUp),
+    HOOKED(SpawnGuardShip),
+    HOOKED(UpdateDebris),
+    HOOKED(UpdateScorePopups),
+    HOOKED(UpdateExplosions),
+    HOOKED(UpdateParticles),
+    HOOKED(UpdateSparks),
+    HOOKED(UpdatePlayerShots),
+    HOOKED(UpdateWarpSequence),
+    HOOKED(UpdatePickups),
+    HOOKED(UpdateAlienShots),
+    STEP(UpdateAliens),
+    HOOKED(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
-    CALL(StartPendingWarp),
-    CALL(CheckWaveComplete),
-    CALL(EndWaveInPlay),
+    STEP(StartPendingWarp),
+    STEP(CheckWaveComplete),
+    STEP(EndWaveInPlay),
     HOOK(g_alienShotsHitFn),
     HOOK(g_scoopFn),
 };
 
-const FrameStep kMainMenuSteps[] = {
-    CALL(UpdateStarfield3D),
-    CALL(UpdateTitleMenu),
+FrameStep kMainMenuSteps[] = {
+    HOOKED(UpdateStarfield3D),
+    HOOKED(UpdateTitleMenu),
 };
 
-const FrameStep kGameOverSteps[] = {
-    CALL(RunGameOver),
-    CALL(UpdateStarfield3D),
+FrameStep kGameOverSteps[] = {
+    HOOKED(RunGameOver),
+    HOOKED(UpdateStarfield3D),
 };
 
-const FrameStep kShopSteps[] = {
-    OWN("EnterShopFrame", s_enterShopFrame),
-    CALL(UpdateDebris),
-    CALL(UpdateWarpSequence),
+FrameStep kShopSteps[] = {
+    OWN("EnterShopFrame", EnterShopFrame),
+    HOOKED(UpdateDebris),
+    HOOKED(UpdateWarpSequence),
     HOOK(g_playerControlFn),
-    CALL(ClearShopPlayerWarpPending),
-    OWN("ClearWarpUnderWay", s_clearWarpUnderWay),
+    STEP(ClearShopPlayerWarpPending),
+    OWN("ClearWarpUnderWay", ClearWarpUnderWay),
 };
 
-const FrameStep kMeteorStormSteps[] = {
-    CALL(EndShieldAndScoop),
-    CALL(HandleOptionHotkeys),
+FrameStep kMeteorStormSteps[] = {
+    STEP(EndShieldAndScoop),
+    HOOKED(HandleOptionHotkeys),
     HOOK(g_collectPickupsFn),
-    CALL(UpdateMeteorStormBanner),
-    CALL(UpdateDebris),
-    CALL(UpdateMeteorStorm),
-    CALL(UpdateWarpSequence),
-    CALL(UpdatePickups),
-    CALL(UpdateScorePopups),
-    CALL(UpdateSparks),
-    CALL(UpdateExplosions),
+    HOOKED(UpdateMeteorStormBanner),
+    HOOKED(UpdateDebris),
+    HOOKED(UpdateMeteorStorm),
+    HOOKED(UpdateWarpSequence),
+    HOOKED(UpdatePickups),
+    HOOKED(UpdateScorePopups),
+    HOOKED(UpdateSparks),
+    HOOKED(UpdateExplosions),
     HOOK(g_playerControlFn),
-    OWN("ShowStormMeter", s_showStormMeter),
-    CALL_UNLESS(CheckMeteorStormCollisions, g_callIsMeteorStormBannerShowing),
+    OWN("ShowStormMeter", ShowStormMeter),
+    HOOKED_UNLESS(CheckMeteorStormCollisions, AskHook<g_callIsMeteorStormBannerShowing>),
 };
 
-const FrameStep kMemoryStationSteps[] = {
-    CALL(EndShieldAndScoop),
-    CALL(HandleOptionHotkeys),
-    CALL(UpdateDebris),
-    CALL(UpdateScorePopups),
-    CALL(UpdateMemoryIntroBanner),
-    CALL(FinishMemoryStation),
-    CALL_UNLESS(UpdateWarpSequence, s_leftMemoryStation),
-    CALL_UNLESS(UpdateMemoryStation, s_leftMemoryStationOrBanner),
+FrameStep kMemoryStationSteps[] = {
+    STEP(EndShieldAndScoop),
+    HOOKED(HandleOptionHotkeys),
+    HOOKED(UpdateDebris),
+    HOOKED(UpdateScorePopups),
+    HOOKED(UpdateMemoryIntroBanner),
+    HOOKED(FinishMemoryStation),
+    HOOKED_UNLESS(UpdateWarpSequence, LeftMemoryStation),
+    HOOKED_UNLESS(UpdateMemoryStation, LeftMemoryStationOrBanner),
 };
 
-const FrameStep kGetReadySteps[] = {
-    OWN("CheckOutOfLives", s_checkOutOfLives),
-    CALL(HandleOptionHotkeys),
-    OWN("FrameStamp", s_frameStamp),
+FrameStep kGetReadySteps[] = {
+    OWN("CheckOutOfLives", CheckOutOfLives),
+    HOOKED(HandleOptionHotkeys),
+    OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
-    CALL(CheckPlayerShotsHitAliens),
-    CALL(SpawnMoneySucker),
-    CALL(UpdateDebris),
-    CALL(UpdateScorePopups),
-    CALL(UpdateExplosions),
-    CALL(UpdateParticles),
-    CALL(UpdateSparks),
-    CALL(UpdatePlayerShots),
-    CALL(UpdateWarpSequence),
-    CALL(UpdatePickups),
-    CALL(UpdateAlienShots),
-    CALL(UpdateAliens),
-    CALL(PlayPendingPositionalSounds),
+    HOOKED(CheckPlayerShotsHitAliens),
+    HOOKED(SpawnMoneySucker),
+    HOOKED(UpdateDebris),
+    HOOKED(UpdateScorePopups),
+    HOOKED(UpdateExplosions),
+    HOOKED(UpdateParticles),
+    HOOKED(UpdateSparks),
+    HOOKED(UpdatePlayerShots),
+    HOOKED(UpdateWarpSequence),
+    HOOKED(UpdatePickups),
+    HOOKED(UpdateAlienShots),
+    STEP(UpdateAliens),
+    HOOKED(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
-    CALL(UpdateGetReady),
+    STEP(UpdateGetReady),
 };
 
-const FrameStep kWarpSteps[] = {
-    CALL(HandleOptionHotkeys),
-    OWN("FrameStamp", s_frameStamp),
-    CALL(CheckWarpMalfunction),
+FrameStep kWarpSteps[] = {
+    HOOKED(HandleOptionHotkeys),
+    OWN("FrameStamp", StampPlayFrame),
+    HOOKED(CheckWarpMalfunction),
     HOOK(g_collectPickupsFn),
-    CALL(UpdateDebris),
-    CALL(UpdateScorePopups),
-    CALL(UpdateExplosions),
-    CALL(UpdateParticles),
-    CALL(UpdateSparks),
-    CALL(UpdatePlayerShots),
-    CALL(UpdateWarpSequence),
-    CALL(UpdatePickups),
-    CALL(UpdateAlienShots),
-    CALL(UpdateAliens),
-    CALL(PlayPendingPositionalSounds),
+    HOOKED(UpdateDebris),
+    HOOKED(UpdateScorePopups),
+    HOOKED(UpdateExplosions),
+    HOOKED(UpdateParticles),
+    HOOKED(UpdateSparks),
+    HOOKED(UpdatePlayerShots),
+    HOOKED(UpdateWarpSequence),
+    HOOKED(UpdatePickups),
+    HOOKED(UpdateAlienShots),
+    STEP(UpdateAliens),
+    HOOKED(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
-    CALL(UpdateGetReady),
+    STEP(UpdateGetReady),
 };
 
-const FrameStep kStarfieldOnlySteps[] = {
-    CALL(UpdateStarfield3D),
+FrameStep kStarfieldOnlySteps[] = {
+    HOOKED(UpdateStarfield3D),
 };
 
-const FrameStep kWarpMalfunctionSteps[] = {
-    CALL(HandleOptionHotkeys),
-    OWN("FrameStamp", s_frameStamp),
-    CALL(RepeatMalfunctionWarning),
+FrameStep kWarpMalfunctionSteps[] = {
+    HOOKED(HandleOptionHotkeys),
+    OWN("FrameStamp", StampPlayFrame),
+    HOOKED(RepeatMalfunctionWarning),
     HOOK(g_collectPickupsFn),
-    CALL(CheckPlayerShotsHitAliens),
-    CALL(UpdateDebris),
-    CALL(UpdateScorePopups),
-    CALL(UpdateExplosions),
-    CALL(UpdateParticles),
-    CALL(UpdateSparks),
-    CALL(UpdatePlayerShots),
-    CALL(UpdateWarpSequence),
-    CALL(UpdatePickups),
-    CALL(UpdateAlienShots),
-    CALL(UpdateAliens),
-    CALL(PlayPendingPositionalSounds),
+    HOOKED(CheckPlayerShotsHitAliens),
+    HOOKED(UpdateDebris),
+    HOOKED(UpdateScorePopups),
+    HOOKED(UpdateExplosions),
+    HOOKED(UpdateParticles),
+    HOOKED(UpdateSparks),
+    HOOKED(UpdatePlayerShots),
+    HOOKED(UpdateWarpSequence),
+    HOOKED(UpdatePickups),
+    HOOKED(UpdateAlienShots),
+    STEP(UpdateAliens),
+    HOOKED(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
-    CALL(StartPendingWarp),
-    CALL(CheckWaveComplete),
-    CALL(EndMalfunctionWave),
+    STEP(StartPendingWarp),
+    STEP(CheckWaveComplete),
+    STEP(EndMalfunctionWave),
     HOOK(g_alienShotsHitFn),
 };
 
-const FrameStep kMeteorStormEndSteps[] = {
-    CALL(HandleOptionHotkeys),
-    OWN("FrameStamp", s_frameStamp),
-    OWN("ShowStormEndMeter", s_showStormEndMeter),
-    CALL(UpdateDebris),
-    CALL(UpdateMeteorStormBanner),
-    CALL(UpdateWarpSequence),
-    CALL(UpdateScorePopups),
-    CALL(UpdateSparks),
-    CALL(UpdateExplosions),
+FrameStep kMeteorStormEndSteps[] = {
+    HOOKED(HandleOptionHotkeys),
+    OWN("FrameStamp", StampPlayFrame),
+    OWN("ShowStormEndMeter", ShowStormEndMeter),
+    HOOKED(UpdateDebris),
+    HOOKED(UpdateMeteorStormBanner),
+    HOOKED(UpdateWarpSequence),
+    HOOKED(UpdateScorePopups),
+    HOOKED(UpdateSparks),
+    HOOKED(UpdateExplosions),
     HOOK(g_playerControlFn),
-    CALL_UNLESS(EndMeteorStorm, g_callIsMeteorStormBannerShowing),
+    HOOKED_UNLESS(EndMeteorStorm, AskHook<g_callIsMeteorStormBannerShowing>),
 };
 
-const FrameStep kGemDropSteps[] = {
-    CALL(EndShieldAndScoop),
-    CALL(HandleOptionHotkeys),
-    OWN("FrameStamp", s_frameStamp),
-    CALL(UpdateGemDropBanner),
-    CALL(UpdateDebris),
-    CALL(UpdateScorePopups),
-    CALL_UNLESS(UpdateGemDrop, g_callIsGemDropBannerShowing),
-    CALL(UpdateWarpSequence),
+FrameStep kGemDropSteps[] = {
+    STEP(EndShieldAndScoop),
+    HOOKED(HandleOptionHotkeys),
+    OWN("FrameStamp", StampPlayFrame),
+    HOOKED(UpdateGemDropBanner),
+    HOOKED(UpdateDebris),
+    HOOKED(UpdateScorePopups),
+    HOOKED_UNLESS(UpdateGemDrop, AskHook<g_callIsGemDropBannerShowing>),
+    HOOKED(UpdateWarpSequence),
     HOOK(g_playerControlFn),
-    OWN_UNLESS("CatchDropGems", s_catchDropGems, g_callIsGemDropBannerShowing),
+    OWN_UNLESS("CatchDropGems", CatchDropGemsOfBothOrCurrent, AskHook<g_callIsGemDropBannerShowing>),
 };
 
-const FrameStep kPromotionSteps[] = {
-    CALL(HandleOptionHotkeys),
-    OWN("FrameStamp", s_frameStamp),
-    CALL(UpdateDebris),
-    CALL(UpdatePromotionWait),
-    CALL(UpdateExplosions),
-    CALL(UpdateParticles),
-    CALL(UpdateSparks),
-    CALL(UpdateWarpSequence),
+FrameStep kPromotionSteps[] = {
+    HOOKED(HandleOptionHotkeys),
+    OWN("FrameStamp", StampPlayFrame),
+    HOOKED(UpdateDebris),
+    HOOKED(UpdatePromotionWait),
+    HOOKED(UpdateExplosions),
+    HOOKED(UpdateParticles),
+    HOOKED(UpdateSparks),
+    HOOKED(UpdateWarpSequence),
     HOOK(g_playerControlFn),
-    CALL(LaunchPromotionFireworks),
-    CALL(AfterPromotion),
+    HOOKED(LaunchPromotionFireworks),
+    HOOKED(AfterPromotion),
 };
 
-const FrameStep kTurnGetReadySteps[] = {
-    CALL(HandleOptionHotkeys),
-    OWN("FrameStamp", s_frameStamp),
+FrameStep kTurnGetReadySteps[] = {
+    HOOKED(HandleOptionHotkeys),
+    OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
-    CALL(CheckPlayerShotsHitAliens),
-    CALL(SpawnMoneySucker),
-    CALL(UpdateDebris),
-    CALL(UpdateScorePopups),
-    CALL(UpdateExplosions),
-    CALL(UpdateParticles),
-    CALL(UpdateSparks),
-    CALL(UpdatePlayerShots),
-    CALL(UpdateWarpSequence),
-    CALL(UpdatePickups),
-    CALL(UpdateAlienShots),
-    CALL(UpdateAliens),
-    CALL(PlayPendingPositionalSounds),
+    HOOKED(CheckPlayerShotsHitAliens),
+    HOOKED(SpawnMoneySucker),
+    HOOKED(UpdateDebris),
+    HOOKED(UpdateScorePopups),
+    HOOKED(UpdateExplosions),
+    HOOKED(UpdateParticles),
+    HOOKED(UpdateSparks),
+    HOOKED(UpdatePlayerShots),
+    HOOKED(UpdateWarpSequence),
+    HOOKED(UpdatePickups),
+    HOOKED(UpdateAlienShots),
+    STEP(UpdateAliens),
+    HOOKED(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
-    CALL(UpdateTurnGetReady),
+    STEP(UpdateTurnGetReady),
 };
 
-#undef CALL
-#undef CALL_UNLESS
+#undef STEP
+#undef STEP_UNLESS
+#undef HOOKED
+#undef HOOKED_UNLESS
 #undef HOOK
 #undef OWN
 #undef OWN_UNLESS
@@ -569,33 +545,33 @@ const FrameStep kTurnGetReadySteps[] = {
 const StateFrame kStateFrames[] = {
     // The paused frame's screen follows the interrupted state (PausedScreen).
     {GS_PAUSED, kPausedSteps, true, nullptr, nullptr},
-    {GS_PLAYING, kPlayingSteps, true, &g_callDrawGameFrame, nullptr},
+    {GS_PLAYING, kPlayingSteps, true, CallHook<g_callDrawGameFrame>, nullptr},
     // The title controller and the tally set their own screen routines.
     {GS_MAIN_MENU, kMainMenuSteps, false, nullptr, nullptr},
     {GS_GAME_OVER, kGameOverSteps, false, nullptr, nullptr},
-    {GS_SHOP, kShopSteps, true, &g_callRunShopScreen, nullptr},
-    {GS_METEOR_STORM, kMeteorStormSteps, true, &g_callDrawMeteorStormFrame, nullptr},
-    {GS_MEMORY_STATION, kMemoryStationSteps, true, &g_callDrawMemoryStationFrame, &g_callDrawGameFrame},
-    {GS_GET_READY, kGetReadySteps, true, &g_callDrawGameFrame, nullptr},
-    {GS_WARP, kWarpSteps, true, &g_callDrawGameFrame, nullptr},
-    {GS_HISCORE_ENTRY, kStarfieldOnlySteps, true, &g_callRunHiscoreEntryScreen, nullptr},
-    {GS_WARP_MALFUNCTION, kWarpMalfunctionSteps, true, &g_callDrawGameFrame, nullptr},
-    {GS_METEOR_STORM_END, kMeteorStormEndSteps, true, &g_callDrawMeteorStormEndFrame, nullptr},
-    {GS_GEM_DROP, kGemDropSteps, true, &g_callDrawGemDropFrame, nullptr},
-    {GS_PROMOTION, kPromotionSteps, true, &g_callDrawAfterShopFrame, nullptr},
-    {GS_TURN_GET_READY, kTurnGetReadySteps, true, &g_callDrawGameFrame, nullptr},
-    {GS_INPUT_CONFIG, kStarfieldOnlySteps, true, &g_callRunInputConfigScreen, nullptr},
+    {GS_SHOP, kShopSteps, true, CallHook<g_callRunShopScreen>, nullptr},
+    {GS_METEOR_STORM, kMeteorStormSteps, true, CallHook<g_callDrawMeteorStormFrame>, nullptr},
+    {GS_MEMORY_STATION, kMemoryStationSteps, true, CallHook<g_callDrawMemoryStationFrame>, CallHook<g_callDrawGameFrame>},
+    {GS_GET_READY, kGetReadySteps, true, CallHook<g_callDrawGameFrame>, nullptr},
+    {GS_WARP, kWarpSteps, true, CallHook<g_callDrawGameFrame>, nullptr},
+    {GS_HISCORE_ENTRY, kStarfieldOnlySteps, true, CallHook<g_callRunHiscoreEntryScreen>, nullptr},
+    {GS_WARP_MALFUNCTION, kWarpMalfunctionSteps, true, CallHook<g_callDrawGameFrame>, nullptr},
+    {GS_METEOR_STORM_END, kMeteorStormEndSteps, true, CallHook<g_callDrawMeteorStormEndFrame>, nullptr},
+    {GS_GEM_DROP, kGemDropSteps, true, CallHook<g_callDrawGemDropFrame>, nullptr},
+    {GS_PROMOTION, kPromotionSteps, true, CallHook<g_callDrawAfterShopFrame>, nullptr},
+    {GS_TURN_GET_READY, kTurnGetReadySteps, true, CallHook<g_callDrawGameFrame>, nullptr},
+    {GS_INPUT_CONFIG, kStarfieldOnlySteps, true, CallHook<g_callRunInputConfigScreen>, nullptr},
     // The ending runs its own loop.
     {GS_ENDING, {}, false, nullptr, nullptr},
 };
 
 bool RunStep(const FrameStep& step)
 {
-    if (step.skipWhen && *step.skipWhen && (*step.skipWhen)()) {
+    if (step.skipWhen && step.skipWhen()) {
         return false;
     }
-    if (*step.routine) {
-        (*step.routine)();
+    if (step.routine) {
+        step.routine();
     }
     return true;
 }
@@ -613,20 +589,20 @@ void RunStateSteps(const StateFrame& frame)
     if (frame.emptiesQueues) {
         ResetDrawQueues();
     }
-    void (**screen)() = frame.screen;
+    void (*screen)() = frame.screen;
     if (frame.state == GS_PAUSED) {
         screen = PausedScreen(g_pausedState);
     } else if (frame.screenWhenLeft && g_gameState != frame.state) {
         screen = frame.screenWhenLeft;
     }
     if (screen) {
-        g_screenCallback = *screen;
+        g_screenCallback = screen;
     }
 }
 
 }  // namespace
 
-std::span<const FrameStep> CommonFrameSteps() { return kCommonSteps; }
+std::span<FrameStep> CommonFrameSteps() { return kCommonSteps; }
 
 const StateFrame* FindStateFrame(int state)
 {
@@ -638,19 +614,19 @@ const StateFrame* FindStateFrame(int state)
     return nullptr;
 }
 
-void (**PausedScreen(int pausedState))()
+void (*PausedScreen(int pausedState))()
 {
     switch (pausedState) {
         case GS_METEOR_STORM:
-            return &g_callDrawMeteorStormFrame;
+            return CallHook<g_callDrawMeteorStormFrame>;
         case GS_MEMORY_STATION:
-            return &g_callDrawMemoryStationFrame;
+            return CallHook<g_callDrawMemoryStationFrame>;
         case GS_SHOP:
-            return &g_callRunShopScreen;
+            return CallHook<g_callRunShopScreen>;
         case GS_PROMOTION:
-            return &g_callDrawAfterShopFrame;
+            return CallHook<g_callDrawAfterShopFrame>;
         default:
-            return &g_callDrawGameFrame;
+            return CallHook<g_callDrawGameFrame>;
     }
 }
 
@@ -664,12 +640,6 @@ void RunFrame()
     if (const StateFrame* frame = FindStateFrame(g_gameState)) {
         RunStateSteps(*frame);
     }
-}
-
-void SetInputLock()
-{
-    g_inputLock = 1;
-    g_inputLockUntil = g_nowMs + kInputLockMs;
 }
 
 void PauseGame()

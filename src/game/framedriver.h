@@ -11,64 +11,15 @@
 #pragma once
 
 #include "engine/timestamps.h"
-#include "game/deadlines.h"
-#include "game/session.h"
+#include "core/deadlines.h"
+#include "core/gamestate.h"
+#include "core/session.h"
 
 #include <cstdint>
 #include <span>
 
-enum GameState : int {
-    GS_PAUSED = 0,            // the interrupted state is in g_pausedState
-    GS_PLAYING = 2,
-    GS_MAIN_MENU = 5,         // title, attract pages and menu; the start-up state
-    GS_GAME_OVER = 6,         // the tally pages
-    GS_SHOP = 9,              // also where a resumed saved game starts
-    GS_METEOR_STORM = 10,
-    GS_MEMORY_STATION = 11,
-    GS_GET_READY = 12,        // start of a game or level; the out-of-lives test
-    GS_WARP = 13,
-    GS_HISCORE_ENTRY = 15,
-    GS_WARP_MALFUNCTION = 16,
-    GS_METEOR_STORM_END = 17, // the storm's result banner, then back to play
-    GS_GEM_DROP = 18,
-    GS_PROMOTION = 20,        // after the shop
-    GS_TURN_GET_READY = 22,   // GET READY PLAYER after a turn change
-    GS_INPUT_CONFIG = 23,
-    GS_ENDING = 25,           // the ending runs its own loop
-};
-
-// Only the values above are ever set; any other makes RunFrame do its common
-// part only.
-extern int g_gameState;
-extern int g_pausedState;
-// Milliseconds of the frame clock, stamped once at the start of every frame;
-// never 0 once stamped. Deadlines (deadlines.h) are values of this clock.
-extern uint32_t g_nowMs;
-// The screen routine the main loop calls after RunFrame to queue the frame's
-// drawing. Null draws nothing.
-extern void (*g_screenCallback)();
-
-// ---- Per-mode routine hooks, called without arguments. A new game installs
-// them per mode (one ship or two at once, human or computer control); callers
-// skip a null hook.
-extern void (*g_playerControlFn)();   // every play-like frame
-extern void (*g_collectPickupsFn)();
-extern void (*g_alienShotsHitFn)();   // play and malfunction frames
-extern void (*g_scoopFn)();           // play frames
-extern void (*g_drawShipsFn)();       // by the play-field frame drawers
-extern void (*g_hudTopLineFn)();      // last layer of the play-field drawers
-extern void (*g_clearPlayfieldFn)();  // first layer; ClearPlayfield
-extern void (*g_drawBordersFn)();
-extern void (*g_drawStarsFn)();
-extern void (*g_drawAlienShotsFn)();
-
 // ---- Frame-driver state
 extern uint32_t g_lastPlayFrameMs;    // clock of the last play-like frame
-// Set for 500 ms at every change of screen or phase: fire and menu
-// shortcuts are ignored meanwhile. RunFrame clears it once the clock passes.
-extern int g_inputLock;
-extern Deadline g_inputLockUntil;
-inline constexpr uint32_t kInputLockMs = 500;
 extern int g_prevMouseX;
 extern int g_prevMouseY;
 extern int g_mouseMode;               // the pointer is in use
@@ -85,8 +36,6 @@ extern int g_pauseBounceRestFrames;
 extern float g_pauseTint[3];          // not clamped: they swing a little past 0..255
 extern float g_pauseTintSpeeds[3];
 extern int g_warpUnderWay;            // 1 from a warp's start until the shop opens
-extern uint32_t g_lastAlienSeenMs;    // last time a non-escort alien was drawn
-extern int g_idleAlienFrames;         // play frames in which no alien acted
 // The time trial's clock: now + kTimeTrialMs when a time trial starts, and
 // kDeadlineOff outside one (the end of a game turns it off).
 extern Deadline g_timeTrialEndMs;
@@ -103,14 +52,11 @@ void PauseGame();
 // Back to the paused state, with every running deadline moved on by the
 // paused time; nothing when not paused.
 void ResumeGame();
-// g_inputLock for kInputLockMs from now.
-void SetInputLock();
 
 // ---- The wave and game-over rules
 
 inline constexpr int kIdleAlienFrameLimit = 600;
 inline constexpr uint32_t kNoAlienSeenLimitMs = 45000;
-inline constexpr uint32_t kWaveEndDelayMs = 3000;
 
 // The wave-complete rule, once per play frame, for the player whose wave it is
 // (player 0 with two ships at once, else the current player). Any record with
@@ -120,7 +66,7 @@ inline constexpr uint32_t kWaveEndDelayMs = 3000;
 //    missing count as killed.
 //  - 45 s in which no alien was drawn end it too, dropping a pending stage end.
 //  - Killed and escaped aliens that make up the wave end it, with the level time.
-// An ended wave finishes kWaveEndDelayMs later.
+// An ended wave finishes kWaveEndDelayMs (core/gamestate.h) later.
 template <class WavePlayer>
 void ApplyWaveCompleteRule(WavePlayer& p, uint32_t now)
 {
@@ -201,31 +147,33 @@ inline constexpr int PointerBackOnScreen(int v, int size) { return v < 0 ? 0 : (
 
 // ---- The frame tables
 
-// One update step: the routine pointer it calls (a routine of another unit,
-// a per-mode hook or a step of the driver) and, for a conditional step, the
-// query that skips it when true. A null routine or query is skipped / false.
+// One update step: the routine it calls (a routine of another unit, a
+// per-mode hook or a step of the driver) and, for a conditional step, the
+// query that skips it when true. A routine not built yet is reached through
+// its hook in core/frameroutines.h and does nothing while that is null.
 struct FrameStep {
     const char* name;
-    void (**routine)();
-    bool (**skipWhen)();
+    void (*routine)();
+    bool (*skipWhen)();
 };
 
 // What one state runs: its steps, whether the draw queues are emptied after
 // them, and the screen routine it picks (none: the screen stays as it is).
 struct StateFrame {
     int state;
-    std::span<const FrameStep> steps;
+    std::span<FrameStep> steps;
     bool emptiesQueues;
-    void (**screen)();
-    void (**screenWhenLeft)();  // when the steps left the state (memory station)
+    void (*screen)();
+    void (*screenWhenLeft)();  // when the steps left the state (memory station)
 };
 
-// The common part, run every frame before the state's steps.
-std::span<const FrameStep> CommonFrameSteps();
+// The common part, run every frame before the state's steps. Tests stand
+// recorders in for steps through these.
+std::span<FrameStep> CommonFrameSteps();
 // Null for a value that is no game state.
 const StateFrame* FindStateFrame(int state);
 // The screen routine of the paused frame, by the state the pause interrupted.
-void (**PausedScreen(int pausedState))();
+void (*PausedScreen(int pausedState))();
 
 // Tests replace the frame clock; null restores SysGetTicks.
 void SetFrameClockForTesting(uint32_t (*clock)());

@@ -5,18 +5,20 @@
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
-#include "game/frameroutines.h"
+#include "core/frameroutines.h"
 #include "game/gametables.h"
 #include "game/graphics.h"
 #include "game/levelstart.h"
-#include "game/session.h"
+#include "core/session.h"
 #include "game/videooptions.h"
-#include "persist/settings.h"
+#include "core/settings.h"
+#include "persist/settingsfile.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/pack.h"
 #include "platform/system.h"
 #include "platform/texture.h"
+#include "platform/version.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/levelcache.h"
@@ -27,14 +29,11 @@
 
 void (*g_mainLoopPassHook)() = nullptr;
 int g_rendererInUse = 1;
-float g_gameSpeed = 1.0f;
 int g_joystickCount = 0;
 
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
-constexpr const char* kWindowTitle = "Valkoren 1.34 SR1";
+constexpr const char* kWindowTitle = "Valkoren " VALKOREN_VERSION;
 
 }  // namespace
 
@@ -165,7 +164,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_gameState = GS_MAIN_MENU;
     EnsureUserFolder();
     CreateDebugLog();
-    WriteDebugLogF("ValKoren v1.34 SR1, %s\r\n", kMakerNotice);
+    WriteDebugLogF("ValKoren v" VALKOREN_VERSION ", %s\r\n", kMakerNotice);
     SysHideCursor();
     WriteDebugLog("Hide mouse curosr is passed...\r\n");  // spelled so: the log's own words
     {

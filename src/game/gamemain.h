@@ -14,11 +14,6 @@ void ShowBlackFrames();
 // One pass of the main loop: one logic frame, drawn and presented.
 void RunMainLoopPass();
 
-// The movement factor of the frame: every per-frame speed and countdown of
-// the play field is scaled by it. Each main-loop pass copies the difficulty's
-// speed into it.
-extern float g_gameSpeed;
-
 // The renderer choice the window was opened with: 2..6 a named driver, 1 automatic.
 extern int g_rendererInUse;
 

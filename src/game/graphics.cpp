@@ -1,6 +1,7 @@
 #include "game/graphics.h"
 
 #include "engine/debuglog.h"
+#include "engine/images.h"
 #include "engine/drawqueues.h"
 #include "engine/screenflash.h"
 #include "engine/text.h"
@@ -8,94 +9,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-SysTexture* g_texAbcd3 = nullptr;
-SysTexture* g_texFighter1 = nullptr;
-SysTexture* g_texFighter2 = nullptr;
-SysTexture* g_texAbcd2 = nullptr;
-SysTexture* g_texAbcd4 = nullptr;
-SysTexture* g_texEndfont = nullptr;
-SysTexture* g_texSparks = nullptr;
-SysTexture* g_texDiv = nullptr;
-SysTexture* g_texFlareplanet = nullptr;
-SysTexture* g_texStar1 = nullptr;
-SysTexture* g_texStar2 = nullptr;
-SysTexture* g_texStar3 = nullptr;
-SysTexture* g_texBorderEasy = nullptr;
-SysTexture* g_texBorder = nullptr;
-SysTexture* g_texBorderHard = nullptr;
-SysTexture* g_texBorderAce = nullptr;
-SysTexture* g_texWeaponsBig = nullptr;
-SysTexture* g_texBonuses = nullptr;
-SysTexture* g_texDiamant = nullptr;
-SysTexture* g_texDiamantbig = nullptr;
-SysTexture* g_texMarks = nullptr;
-SysTexture* g_texNewlogo3 = nullptr;
-SysTexture* g_texNewlogo3GlowBig = nullptr;
-SysTexture* g_texValkorenLogoBird = nullptr;
-SysTexture* g_texValkorenLogoBirdFlare = nullptr;
-SysTexture* g_texPause4 = nullptr;
-SysTexture* g_texGameover = nullptr;
-SysTexture* g_texSkalle = nullptr;
-SysTexture* g_texRanks2 = nullptr;
-SysTexture* g_texRanks3 = nullptr;
-SysTexture* g_texMothership2 = nullptr;
-SysTexture* g_texMothership2Mask = nullptr;
-SysTexture* g_texBeam = nullptr;
-SysTexture* g_texBird = nullptr;
-SysTexture* g_texSverd = nullptr;
-SysTexture* g_texPlaneter = nullptr;
-SysTexture* g_texButikk3 = nullptr;
-SysTexture* g_texExplo = nullptr;
-SysTexture* g_texExplSmall = nullptr;
-SysTexture* g_texFlareTwo = nullptr;
-SysTexture* g_texFlareAtmos = nullptr;
-SysTexture* g_texFlareLine = nullptr;
-SysTexture* g_texFlareScoop = nullptr;
-SysTexture* g_texFlareStreak = nullptr;
-SysTexture* g_texFlareStreakBig = nullptr;
-SysTexture* g_texFlareStreakGuard = nullptr;
-SysTexture* g_texFlareLaser = nullptr;
-SysTexture* g_texFlarebomb = nullptr;
-SysTexture* g_texFlarebomb2 = nullptr;
-SysTexture* g_texFlarebomb3 = nullptr;
-SysTexture* g_texValkorenLogoFighter = nullptr;
-SysTexture* g_texValkorenLogoFightershadow = nullptr;
-SysTexture* g_texMemoryblocks = nullptr;
-SysTexture* g_texGuard = nullptr;
-SysTexture* g_texGuardmask = nullptr;
-SysTexture* g_texMedaljer = nullptr;
-SysTexture* g_texMeteors = nullptr;
-SysTexture* g_texMeteorbonuses = nullptr;
-SysTexture* g_texMeteormeter2 = nullptr;
-SysTexture* g_texMoneyship = nullptr;
-SysTexture* g_texMoneyshipMask = nullptr;
-SysTexture* g_texMoneysucker2 = nullptr;
-SysTexture* g_texMoneysucker2Mask = nullptr;
-SysTexture* g_texNumbers = nullptr;
-SysTexture* g_texRocket = nullptr;
-SysTexture* g_texShieldNew = nullptr;
-SysTexture* g_texValkorenLogoSword = nullptr;
-SysTexture* g_texValkorenLogoSwordGlow = nullptr;
-SysTexture* g_texFigterfire2 = nullptr;
-SysTexture* g_texNewscreen = nullptr;
-
-SysTexture* g_texFlares[kFlareCount] = {};
-SysTexture* g_texStarBackgrounds[kStarBackgroundCount] = {};
-SysTexture* g_flareTable[kFlareTableSize] = {};
-
-HitMask* g_hitMaskFighter1 = nullptr;
-HitMask* g_hitMaskFighter2 = nullptr;
-HitMask* g_hitMaskWeaponsBig = nullptr;
-HitMask* g_hitMaskBonuses = nullptr;
-HitMask* g_hitMaskDiamant = nullptr;
-HitMask* g_hitMaskDiamantbig = nullptr;
-HitMask* g_hitMaskMarks = nullptr;
-HitMask* g_hitMaskGuard = nullptr;
-HitMask* g_hitMaskMeteors = nullptr;
-HitMask* g_hitMaskMoneyship = nullptr;
-HitMask* g_hitMaskMoneysucker2 = nullptr;
-HitMask* g_hitMaskRocket = nullptr;
 
 namespace {
 
@@ -320,8 +233,7 @@ int LoadGraphics()
     }
     ShowBlackFrames();
     // This picture stays up while the rest loads.
-    DrawTextBig("VALKOREN VERSION 1.34 SR1", TEXT_CENTRE, 270, 2);
-    DrawTextBig("L O A D I N G   D A T A", TEXT_CENTRE, 310, 2);
+    DrawLoadingBanner();
     FlushAllDrawQueues();
     PresentFrame();
 

@@ -2,9 +2,9 @@
 
 #include "engine/timestamps.h"
 #include "game/framedriver.h"
-#include "game/frameroutines.h"
+#include "core/frameroutines.h"
 #include "game/levelstart.h"
-#include "game/session.h"
+#include "core/session.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
 

@@ -4,7 +4,7 @@
 // wave and start the warp.
 #pragma once
 
-#include "game/deadlines.h"
+#include "core/deadlines.h"
 #include "playfield/aliens.h"
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "game/videooptions.h"
 
-#include "persist/settings.h"
+#include "core/settings.h"
+#include "persist/settingsfile.h"
 #include "platform/window.h"
 
 void ApplyVideoSettings()

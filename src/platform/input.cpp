@@ -1,6 +1,6 @@
 #include "platform/input.h"
 
-#include "persist/settings.h"
+#include "platform/window.h"
 #include "platform/sdl_handles.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "platform/window.h"
+#include "platform/version.h"
 
 #include "platform/clock.h"
 #include "platform/sdl_handles.h"
@@ -17,8 +18,9 @@ SDL_Texture* g_interpolationTarget = nullptr;
 
 // Start at the logical size so the letterbox and the mouse mapping never
 // divide by zero before the window exists.
-int g_logicalWidth = 800;
-int g_logicalHeight = 600;
+int g_logicalWidth = kScreenWidth;
+int g_logicalHeight = kScreenHeight;
+uint8_t g_windowedAtStart = 0;
 uint8_t g_fullscreen = 0;
 uint8_t g_quitRequested = 0;
 uint8_t g_windowActive = 1;
@@ -71,7 +73,7 @@ const char* SysRendererNameForIndex(int index)
 
 void SysInit()
 {
-    SDL_SetAppMetadata("Valkoren", "1.34 SR1", "org.valkoren.game");
+    SDL_SetAppMetadata("Valkoren", VALKOREN_VERSION, "org.valkoren.game");
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK)) {
         SDL_Log("SDL_Init failed: %s", SDL_GetError());
     }

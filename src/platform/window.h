@@ -9,9 +9,16 @@ struct SysFRect {
     float x, y, w, h;
 };
 
+// The logical screen every screen draws on; the window letterboxes it.
+inline constexpr int kScreenWidth = 800;
+inline constexpr int kScreenHeight = 600;
+
 extern int g_logicalWidth;
 extern int g_logicalHeight;
 extern uint8_t g_fullscreen;
+// The window mode the settings chose at start: windowed keeps the pointer
+// free, full screen confines it.
+extern uint8_t g_windowedAtStart;
 extern uint8_t g_quitRequested;
 extern uint8_t g_windowActive;
 extern uint8_t g_vsyncOn;            // vsync wanted; SysVSyncActive says what the renderer does

@@ -7,9 +7,9 @@
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/timestamps.h"
-#include "game/framedriver.h"
-#include "game/gamemain.h"
-#include "game/session.h"
+#include "core/gamestate.h"
+#include "core/session.h"
+#include "platform/window.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
 
@@ -31,8 +31,6 @@ int32_t g_bossAlienIndex = -1;
 
 namespace {
 
-constexpr float kScreenWidth = 800.0f;
-constexpr float kScreenHeight = 600.0f;
 constexpr int kEntryWatchdogLimit = 100;
 constexpr int kEntryWaitAfterStart = -150;
 constexpr int32_t kPathEndDuration = 100;   // a PATH_STOP of this length ends the entry path

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "engine/images.h"
-#include "game/deadlines.h"
+#include "core/deadlines.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelformat.h"
 #include "platform/texture.h"

@@ -4,12 +4,12 @@
 #include "engine/drawqueues.h"
 #include "engine/strings.h"
 #include "engine/text.h"
-#include "game/framedriver.h"
-#include "game/session.h"
+#include "core/gamestate.h"
+#include "core/session.h"
 #include "platform/clock.h"
 #include "platform/texture.h"
 #include "platform/window.h"
-#include "persist/settings.h"
+#include "core/settings.h"
 
 #include <zlib.h>
 
@@ -50,8 +50,6 @@ namespace {
 
 constexpr int kEvictionBestStart = 10000000;
 constexpr uint32_t kLoadingRedrawMs = 15;
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
 
 std::array<AlienGfxInUseFn, kMaxAlienGfxUsers> s_users{};
 
@@ -451,8 +449,7 @@ void DrawLoadingScreen(int recordsFilled)
     SysFillRect(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight), 0.0f, 0.0f, 0.0f,
                 1.0f);
     char line[64];
-    DrawTextBig("VALKOREN VERSION 1.34 SR1", TEXT_CENTRE, 270, 2);
-    DrawTextBig("L O A D I N G   D A T A", TEXT_CENTRE, 310, 2);
+    DrawLoadingBanner();
     std::snprintf(line, sizeof line, "FILLING LEVEL BUFFER : %d", recordsFilled);
     DrawTextBig(line, TEXT_CENTRE, 360, 2);
     std::snprintf(line, sizeof line, "ALIEN GFX BUFFERED : %d", g_alienGfxBuffered);

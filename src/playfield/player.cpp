@@ -1,8 +1,9 @@
 #include "playfield/player.h"
 
-#include "game/graphics.h"
-#include "game/session.h"
-#include "persist/settings.h"
+#include "core/pictures.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "platform/window.h"
 #include "playfield/weapons.h"
 
 #include <algorithm>
@@ -309,7 +310,7 @@ void RestartScoopBeam()
 
 float ShipStartX(int player, int gameMode)
 {
-    const int w = g_screenWidth;
+    const int w = kScreenWidth;
     if (gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         return static_cast<float>(player == 0 ? (w / 6) * 2 - kShipWidth / 2 : (w / 6) * 4 - kShipWidth / 2);
     }
@@ -543,4 +544,10 @@ void KeepPlayerWithinTables(Player& p)
     p.bank = ClampFloat(p.bank, 0.0f, kShipFrameMax, 5.0f);
     p.flameFrame = ClampFloat(p.flameFrame, 0.0f, kFlameFrameMax, 0.0f);
     p.rankMarkers = static_cast<float>(RankMarkerMask(p));
+}
+
+int RecomputeDifficultyForLevel()
+{
+    Player& p = CurrentPlayer();
+    return RecomputeDifficultyForLevel(p.level, p.centuryScoreLogged, p.difficultyPace);
 }

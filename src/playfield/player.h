@@ -11,7 +11,7 @@
 #pragma once
 
 #include "engine/images.h"
-#include "game/deadlines.h"
+#include "core/deadlines.h"
 #include "platform/texture.h"
 
 #include <array>
@@ -385,3 +385,7 @@ int32_t SuperAutoFireInterval(int32_t difficultyPace);
 // frames, marker mask, input device) and the level number into range, for a
 // record read from a saved game.
 void KeepPlayerWithinTables(Player& p);
+
+// The session's difficulty rebuilt for the current player's level, century
+// flag and shot power (difficultyPace): what resuming a saved game calls.
+int RecomputeDifficultyForLevel();

@@ -1,6 +1,6 @@
-#include "game/session.h"
+#include "core/session.h"
 
-#include "persist/settings.h"
+#include "core/settings.h"
 
 #include <gtest/gtest.h>
 

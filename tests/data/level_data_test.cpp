@@ -17,7 +17,7 @@
 #include "engine/random.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
-#include "game/session.h"
+#include "core/session.h"
 #include "platform/pack.h"
 #include "playfield/aliens.h"
 #include "playfield/levelfiles.h"

@@ -1,6 +1,6 @@
 #include "engine/drawqueues.h"
 #include "engine/screenflash.h"
-#include "persist/settings.h"
+#include "core/settings.h"
 
 #include "draw_fixture.h"
 

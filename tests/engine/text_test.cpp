@@ -4,8 +4,8 @@
 // only keep the pointer, nothing here draws.
 #include "engine/drawqueues.h"
 #include "engine/text.h"
-#include "game/graphics.h"
-#include "persist/settings.h"
+#include "core/pictures.h"
+#include "core/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,6 @@ protected:
         g_texAbcd4 = &s_digits;
         g_texEndfont = &s_end;
         g_clipRect = ClipRect{0, 600, 0, 800};
-        g_screenWidth = 800;
         ResetDrawQueues();
     }
     void TearDown() override
@@ -183,10 +182,9 @@ TEST_F(Text, CentringCountsCellsButNotMarkup)
     EXPECT_EQ(TextCellCount("@@@S123AB @E@"), 3);
     EXPECT_EQ(TextCellCount(nullptr), 0);
 
-    // The centre follows the screen width.
-    g_screenWidth = 640;
+    // The centre is the middle of the 800-pixel screen.
     DrawTextSmall("AB", TEXT_CENTRE, 0, 0);
-    EXPECT_EQ(g_textStartX, 312);
+    EXPECT_EQ(g_textStartX, 392);
 }
 
 TEST_F(Text, ContinuedTextStartsBelowTheLastLine)

@@ -2,15 +2,17 @@
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/timestamps.h"
-#include "game/deadlines.h"
+#include "core/deadlines.h"
+#include "game/pauseddeadlines.h"
 #include "game/framedriver.h"
-#include "game/frameroutines.h"
+#include "core/frameroutines.h"
 #include "game/gamemain.h"
-#include "game/session.h"
-#include "persist/settings.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "playfield/player.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -77,8 +79,6 @@ void EndGameToTally()
     ++s_endGames;
     g_gameState = GS_GAME_OVER;
 }
-int s_switches = 0;
-void CountSwitch() { ++s_switches; }
 int s_pauseSounds = 0;
 void CountPauseSound() { ++s_pauseSounds; }
 int s_resumeSounds = 0;
@@ -86,8 +86,38 @@ void CountResumeSound() { ++s_resumeSounds; }
 int s_clicks = 0;
 void CountClick() { ++s_clicks; }
 
-bool s_out[2] = {false, false};
-bool OutOfLives(int player) { return s_out[player]; }
+// A player with no life left, or with three.
+void SetOutOfLives(int player, bool out) { SetLifeCount(g_players[static_cast<size_t>(player)], out ? 0 : 3); }
+
+// Stands a recorder in for the step of that name in a state's table.
+void StandIn(int state, const char* name, void (*routine)())
+{
+    const StateFrame* frame = FindStateFrame(state);
+    ASSERT_NE(frame, nullptr);
+    for (FrameStep& step : frame->steps) {
+        if (std::string(step.name) == name) {
+            step.routine = routine;
+            return;
+        }
+    }
+    FAIL() << name << " is no step of state " << state;
+}
+
+// Whether a screen routine chosen by the tables draws through the given hook:
+// a probe put into the hook is what the screen routine calls.
+bool DrawsThrough(void (*screen)(), void (**hook)())
+{
+    if (!screen || !hook) {
+        return screen == nullptr && hook == nullptr;
+    }
+    static int probes = 0;
+    void (*saved)() = *hook;
+    *hook = [] { ++probes; };
+    const int before = probes;
+    screen();
+    *hook = saved;
+    return probes == before + 1;
+}
 
 Names NamesOf(std::span<const FrameStep> steps)
 {
@@ -219,17 +249,17 @@ TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(NamesOf(frame->steps), expected.steps);
         EXPECT_EQ(frame->emptiesQueues, expected.emptiesQueues);
-        EXPECT_EQ(frame->screen, expected.screen);
+        EXPECT_TRUE(DrawsThrough(frame->screen, expected.screen));
     }
     for (int notAState : {-1, 1, 3, 4, 7, 8, 14, 19, 21, 24, 26}) {
         EXPECT_EQ(FindStateFrame(notAState), nullptr) << notAState;
     }
-    EXPECT_EQ(PausedScreen(GS_METEOR_STORM), &g_callDrawMeteorStormFrame);
-    EXPECT_EQ(PausedScreen(GS_MEMORY_STATION), &g_callDrawMemoryStationFrame);
-    EXPECT_EQ(PausedScreen(GS_SHOP), &g_callRunShopScreen);
-    EXPECT_EQ(PausedScreen(GS_PROMOTION), &g_callDrawAfterShopFrame);
-    EXPECT_EQ(PausedScreen(GS_PLAYING), &g_callDrawGameFrame);
-    EXPECT_EQ(PausedScreen(GS_GET_READY), &g_callDrawGameFrame);
+    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_METEOR_STORM), &g_callDrawMeteorStormFrame));
+    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_MEMORY_STATION), &g_callDrawMemoryStationFrame));
+    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_SHOP), &g_callRunShopScreen));
+    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_PROMOTION), &g_callDrawAfterShopFrame));
+    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_PLAYING), &g_callDrawGameFrame));
+    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_GET_READY), &g_callDrawGameFrame));
 }
 
 // RunFrame walks the tables: with a recorder in every step, one frame calls
@@ -240,18 +270,18 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
     for (const ExpectedState& expected : ExpectedStates()) {
         SCOPED_TRACE(expected.state);
         const StateFrame* frame = FindStateFrame(expected.state);
-        std::vector<const FrameStep*> steps;
-        for (const FrameStep& step : CommonFrameSteps()) {
+        std::vector<FrameStep*> steps;
+        for (FrameStep& step : CommonFrameSteps()) {
             steps.push_back(&step);
         }
-        for (const FrameStep& step : frame->steps) {
+        for (FrameStep& step : frame->steps) {
             steps.push_back(&step);
         }
-        // One recorder per distinct routine pointer; a routine listed twice
-        // notes the same number twice.
-        std::vector<void (**)()> slots;
+        // One recorder per distinct routine; a routine listed twice notes the
+        // same number twice.
+        std::vector<void (*)()> slots;
         std::vector<int> expectedCalls;
-        for (const FrameStep* step : steps) {
+        for (FrameStep* step : steps) {
             size_t i = 0;
             while (i < slots.size() && slots[i] != step->routine) {
                 ++i;
@@ -260,7 +290,7 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
                 slots.push_back(step->routine);
             }
             ASSERT_LT(i, kNotes.size());
-            *step->routine = kNotes[i];
+            step->routine = kNotes[i];
             const bool pausedSkipsHudIcons =
                 expected.state == GS_PAUSED && std::string(step->name) == "AnimateHudIcons";
             if (!pausedSkipsHudIcons) {
@@ -288,7 +318,12 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         EXPECT_EQ(s_calls, expectedCalls);
         EXPECT_EQ(g_blitQueueCount == 0, expected.emptiesQueues);
         const bool picksScreen = expected.screen != nullptr || expected.state == GS_PAUSED;
-        EXPECT_EQ(g_screenCallback, picksScreen ? screen : nullptr);
+        ASSERT_EQ(g_screenCallback != nullptr, picksScreen);
+        if (picksScreen) {
+            const int before = screenCalls;
+            g_screenCallback();
+            EXPECT_EQ(screenCalls, before + 1);
+        }
     }
 }
 
@@ -681,27 +716,27 @@ TEST(OutOfLives, WhatEachModeDoes)
 
 TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
 {
-    g_callIsOutOfLives = OutOfLives;
     g_callEndGame = EndGameToTally;
-    g_callSwitchPlayer = CountSwitch;
-    g_callUpdateGetReady = kNotes[0];
+    StandIn(GS_GET_READY, "UpdateGetReady", kNotes[0]);
 
     // Taking turns, only the current player out: the turn goes over and the
     // frame runs on.
     g_gameMode = MODE_TWO_PLAYERS_TURNS;
     g_currentPlayer = 1;
-    s_out[0] = false;
-    s_out[1] = true;
+    SetOutOfLives(0, false);
+    SetOutOfLives(1, true);
     g_gameState = GS_GET_READY;
     s_calls.clear();
     Frame();
-    EXPECT_EQ(s_switches, 1);
+    EXPECT_EQ(g_currentPlayer, 0) << "the turn went over";
+    EXPECT_EQ(g_gameState, GS_TURN_GET_READY);
     EXPECT_EQ(s_endGames, 0);
     EXPECT_EQ(s_calls, std::vector<int>{0});
 
     // Both out: the game ends, and nothing of the ended game runs after it,
     // not even a second end through the time trial's clock.
-    s_out[0] = true;
+    SetOutOfLives(0, true);
+    g_gameState = GS_GET_READY;
     s_calls.clear();
     Frame();
     EXPECT_EQ(s_endGames, 1);
@@ -720,8 +755,8 @@ TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
     // Two ships at once play on while one of them has lives.
     g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_gameState = GS_GET_READY;
-    s_out[0] = true;
-    s_out[1] = false;
+    SetOutOfLives(0, true);
+    SetOutOfLives(1, false);
     s_endGames = 0;
     Frame();
     EXPECT_EQ(s_endGames, 0);
@@ -964,7 +999,8 @@ TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
     s_calls.clear();
     Frame();
     EXPECT_EQ(s_calls, std::vector<int>({0, 1}));
-    EXPECT_EQ(g_screenCallback, screenOfStation);
+    g_screenCallback();
+    EXPECT_EQ(drawn[0], 1) << "the station draws itself";
 
     banner = true;
     s_calls.clear();
@@ -976,7 +1012,8 @@ TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
     Frame();
     EXPECT_TRUE(s_calls.empty());
     EXPECT_EQ(g_gameState, GS_PLAYING);
-    EXPECT_EQ(g_screenCallback, screenOfGame);
+    g_screenCallback();
+    EXPECT_EQ(drawn[1], 1) << "once left, the play field is drawn";
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // always resets.
 #include "engine/debuglog.h"
 #include "game/gamemain.h"
-#include "game/session.h"
-#include "persist/settings.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "persist/settingsfile.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>

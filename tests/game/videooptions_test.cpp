@@ -2,7 +2,8 @@
 
 #include "engine/debuglog.h"
 #include "game/gamemain.h"
-#include "persist/settings.h"
+#include "core/settings.h"
+#include "persist/settingsfile.h"
 #include "platform/pack.h"
 #include "platform/window.h"
 

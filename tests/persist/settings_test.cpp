@@ -1,7 +1,9 @@
-#include "persist/settings.h"
+#include "core/settings.h"
+#include "persist/settingsfile.h"
+#include "platform/window.h"
 
 #include "engine/debuglog.h"
-#include "game/session.h"
+#include "core/session.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -203,8 +205,6 @@ TEST_F(SettingsFileTest, EveryFieldLoadsFromItsOffsetAndSavesBackByteForByte)
     EXPECT_EQ(g_windowedAtStart, 0);
     EXPECT_EQ(g_alienGfxLimit, 37);
     EXPECT_EQ(g_sparkBudget, 21);
-    EXPECT_EQ(g_screenWidth, 800);
-    EXPECT_EQ(g_screenHeight, 600);
     EXPECT_EQ(CountOccurrences(ReadText(LogFile()), "Settings"), 0) << "a valid file logs nothing";
 
     ASSERT_TRUE(SaveSettings());
@@ -228,8 +228,6 @@ TEST_F(SettingsFileTest, NoFileGivesEveryDefaultAndOffersThePresets)
     EXPECT_EQ(g_sparkBudget, 10);
     EXPECT_EQ(g_alienGfxLimit, 5);
     EXPECT_EQ(g_windowedAtStart, 1) << "the first run starts windowed, as the default says";
-    EXPECT_EQ(g_screenWidth, 800);
-    EXPECT_EQ(g_screenHeight, 600);
     EXPECT_FLOAT_EQ(g_session.bombSpeed, 4.3f) << "the default difficulty's parameters";
 
     // Saved, the defaults are this image (fields without a default are zero).

@@ -1,4 +1,4 @@
-#include "persist/settings.h"
+#include "core/settings.h"
 #include "platform/input.h"
 #include "platform/sdl_handles.h"
 #include "platform/window.h"

@@ -3,9 +3,9 @@
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
-#include "game/frameroutines.h"
+#include "core/frameroutines.h"
 #include "game/gamemain.h"
-#include "game/session.h"
+#include "core/session.h"
 #include "playfield/levelfiles.h"
 #include "playfield/levelformat.h"
 #include "playfield/player.h"
@@ -14,6 +14,8 @@
 #include "startup_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <numbers>
@@ -832,7 +834,10 @@ TEST_F(Aliens, TwoShipsAtOnceShareFieldZero)
 
 TEST_F(Aliens, TheFrameDriverRunsTheUpdate)
 {
-    ASSERT_EQ(g_callUpdateAliens, &UpdateAliens);
+    const StateFrame* play = FindStateFrame(GS_PLAYING);
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(std::any_of(play->steps.begin(), play->steps.end(),
+                            [](const FrameStep& step) { return step.routine == &UpdateAliens; }));
 }
 
 float s_speedSeen = 0.0f;

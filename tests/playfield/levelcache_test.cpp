@@ -6,9 +6,9 @@
 #include "engine/strings.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
-#include "game/graphics.h"
-#include "game/session.h"
-#include "persist/settings.h"
+#include "core/pictures.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/pack.h"
 #include "platform/system.h"
 #include "platform/texture.h"
@@ -358,7 +358,6 @@ TEST_F(LevelCache, TheLoadingScreenShowsTheThreeCountersCentred)
     g_texAbcd3 = LoadImage("abcd_3.tga");
     ASSERT_NE(g_texAbcd3, nullptr);
     g_clipRect = ClipRect{0, 600, 0, 800};
-    g_screenWidth = 800;
     SysFillRect(0, 0, 800, 600, 0.0f, 0.0f, 1.0f, 1.0f);  // blue: the screen must be cleared
     g_alienGfxBuffered = 7;
     g_levelsBuffered = 42;

@@ -2,15 +2,17 @@
 // the new-game reset per mode, the ship's start position, the upgrades lost
 // with a ship, the rank markers, the end of shield and scoop, and start-up's
 // share.
+#include "game/framedriver.h"
 #include "playfield/player.h"
 
 #include "engine/debuglog.h"
-#include "game/deadlines.h"
-#include "game/frameroutines.h"
+#include "core/deadlines.h"
+#include "game/pauseddeadlines.h"
+#include "core/frameroutines.h"
 #include "game/gamemain.h"
-#include "game/graphics.h"
-#include "game/session.h"
-#include "persist/settings.h"
+#include "core/pictures.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/window.h"
 #include "playfield/weapons.h"
 
@@ -241,7 +243,6 @@ TEST(CounterHelpers, OutOfLivesByPlayerIndex)
     EXPECT_FALSE(IsOutOfLives(1));
     EXPECT_FALSE(IsOutOfLives(-1));
     EXPECT_FALSE(IsOutOfLives(kPlayerSlots));
-    EXPECT_EQ(g_callIsOutOfLives, &IsOutOfLives) << "the frame driver asks the player record";
 }
 
 // ---- Per-wave and per-level counters
@@ -299,7 +300,6 @@ struct InitFixture : ::testing::Test {
         g_settings.inputDevice[1] = INPUT_KEYBOARD;
         g_settings.inputDevice[2] = INPUT_JOYSTICK_2;
         g_settings.inputDevice[3] = INPUT_JOYSTICK_1;
-        g_screenWidth = 800;
         g_texFighter1 = &sheet1;
         g_texFighter2 = &sheet2;
         g_hitMaskFighter1 = mask1;
@@ -460,11 +460,11 @@ TEST_F(InitFixture, PerMode)
 
 TEST_F(InitFixture, StartXFollowsTheScreenWidthWithIntegerDivisionFirst)
 {
-    g_screenWidth = 1003;  // 1003 / 6 = 167, 1003 / 2 = 501
+    // 800 / 6 = 133 (not 133.3), 800 / 2 = 400; the ship is 40 wide.
     g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
-    EXPECT_EQ(ShipStartX(0, g_gameMode), 314.0f);
-    EXPECT_EQ(ShipStartX(1, g_gameMode), 648.0f);
-    EXPECT_EQ(ShipStartX(0, MODE_ONE_PLAYER), 481.0f);
+    EXPECT_EQ(ShipStartX(0, g_gameMode), 246.0f);
+    EXPECT_EQ(ShipStartX(1, g_gameMode), 512.0f);
+    EXPECT_EQ(ShipStartX(0, MODE_ONE_PLAYER), 380.0f);
 }
 
 TEST_F(InitFixture, AnIndexOutsideTheFourPlayersChangesNothing)
@@ -626,7 +626,9 @@ TEST(EndShieldAndScoop, EndsBothPowersOfTheTwoPlayingShipsOnly)
         EXPECT_EQ(p.shieldUntil, i < 2 ? kDeadlineOff : 90001000u + i);
         EXPECT_EQ(p.mirrorUntil, 90002000u + i);
     }
-    EXPECT_EQ(g_callEndShieldAndScoop, &EndShieldAndScoop);
+    for (int state : {GS_METEOR_STORM, GS_MEMORY_STATION, GS_GEM_DROP}) {
+        EXPECT_EQ(FindStateFrame(state)->steps[0].routine, &EndShieldAndScoop) << "the bonus rounds end them first";
+    }
 }
 
 TEST(ScoopBeam, RestartsEverySegmentEmptyOneFrameApart)

@@ -1,12 +1,13 @@
-// Routines of other units that the frame driver calls: the update routines of
-// the game states, the screen routines and the sound, player and game-flow
-// routines that pausing, resuming and the frame's common part need.
+// Routines that are called before the units that own them exist: the update
+// routines of the game states, the screen routines and the sound, player and
+// game-flow routines that pausing, resuming and the frame's common part need.
 //
-// Each is a routine pointer named after the routine (g_call + its name). It is
-// null while the unit that owns the routine does not exist yet, and every
-// caller skips a null routine (a null query answers false). The owner sets
-// its entry where it is defined, in frameroutines.cpp: one line, e.g.
-//   void (*g_callUpdateDebris)() = UpdateDebris;
+// Each is a null routine pointer named after the routine (g_call + its name),
+// kept in this lowest game layer so that any layer can call a routine that is
+// not built yet without including upwards. Every caller skips a null routine
+// (a null query answers false). The change that builds a routine deletes its
+// entry here and calls the routine directly; a search for a routine then
+// finds its calls. Tests may stand recorders in for the entries.
 #pragma once
 
 // ---- Update routines named in the state tables
@@ -24,47 +25,28 @@ extern void (*g_callUpdatePlayerShots)();
 extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
 extern void (*g_callUpdateAlienShots)();
-extern void (*g_callUpdateAliens)();
 extern void (*g_callPlayPendingPositionalSounds)();
 extern void (*g_callUpdateStarfield3D)();
 extern void (*g_callUpdateTitleMenu)();
 extern void (*g_callRunGameOver)();
-extern void (*g_callEndShieldAndScoop)();
 extern void (*g_callUpdateMeteorStormBanner)();
 extern void (*g_callUpdateMeteorStorm)();
 extern void (*g_callCheckMeteorStormCollisions)();
 extern void (*g_callUpdateMemoryIntroBanner)();
 extern void (*g_callFinishMemoryStation)();
 extern void (*g_callUpdateMemoryStation)();
-extern void (*g_callUpdateGetReady)();
 extern void (*g_callCheckWarpMalfunction)();
 extern void (*g_callUpdateGemDropBanner)();
 extern void (*g_callUpdateGemDrop)();
 extern void (*g_callUpdatePromotionWait)();
-extern void (*g_callUpdateTurnGetReady)();
 
-// ---- Steps of the frame driver's own rules that act on the player records,
-// the warp and the bonus rounds; their routines come with those records.
-// CheckWaveComplete applies ApplyWaveCompleteRule (framedriver.h) to the
-// wave's player: player 0 with two ships at once, else the current player.
-extern void (*g_callCheckWaveComplete)();
-// The warp starts when the current player's warp is pending, his level is
-// no bonus level and (in play only) no pickup is left on the field.
-extern void (*g_callStartPendingWarp)();
-// The wave's end in play: a stage end arms the warp and the shop
-// (ArmStageEndWarp), a bonus level first shows its result table, any other
-// level is completed.
-extern void (*g_callEndWaveInPlay)();
-// The malfunction fight's wave end arms the warp again (as ArmStageEndWarp
-// does, without a stronger warp).
-extern void (*g_callEndMalfunctionWave)();
+// ---- Steps of the frame driver's own rules that act on the warp and the
+// bonus rounds
 // The malfunction's spoken warning, repeated while its count lasts.
 extern void (*g_callRepeatMalfunctionWarning)();
 // Back to play once the meteor storm's result banner has gone; the wave
 // counts as done (CountWaveAsDone).
 extern void (*g_callEndMeteorStorm)();
-// The shop is left: the shopping player's pending warp is cleared.
-extern void (*g_callClearShopPlayerWarpPending)();
 // Random fireworks behind the promotion screen.
 extern void (*g_callLaunchPromotionFireworks)();
 // Once the promotion screen is over: player 1's shop visit, or the next
@@ -99,7 +81,6 @@ extern void (*g_callApplyMusicVolume)();
 extern void (*g_callSetEffectsVolume)(int volume);
 extern void (*g_callPlayKeyClick)();
 extern void (*g_callEndGame)();
-extern void (*g_callSwitchPlayer)();
 extern void (*g_callCatchDropGems)(int player);
 // Resuming ends every piercing player shot in flight.
 extern void (*g_callRemovePiercingShots)();
@@ -145,7 +126,6 @@ extern void (*g_callDrawAlienShotsBright)();
 
 // ---- Queries
 // The player has no life left (lives at or below the counter base).
-extern bool (*g_callIsOutOfLives)(int player);
 // Fire of the player held (every frame it is held).
 extern bool (*g_callIsFireWeapon)(int player);
 // The current player's pause control, pressed anew (its latch is kept by

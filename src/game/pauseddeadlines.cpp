@@ -1,4 +1,4 @@
-#include "game/deadlines.h"
+#include "game/pauseddeadlines.h"
 
 #include "game/framedriver.h"
 #include "game/levelflow.h"

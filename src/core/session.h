@@ -128,6 +128,3 @@ void ApplyHundredLevelStep(uint8_t& centuryScoreLogged, int32_t& shotPower);
 // every hundred-level step taken before that level (the step of `level`
 // itself comes with its level start). Returns the number of steps.
 int RecomputeDifficultyForLevel(int level, uint8_t& centuryScoreLogged, int32_t& shotPower);
-// The same for the current player's level, century flag and shot power
-// (difficultyPace): what resuming a saved game calls.
-int RecomputeDifficultyForLevel();

@@ -1,7 +1,6 @@
-#include "game/session.h"
+#include "core/session.h"
 
-#include "persist/settings.h"
-#include "playfield/player.h"
+#include "core/settings.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -240,10 +239,4 @@ int RecomputeDifficultyForLevel(int level, uint8_t& centuryScoreLogged, int32_t&
     g_bossHitPointStep = static_cast<float>(bossStep);
     shotPower = static_cast<int32_t>(power);
     return steps;
-}
-
-int RecomputeDifficultyForLevel()
-{
-    Player& p = CurrentPlayer();
-    return RecomputeDifficultyForLevel(p.level, p.centuryScoreLogged, p.difficultyPace);
 }

@@ -1,7 +1,8 @@
-#include "persist/settings.h"
+#include "persist/settingsfile.h"
 
+#include "core/session.h"
 #include "engine/debuglog.h"
-#include "game/session.h"
+#include "platform/window.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -10,20 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-Settings g_settings{};
-
-int g_alienGfxLimit = 0;
-int g_sparkBudget = 0;
-uint8_t g_windowedAtStart = 0;
-uint8_t g_showPresets = 0;
-int g_screenWidth = 800;
-int g_screenHeight = 600;
-int g_settingsVersion = kSettingsFormatVersion;
-
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
 constexpr int kMaxAlienGfxBuffers = 100;  // the options menu's ceiling
 
 // Defaults of the per-player arrays, players 1 and 2.
@@ -177,8 +166,6 @@ void ResetSettingsToDefaults()
     s.reserved5f6 = 0;
 
     ApplyDifficultyParameters();
-    g_screenWidth = kScreenWidth;
-    g_screenHeight = kScreenHeight;
     g_sparkBudget = 10;
     g_showPresets = 1;
 }
@@ -262,8 +249,6 @@ void LoadSettings()
         g_showPresets = 0;
         ValidateSettings(g_settings, kSettingsFileName);
         g_windowedAtStart = g_settings.windowed;
-        g_screenWidth = kScreenWidth;
-        g_screenHeight = kScreenHeight;
     }
 
     g_alienGfxLimit = g_settings.alienGfxBuffers;

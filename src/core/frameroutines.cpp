@@ -1,10 +1,7 @@
-#include "game/frameroutines.h"
+#include "core/frameroutines.h"
 
-#include "game/levelflow.h"
-#include "playfield/aliens.h"
-#include "playfield/player.h"
-
-// An owner replaces its nullptr by the routine (and includes its header).
+// Every entry stays null until its routine is built; the change that builds
+// it deletes the entry.
 
 // ---- Update routines named in the state tables
 void (*g_callHandleOptionHotkeys)() = nullptr;
@@ -21,33 +18,24 @@ void (*g_callUpdatePlayerShots)() = nullptr;
 void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateAlienShots)() = nullptr;
-void (*g_callUpdateAliens)() = UpdateAliens;
 void (*g_callPlayPendingPositionalSounds)() = nullptr;
 void (*g_callUpdateStarfield3D)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
 void (*g_callRunGameOver)() = nullptr;
-void (*g_callEndShieldAndScoop)() = EndShieldAndScoop;
 void (*g_callUpdateMeteorStormBanner)() = nullptr;
 void (*g_callUpdateMeteorStorm)() = nullptr;
 void (*g_callCheckMeteorStormCollisions)() = nullptr;
 void (*g_callUpdateMemoryIntroBanner)() = nullptr;
 void (*g_callFinishMemoryStation)() = nullptr;
 void (*g_callUpdateMemoryStation)() = nullptr;
-void (*g_callUpdateGetReady)() = UpdateGetReady;
 void (*g_callCheckWarpMalfunction)() = nullptr;
 void (*g_callUpdateGemDropBanner)() = nullptr;
 void (*g_callUpdateGemDrop)() = nullptr;
 void (*g_callUpdatePromotionWait)() = nullptr;
-void (*g_callUpdateTurnGetReady)() = UpdateTurnGetReady;
 
 // ---- Steps of the frame driver's own rules that act on the player records,
-void (*g_callCheckWaveComplete)() = CheckWaveComplete;
-void (*g_callStartPendingWarp)() = StartPendingWarp;
-void (*g_callEndWaveInPlay)() = EndWaveInPlay;
-void (*g_callEndMalfunctionWave)() = EndMalfunctionWave;
 void (*g_callRepeatMalfunctionWarning)() = nullptr;
 void (*g_callEndMeteorStorm)() = nullptr;
-void (*g_callClearShopPlayerWarpPending)() = ClearShopPlayerWarpPending;
 void (*g_callLaunchPromotionFireworks)() = nullptr;
 void (*g_callAfterPromotion)() = nullptr;
 
@@ -76,7 +64,6 @@ void (*g_callApplyMusicVolume)() = nullptr;
 void (*g_callSetEffectsVolume)(int volume) = nullptr;
 void (*g_callPlayKeyClick)() = nullptr;
 void (*g_callEndGame)() = nullptr;
-void (*g_callSwitchPlayer)() = SwitchPlayer;
 void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callRemovePiercingShots)() = nullptr;
 void (*g_callArmPauseRays)() = nullptr;
@@ -110,7 +97,6 @@ void (*g_callDrawAlienShots)() = nullptr;
 void (*g_callDrawAlienShotsBright)() = nullptr;
 
 // ---- Queries
-bool (*g_callIsOutOfLives)(int player) = IsOutOfLives;
 bool (*g_callIsFireWeapon)(int player) = nullptr;
 bool (*g_callIsPauseGamePressed)() = nullptr;
 bool (*g_callTextFieldHasFocus)() = nullptr;

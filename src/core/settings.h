@@ -1,7 +1,8 @@
-// The settings record and its file "ValKoren.inf" in the user folder. The
-// file is the record's raw little-endian image, 1,592 bytes with no framing,
+// The settings record, read everywhere. Its file "ValKoren.inf" in the user
+// folder is the record's raw little-endian image, 1,592 bytes with no framing,
 // so the record's layout is the file format: every field sits at a fixed
-// offset that the asserts below pin down.
+// offset that the asserts below pin down. Reading, checking and writing the
+// file is persist/settingsfile.h's.
 #pragma once
 
 #include <bit>
@@ -149,28 +150,5 @@ extern Settings g_settings;
 // Values derived from the settings.
 extern int g_alienGfxLimit;       // copy of alienGfxBuffers
 extern int g_sparkBudget;         // sparks per explosion actually spawned
-extern uint8_t g_windowedAtStart; // window mode chosen at start
 extern uint8_t g_showPresets;     // no usable settings file: offer the presets
-extern int g_screenWidth;
-extern int g_screenHeight;
 extern int g_settingsVersion;     // kSettingsFormatVersion
-
-// Every default into g_settings (fields without one are left alone), the
-// default difficulty's parameters, and the presets offer raised.
-void ResetSettingsToDefaults();
-// Reads "ValKoren.inf" from the user folder and applies it; a missing or short
-// file gives the defaults and the presets offer, another version the defaults.
-void LoadSettings();
-// Stamps the header and writes the record, keeping whatever a longer file held
-// beyond the record. False (after the error box) when the file was not written.
-bool SaveSettings();
-
-// Brings every field of a settings record into range: each value out of range
-// becomes its default, with one line in the debug log naming origin, the field
-// and both values. Returns the number of fields replaced. Used for the file
-// and for the copy each profile keeps.
-int ValidateSettings(Settings& settings, const char* origin);
-
-// Sparks actually spawned per explosion for a sparks setting: half of it, at
-// least 5.
-int SparkBudgetForSparks(float explosionSparks);

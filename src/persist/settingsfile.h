@@ -1,0 +1,26 @@
+// The settings file "ValKoren.inf": read with its checks, filled with the
+// defaults when missing or unusable, and written back. The record itself is
+// core/settings.h.
+#pragma once
+
+#include "core/settings.h"
+
+// Every default into g_settings (fields without one are left alone), the
+// default difficulty's parameters, and the presets offer raised.
+void ResetSettingsToDefaults();
+// Reads "ValKoren.inf" from the user folder and applies it; a missing or short
+// file gives the defaults and the presets offer, another version the defaults.
+void LoadSettings();
+// Stamps the header and writes the record, keeping whatever a longer file held
+// beyond the record. False (after the error box) when the file was not written.
+bool SaveSettings();
+
+// Brings every field of a settings record into range: each value out of range
+// becomes its default, with one line in the debug log naming origin, the field
+// and both values. Returns the number of fields replaced. Used for the file
+// and for the copy each profile keeps.
+int ValidateSettings(Settings& settings, const char* origin);
+
+// Sparks actually spawned per explosion for a sparks setting: half of it, at
+// least 5.
+int SparkBudgetForSparks(float explosionSparks);
