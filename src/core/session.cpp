@@ -181,8 +181,7 @@ bool IsHundredLevelStep(int level)
 void ApplyHundredLevelStep(uint8_t& centuryScoreLogged, int32_t& shotPower)
 {
     if (!centuryScoreLogged) {
-        // The first step of a game also makes EXTRA BULLET SPEED a common
-        // drop (weight 60) once the pickups are part of the game.
+        // LATER(g_bonusWeights): the first step of a game makes EXTRA BULLET SPEED a common drop (weight 60).
         centuryScoreLogged = 1;
     }
     GameSession& s = g_session;
@@ -220,8 +219,7 @@ int RecomputeDifficultyForLevel(int level, uint8_t& centuryScoreLogged, int32_t&
     int steps = 0;
     for (int64_t i = 101; i <= int64_t{level} - 1; i += 100) {
         if (!centuryScoreLogged) {
-            // The first step also makes EXTRA BULLET SPEED a common drop
-            // (weight 60) once the pickups are part of the game.
+            // LATER(g_bonusWeights): the first step makes EXTRA BULLET SPEED a common drop (weight 60).
             centuryScoreLogged = 1;
         }
         s.diveChanceBonus = StepBonusDown(s.diveChanceBonus);

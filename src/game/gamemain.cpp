@@ -121,7 +121,7 @@ void OnFocusChange(int gained)
 
 void RunMainLoopPass()
 {
-    // The autopilot's faster game (3.0) comes with the autopilot.
+    // LATER(g_autoplay): the autopilot plays at game speed 3.0.
     g_gameSpeed = g_difficultySpeed;
     if (SysMouseLeftDown()) {
         g_mouseLeftDown = 1;

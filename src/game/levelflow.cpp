@@ -69,7 +69,7 @@ void EndLevelOrStage(Player& p)
     if (p.level >= 1 && LevelEndsStage() && !g_warpUnderWay) {
         if (!p.warpOwnsLevelEnd) {
             ArmStageEndWarp(p, g_gameMode);
-            // The shop panel is reset for its entry here once the shop exists.
+            // LATER(ResetShopPanel): the shop panel is reset for its entry.
         }
         return;
     }
@@ -109,7 +109,7 @@ void CompleteLevel()
     p.waveDone = 0;
     p.waveDoneAt = kDeadlineOff;
     g_getReadyTextsBuilt = 0;
-    // The warp malfunction's interval shortens here once the warp exists.
+    // LATER(g_malfunctionInterval): the warp malfunction's interval shortens.
     if (p.level < INT32_MAX) {
         p.level += 1;
     }
@@ -146,8 +146,7 @@ void UpdateGetReady()
         }
     }
     BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
-    // The GET READY voice (and the player's) is queued here once the speech
-    // queue exists.
+    // LATER(QueueSpeech): the GET READY voice (and the player's).
     g_getReadyEndMs = g_nowMs + GetReadyLength();
     g_getReadyTextsBuilt = 1;
 }
@@ -179,8 +178,7 @@ void UpdateTurnGetReady()
         }
     }
     BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
-    // The GET READY and player voices are queued here once the speech queue
-    // exists.
+    // LATER(QueueSpeech): the GET READY and player voices.
     g_getReadyTextsBuilt = 1;
 }
 
@@ -189,7 +187,7 @@ void SwitchPlayer()
     if (g_gameState == GS_GAME_OVER) {
         return;
     }
-    // The looping alien sounds stop here once the sound system exists.
+    // LATER(StopLoopingSounds): the looping alien sounds stop.
     const int leaving = g_currentPlayer == 1 ? 1 : 0;
     if (g_gameState == GS_WARP_MALFUNCTION) {
         // The malfunction fight is abandoned; the warp resumes on his next turn.
@@ -197,14 +195,14 @@ void SwitchPlayer()
         g_players[static_cast<size_t>(leaving)].warpPending = 1;
     }
     g_currentPlayer = 1 - leaving;
-    // Every alien shot and pickup is removed here once those tables exist.
+    // LATER(ClearAlienShots): every alien shot and pickup is removed.
     Player& p = CurrentPlayer();
     if (!p.warpPending) {
         // The state first: the level cache picks a malfunction level while
         // the state says a malfunction runs.
         g_gameState = GS_TURN_GET_READY;
         MakeLevelLive(p.level);
-        // The hurry-up timer is armed here once the special aliens exist.
+        // LATER(ResetHurryTimer): the hurry-up timer is armed.
         g_getReadyTextsBuilt = 0;
         p.waveDone = 0;
         p.waveDoneAt = kDeadlineOff;
@@ -257,7 +255,7 @@ void StartPendingWarp()
     if (g_gameState == GS_PLAYING && g_callAnyPickupVisible && g_callAnyPickupVisible()) {
         return;
     }
-    // The warp sounds start here once the sound system exists.
+    // LATER(PlaySample): SFX_WARP, and SFX_WARP3 in play.
     p.warpPhase1 = p.warpPhaseLength;
     if (TwoShips()) {
         PrepareShipForWarp(g_players[0]);
@@ -276,7 +274,7 @@ void EndWaveInPlay()
     if (!WaveEndDue(p)) {
         return;
     }
-    // The time trial's music comes back here once the music exists.
+    // LATER(PlayGameMusic): the time trial's music comes back.
     if (p.bonusLevel != 0) {
         if (!p.tallyDone) {
             // The result table first; it clears g_bonusResultsUntil when done.
@@ -304,7 +302,7 @@ void EndMalfunctionWave()
     }
     SetInputLock();
     p.warpPending = 1;
-    // The shop panel is reset for its entry here once the shop exists.
+    // LATER(ResetShopPanel): the shop panel is reset for its entry.
     p.warpOwnsLevelEnd = 1;
 }
 

@@ -312,8 +312,7 @@ bool PlaceBoss(AlienField& field)
     a.frameDelayCounter = a.frameDelay;
     a.pingPong = g_level.anims[0].pingPong;
     a.scoreValue = std::clamp(g_level.attackerScores[0], 0, kMaxBossScore);
-    // Its hum and the hum's pitch walk start here once the sound system and
-    // the boss's own update exist.
+    // LATER(PlaySample): the boss hum SFX_BOSS on its loop channel, with its pitch walk.
     const int formations = std::clamp(g_level.formationCount, 0, kMaxFormations);
     for (int f = 0; f < formations; ++f) {
         const Formation& form = g_level.formations[static_cast<size_t>(f)];
@@ -434,16 +433,13 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // The shop sparkles, the ship's trail and shock rings, the pickups, the
-    // player shots, explosions, particles and alien shots are cleared here
-    // as well once those tables exist.
+    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, player shots, explosions, particles, alien shots.
     ResetAlienField(AlienFieldIndex(g_currentPlayer), false);
 }
 
 void ResetPlayfieldKeepEscorts()
 {
-    // The pickups, player shots, explosions, particles and alien shots are
-    // cleared here as well once those tables exist.
+    // LATER(ClearPlayfieldTables): pickups, player shots, explosions, particles, alien shots.
     ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
 }
 
@@ -489,8 +485,7 @@ void StartLevel()
             q.levelsAddedCooldown -= 1;
         }
     }
-    // The profile's hit percentage, secrets, level reached, levels played
-    // and money are recorded here once the profile store exists.
+    // LATER(RecordLevelStats): the profile's hit percentage, secrets, level reached, levels played, money.
 
     if (TwoShips()) {
         for (int i = 0; i < 2; ++i) {
@@ -571,8 +566,7 @@ void StartLevel()
     p.attackerAliens = 0;
     ForWavePlayers([](Player& q) { q.bonusLevelKills = 0; });
 
-    // The level's music (the boss's own in a boss level) starts here once
-    // the music exists.
+    // LATER(PlayBossMusic): the level's music, the boss's own in a boss level.
     if (g_level.kind == LEVEL_BOSS) {
         // Boss levels have no formation aliens and no attackers: the
         // formations are the boss's paths, ports and gun mounts.

@@ -117,7 +117,7 @@ void StartNewGame(bool /*refillSaves*/)
     g_pausedPlayTime = 0;
     g_levelFrameCount = 0;
 
-    // A resumed saved game keeps its codes (saved games come with their unit).
+    // LATER(g_savedGamePending): a resumed saved game keeps its codes.
     DrawCounterCode(0);
     if (g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         DrawCounterCode(1);
@@ -133,8 +133,7 @@ void StartNewGame(bool /*refillSaves*/)
     g_bossHitPointStep = 0.0f;
 
     SysSetFrameRate(kNormalFrameRate);
-    // An easy profile's game is set to EASY at 54 frames here once the
-    // profile store exists.
+    // LATER(DecodeProfileSlot): a profile game; an easy profile plays EASY at 54 frames.
 
     g_mouseMode = 0;
     SysHideCursor();

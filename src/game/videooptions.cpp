@@ -14,8 +14,7 @@ const char* ToggleVSync()
 {
     g_settings.vsyncOff = g_settings.vsyncOff == 1 ? 0 : 1;
     ApplyVideoSettings();
-    // The logged-in profile keeps its own copy of the settings; storing it
-    // comes with the profiles.
+    // LATER(StoreSettingsInProfile): the logged-in profile keeps its own copy.
     SaveSettings();
     return g_settings.vsyncOff == 1 ? "VSYNC : OFF" : "VSYNC : ON";
 }

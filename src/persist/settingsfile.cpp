@@ -252,8 +252,7 @@ void LoadSettings()
     }
 
     g_alienGfxLimit = g_settings.alienGfxBuffers;
-    // The speech, effect and music volumes are applied here once the sound
-    // system is part of the game.
+    // LATER(SetSpeechVolume): SetSpeechVolume, SetEffectsVolume and ApplyMusicVolume.
     g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
 }
 

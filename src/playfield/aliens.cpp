@@ -332,7 +332,7 @@ void EndDive(Alien& a, const FrameContext& ctx)
             if (breakUp) {
                 StartFreeAttack(a);
             } else {
-                // The falling sound comes with the sound system.
+                // LATER(PlaySample): SFX_FALLING at volume 150, pan 0.
                 a.mode = ALIEN_IN_FORMATION;
                 a.x -= a.swayOffsetX;
                 a.y = -150.0f - a.swayOffsetY;
@@ -619,10 +619,10 @@ void PayNoFireReward()
     Player& p = g_players[static_cast<size_t>(current)];
     if (p.rockets < kMaxRockets) {
         p.rockets = std::min(p.rockets + kNoFireRewardRockets, kMaxRockets);
-        // The centre message "10 ROCKETS ADDED" comes with the timed messages.
+        // LATER(ShowCentreMessage): "10 ROCKETS ADDED".
     } else {
         p.score += kNoFireRewardPoints * g_scoreMultiplier[static_cast<size_t>(current)];
-        // The score pop-up comes with the HUD.
+        // LATER(AddScorePopup): the reward's score pop-up.
     }
 }
 
@@ -860,10 +860,7 @@ AlienBomb MakeAlienBomb(const Alien& alien)
 
 void DropAlienBomb(const Alien& alien)
 {
-    // The bomb takes the first free alien shot (SHOT_BOMB, the alien's
-    // sheets, mask and shotBox480) and sounds the slot sample when on screen;
-    // both come with the alien shots and the sound system. Its aim is drawn
-    // all the same.
+    // LATER(SpawnAlienShot): the bomb takes the first free alien shot (SHOT_BOMB, the alien's sheets, mask and shotBox480) and sounds the slot sample on screen; its aim is drawn all the same.
     MakeAlienBomb(alien);
 }
 
@@ -963,9 +960,7 @@ void UpdateAliens()
             case ALIEN_FREE_ATTACK:
                 RunFreeAttack(a, ctx);
                 break;
-            // Knocked-away aliens, wanderers, scoop escorts and the swarm
-            // retreat come with their own unit, as do the special ships and
-            // the boss; until then they stay where they are.
+            // LATER(UpdateWanderer): knocked-away aliens, wanderers, scoop escorts, the swarm retreat, the special ships and the boss; until then they stay where they are.
             default:
                 break;
         }

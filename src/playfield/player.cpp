@@ -378,8 +378,7 @@ void InitPlayer(int player)
 
     p.leftEscortUsed = 0;
     p.rightEscortUsed = 0;
-    // The demo's random start level and weapon come with its control
-    // routine; until then every game starts as a human one.
+    // LATER(ControlShipDemo): in the demo level = RandInt(1, 8), then weapon = RandInt(0, 3).
     p.level = 1;
     p.weapon = WEAPON_SINGLE_SHOT;
     p.bullets = 8;
@@ -464,8 +463,7 @@ void InitPlayer(int player)
     p.stormLength = s.levelGaugeLength;
     p.difficultyPace = g_settings.difficultyPace;
     p.levelsAddedCooldown = 0;
-    // The logged-in profile's id comes with the profile store; without a
-    // profile it is 0.
+    // LATER(g_currentProfile): the logged-in profile's id; without a profile it is 0.
     p.profileId = 0;
 }
 
@@ -513,8 +511,7 @@ void EndShieldAndScoop()
         g_players[player].scoopUntil = kDeadlineOff;
         g_players[player].shieldUntil = kDeadlineOff;
     }
-    // The looping shield and scoop hums stop here once the sound system has
-    // its looping channels.
+    // LATER(StopLoopingSounds): the looping shield and scoop hums stop.
 }
 
 int32_t SuperAutoFireInterval(int32_t difficultyPace)
