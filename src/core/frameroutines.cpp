@@ -33,11 +33,10 @@ void (*g_callUpdateGemDropBanner)() = nullptr;
 void (*g_callUpdateGemDrop)() = nullptr;
 void (*g_callUpdatePromotionWait)() = nullptr;
 
-// ---- Steps of the frame driver's own rules that act on the player records,
-void (*g_callRepeatMalfunctionWarning)() = nullptr;
-void (*g_callEndMeteorStorm)() = nullptr;
-void (*g_callLaunchPromotionFireworks)() = nullptr;
-void (*g_callAfterPromotion)() = nullptr;
+// ---- Leaf routines of the frame driver's own rules
+void (*g_callResetHurryTimer)() = nullptr;
+void (*g_callLaunchFirework)() = nullptr;
+void (*g_callUpdateShopProfileState)() = nullptr;
 
 // ---- Screen routines chosen per state
 void (*g_callDrawGameFrame)() = nullptr;
@@ -101,7 +100,6 @@ bool (*g_callIsFireWeapon)(int player) = nullptr;
 bool (*g_callIsPauseGamePressed)() = nullptr;
 bool (*g_callTextFieldHasFocus)() = nullptr;
 bool (*g_callPauseWindowOpen)() = nullptr;
-bool (*g_callIsMeteorStormBannerShowing)() = nullptr;
 bool (*g_callIsMemoryBannerShowing)() = nullptr;
 bool (*g_callIsGemDropBannerShowing)() = nullptr;
 bool (*g_callAnyPickupVisible)() = nullptr;

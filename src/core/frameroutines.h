@@ -40,18 +40,13 @@ extern void (*g_callUpdateGemDropBanner)();
 extern void (*g_callUpdateGemDrop)();
 extern void (*g_callUpdatePromotionWait)();
 
-// ---- Steps of the frame driver's own rules that act on the warp and the
-// bonus rounds
-// The malfunction's spoken warning, repeated while its count lasts.
-extern void (*g_callRepeatMalfunctionWarning)();
-// Back to play once the meteor storm's result banner has gone; the wave
-// counts as done (CountWaveAsDone).
-extern void (*g_callEndMeteorStorm)();
-// Random fireworks behind the promotion screen.
-extern void (*g_callLaunchPromotionFireworks)();
-// Once the promotion screen is over: player 1's shop visit, or the next
-// level with the wave counted as done (CountWaveAsDone).
-extern void (*g_callAfterPromotion)();
+// ---- Leaf routines of the frame driver's own rules
+// Arms the hurry-up ship's deadline.
+extern void (*g_callResetHurryTimer)();
+// One firework at a random place (its own draws).
+extern void (*g_callLaunchFirework)();
+// The shop's offers that depend on the profile, for the shopping player.
+extern void (*g_callUpdateShopProfileState)();
 
 // ---- Screen routines chosen per state
 extern void (*g_callDrawGameFrame)();
@@ -135,7 +130,6 @@ extern bool (*g_callIsPauseGamePressed)();
 extern bool (*g_callTextFieldHasFocus)();
 // The "QUIT TO WINDOWS?", "QUIT GAME?" or profile window is open.
 extern bool (*g_callPauseWindowOpen)();
-extern bool (*g_callIsMeteorStormBannerShowing)();
 // The memory station's intro or result banner shows.
 extern bool (*g_callIsMemoryBannerShowing)();
 extern bool (*g_callIsGemDropBannerShowing)();

@@ -4,6 +4,7 @@
 #include "engine/random.h"
 #include "engine/screenshot.h"
 #include "engine/timestamps.h"
+#include "bonus/meteorstorm.h"
 #include "core/frameroutines.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
@@ -34,7 +35,6 @@ int g_warpUnderWay = 0;
 Deadline g_timeTrialEndMs = kDeadlineOff;
 Deadline g_nextSongMs = kDeadlineOff;
 int g_welcomeVoicePlayed = 0;
-Deadline g_stormMeterUntil = kDeadlineOff;
 
 namespace {
 
@@ -293,14 +293,23 @@ bool AskHook()
 {
     return Hook && Hook();
 }
+// Whether a hook's routine has been installed (tests fill hooks with
+// recorders; the game never does).
+template <auto& Hook>
+bool HookSet()
+{
+    return Hook != nullptr;
+}
 
-#define STEP(routine) FrameStep{#routine, routine, nullptr}
-#define STEP_UNLESS(routine, query) FrameStep{#routine, routine, query}
-#define HOOKED(routine) FrameStep{#routine, CallHook<g_call##routine>, nullptr}
-#define HOOKED_UNLESS(routine, query) FrameStep{#routine, CallHook<g_call##routine>, query}
-#define HOOK(hook) FrameStep{#hook, CallHook<hook>, nullptr}
-#define OWN(name, routine) FrameStep{name, routine, nullptr}
-#define OWN_UNLESS(name, routine, query) FrameStep{name, routine, query}
+#define STEP(routine) FrameStep{#routine, routine, nullptr, nullptr, nullptr}
+#define STEP_UNLESS(routine, query) FrameStep{#routine, routine, query, nullptr, nullptr}
+#define HOOKED(routine) FrameStep{#routine, CallHook<g_call##routine>, nullptr, HookSet<g_call##routine>, nullptr}
+#define HOOKED_UNLESS(routine, query) FrameStep{#routine, CallHook<g_call##routine>, query, HookSet<g_call##routine>, nullptr}
+// Skipped while a query not built yet says so.
+#define HOOKED_UNLESS_ASKED(routine, query)                                                                 \
+    FrameStep{#routine, CallHook<g_call##routine>, AskHook<query>, HookSet<g_call##routine>, HookSet<query>}
+#define HOOK(hook) FrameStep{#hook, CallHook<hook>, nullptr, nullptr, nullptr}
+#define OWN(name, routine) FrameStep{name, routine, nullptr, nullptr, nullptr}
 
 // Not const: tests stand recorders in for the steps.
 FrameStep kCommonSteps[] = {
@@ -388,7 +397,7 @@ FrameStep kMeteorStormSteps[] = {
     HOOKED(UpdateExplosions),
     HOOK(g_playerControlFn),
     OWN("ShowStormMeter", ShowStormMeter),
-    HOOKED_UNLESS(CheckMeteorStormCollisions, AskHook<g_callIsMeteorStormBannerShowing>),
+    HOOKED_UNLESS(CheckMeteorStormCollisions, IsMeteorStormBannerShowing),
 };
 
 FrameStep kMemoryStationSteps[] = {
@@ -399,7 +408,8 @@ FrameStep kMemoryStationSteps[] = {
     HOOKED(UpdateMemoryIntroBanner),
     HOOKED(FinishMemoryStation),
     HOOKED_UNLESS(UpdateWarpSequence, LeftMemoryStation),
-    HOOKED_UNLESS(UpdateMemoryStation, LeftMemoryStationOrBanner),
+    FrameStep{"UpdateMemoryStation", CallHook<g_callUpdateMemoryStation>, LeftMemoryStationOrBanner,
+              HookSet<g_callUpdateMemoryStation>, HookSet<g_callIsMemoryBannerShowing>},
 };
 
 FrameStep kGetReadySteps[] = {
@@ -451,7 +461,7 @@ FrameStep kStarfieldOnlySteps[] = {
 FrameStep kWarpMalfunctionSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
-    HOOKED(RepeatMalfunctionWarning),
+    STEP(RepeatMalfunctionWarning),
     HOOK(g_collectPickupsFn),
     HOOKED(CheckPlayerShotsHitAliens),
     HOOKED(UpdateDebris),
@@ -483,7 +493,7 @@ FrameStep kMeteorStormEndSteps[] = {
     HOOKED(UpdateSparks),
     HOOKED(UpdateExplosions),
     HOOK(g_playerControlFn),
-    HOOKED_UNLESS(EndMeteorStorm, AskHook<g_callIsMeteorStormBannerShowing>),
+    STEP_UNLESS(EndMeteorStorm, IsMeteorStormBannerShowing),
 };
 
 FrameStep kGemDropSteps[] = {
@@ -493,10 +503,11 @@ FrameStep kGemDropSteps[] = {
     HOOKED(UpdateGemDropBanner),
     HOOKED(UpdateDebris),
     HOOKED(UpdateScorePopups),
-    HOOKED_UNLESS(UpdateGemDrop, AskHook<g_callIsGemDropBannerShowing>),
+    HOOKED_UNLESS_ASKED(UpdateGemDrop, g_callIsGemDropBannerShowing),
     HOOKED(UpdateWarpSequence),
     HOOK(g_playerControlFn),
-    OWN_UNLESS("CatchDropGems", CatchDropGemsOfBothOrCurrent, AskHook<g_callIsGemDropBannerShowing>),
+    FrameStep{"CatchDropGems", CatchDropGemsOfBothOrCurrent, AskHook<g_callIsGemDropBannerShowing>,
+              HookSet<g_callCatchDropGems>, HookSet<g_callIsGemDropBannerShowing>},
 };
 
 FrameStep kPromotionSteps[] = {
@@ -509,8 +520,8 @@ FrameStep kPromotionSteps[] = {
     HOOKED(UpdateSparks),
     HOOKED(UpdateWarpSequence),
     HOOK(g_playerControlFn),
-    HOOKED(LaunchPromotionFireworks),
-    HOOKED(AfterPromotion),
+    STEP(LaunchPromotionFireworks),
+    STEP(AfterPromotion),
 };
 
 FrameStep kTurnGetReadySteps[] = {
@@ -538,9 +549,9 @@ FrameStep kTurnGetReadySteps[] = {
 #undef STEP_UNLESS
 #undef HOOKED
 #undef HOOKED_UNLESS
+#undef HOOKED_UNLESS_ASKED
 #undef HOOK
 #undef OWN
-#undef OWN_UNLESS
 
 const StateFrame kStateFrames[] = {
     // The paused frame's screen follows the interrupted state (PausedScreen).

@@ -1,11 +1,16 @@
 #include "game/levelflow.h"
 
+#include "bonus/meteorstorm.h"
+#include "bonus/promotion.h"
+#include "bonus/warp.h"
+#include "engine/random.h"
 #include "engine/timestamps.h"
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
 #include "game/levelstart.h"
 #include "core/session.h"
 #include "playfield/levelfiles.h"
+#include "platform/window.h"
 #include "playfield/player.h"
 
 #include <algorithm>
@@ -307,3 +312,97 @@ void EndMalfunctionWave()
 }
 
 void ClearShopPlayerWarpPending() { CurrentPlayer().warpPending = 0; }
+
+void RepeatMalfunctionWarning()
+{
+    if (g_malfunctionVoiceRepeats <= 0 || !DeadlinePassed(g_malfunctionVoiceAt, g_nowMs)) {
+        return;
+    }
+    g_malfunctionVoiceRepeats -= 1;
+    g_malfunctionVoiceAt = g_nowMs + kMalfunctionVoiceRepeatMs;
+    // LATER(QueueSpeech): VOICE_WARPMALFUNCTION, gap 50, mode 0.
+}
+
+namespace {
+
+// A bonus round or the promotion is over and play goes on from a clean field:
+// the round's wave counts as done, its shots are gone and the hurry-up ship
+// waits its full time again.
+void ClearFieldAfterRound()
+{
+    CountWaveAsDone(WavePlayer(), g_nowMs);
+    ResetPlayfieldKeepEscorts();
+    for (Player& p : g_players) {
+        p.shotsInFlight = 0;
+    }
+}
+
+void ResetHurryTimer()
+{
+    if (g_callResetHurryTimer) {
+        g_callResetHurryTimer();
+    }
+}
+
+constexpr int32_t kShopEntryMoney = 50;
+constexpr float kStormMeterAwaySpeed = 0.04f;
+constexpr int kPromotionFireworkChance = 2;  // in 100, per frame
+
+}  // namespace
+
+void EndMeteorStorm()
+{
+    SetInputLock();
+    g_stormDistance = 1.0f;
+    ClearFieldAfterRound();
+    RestoreShipAfterMeteorStorm();
+    ResetHurryTimer();
+    g_stormHudReady = 0;
+    g_gameState = GS_PLAYING;
+    // The meter slides away.
+    g_stormMeterSlideSpeed = kStormMeterAwaySpeed;
+    g_stormMeterSlidingIn = 0;
+}
+
+void LaunchPromotionFireworks()
+{
+    if (RandInt(0, 100) >= kPromotionFireworkChance) {
+        return;
+    }
+    if (g_callLaunchFirework) {
+        g_callLaunchFirework();
+    }
+    const int volume = RandInt(30, 100);
+    (void)volume;  // LATER(PlaySample): SFX_EXPLO3 at this volume, panned for x 400.
+}
+
+void AfterPromotion()
+{
+    if (!PromotionScreenOver()) {
+        return;
+    }
+    Player& second = g_players[1];
+    if (TwoShips() && g_session.shopPlayer == 0 && second.money >= kShopEntryMoney && HasLivesLeft(second)) {
+        // Player 1's own visit. Each shop voice that exists widens the draw;
+        // without any the draw is still made.
+        const int voices = 2;  // LATER(QueueSpeech): 3 when VOICE_SHOP1 exists, +1 for each of VOICE_SHOP2..5.
+        const int pick = RandInt(0, voices);
+        (void)pick;  // LATER(QueueSpeech): pick 0..4 says VOICE_SHOP1..5 (gap 0, mode 0).
+        g_session.shopPlayer = 1;
+        // LATER(ResetShopPanel): the shop panel is reset for its entry.
+        if (g_callUpdateShopProfileState) {
+            g_callUpdateShopProfileState();
+        }
+        // LATER(PlayShopMusic): the shop's music.
+        second.autoFire = second.superAutoFire;
+        // LATER(g_secretViewerSlide): 500, the secret viewer parked.
+        g_gameState = GS_SHOP;
+        g_mouseMode = 0;
+        SysHideCursor();
+        return;
+    }
+    SetInputLock();
+    ClearFieldAfterRound();
+    ResetHurryTimer();
+    CompleteLevel();
+}

@@ -74,3 +74,14 @@ void EndWaveInPlay();
 void EndMalfunctionWave();
 // In the shop: the shopping player's warp is no longer pending.
 void ClearShopPlayerWarpPending();
+// During a malfunction fight: the spoken warning again, while its count
+// lasts, every kMalfunctionVoiceRepeatMs.
+void RepeatMalfunctionWarning();
+// Once the meteor storm's result banner has gone: back to play, with the
+// storm's wave counted as done, so the next play frame ends it.
+void EndMeteorStorm();
+// Behind the promotion screen: now and then a firework.
+void LaunchPromotionFireworks();
+// Once the promotion screen is over: with two ships, player 1's own shop
+// visit when player 0 has just shopped; otherwise the level is finished.
+void AfterPromotion();

@@ -3,6 +3,7 @@
 #include "engine/random.h"
 #include "engine/timestamps.h"
 #include "core/deadlines.h"
+#include "bonus/meteorstorm.h"
 #include "game/pauseddeadlines.h"
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
@@ -260,6 +261,46 @@ TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_PROMOTION), &g_callDrawAfterShopFrame));
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_PLAYING), &g_callDrawGameFrame));
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_GET_READY), &g_callDrawGameFrame));
+}
+
+// Every guarded step whose routine is set waits on a guard that is set too. A
+// guard not built yet answers false, so a routine filled in before its guard
+// would run when it must not (a storm ending on its first frame, gems caught
+// under a banner). Names every such step.
+std::vector<std::string> StepsRunningPastUnbuiltGuards()
+{
+    std::vector<std::string> found;
+    auto check = [&](int state, std::span<FrameStep> steps) {
+        for (const FrameStep& step : steps) {
+            if (!step.skipWhen) {
+                continue;
+            }
+            const bool routineSet = !step.routineSet || step.routineSet();
+            const bool guardSet = !step.guardSet || step.guardSet();
+            if (routineSet && !guardSet) {
+                found.push_back(std::to_string(state) + " " + step.name);
+            }
+        }
+    };
+    check(-1, CommonFrameSteps());
+    for (int state = 0; state <= GS_ENDING; ++state) {
+        if (const StateFrame* frame = FindStateFrame(state)) {
+            check(state, frame->steps);
+        }
+    }
+    return found;
+}
+
+TEST(FrameTables, NoStepRunsPastAGuardThatIsNotBuilt)
+{
+    EXPECT_EQ(StepsRunningPastUnbuiltGuards(), std::vector<std::string>{});
+
+    // The check itself: the gem drop's update filled in before its banner
+    // query is named; with the query it passes.
+    g_callUpdateGemDrop = kNotes[0];
+    EXPECT_EQ(StepsRunningPastUnbuiltGuards(), std::vector<std::string>{std::to_string(GS_GEM_DROP) + " UpdateGemDrop"});
+    g_callIsGemDropBannerShowing = [] { return false; };
+    EXPECT_EQ(StepsRunningPastUnbuiltGuards(), std::vector<std::string>{});
 }
 
 // RunFrame walks the tables: with a recorder in every step, one frame calls
@@ -941,15 +982,15 @@ TEST_F(DriverFixture, TheStormMeterShowsThroughTheStormAndItsEnd)
 TEST_F(DriverFixture, BannersHoldBackTheRoundsUpdates)
 {
     static bool banner = true;
-    g_callIsMeteorStormBannerShowing = [] { return banner; };
     g_callCheckMeteorStormCollisions = kNotes[0];
-    g_callEndMeteorStorm = kNotes[1];
+    StandIn(GS_METEOR_STORM_END, "EndMeteorStorm", kNotes[1]);
     g_callIsGemDropBannerShowing = [] { return banner; };
     g_callUpdateGemDrop = kNotes[2];
     g_callCatchDropGems = [](int player) { s_calls.push_back(10 + player); };
 
     for (bool showing : {true, false}) {
         banner = showing;
+        g_stormBannerOn = showing ? 1 : 0;
         s_calls.clear();
         g_gameState = GS_METEOR_STORM;
         Frame();

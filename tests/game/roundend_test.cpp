@@ -1,0 +1,239 @@
+// The frame driver's own rules around the bonus rounds: the end of a meteor
+// storm, the steps after the promotion screen (player 1's shop visit with two
+// ships, else the level's end), the promotion's fireworks and the repeated
+// malfunction warning.
+#include "levelflow_fixture.h"
+
+#include "bonus/meteorstorm.h"
+#include "bonus/promotion.h"
+#include "bonus/warp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::AddFormation;
+using fixture::FileLevel;
+using fixture::GameFlow;
+using fixture::NewLevel;
+
+int s_hurryResets = 0;
+int s_fireworks = 0;
+int s_shopStates = 0;
+
+struct RoundEnd : GameFlow {
+    void SetUp() override
+    {
+        GameFlow::SetUp();
+        s_hurryResets = 0;
+        s_fireworks = 0;
+        s_shopStates = 0;
+        g_callResetHurryTimer = [] { ++s_hurryResets; };
+        g_callLaunchFirework = [] { ++s_fireworks; };
+        g_callUpdateShopProfileState = [] { ++s_shopStates; };
+        for (int n = 1; n <= 3; ++n) {
+            auto level = NewLevel(LEVEL_FORMATION, "LEVEL");
+            AddFormation(*level, 0, -40, 3);
+            FileLevel(n - 1, n, *level);
+        }
+    }
+    // A one-player game started and flown into play.
+    void StartInPlay(int32_t mode = MODE_ONE_PLAYER)
+    {
+        g_gameMode = mode;
+        StartNewGame(false);
+        for (int i = 0; i < 500 && g_gameState == GS_GET_READY; ++i) {
+            Frame();
+        }
+        ASSERT_EQ(g_gameState, GS_PLAYING);
+    }
+    void RunWhile(int state, int maxFrames = 1000)
+    {
+        for (int frame = 0; frame < maxFrames && g_gameState == state; ++frame) {
+            Frame();
+        }
+    }
+};
+
+TEST_F(RoundEnd, TheStormEndsOnceItsBannerHasGoneAndTheNextPlayFramesEndTheLevel)
+{
+    StartInPlay();
+    Player& p = g_players[0];
+    ASSERT_EQ(p.level, 1);
+    ASSERT_GT(p.waveTotal, 0);
+    p.shotsInFlight = 4;
+    g_players[1].shotsInFlight = 2;
+    for (int k = 0; k < 8; ++k) {
+        p.warpSave[k] = 0.5f * static_cast<float>(k + 1);
+    }
+    g_stormDistance = 0.0f;
+    g_stormHudReady = 1;
+    g_stormMeterSlidingIn = 1;
+
+    g_gameState = GS_METEOR_STORM_END;
+    g_stormBannerOn = 1;
+    Frame();
+    EXPECT_EQ(g_gameState, GS_METEOR_STORM_END) << "the banner still shows";
+    EXPECT_EQ(s_hurryResets, 0);
+
+    g_stormBannerOn = 0;
+    Frame();
+    EXPECT_EQ(g_gameState, GS_PLAYING);
+    EXPECT_EQ(g_inputLock, 1);
+    EXPECT_FLOAT_EQ(g_stormDistance, 1.0f);
+    EXPECT_EQ(p.waveDone, 1);
+    EXPECT_EQ(p.waveKilled, p.waveTotal);
+    EXPECT_EQ(p.waveEscaped, 0);
+    EXPECT_EQ(p.waveDoneAt, g_nowMs + kWaveEndDelayMs);
+    EXPECT_EQ(p.shotsInFlight, 0);
+    EXPECT_EQ(g_players[1].shotsInFlight, 0);
+    EXPECT_FLOAT_EQ(p.warpRunning, 0.5f) << "the warp values saved when the storm began come back";
+    EXPECT_EQ(s_hurryResets, 1);
+    EXPECT_EQ(g_stormHudReady, 0);
+    EXPECT_FLOAT_EQ(g_stormMeterSlideSpeed, 0.04f);
+    EXPECT_EQ(g_stormMeterSlidingIn, 0);
+
+    // Play frames then end the counted wave: the next level's GET READY.
+    RunWhile(GS_PLAYING);
+    EXPECT_EQ(g_gameState, GS_GET_READY);
+    EXPECT_EQ(p.level, 2);
+}
+
+TEST_F(RoundEnd, ThePromotionScreenHoldsTheLevelUntilItIsOver)
+{
+    StartInPlay();
+    Player& p = g_players[0];
+    g_gameState = GS_PROMOTION;
+    g_promotionShowUntil = g_nowMs + 1200000;
+    g_promotionBannerOn = 1;
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(g_gameState, GS_PROMOTION);
+    EXPECT_EQ(p.level, 1);
+
+    // FIRE cut the show time to now and took the banner down.
+    g_promotionShowUntil = g_nowMs;
+    g_promotionBannerOn = 0;
+    p.shotsInFlight = 3;
+    Frame();
+    EXPECT_EQ(g_gameState, GS_GET_READY) << "the level is finished";
+    EXPECT_EQ(p.level, 2);
+    EXPECT_EQ(p.shotsInFlight, 0);
+    EXPECT_EQ(s_hurryResets, 1);
+    EXPECT_EQ(s_shopStates, 0);
+}
+
+TEST_F(RoundEnd, NoPromotionEverStartedIsNoPromotionOver)
+{
+    g_promotionShowUntil = kDeadlineOff;
+    g_promotionBannerOn = 0;
+    EXPECT_FALSE(PromotionScreenOver());
+    g_promotionShowUntil = g_nowMs + 1;
+    EXPECT_FALSE(PromotionScreenOver());
+    g_promotionShowUntil = g_nowMs;
+    EXPECT_TRUE(PromotionScreenOver());
+    g_promotionBannerOn = 1;
+    EXPECT_FALSE(PromotionScreenOver());
+}
+
+// With two ships, player 1 gets his own shop visit after player 0's, when he
+// can pay and still flies; otherwise the level ends.
+TEST_F(RoundEnd, WithTwoShipsPlayerOneShopsNextWhenHeCan)
+{
+    struct Case {
+        const char* what;
+        int32_t shopPlayer;
+        int32_t money;
+        bool alive;
+        bool visits;
+    };
+    const Case cases[] = {
+        {"player 0 shopped, player 1 can pay", 0, 50, true, true},
+        {"too little money", 0, 49, true, false},
+        {"no life left", 0, 500, false, false},
+        {"player 1 has shopped already", 1, 500, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        StartInPlay(MODE_TWO_PLAYERS_TOGETHER);
+        Player& second = g_players[1];
+        second.money = c.money;
+        SetLifeCount(second, c.alive ? 2 : 0);
+        second.autoFire = 0;
+        second.superAutoFire = 1;
+        g_session.shopPlayer = c.shopPlayer;
+        g_gameState = GS_PROMOTION;
+        g_promotionShowUntil = g_nowMs;
+        g_promotionBannerOn = 0;
+        const int levelBefore = g_players[0].level;
+        AfterPromotion();
+        if (c.visits) {
+            EXPECT_EQ(g_gameState, GS_SHOP);
+            EXPECT_EQ(g_session.shopPlayer, 1);
+            EXPECT_EQ(second.autoFire, 1) << "super auto fire keeps auto fire on in the shop";
+            EXPECT_EQ(s_shopStates, 1);
+            EXPECT_EQ(g_players[0].level, levelBefore);
+        } else {
+            EXPECT_EQ(g_gameState, GS_GET_READY);
+            EXPECT_EQ(g_players[0].level, levelBefore + 1);
+            EXPECT_EQ(s_shopStates, 0);
+        }
+    }
+}
+
+// Two chances in a hundred per frame; each firework is followed by the draw
+// of its crackle's volume, so the generator moves on the same way whether or
+// not the fireworks themselves exist yet.
+TEST_F(RoundEnd, FireworksComeTwiceInAHundredFramesWithTheirVolumeDrawn)
+{
+    constexpr int kFrames = 3000;
+    SeedRandom(77);
+    // A seed leaves w and t alone: the whole state is kept to run it again.
+    const uint32_t state[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    int expectedFireworks = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        if (RandInt(0, 100) < 2) {
+            ++expectedFireworks;
+            const int volume = RandInt(30, 100);
+            ASSERT_GE(volume, 30);
+        }
+    }
+    const int after = RandInt(0, 1 << 30);
+
+    g_rngX = state[0];
+    g_rngY = state[1];
+    g_rngZ = state[2];
+    g_rngW = state[3];
+    g_rngT = state[4];
+    for (int i = 0; i < kFrames; ++i) {
+        LaunchPromotionFireworks();
+    }
+    EXPECT_EQ(s_fireworks, expectedFireworks);
+    EXPECT_GT(s_fireworks, 20);
+    EXPECT_LT(s_fireworks, 120);
+    EXPECT_EQ(RandInt(0, 1 << 30), after) << "the same draws in the same order";
+}
+
+TEST_F(RoundEnd, TheMalfunctionWarningRepeatsWhileItsCountLasts)
+{
+    g_malfunctionVoiceRepeats = 2;
+    g_malfunctionVoiceAt = g_nowMs + 300;
+    RepeatMalfunctionWarning();
+    EXPECT_EQ(g_malfunctionVoiceRepeats, 2) << "not before its time";
+    g_nowMs += 301;
+    RepeatMalfunctionWarning();
+    EXPECT_EQ(g_malfunctionVoiceRepeats, 1);
+    EXPECT_EQ(g_malfunctionVoiceAt, g_nowMs + 1600);
+    RepeatMalfunctionWarning();
+    EXPECT_EQ(g_malfunctionVoiceRepeats, 1) << "once per 1.6 s";
+    g_nowMs += 1601;
+    RepeatMalfunctionWarning();
+    EXPECT_EQ(g_malfunctionVoiceRepeats, 0);
+    g_nowMs += 5000;
+    RepeatMalfunctionWarning();
+    EXPECT_EQ(g_malfunctionVoiceRepeats, 0) << "never below zero";
+}
+
+}  // namespace
