@@ -722,15 +722,6 @@ void ResetAlienForLevel(Alien& a)
     a.formationY = 50.0f;
 }
 
-void ResetAlienFieldForLevel(AlienField& field)
-{
-    for (Alien& a : field) {
-        if (a.mode != ALIEN_ESCORT) {
-            ResetAlienForLevel(a);
-        }
-    }
-}
-
 void KeepAlienWithinTables(Alien& a)
 {
     switch (a.mode) {

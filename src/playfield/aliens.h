@@ -249,9 +249,6 @@ AlienField& CurrentAlienField();
 // A record as every level start leaves it before filling it (two draws:
 // the animation frame, then its direction).
 void ResetAlienForLevel(Alien& alien);
-// The level start's reset of a whole field, in record order: every record
-// but the scoop escorts, which stay with their ship across levels.
-void ResetAlienFieldForLevel(AlienField& field);
 // Brings every field that indexes a table (path, path point, attack wave,
 // graphic slot, group, leader, escort owner and side, directions and
 // frames) into range, for a record read from a saved game. A mode the game

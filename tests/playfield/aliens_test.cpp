@@ -3,6 +3,7 @@
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
+#include "game/levelstart.h"
 #include "core/frameroutines.h"
 #include "game/gamemain.h"
 #include "core/session.h"
@@ -1081,7 +1082,7 @@ TEST_F(Aliens, ALevelResetLeavesEscortsAlone)
     field[1].active = 1;
     field[1].mode = ALIEN_ESCORT;
     field[1].y = 550.0f;
-    ResetAlienFieldForLevel(field);
+    ResetAlienField(0, true);
     const Alien& a = field[0];
     EXPECT_EQ(a.active, 0);
     EXPECT_EQ(a.leaderIndex, -1);
