@@ -337,7 +337,7 @@ void ClearFieldAfterRound()
     }
 }
 
-void ResetHurryTimer()
+void CallResetHurryTimer()
 {
     if (g_callResetHurryTimer) {
         g_callResetHurryTimer();
@@ -356,7 +356,7 @@ void EndMeteorStorm()
     g_stormDistance = 1.0f;
     ClearFieldAfterRound();
     RestoreShipAfterMeteorStorm();
-    ResetHurryTimer();
+    CallResetHurryTimer();
     g_stormHudReady = 0;
     g_gameState = GS_PLAYING;
     // The meter slides away.
@@ -403,6 +403,6 @@ void AfterPromotion()
     }
     SetInputLock();
     ClearFieldAfterRound();
-    ResetHurryTimer();
+    CallResetHurryTimer();
     CompleteLevel();
 }
