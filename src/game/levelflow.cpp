@@ -28,6 +28,13 @@ namespace {
 
 bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
+void CallResetHurryTimer()
+{
+    if (g_callResetHurryTimer) {
+        g_callResetHurryTimer();
+    }
+}
+
 uint32_t GetReadyLength() { return g_gameMode == MODE_TIME_TRIAL ? kTimeTrialGetReadyMs : kGetReadyMs; }
 
 // The texts of a GET READY phase for the player whose level it starts.
@@ -207,7 +214,7 @@ void SwitchPlayer()
         // the state says a malfunction runs.
         g_gameState = GS_TURN_GET_READY;
         MakeLevelLive(p.level);
-        // LATER(ResetHurryTimer): the hurry-up timer is armed.
+        CallResetHurryTimer();
         g_getReadyTextsBuilt = 0;
         p.waveDone = 0;
         p.waveDoneAt = kDeadlineOff;
@@ -334,13 +341,6 @@ void ClearFieldAfterRound()
     ResetPlayfieldKeepEscorts();
     for (Player& p : g_players) {
         p.shotsInFlight = 0;
-    }
-}
-
-void CallResetHurryTimer()
-{
-    if (g_callResetHurryTimer) {
-        g_callResetHurryTimer();
     }
 }
 
