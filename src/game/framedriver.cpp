@@ -30,11 +30,15 @@ int g_pauseBounceRiseFrames = 0;
 int g_pauseBounceRestFrames = 0;
 float g_pauseTint[3] = {};
 float g_pauseTintSpeeds[3] = {};
-int g_warpUnderWay = 0;
 Deadline g_timeTrialEndMs = kDeadlineOff;
 Deadline g_nextSongMs = kDeadlineOff;
 int g_welcomeVoicePlayed = 0;
 Deadline g_stormMeterUntil = kDeadlineOff;
+
+FrameDriverForGame g_frameDriverForGame{};
+int& g_warpUnderWay = g_frameDriverForGame.warpUnderWay;
+
+void ResetFrameDriverForGame() { g_frameDriverForGame = FrameDriverForGame{}; }
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "game/levelflow.h"
 
+#include "engine/random.h"
 #include "engine/timestamps.h"
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
 #include "game/levelstart.h"
+#include "game/newgame.h"
 #include "core/session.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
@@ -12,12 +14,15 @@
 #include <climits>
 #include <cstdio>
 
-Deadline g_turnGetReadyEndMs = kDeadlineOff;
-int g_getReadyTextsBuilt = 0;
-char g_getReadyLines[kGetReadyLines][kGetReadyLineSize] = {};
-Deadline g_getReadyMessageUntil = kDeadlineOff;
-Deadline g_bonusResultsUntil = kDeadlineOff;
-int32_t g_levelsPlayedThisGame = 0;
+LevelFlowForGame g_levelFlowForGame{};
+Deadline& g_turnGetReadyEndMs = g_levelFlowForGame.turnGetReadyEndMs;
+int& g_getReadyTextsBuilt = g_levelFlowForGame.getReadyTextsBuilt;
+char (&g_getReadyLines)[kGetReadyLines][kGetReadyLineSize] = g_levelFlowForGame.getReadyLines;
+Deadline& g_getReadyMessageUntil = g_levelFlowForGame.getReadyMessageUntil;
+Deadline& g_bonusResultsUntil = g_levelFlowForGame.bonusResultsUntil;
+int32_t& g_levelsPlayedThisGame = g_levelFlowForGame.levelsPlayedThisGame;
+
+void ResetLevelFlowForGame() { g_levelFlowForGame = LevelFlowForGame{}; }
 
 namespace {
 
@@ -109,7 +114,12 @@ void CompleteLevel()
     p.waveDone = 0;
     p.waveDoneAt = kDeadlineOff;
     g_getReadyTextsBuilt = 0;
-    // LATER(g_malfunctionInterval): the warp malfunction's interval shortens.
+    // The warp's malfunctions come sooner level by level, but never closer
+    // than a few seconds.
+    g_malfunctionInterval -= RandInt(100, 1500);
+    if (g_malfunctionInterval < 2000) {
+        g_malfunctionInterval = RandInt(2300, 4000);
+    }
     if (p.level < INT32_MAX) {
         p.level += 1;
     }
