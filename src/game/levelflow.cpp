@@ -28,6 +28,13 @@ namespace {
 
 bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
+// Which GET READY voice speaks: one of 3, one more with the second voice,
+// one fewer for each of the first and the third that is missing. No voice
+// is loaded yet, which leaves one; the pick is drawn all the same, so that
+// the draws after it stay where they will be.
+// LATER(QueueSpeech): the count takes the voices that are loaded.
+int PickGetReadyVoice() { return RandInt(0, 1); }
+
 uint32_t GetReadyLength() { return g_gameMode == MODE_TIME_TRIAL ? kTimeTrialGetReadyMs : kGetReadyMs; }
 
 // The texts of a GET READY phase for the player whose level it starts.
@@ -156,7 +163,8 @@ void UpdateGetReady()
         }
     }
     BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
-    // LATER(QueueSpeech): the GET READY voice (and the player's).
+    // LATER(QueueSpeech): the speech queue is cleared; the picked GET READY voice (and the player's) is queued.
+    (void)PickGetReadyVoice();
     g_getReadyEndMs = g_nowMs + GetReadyLength();
     g_getReadyTextsBuilt = 1;
 }
@@ -188,7 +196,8 @@ void UpdateTurnGetReady()
         }
     }
     BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
-    // LATER(QueueSpeech): the GET READY and player voices.
+    // LATER(QueueSpeech): the picked GET READY voice and the player voice are queued.
+    (void)PickGetReadyVoice();
     g_getReadyTextsBuilt = 1;
 }
 

@@ -283,6 +283,29 @@ TEST_F(Lifetime, BothPlayfieldResetsDrawTheFieldThenTheShotLooks)
     }
 }
 
+// The voice pick of a GET READY is drawn once, when its texts are built,
+// even while no voice is loaded.
+TEST_F(Lifetime, EachGetReadyDrawsItsVoicePickOnce)
+{
+    NewGameIn(MODE_TWO_PLAYERS_TURNS);
+    g_players[0].getReadyDone = 1;  // the level is built: no level-start draws
+    g_getReadyTextsBuilt = 0;
+    RngState start = Rng();
+    UpdateGetReady();
+    UpdateGetReady();
+    EXPECT_EQ(g_getReadyTextsBuilt, 1);
+    EXPECT_EQ(DrawsBetween(start, Rng()), 1);
+
+    g_gameState = GS_TURN_GET_READY;
+    g_getReadyTextsBuilt = 0;
+    g_turnGetReadyEndMs = g_nowMs + kTurnGetReadyMs;
+    start = Rng();
+    UpdateTurnGetReady();
+    UpdateTurnGetReady();
+    EXPECT_EQ(g_getReadyTextsBuilt, 1);
+    EXPECT_EQ(DrawsBetween(start, Rng()), 1);
+}
+
 TEST_F(Lifetime, EachCompletedLevelBringsTheMalfunctionCloserButNotBelowItsFloor)
 {
     struct Case {
