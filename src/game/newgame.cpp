@@ -1,5 +1,6 @@
 #include "game/newgame.h"
 
+#include "bonus/meteorstorm.h"
 #include "bonus/warp.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
@@ -125,6 +126,7 @@ void StartNewGame(bool /*refillSaves*/)
     ResetLevelFlowForGame();
     ResetFrameDriverForGame();
     ResetGameLogForGame();
+    ResetMeteorStormForGame();
     // LATER(g_endingPictureIndex): the ending starts at its first picture (1).
     // LATER(g_shopLeftOnce): the shop's first-visit flag is cleared.
     // LATER(g_restartNeeded): no restart is pending.
@@ -134,7 +136,6 @@ void StartNewGame(bool /*refillSaves*/)
     // LATER(ClearHiscoreWorkCopy): the hiscore work copy is cleared.
     // LATER(g_playTimeAdded): the game's play time is not yet in the profile.
     // LATER(EndGame): the game's end has not been counted yet.
-    // LATER(g_stormMeterSlide): the storm meter starts out of sight (550).
 
     // LATER(g_savedGamePending): a resumed saved game keeps its codes.
     DrawCounterCode(0);

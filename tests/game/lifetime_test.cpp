@@ -7,6 +7,7 @@
 // Also the order of the random draws a new game and a level start make.
 #include "levelflow_fixture.h"
 
+#include "bonus/meteorstorm.h"
 #include "bonus/warp.h"
 #include "engine/random.h"
 #include "engine/timestamps.h"
@@ -80,6 +81,7 @@ bool SameFirstLogEntry() { return std::memcmp(&g_gameLog[0], &s_keptFirstLogEntr
 
 const UnitState kForGame[] = {
     Record<g_warpForGame>("warp"),
+    Record<g_meteorStormForGame>("meteorstorm"),
     Record<g_timestampsForGame>("timestamps"),
     Record<g_sessionForGame>("session"),
     {"session record", FillSessionForGame, KeepSession, SameSession},
