@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
+#include "playfield/playershots.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,7 +17,6 @@ Deadline g_turnGetReadyEndMs = kDeadlineOff;
 int g_getReadyTextsBuilt = 0;
 char g_getReadyLines[kGetReadyLines][kGetReadyLineSize] = {};
 Deadline g_getReadyMessageUntil = kDeadlineOff;
-Deadline g_bonusResultsUntil = kDeadlineOff;
 int32_t g_levelsPlayedThisGame = 0;
 
 namespace {
@@ -195,6 +195,9 @@ void SwitchPlayer()
         g_players[static_cast<size_t>(leaving)].warpPending = 1;
     }
     g_currentPlayer = 1 - leaving;
+    // The leaving player's shots would hit the new player's aliens and score
+    // for the wrong player.
+    EndAllPlayerShots();
     // LATER(ClearAlienShots): every alien shot and pickup is removed.
     Player& p = CurrentPlayer();
     if (!p.warpPending) {

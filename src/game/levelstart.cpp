@@ -13,6 +13,7 @@
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
+#include "playfield/playershots.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -433,13 +434,15 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, player shots, explosions, particles, alien shots.
+    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, explosions, particles, alien shots.
+    ResetPlayerShotsForLevel();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), false);
 }
 
 void ResetPlayfieldKeepEscorts()
 {
-    // LATER(ClearPlayfieldTables): pickups, player shots, explosions, particles, alien shots.
+    // LATER(ClearPlayfieldTables): pickups, explosions, particles, alien shots.
+    ResetPlayerShotsForLevel();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
 }
 
