@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"
+#include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
@@ -64,14 +65,6 @@ bool FlareEffects() { return g_settings.flareEffects != 0; }
 int PlayerIndex() { return g_currentPlayer >= 0 && g_currentPlayer < kPlayerSlots ? g_currentPlayer : 0; }
 
 int ClampToByte(int v) { return std::clamp(v, 0, 255); }
-
-int TruncToInt(float v)
-{
-    if (!(v > -2.0e9f && v < 2.0e9f)) {
-        return v > 0.0f ? 2000000000 : -2000000000;
-    }
-    return static_cast<int>(v);
-}
 
 // A power's icon and its time bar at the current timer slot, which then moves
 // 7 px to the left for the next one.
