@@ -9,7 +9,6 @@
 #include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
-#include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/weapons.h"
@@ -403,9 +402,7 @@ void DrawPlayerShip(bool mirrored)
             DrawPowerTimer(p, p.mirrorUntil, 112, 182, 6, 5);
         }
     }
-    if (g_playerControlFn == ControlShipDemo) {
-        // LATER(DrawTitleFooter): the title's footer line under the demo.
-    }
+    // LATER(DrawTitleFooter): whatever was drawn, while the demo flies (g_playerControlFn is ControlShipDemo) the title's footer line.
 }
 
 void DrawShipOnePlayer()
