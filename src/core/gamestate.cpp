@@ -21,6 +21,13 @@ float g_gameSpeed = 1.0f;
 int g_inputLock = 0;
 Deadline g_inputLockUntil = kDeadlineOff;
 
+GameStateForGame g_gameStateForGame{};
+Deadline& g_bonusResultsUntil = g_gameStateForGame.bonusResultsUntil;
+
+void ResetGameStateForGame() { g_gameStateForGame = GameStateForGame{}; }
+
+int g_demoExitGuard = 0;
+
 uint32_t g_lastAlienSeenMs = 0;
 int g_idleAlienFrames = 0;
 

@@ -23,7 +23,10 @@
 #include "playfield/aliens.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
+#include "playfield/control.h"
 #include "playfield/player.h"
+#include "playfield/playershots.h"
+#include "playfield/shipdraw.h"
 
 #include <cstdint>
 
@@ -121,8 +124,7 @@ void OnFocusChange(int gained)
 
 void RunMainLoopPass()
 {
-    // LATER(g_autoplay): the autopilot plays at game speed 3.0.
-    g_gameSpeed = g_difficultySpeed;
+    g_gameSpeed = g_autoplay ? kAutoplaySpeed : g_difficultySpeed;
     if (SysMouseLeftDown()) {
         g_mouseLeftDown = 1;
         g_mouseLeftUp = 0;
@@ -182,6 +184,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_clearPlayfieldFn = ClearPlayfield;
 
     LoadSettings();
+    g_playerControlFn = ControlShipHuman;
+    g_drawShipsFn = DrawShipOnePlayer;
     SysOpenPack(SysDataPath("data/valkoren.pac"));
     // Read again once the pack is open.
     LoadSettings();
@@ -211,6 +215,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
 
     FillRandomSevens();
+    ResetPlayerShotsForLevel();
 
     BuildScoopWidths();
 

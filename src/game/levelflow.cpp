@@ -13,6 +13,7 @@
 #include "playfield/levelfiles.h"
 #include "platform/window.h"
 #include "playfield/player.h"
+#include "playfield/playershots.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,7 +24,6 @@ Deadline& g_turnGetReadyEndMs = g_levelFlowForGame.turnGetReadyEndMs;
 int& g_getReadyTextsBuilt = g_levelFlowForGame.getReadyTextsBuilt;
 char (&g_getReadyLines)[kGetReadyLines][kGetReadyLineSize] = g_levelFlowForGame.getReadyLines;
 Deadline& g_getReadyMessageUntil = g_levelFlowForGame.getReadyMessageUntil;
-Deadline& g_bonusResultsUntil = g_levelFlowForGame.bonusResultsUntil;
 int32_t& g_levelsPlayedThisGame = g_levelFlowForGame.levelsPlayedThisGame;
 
 void ResetLevelFlowForGame() { g_levelFlowForGame = LevelFlowForGame{}; }
@@ -225,6 +225,9 @@ void SwitchPlayer()
         g_players[static_cast<size_t>(leaving)].warpPending = 1;
     }
     g_currentPlayer = 1 - leaving;
+    // The leaving player's shots would hit the new player's aliens and score
+    // for the wrong player.
+    EndAllPlayerShots();
     // LATER(ClearAlienShots): every alien shot and pickup is removed.
     Player& p = CurrentPlayer();
     if (!p.warpPending) {

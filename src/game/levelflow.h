@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/deadlines.h"
+#include "core/gamestate.h"
 #include "playfield/aliens.h"
 
 #include <cstddef>
@@ -20,6 +21,7 @@ inline constexpr uint32_t kTimeTrialGetReadyMs = 1000;
 inline constexpr uint32_t kGetReadyMessageMs = 2000;
 inline constexpr uint32_t kTurnAliensWaitMs = 1500;
 inline constexpr uint32_t kTurnGetReadyMs = 5000;
+// The bonus level's result table (g_bonusResultsUntil, core/gamestate.h).
 inline constexpr uint32_t kBonusResultsMs = 4000;
 
 // ---- Reset for each game
@@ -35,8 +37,6 @@ struct LevelFlowForGame {
     // getReadyMessageUntil.
     char getReadyLines[kGetReadyLines][kGetReadyLineSize] = {};
     Deadline getReadyMessageUntil = kDeadlineOff;
-    // Level end: the bonus level's result table shows until then; 0 = none.
-    Deadline bonusResultsUntil = kDeadlineOff;
     // Levels finished since the profile was last told.
     int32_t levelsPlayedThisGame = 0;
     bool operator==(const LevelFlowForGame&) const = default;
@@ -46,7 +46,6 @@ extern Deadline& g_turnGetReadyEndMs;
 extern int& g_getReadyTextsBuilt;
 extern char (&g_getReadyLines)[kGetReadyLines][kGetReadyLineSize];
 extern Deadline& g_getReadyMessageUntil;
-extern Deadline& g_bonusResultsUntil;
 extern int32_t& g_levelsPlayedThisGame;
 void ResetLevelFlowForGame();
 

@@ -13,6 +13,7 @@
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
+#include "playfield/playershots.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -455,7 +456,8 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, player shots, explosions, particles.
+    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, explosions, particles.
+    ResetPlayerShotsForLevel();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), false);
     // LATER(ClearAlienShots): the alien shots are freed as at a level start; each look is its draw.
     DrawAlienShotLooks();
@@ -463,7 +465,8 @@ void ResetPlayfield()
 
 void ResetPlayfieldKeepEscorts()
 {
-    // LATER(ClearPlayfieldTables): pickups, player shots, explosions, particles.
+    // LATER(ClearPlayfieldTables): pickups, explosions, particles.
+    ResetPlayerShotsForLevel();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
     // LATER(ClearAlienShots): the alien shots are freed as at a level start; each look is its draw.
     DrawAlienShotLooks();

@@ -81,6 +81,7 @@ bool SameFirstLogEntry() { return std::memcmp(&g_gameLog[0], &s_keptFirstLogEntr
 
 const UnitState kForGame[] = {
     Record<g_warpForGame>("warp"),
+    Record<g_gameStateForGame>("gamestate"),
     Record<g_meteorStormForGame>("meteorstorm"),
     Record<g_timestampsForGame>("timestamps"),
     Record<g_sessionForGame>("session"),
