@@ -20,6 +20,7 @@ float g_gameSpeed = 1.0f;
 
 int g_inputLock = 0;
 Deadline g_inputLockUntil = kDeadlineOff;
+Deadline g_idleDeadline = kDeadlineOff;
 
 uint32_t g_lastAlienSeenMs = 0;
 int g_idleAlienFrames = 0;

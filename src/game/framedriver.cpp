@@ -13,6 +13,8 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 uint32_t g_lastPlayFrameMs = 0;
 int g_prevMouseX = 0;
@@ -41,6 +43,7 @@ namespace {
 constexpr uint32_t kStormMeterMs = 1000;
 constexpr uint32_t kStormEndMeterMs = 10000;
 constexpr int kPauseBounceFrames = 200;
+constexpr int kWelcomeGapMs = 50;
 
 uint32_t (*s_frameClock)() = SysGetTicks;
 
@@ -105,9 +108,9 @@ void StartDueSong()
         return;
     }
     g_nextSongMs = kDeadlineOff;
-    CallIfSet(g_callPlayMusicForScene);
+    PlayMusicForScene();
     if (g_gameState == GS_PAUSED) {
-        CallIfSet(g_callPauseSound);
+        PauseSound();
     }
 }
 
@@ -115,7 +118,7 @@ void GreetOnce()
 {
     if (g_welcomeVoicePlayed == 0) {
         g_welcomeVoicePlayed = 1;
-        CallIfSet(g_callQueueWelcomeVoice);
+        QueueSpeech(g_voiceSamples[VOICE_WELCOME], kWelcomeGapMs, 0);
     }
 }
 
@@ -153,7 +156,7 @@ void ScreenshotKey()
     if (g_screenshotKeyLatch) {
         g_screenshotKeyLatch = 0;
         TakeScreenshot();
-        CallIfSet(g_callPlayKeyClick);
+        PlayKeyClick();
     }
 }
 
@@ -309,16 +312,16 @@ FrameStep kCommonSteps[] = {
     OWN("StartDueSong", StartDueSong),
     OWN("QueueWelcomeVoice", GreetOnce),
     HOOKED_UNLESS(AnimateHudIcons, Paused),
-    HOOKED(CheckSongEnd),
+    STEP(CheckSongEnd),
     OWN("HideCursorInPlay", HideCursorInPlay),
-    HOOKED(UpdateSpeechQueue),
+    STEP(UpdateSpeechQueue),
     OWN("CheckTimeTrialClock", CheckTimeTrialClock),
     OWN("CountDownDemoExitGuard", CountDownDemoExitGuard),
     OWN("ScreenshotKey", ScreenshotKey),
 };
 
 FrameStep kPausedSteps[] = {
-    HOOKED(RestartMusicOnF6),
+    STEP(RestartMusicOnF6),
     HOOKED(RunPausedQuitDialogs),
     HOOKED(RunPausedProfileWindow),
     OWN("ResumeOnPauseKeys", ResumeOnPauseKeys),
@@ -346,7 +349,7 @@ FrameStep kPlayingSteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
     STEP(StartPendingWarp),
     STEP(CheckWaveComplete),
@@ -419,7 +422,7 @@ FrameStep kGetReadySteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
     STEP(UpdateGetReady),
 };
@@ -439,7 +442,7 @@ FrameStep kWarpSteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
     STEP(UpdateGetReady),
 };
@@ -464,7 +467,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
     STEP(StartPendingWarp),
     STEP(CheckWaveComplete),
@@ -529,7 +532,7 @@ FrameStep kTurnGetReadySteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
     STEP(UpdateTurnGetReady),
 };
@@ -661,7 +664,7 @@ void PauseGame()
         speed = RandFloat(-1.0f, 1.0f);
     }
     CallIfSet(g_callArmPauseRays);
-    CallIfSet(g_callPauseSound);
+    PauseSound();
 }
 
 void ResumeGame()
@@ -675,9 +678,9 @@ void ResumeGame()
     g_gameState = g_pausedState;
     StampPauseEnd();
     AddPauseToPlayTimeClock();
-    CallIfSet(g_callResumeSound);
-    CallIfSet(g_callSetEffectsVolume, static_cast<int>(g_settings.effectVolume));
-    CallIfSet(g_callApplyMusicVolume);
+    ResumeSound();
+    SetEffectsVolume(g_settings.effectVolume);
+    ApplyMusicVolume();
     CallIfSet(g_callRemovePiercingShots);
     g_mouseMode = 0;
     SysHideCursor();

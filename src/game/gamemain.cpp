@@ -12,7 +12,9 @@
 #include "core/session.h"
 #include "game/videooptions.h"
 #include "core/settings.h"
+#include "persist/playlist.h"
 #include "persist/settingsfile.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/pack.h"
@@ -24,7 +26,10 @@
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
+#include <algorithm>
 #include <cstdint>
 
 void (*g_mainLoopPassHook)() = nullptr;
@@ -34,6 +39,8 @@ int g_joystickCount = 0;
 namespace {
 
 constexpr const char* kWindowTitle = "Valkoren " VALKOREN_VERSION;
+// Loading ends in silence; the title song comes in this long after.
+constexpr uint32_t kTitleSongDelayMs = 1500;
 
 }  // namespace
 
@@ -73,6 +80,7 @@ int InitGame()
     if (!opened && !SysOpenWindow(kScreenWidth, kScreenHeight, windowed, kWindowTitle, nullptr)) {
         WriteDebugLog("ERROR :  Could not open window\n");
         WriteDebugLog("OpenScreen Failed");
+        CloseSound();
         SysCloseWindow();
         return 0;
     }
@@ -86,6 +94,9 @@ int InitGame()
     WriteDebugLog("Restore Surfaces passed...\r\n");
     PlacePlayerShip(1);
     WriteDebugLog("Init fighter passed...\r\n");
+    SetMusicScene(MUSIC_TITLE);
+    g_nextSongMs = g_nowMs + kTitleSongDelayMs;
+    WriteDebugLog("Set volum passed...\r\n");  // spelled so: the log's own words
     g_lastPlayFrameMs = g_nowMs;
     g_gameState = GS_MAIN_MENU;
     return 1;
@@ -96,8 +107,8 @@ void OnFocusChange(int gained)
     if (gained) {
         SysHideCursor();
         // A paused game keeps its sound paused until the player resumes it.
-        if (g_gameState != GS_PAUSED && g_callResumeSound) {
-            g_callResumeSound();
+        if (g_gameState != GS_PAUSED) {
+            ResumeSound();
         }
         return;
     }
@@ -109,9 +120,7 @@ void OnFocusChange(int gained)
         case GS_HISCORE_ENTRY:
         case GS_INPUT_CONFIG:
         case GS_ENDING:
-            if (g_callPauseSound) {
-                g_callPauseSound();
-            }
+            PauseSound();
             break;
         default:
             PauseGame();  // a game in progress waits for the player
@@ -137,6 +146,9 @@ void RunMainLoopPass()
     }
     FlushAllDrawQueues();
     PresentFrame();
+    if (g_soundEnabled) {
+        SysUpdateSound();
+    }
     SysPumpEvents();
     if (g_mainLoopPassHook) {
         g_mainLoopPassHook();
@@ -147,15 +159,23 @@ void ExitGame()
 {
     FreeLevelCache();
     ReleaseActiveAlienGfx();
+    DeleteSetProFile();
     ResetDrawQueuesKeepOverlay();
     ReleaseGraphics();
+    FreeM3uPlaylist();
+    SysStopAllSound();
+    SysResumeAudio();
     WriteDebugLog("\r\n*** EXITING VALKOREN ***\r\n");
+    CloseSound();
     SysCloseWindow();
 }
 
 int GameMain(int /*argc*/, char** /*argv*/)
 {
     ClearLevelCacheRecords();
+    for (auto& table : g_effectChannels) {
+        table.fill(0);
+    }
     SysInit();
     // Start-up sets deadlines from the frame clock ("now plus a delay"), so
     // the clock is stamped before the first of them; with a clock still at 0
@@ -178,6 +198,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
     ResetPlayfield();
     InitCounterCodes();
+    DeleteSetProFile();  // a music player left over from the last run edits no list
 
     g_clearPlayfieldFn = ClearPlayfield;
 
@@ -198,12 +219,17 @@ int GameMain(int /*argc*/, char** /*argv*/)
     LoadAttackWaves();
     CountMalfunctionLevels();
     WriteDebugLog("Loading of attack patterns is passed...\r\n");
+    // LATER(LoadHiscoreFile): the hiscores load before the play list.
+    LoadPlaylist();
     WriteDebugLog("InitApplication is passed...\r\n");
 
     if (!InitGame()) {
         return 1;
     }
     SysSetFocusCallback(OnFocusChange);
+    InitSound(VoiceSetInUse());
+    LoadM3uPlaylist();
+    g_m3uEntryCount = std::clamp(IndexM3uLines() - 1, 0, kM3uMaxLines - 1);
     BuildFineTrigTables2();
 
     for (int player = 0; player < kPlayerSlots; ++player) {
@@ -221,6 +247,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     RegisterAlienGfxUser(AliensHoldAlienGfx);
 
     BuildDegreeTrigTables();
+    BuildPanAndVolumeTables();
 
     // Every start begins a one-player game on NORMAL, whatever was saved.
     g_gameMode = MODE_ONE_PLAYER;
@@ -247,7 +274,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_smoothTintedQueueCount = 0;
 
     g_backgroundZone = 1;
-    g_nextSongMs = g_nowMs + 1500;
+    g_nextSongMs = g_nowMs + kTitleSongDelayMs;
     g_settings.difficultyPace = 60;
 
     while (!SysQuitRequested()) {

@@ -1,5 +1,6 @@
 #include "game/levelflow.h"
 
+#include "engine/random.h"
 #include "engine/timestamps.h"
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
@@ -7,6 +8,8 @@
 #include "core/session.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +25,43 @@ int32_t g_levelsPlayedThisGame = 0;
 namespace {
 
 bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+
+constexpr int kGetReadyVoiceGapMs = 50;
+constexpr int kFullVolume = 255;
+
+bool VoiceLoaded(VoiceId id) { return g_voiceSamples[static_cast<size_t>(id)] != 0; }
+
+void QueueVoice(VoiceId id) { QueueSpeech(g_voiceSamples[static_cast<size_t>(id)], kGetReadyVoiceGapMs, 1); }
+
+// One of the GET READY calls, drawn among those the voice set has.
+void QueueGetReadyVoice()
+{
+    const int n = 3 + (VoiceLoaded(VOICE_GETREADY2) ? 1 : 0) - (VoiceLoaded(VOICE_GETREADY) ? 0 : 1) -
+                  (VoiceLoaded(VOICE_GETREADY3) ? 0 : 1);
+    const int k = RandInt(0, n);
+    QueueVoice(k <= 1 ? VOICE_GETREADY : k == 2 ? VOICE_GETREADY2 : VOICE_GETREADY3);
+}
+
+// Two ships at once: both named while both have lives, else the one left.
+void QueueTogetherPlayersVoice()
+{
+    if (!IsOutOfLives(0) && !IsOutOfLives(1)) {
+        QueueVoice(VOICE_PLAYERS);
+    } else {
+        QueueVoice(IsOutOfLives(0) ? VOICE_PLAYER2 : VOICE_PLAYER1);
+    }
+}
+
+void QueuePlayerVoice()
+{
+    if (g_gameMode == MODE_TWO_PLAYERS_TURNS) {
+        QueueVoice(g_currentPlayer == 0 ? VOICE_PLAYER1 : VOICE_PLAYER2);
+    } else if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+        QueueTogetherPlayersVoice();
+    }
+}
+
+void PlayWarpStart() { PlaySample(g_effectSamples[SFX_WARP], -1, kFullVolume, 0.0f); }
 
 uint32_t GetReadyLength() { return g_gameMode == MODE_TIME_TRIAL ? kTimeTrialGetReadyMs : kGetReadyMs; }
 
@@ -146,7 +186,9 @@ void UpdateGetReady()
         }
     }
     BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
-    // LATER(QueueSpeech): the GET READY voice (and the player's).
+    ClearSpeechQueue();
+    QueueGetReadyVoice();
+    QueuePlayerVoice();
     g_getReadyEndMs = g_nowMs + GetReadyLength();
     g_getReadyTextsBuilt = 1;
 }
@@ -178,7 +220,8 @@ void UpdateTurnGetReady()
         }
     }
     BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
-    // LATER(QueueSpeech): the GET READY and player voices.
+    QueueGetReadyVoice();
+    QueuePlayerVoice();
     g_getReadyTextsBuilt = 1;
 }
 
@@ -187,7 +230,7 @@ void SwitchPlayer()
     if (g_gameState == GS_GAME_OVER) {
         return;
     }
-    // LATER(StopLoopingSounds): the looping alien sounds stop.
+    StopLoopingSounds();
     const int leaving = g_currentPlayer == 1 ? 1 : 0;
     if (g_gameState == GS_WARP_MALFUNCTION) {
         // The malfunction fight is abandoned; the warp resumes on his next turn.
@@ -210,8 +253,8 @@ void SwitchPlayer()
         g_turnGetReadyEndMs = g_nowMs + kTurnGetReadyMs;
         return;
     }
-    // His stage had ended: his warp starts at once (the warp sound comes
-    // with the sound system).
+    // His stage had ended: his warp starts at once.
+    PlayWarpStart();
     p.warpPhase1 = p.warpPhaseLength;
     PrepareShipForWarp(p);
     p.warpPending = 0;
@@ -255,7 +298,10 @@ void StartPendingWarp()
     if (g_gameState == GS_PLAYING && g_callAnyPickupVisible && g_callAnyPickupVisible()) {
         return;
     }
-    // LATER(PlaySample): SFX_WARP, and SFX_WARP3 in play.
+    PlayWarpStart();
+    if (g_gameState == GS_PLAYING) {
+        PlaySample(g_effectSamples[SFX_WARP3], -1, kFullVolume, 0.0f);
+    }
     p.warpPhase1 = p.warpPhaseLength;
     if (TwoShips()) {
         PrepareShipForWarp(g_players[0]);
@@ -274,7 +320,9 @@ void EndWaveInPlay()
     if (!WaveEndDue(p)) {
         return;
     }
-    // LATER(PlayGameMusic): the time trial's music comes back.
+    if (g_gameMode == MODE_TIME_TRIAL && g_musicScene != MUSIC_TIME_TRIAL) {
+        PlayGameMusic();  // the time trial's music comes back after a bonus scene
+    }
     if (p.bonusLevel != 0) {
         if (!p.tallyDone) {
             // The result table first; it clears g_bonusResultsUntil when done.

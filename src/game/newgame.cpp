@@ -12,6 +12,8 @@
 #include "core/settings.h"
 #include "platform/window.h"
 #include "playfield/player.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 int32_t g_difficultyBeforeTimeTrial = DIFFICULTY_NORMAL;
 
@@ -143,6 +145,8 @@ void StartNewGame(bool /*refillSaves*/)
     g_session.aliensKilled = 0;
     g_levelStartTime = 0;
     g_levelsPlayedThisGame = 0;
+    // LATER(EndGame): when the hall-of-fame music flag is set, ReturnToTitleMusic and the flag cleared.
+    ResetSoundForGame();
 
     if (!demo) {
         g_settings.gamesPlayed += 1;
@@ -155,9 +159,8 @@ void StartNewGame(bool /*refillSaves*/)
     ApplyDifficultyParameters();
     SetupPlayersForGameMode();
     g_currentPlayer = 0;
-    if (g_callSetEffectsVolume) {
-        g_callSetEffectsVolume(static_cast<int>(g_settings.effectVolume));
-    }
+    SetEffectsVolume(g_settings.effectVolume);
+    SetSpeechVolume(g_settings.voiceVolume);
     ResetPlayfield();
 
     g_getReadyTextsBuilt = 0;
@@ -190,6 +193,7 @@ void StartNewGame(bool /*refillSaves*/)
         g_backgroundZone = kTimeTrialBackgroundZone;
     }
 
+    PlayGameMusic();
     g_clearPlayfieldFn = ClearPlayfield;
     g_bonusResultsUntil = kDeadlineOff;
     CurrentPlayer().bonusLevel = 0;
