@@ -682,3 +682,17 @@ SysChannelInfo SysInspectChannel(SoundHandle channel)
     info.voiceIndex = KindOf(channel) == HANDLE_CHANNEL ? VoiceOf(channel) : 0;
     return info;
 }
+
+int SysSampleVoicesPlaying(SoundHandle sample)
+{
+    SampleSlot* slot = ValidSample(sample);
+    if (!slot) {
+        return 0;
+    }
+    int playing = 0;
+    for (int i = 0; i < slot->maxChannels; ++i) {
+        const AudioChannel& ch = slot->channels[static_cast<size_t>(i)];
+        playing += ch.track && MIX_TrackPlaying(ch.track) ? 1 : 0;
+    }
+    return playing;
+}

@@ -108,5 +108,7 @@ struct SysChannelInfo {
     int voiceIndex = -1;
 };
 SysChannelInfo SysInspectChannel(SoundHandle channel);
+// How many voices of a sample are sounding (0 for anything else).
+int SysSampleVoicesPlaying(SoundHandle sample);
 // The output rate of the mixer (0 while closed).
 int SysAudioRate();

@@ -455,4 +455,13 @@ void UpdateSpeechQueue()
     g_speechQueue[static_cast<size_t>(g_speechQueueCount)] = SpeechItem{};
 }
 
-void ClearSpeechQueue() { g_speechQueueCount = 0; }
+void ClearSpeechQueue()
+{
+    // What was waiting is not going to be said: only the message being said
+    // (which ends where the first waiting one would have started) keeps the
+    // next one waiting.
+    if (g_speechQueueCount > 0) {
+        g_speechBusyUntil = std::min(g_speechBusyUntil, g_speechQueue[0].startMs);
+    }
+    g_speechQueueCount = 0;
+}

@@ -345,6 +345,23 @@ TEST_F(SpeechFixture, AMessageQueuedWhileAnotherIsBeingSaidWaitsForIt)
     EXPECT_EQ(g_speechQueueCount, 0);
 }
 
+TEST_F(SpeechFixture, ClearingTheQueueKeepsOnlyWhatIsBeingSaid)
+{
+    const uint32_t t0 = g_nowMs;
+    QueueSpeech(oneSecond, 500, 1);
+    QueueSpeech(oneSecond, 500, 1);
+    ClearSpeechQueue();  // nothing was said yet
+    QueueSpeech(half, 0, 1);
+    EXPECT_EQ(g_speechQueue[0].startMs, t0);
+    g_nowMs += 1;
+    UpdateSpeechQueue();  // the half second is being said
+    QueueSpeech(oneSecond, 0, 1);
+    QueueSpeech(oneSecond, 0, 1);
+    ClearSpeechQueue();
+    QueueSpeech(half, 0, 1);
+    EXPECT_EQ(g_speechQueue[0].startMs, t0 + 500) << "after the one being said, not the cleared ones";
+}
+
 TEST_F(SpeechFixture, TheQueueHoldsTenAndIsEmptiedWithoutPlayingWhenSpeechIsOff)
 {
     for (int i = 0; i < 11; ++i) {

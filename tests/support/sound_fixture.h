@@ -67,10 +67,10 @@ inline std::filesystem::path UseSoundFolder(const std::string& name)
 }
 
 // Every effect, both voice sets with wv.id and every scene's module and
-// MP3: a complete sound data set of tiny files (voices 0.1 s long).
-inline void WriteCompleteSoundData(const std::filesystem::path& dir)
+// MP3: a complete sound data set of tiny files (voices 0.1 s long, songs 1 s).
+inline void WriteCompleteSoundData(const std::filesystem::path& dir, int effectFrames = 2205)
 {
-    const std::string effect = WavBytes(2205);
+    const std::string effect = WavBytes(effectFrames);
     for (const EffectStem& e : kEffectStems) {
         WriteFile(dir / "data/samples" / (std::string(e.stem) + ".wav"), effect);
     }
