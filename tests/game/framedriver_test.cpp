@@ -906,6 +906,35 @@ TEST_F(DriverFixture, TheCommonPartKeepsMusicAndSpeechGoing)
     EXPECT_TRUE(SysAudioPaused());
 }
 
+TEST_F(DriverFixture, F6InAPauseRestartsTheGameMusicOfTheMode)
+{
+    const fs::path dir = fixture::UseSoundFolder("f6");
+    fixture::WriteFile(dir / "data/music/valkoren.mus", fixture::WavBytes(44100, 44100, 2));
+    fixture::WriteFile(dir / "data/music/timetrial.mus", fixture::WavBytes(44100, 44100, 2));
+    g_settings.musicMode = MUSIC_SOURCE_MOD;
+    OpenSound();
+    SetMusicScene(MUSIC_SHOP);
+    g_gameState = GS_SHOP;
+    Frame();
+    PauseGame();
+    Frame();  // the key is seen up first
+    keys[SDL_SCANCODE_F6] = true;
+    Frame();
+    EXPECT_EQ(g_musicScene, MUSIC_GAME);
+    ASSERT_NE(g_musicStream, 0u);
+    const SoundHandle first = g_musicStream;
+    Frame();
+    EXPECT_EQ(g_musicStream, first) << "once per press";
+    keys[SDL_SCANCODE_F6] = false;
+    Frame();
+    g_gameMode = MODE_TIME_TRIAL;
+    keys[SDL_SCANCODE_F6] = true;
+    Frame();
+    EXPECT_EQ(g_musicScene, MUSIC_TIME_TRIAL);
+    EXPECT_NE(g_musicStream, first);
+    CloseSound();
+}
+
 // ---- States with rules of their own
 
 TEST_F(DriverFixture, TheShopFrameSetsTheShopperAndEndsTheWarp)

@@ -93,6 +93,25 @@ TEST_F(GameSound, TwoPlayersHearWhoseTurnItIs)
     EXPECT_EQ(g_speechQueue[1].startMs, g_speechQueue[0].startMs + 100 + 50) << "after the first and its gap";
 }
 
+TEST_F(GameSound, TakingTurnsNamesThePlayerWhoseTurnItIs)
+{
+    FileLevels(LEVEL_FORMATION);
+    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    StartNewGame(false);
+    Frame();
+    ASSERT_EQ(g_speechQueueCount, 2);
+    EXPECT_TRUE(Queued(VOICE_PLAYER1));
+    // Player 0 loses his ship: player 1's turn says his name after GET READY.
+    g_gameState = GS_PLAYING;
+    SwitchPlayer();
+    ClearSpeechQueue();
+    g_speechBusyUntil = kDeadlineOff;
+    Frame();
+    ASSERT_EQ(g_gameState, GS_TURN_GET_READY);
+    ASSERT_EQ(g_speechQueueCount, 2);
+    EXPECT_TRUE(Queued(VOICE_PLAYER2));
+}
+
 TEST_F(GameSound, ABossLevelPlaysTheBossMusicAndItsHum)
 {
     FileLevels(LEVEL_BOSS);
