@@ -17,7 +17,6 @@ void (*g_callUpdateSparks)() = nullptr;
 void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateAlienShots)() = nullptr;
-void (*g_callPlayPendingPositionalSounds)() = nullptr;
 void (*g_callUpdateStarfield3D)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
 void (*g_callRunGameOver)() = nullptr;
@@ -50,23 +49,13 @@ void (*g_callRunInputConfigScreen)() = nullptr;
 
 // ---- Common part of the frame
 void (*g_callAnimateHudIcons)() = nullptr;
-void (*g_callCheckSongEnd)() = nullptr;
-void (*g_callUpdateSpeechQueue)() = nullptr;
-void (*g_callQueueWelcomeVoice)() = nullptr;
 
-// ---- Sound, music and game flow
-void (*g_callPauseSound)() = nullptr;
-void (*g_callResumeSound)() = nullptr;
-void (*g_callPlayMusicForScene)() = nullptr;
-void (*g_callApplyMusicVolume)() = nullptr;
-void (*g_callSetEffectsVolume)(int volume) = nullptr;
-void (*g_callPlayKeyClick)() = nullptr;
+// ---- Game flow
 void (*g_callEndGame)() = nullptr;
 void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callArmPauseRays)() = nullptr;
 
 // ---- Pause frame
-void (*g_callRestartMusicOnF6)() = nullptr;
 void (*g_callRunPausedQuitDialogs)() = nullptr;
 void (*g_callRunPausedProfileWindow)() = nullptr;
 void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
@@ -87,6 +76,10 @@ void (*g_callDrawStarfieldAtShipSpeed)() = nullptr;
 void (*g_callDrawStreakStars)() = nullptr;
 void (*g_callDrawAlienShots)() = nullptr;
 void (*g_callDrawAlienShotsBright)() = nullptr;
+
+// ---- The profile store
+int (*g_callLoggedInProfileNumber)() = nullptr;
+int (*g_callGetProfileVoicePack)() = nullptr;
 
 // ---- Queries
 bool (*g_callTextFieldHasFocus)() = nullptr;

@@ -17,6 +17,8 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 uint32_t g_lastPlayFrameMs = 0;
 int g_prevMouseX = 0;
@@ -47,6 +49,7 @@ namespace {
 constexpr uint32_t kStormMeterMs = 1000;
 constexpr uint32_t kStormEndMeterMs = 10000;
 constexpr int kPauseBounceFrames = 200;
+constexpr int kWelcomeGapMs = 50;
 
 uint32_t (*s_frameClock)() = SysGetTicks;
 
@@ -111,9 +114,9 @@ void StartDueSong()
         return;
     }
     g_nextSongMs = kDeadlineOff;
-    CallIfSet(g_callPlayMusicForScene);
+    PlayMusicForScene();
     if (g_gameState == GS_PAUSED) {
-        CallIfSet(g_callPauseSound);
+        PauseSound();
     }
 }
 
@@ -121,7 +124,7 @@ void GreetOnce()
 {
     if (g_welcomeVoicePlayed == 0) {
         g_welcomeVoicePlayed = 1;
-        CallIfSet(g_callQueueWelcomeVoice);
+        QueueSpeech(g_voiceSamples[VOICE_WELCOME], kWelcomeGapMs, 0);
     }
 }
 
@@ -159,7 +162,7 @@ void ScreenshotKey()
     if (g_screenshotKeyLatch) {
         g_screenshotKeyLatch = 0;
         TakeScreenshot();
-        CallIfSet(g_callPlayKeyClick);
+        PlayKeyClick();
     }
 }
 
@@ -323,16 +326,16 @@ FrameStep kCommonSteps[] = {
     OWN("StartDueSong", StartDueSong),
     OWN("QueueWelcomeVoice", GreetOnce),
     HOOKED_UNLESS(AnimateHudIcons, Paused),
-    HOOKED(CheckSongEnd),
+    STEP(CheckSongEnd),
     OWN("HideCursorInPlay", HideCursorInPlay),
-    HOOKED(UpdateSpeechQueue),
+    STEP(UpdateSpeechQueue),
     OWN("CheckTimeTrialClock", CheckTimeTrialClock),
     OWN("CountDownDemoExitGuard", CountDownDemoExitGuard),
     OWN("ScreenshotKey", ScreenshotKey),
 };
 
 FrameStep kPausedSteps[] = {
-    HOOKED(RestartMusicOnF6),
+    STEP(RestartMusicOnF6),
     HOOKED(RunPausedQuitDialogs),
     HOOKED(RunPausedProfileWindow),
     OWN("ResumeOnPauseKeys", ResumeOnPauseKeys),
@@ -360,7 +363,7 @@ FrameStep kPlayingSteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(StartPendingWarp),
     STEP(CheckWaveComplete),
@@ -434,7 +437,7 @@ FrameStep kGetReadySteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(UpdateGetReady),
 };
@@ -454,7 +457,7 @@ FrameStep kWarpSteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(UpdateGetReady),
 };
@@ -479,7 +482,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(StartPendingWarp),
     STEP(CheckWaveComplete),
@@ -545,7 +548,7 @@ FrameStep kTurnGetReadySteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(UpdateTurnGetReady),
 };
@@ -677,7 +680,7 @@ void PauseGame()
         speed = RandFloat(-1.0f, 1.0f);
     }
     CallIfSet(g_callArmPauseRays);
-    CallIfSet(g_callPauseSound);
+    PauseSound();
 }
 
 void ResumeGame()
@@ -691,9 +694,9 @@ void ResumeGame()
     g_gameState = g_pausedState;
     StampPauseEnd();
     AddPauseToPlayTimeClock();
-    CallIfSet(g_callResumeSound);
-    CallIfSet(g_callSetEffectsVolume, static_cast<int>(g_settings.effectVolume));
-    CallIfSet(g_callApplyMusicVolume);
+    ResumeSound();
+    SetEffectsVolume(g_settings.effectVolume);
+    ApplyMusicVolume();
     RemovePiercingShots();
     g_mouseMode = 0;
     SysHideCursor();
