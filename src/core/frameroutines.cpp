@@ -67,6 +67,12 @@ void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callRemovePiercingShots)() = nullptr;
 void (*g_callArmPauseRays)() = nullptr;
 
+// ---- Log-out of a profile
+void (*g_callDeleteSetProFile)() = nullptr;
+void (*g_callPlayMinimizeSound)() = nullptr;
+void (*g_callCloseAllGuiWindows)() = nullptr;
+void (*g_callLoadPlaylist)() = nullptr;
+
 // ---- Pause frame
 void (*g_callRestartMusicOnF6)() = nullptr;
 void (*g_callRunPausedQuitDialogs)() = nullptr;

@@ -82,6 +82,14 @@ extern void (*g_callRemovePiercingShots)();
 // The two fans of pause rays ("pause4.tga") in the burst sprites.
 extern void (*g_callArmPauseRays)();
 
+// ---- Log-out of a profile
+// Deletes the hand-over file "setpro.dat" of the logged-in profile.
+extern void (*g_callDeleteSetProFile)();
+extern void (*g_callPlayMinimizeSound)();
+extern void (*g_callCloseAllGuiWindows)();
+// Reloads the shared music play list.
+extern void (*g_callLoadPlaylist)();
+
 // ---- Pause frame
 // F6 restarts the game music (the time trial's in the time trial).
 extern void (*g_callRestartMusicOnF6)();

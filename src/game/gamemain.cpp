@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "game/videooptions.h"
 #include "core/settings.h"
+#include "persist/profiles.h"
 #include "persist/settingsfile.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -185,6 +186,13 @@ int GameMain(int /*argc*/, char** /*argv*/)
     SysOpenPack(SysDataPath("data/valkoren.pac"));
     // Read again once the pack is open.
     LoadSettings();
+    LoadAllProfiles();
+    if (g_settings.defaultProfile != -1) {
+        // The window opens in the default profile's mode, and everything
+        // that follows the start-up mode agrees with it.
+        g_settings.windowed = GetProfileWindowMode(g_settings.defaultProfile);
+        g_windowedAtStart = g_settings.windowed;
+    }
     if (SysDesktopWidth() <= kScreenWidth || SysDesktopHeight() <= kScreenHeight) {
         g_windowedAtStart = 0;  // a desktop no larger than the game: full screen
     }
@@ -198,6 +206,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     LoadAttackWaves();
     CountMalfunctionLevels();
     WriteDebugLog("Loading of attack patterns is passed...\r\n");
+    // LATER(LoadHiscoreFile): load the hiscores, then give their entries the new ids of g_profileIdChanges.
     WriteDebugLog("InitApplication is passed...\r\n");
 
     if (!InitGame()) {

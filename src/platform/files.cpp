@@ -41,6 +41,40 @@ bool SysReadDiskFile(const char* path, size_t maxBytes, std::vector<uint8_t>& ou
     return true;
 }
 
+bool SysReadFileStart(const char* path, size_t maxBytes, std::vector<uint8_t>& out)
+{
+    out.clear();
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    out.resize(maxBytes);
+    size_t done = 0;
+    bool ok = true;
+    while (done < maxBytes) {
+        const ssize_t n = ::read(fd, out.data() + done, maxBytes - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(ok ? done : 0);
+    return ok;
+}
+
 bool SysWriteFileAtomic(const char* path, const void* data, size_t size)
 {
     const std::string temp = std::string(path) + ".tmp";
@@ -69,4 +103,33 @@ bool SysWriteFileAtomic(const char* path, const void* data, size_t size)
     }
     ::unlink(temp.c_str());
     return false;
+}
+
+SysPathKind SysProbePath(const char* path)
+{
+    struct stat st;
+    if (::lstat(path, &st) != 0) {
+        return errno == ENOENT ? SYS_PATH_MISSING : SYS_PATH_OTHER;
+    }
+    return S_ISREG(st.st_mode) ? SYS_PATH_FILE : SYS_PATH_OTHER;
+}
+
+bool SysRenameNoReplace(const char* from, const char* to)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != ENOSYS && errno != EINVAL) {
+        return false;  // EEXIST among them: the target stays
+    }
+#endif
+    // Without renameat2 (or on a file system that lacks it): a hard link
+    // fails when the target exists, so nothing is replaced either. Folders
+    // cannot be linked and are not moved this way.
+    if (::link(from, to) != 0) {
+        return false;
+    }
+    ::unlink(from);
+    return true;
 }
