@@ -525,10 +525,9 @@ void NormalizeBonusLevelFigures(ProfileRecord& r)
         ratio = 1.0f;
     }
     r.bonusLevelsPlayed = kBonusLevelScale;
-    const double scaled = static_cast<double>(r.perfectBonusLevels) / static_cast<double>(ratio);
+    const float scaled = static_cast<float>(r.perfectBonusLevels) / ratio;
     // Converted only inside the int's range; a huge quotient saturates.
-    r.perfectBonusLevels =
-        scaled <= 0.0 ? 0 : scaled >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(scaled);
+    r.perfectBonusLevels = !(scaled > 0.0f) ? 0 : scaled >= 2147483520.0f ? INT32_MAX : static_cast<int32_t>(scaled);
 }
 
 int ValidateProfileRecord(ProfileRecord& r, int n)
