@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ const RenumberCase kRenumberCases[] = {
      {{"profile001.svg.orphan", "orphan"}, {"profile001.wpl", "w2"}},
      {"profile001.svg", "profile002.wpl"}},
 };
+
+void PrintTo(const RenumberCase& c, std::ostream* os) { *os << c.title; }
 
 class RenumberTest : public ProfileStoreTest, public ::testing::WithParamInterface<RenumberCase> {};
 
@@ -207,6 +210,8 @@ const DamagedCase kDamagedCases[] = {
     {"a negative version", [] { return Compressed(PlainImage(kProfileImageSize, -3)); }},
     {"too short for a version", [] { return Compressed(PlainImage(100, 7)); }},
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.title; }
 
 class DamagedTest : public ProfileStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
 
@@ -419,6 +424,8 @@ const IdCase kIdCases[] = {
     {"version 3 draws its own id first", 3, kProfileImageSizeV5, false},
 };
 
+void PrintTo(const IdCase& c, std::ostream* os) { *os << c.title; }
+
 class IdChangeTest : public ProfileStoreTest, public ::testing::WithParamInterface<IdCase> {};
 
 TEST_P(IdChangeTest, AnUpgradeRecordsItsIdPairAndWritesNoHiscoreFile)
@@ -487,6 +494,8 @@ const FieldCase kFieldCases[] = {
     {"name", "Profile 0: name", [](ProfileRecord& r) { std::memset(r.name, 'A', sizeof r.name); }, [](const ProfileRecord& r) { return std::string(r.name) == std::string(29, 'A'); }},
     {"musicVolume", "Settings (profile 0): musicVolume", [](ProfileRecord& r) { r.settingsCopy.musicVolume = 300; }, [](const ProfileRecord& r) { return r.settingsCopy.musicVolume == 179; }},
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.title; }
 
 class FieldRangeTest : public ProfileStoreTest, public ::testing::WithParamInterface<FieldCase> {};
 
