@@ -12,6 +12,7 @@
 #include <SDL3/SDL.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -81,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // zero-padded, compressed as the game writes it.
     static const size_t kSizes[] = {kProfileImageSize, kProfileImageSizeV5, kProfileImageSizeV5Short, 0};
     const size_t plainSize = kSizes[mode - 1] ? kSizes[mode - 1] : rest.size();
+    if (plainSize == 0) {
+        return 0;
+    }
     std::vector<uint8_t> plain(plainSize, 0);
     std::memcpy(plain.data(), rest.data(), std::min(plain.size(), rest.size()));
     std::vector<uint8_t> stream(compressBound(static_cast<uLong>(plain.size())));

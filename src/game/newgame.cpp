@@ -9,6 +9,7 @@
 #include "game/levelstart.h"
 #include "core/session.h"
 #include "persist/gamelog.h"
+#include "persist/profiles.h"
 #include "core/settings.h"
 #include "platform/window.h"
 #include "playfield/player.h"
@@ -107,12 +108,15 @@ bool IsGameOver()
     return false;
 }
 
-void StartNewGame(bool /*refillSaves*/)
+void StartNewGame(bool refillSaves)
 {
-    // The profile's saved-game refill, the hiscore work copy, the warp
-    // malfunction timing, the ending picture, the shop's first-visit flag and
-    // the game-over voice flag are reset here once their units exist.
+    // The hiscore work copy, the warp malfunction timing, the ending picture,
+    // the shop's first-visit flag and the game-over voice flag are reset here
+    // once their units exist.
     const bool demo = DemoRunning();
+    if (refillSaves) {
+        RefillProfileSaves(g_currentProfile);
+    }
 
     g_pausedPlayTime = 0;
     g_levelFrameCount = 0;
@@ -133,7 +137,26 @@ void StartNewGame(bool /*refillSaves*/)
     g_bossHitPointStep = 0.0f;
 
     SysSetFrameRate(kNormalFrameRate);
-    // LATER(DecodeProfileSlot): a profile game; an easy profile plays EASY at 54 frames.
+    if (IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) &&
+        !demo) {
+        // LATER(AddProfileGamesPlayed): g_gamesToCount = 1 and g_gemPullSecretPending = 0.
+        DecodeProfileSlot(g_currentProfile);
+        // The profile keeps the settings it plays with, and the larger play time.
+        g_playTimeKeep = g_profileRecord.settingsCopy.totalPlayTime;
+        g_profileRecord.settingsCopy = g_settings;
+        if (g_settings.totalPlayTime < g_playTimeKeep) {
+            g_profileRecord.settingsCopy.totalPlayTime = g_playTimeKeep;
+        }
+        if (g_profileRecord.easyProfile) {
+            g_settings.difficulty = DIFFICULTY_EASY;
+            g_session.hallOfFameTable = 0;
+            g_settings.difficultyPace = 50;
+            SysSetFrameRate(kEasyFrameRate);
+        }
+        if (EncodeProfileSlot(g_currentProfile)) {
+            WriteProfileFile(g_currentProfile);
+        }
+    }
 
     g_mouseMode = 0;
     SysHideCursor();
