@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/settings.h"
+#include "engine/timestamps.h"
 #include "platform/clock.h"
 
 #include <bit>
@@ -29,7 +30,6 @@ inline constexpr int kProfilePasswordSize = 15;
 inline constexpr int kProfileSecretFlags = 48;
 inline constexpr int kProfileShieldOrderSize = 6;
 inline constexpr int kProfileSaveTokenHistory = 50;
-inline constexpr int64_t kNoProfileTime = 999999999;  // a fastest time not yet set
 
 struct ProfileRecord {
     uint8_t reserved0[7];
@@ -38,8 +38,8 @@ struct ProfileRecord {
     uint8_t reserved34[2];
     DateRecord createdAt;                 // UTC
     uint8_t reserved46[2];
-    int64_t fastestLevel;                 // ticks
-    int64_t fastestStorm;                 // ticks
+    int64_t fastestLevel;                 // ticks, kNoFastestTime while not set
+    int64_t fastestStorm;                 // ticks, kNoFastestTime while not set
     int64_t highScore;
     int64_t stormHighScore;
     int64_t timeTrialHighScore;

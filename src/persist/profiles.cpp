@@ -16,8 +16,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <limits>
-#include <type_traits>
 #include <vector>
 
 // ---- Whole program
@@ -36,7 +34,7 @@ namespace {
 constexpr const char* kWriteErrorTitle = "Valkoren v" VALKOREN_VERSION;
 constexpr size_t kPathSize = 1200;
 constexpr int kBonusLevelScale = 450;
-constexpr int kSecretPictureCount = 30;
+constexpr int kSecretPictureCount = 30;  // the secrets that have a picture
 constexpr int kUpgradeSecretFlag = 26;  // the secret an upgraded record keeps, 1-based
 constexpr int kMaxRank = 32;
 constexpr int kMinRanksAvailable = 20;
@@ -105,8 +103,8 @@ void FillDefaults(ProfileRecord& r)
 {
     std::memset(&r, 0, sizeof r);
     SysGetSystemTime(&r.createdAt);
-    r.fastestLevel = kNoProfileTime;
-    r.fastestStorm = kNoProfileTime;
+    r.fastestLevel = kNoFastestTime;
+    r.fastestStorm = kNoFastestTime;
     r.reservedC4 = 30;
     r.reservedDC = 1;
     r.version = kProfileVersion;
@@ -213,8 +211,8 @@ void UpgradeToVersion5(ProfileRecord& r, int64_t& idBeforeRemap)
         r.version = 1;
     }
     if (r.version == 1) {
-        r.fastestLevel = kNoProfileTime;
-        r.fastestStorm = kNoProfileTime;
+        r.fastestLevel = kNoFastestTime;
+        r.fastestStorm = kNoFastestTime;
         r.reservedC0 = 0;
         ClearSecrets(r, kProfileSecretFlags);
         r.version = 2;
@@ -243,8 +241,8 @@ void UpgradeToVersion5(ProfileRecord& r, int64_t& idBeforeRemap)
         r.ranksAvailable = kMinRanksAvailable;
         r.reservedDC = 1;
         r.profileId = GenerateRecordId();
-        r.fastestLevel = kNoProfileTime;
-        r.fastestStorm = kNoProfileTime;
+        r.fastestLevel = kNoFastestTime;
+        r.fastestStorm = kNoFastestTime;
         ClearSecrets(r, kProfileSecretFlags);
         r.version = 3;
     }
@@ -539,8 +537,8 @@ int ValidateProfileRecord(ProfileRecord& r, int n)
     }
     // The password may fill all 15 bytes; it is only ever read with its
     // length, and it is never logged.
-    c.NotNegative("fastestLevel", r.fastestLevel, kNoProfileTime);
-    c.NotNegative("fastestStorm", r.fastestStorm, kNoProfileTime);
+    c.NotNegative("fastestLevel", r.fastestLevel, kNoFastestTime);
+    c.NotNegative("fastestStorm", r.fastestStorm, kNoFastestTime);
     c.NotNegative("highScore", r.highScore);
     c.NotNegative("stormHighScore", r.stormHighScore);
     c.NotNegative("timeTrialHighScore", r.timeTrialHighScore);

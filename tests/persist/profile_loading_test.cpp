@@ -384,7 +384,7 @@ TEST_F(ProfileStoreTest, VersionZeroPassesEveryStep)
     EXPECT_EQ(r.totalLevelsPlayed, 20000);
     EXPECT_EQ(r.highScore, 0);
     EXPECT_EQ(r.totalHits, 0);
-    EXPECT_EQ(r.fastestLevel, kNoProfileTime);
+    EXPECT_EQ(r.fastestLevel, kNoFastestTime);
     EXPECT_EQ(r.ranksAvailable, 20);
     EXPECT_EQ(r.reservedC4, 30);
     EXPECT_EQ(r.reservedC0, 0);
@@ -466,8 +466,8 @@ const FieldCase kFieldCases[] = {
     {"highestRank2", "Profile 0: highestRank", [](ProfileRecord& r) { r.highestRank = -1; }, [](const ProfileRecord& r) { return r.highestRank == 0; }},
     {"ranksAvailable", "Profile 0: ranksAvailable", [](ProfileRecord& r) { r.ranksAvailable = 19; }, [](const ProfileRecord& r) { return r.ranksAvailable == 20; }},
     {"ranksAvailable2", "Profile 0: ranksAvailable", [](ProfileRecord& r) { r.ranksAvailable = 33; }, [](const ProfileRecord& r) { return r.ranksAvailable == 20; }},
-    {"fastestLevel", "Profile 0: fastestLevel", [](ProfileRecord& r) { r.fastestLevel = -1; }, [](const ProfileRecord& r) { return r.fastestLevel == kNoProfileTime; }},
-    {"fastestStorm", "Profile 0: fastestStorm", [](ProfileRecord& r) { r.fastestStorm = INT64_MIN; }, [](const ProfileRecord& r) { return r.fastestStorm == kNoProfileTime; }},
+    {"fastestLevel", "Profile 0: fastestLevel", [](ProfileRecord& r) { r.fastestLevel = -1; }, [](const ProfileRecord& r) { return r.fastestLevel == kNoFastestTime; }},
+    {"fastestStorm", "Profile 0: fastestStorm", [](ProfileRecord& r) { r.fastestStorm = INT64_MIN; }, [](const ProfileRecord& r) { return r.fastestStorm == kNoFastestTime; }},
     {"highScore", "Profile 0: highScore", [](ProfileRecord& r) { r.highScore = -5; }, [](const ProfileRecord& r) { return r.highScore == 0; }},
     {"mostMoney", "Profile 0: mostMoney", [](ProfileRecord& r) { r.mostMoney = -5; }, [](const ProfileRecord& r) { return r.mostMoney == 0; }},
     {"totalPlayTime", "Profile 0: totalPlayTime", [](ProfileRecord& r) { r.totalPlayTime = -1; }, [](const ProfileRecord& r) { return r.totalPlayTime == 0; }},

@@ -158,7 +158,7 @@ TEST_F(ProfileStoreTest, CreatingCutsLongNamesAndPasswordsAndWritesTheFile)
     EXPECT_LE(onDisk.profileId, kMaxRecordId);
     EXPECT_EQ(onDisk.ranksAvailable, 20);
     EXPECT_EQ(onDisk.shieldOrderState, -1);
-    EXPECT_EQ(onDisk.fastestLevel, kNoProfileTime);
+    EXPECT_EQ(onDisk.fastestLevel, kNoFastestTime);
 }
 
 TEST_F(ProfileStoreTest, TheEleventhProfileIsRefusedAndNothingIsWritten)

@@ -86,8 +86,8 @@ inline ProfileRecord ValidRecord(const char* name, int64_t id = 123456789)
     ProfileRecord r;
     std::memset(&r, 0, sizeof r);
     std::strncpy(r.name, name, sizeof r.name - 1);
-    r.fastestLevel = kNoProfileTime;
-    r.fastestStorm = kNoProfileTime;
+    r.fastestLevel = kNoFastestTime;
+    r.fastestStorm = kNoFastestTime;
     r.reservedC4 = 30;
     r.reservedDC = 1;
     r.version = kProfileVersion;
