@@ -14,11 +14,19 @@ extern int32_t g_stormBannerOn;        // the result or start banner shows this 
 extern uint8_t g_stormHudReady;        // the meter was armed for this storm's banner
 // The side panel shows the storm meter until then.
 extern Deadline g_stormMeterUntil;
-extern float g_stormMeterSlide;        // vertical offset; 550 is out of sight
 extern float g_stormMeterSlideSpeed;   // the slide stops below 0.035
 extern uint8_t g_stormMeterSlidingIn;  // 1 sliding in, 0 sliding out
 
 inline constexpr float kStormMeterHidden = 550.0f;
+
+// ---- Reset for each game
+struct MeteorStormForGame {
+    float meterSlide = kStormMeterHidden;  // the meter's vertical offset
+    bool operator==(const MeteorStormForGame&) const = default;
+};
+extern MeteorStormForGame g_meteorStormForGame;
+extern float& g_stormMeterSlide;
+void ResetMeteorStormForGame();
 
 // The banner of the storm shows: the storm's end waits for it.
 bool IsMeteorStormBannerShowing();

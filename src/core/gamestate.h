@@ -28,6 +28,10 @@ enum GameState : int {
     GS_ENDING = 25,           // the ending runs its own loop
 };
 
+// ---- Kept for the whole program. A new game and a level start set the
+// state, the hooks, the input lock and the aliens' watch at their own steps
+// (from the clock or the mode), so none of these has a per-game start value.
+
 // Only the values above are ever set; any other makes RunFrame do its common
 // part only.
 extern int g_gameState;

@@ -14,8 +14,30 @@ int32_t& g_gameMode = g_session.gameMode;
 // without them leaves it alone, so it starts at the normal speed rather than
 // at a standstill.
 float g_difficultySpeed = 1.0f;
-float g_alienHitPointBonus = 0.0f;
-float g_bossHitPointStep = 0.0f;
+
+SessionForGame g_sessionForGame{};
+float& g_alienHitPointBonus = g_sessionForGame.alienHitPointBonus;
+float& g_bossHitPointStep = g_sessionForGame.bossHitPointStep;
+
+void ResetSessionForGame()
+{
+    g_sessionForGame = SessionForGame{};
+    GameSession& s = g_session;
+    s.powerSecondsMax = 45;
+    s.lastGuardShipLevel = 0;
+    s.perfectBonusStep = 0;
+    s.perfectBonusArmed = 0;
+    s.perfectBonusLevels = 0;
+    s.bonusLevelsPlayed = 0;
+    s.shotsFiredTotal = 0;
+    s.aliensKilled = 0;
+}
+
+void ResetSessionForLevel()
+{
+    g_session.perfectBonusArmed = 1;
+    g_session.shopAwardGiven = 0;
+}
 
 namespace {
 

@@ -22,6 +22,9 @@ enum Difficulty : int32_t {
 
 // Saved games store this record as it lies in memory, so its layout (natural
 // alignment, the two gaps spelled out) is pinned by the asserts below.
+// A field added here must be added to the saved-game field list too.
+// The record is kept whole rather than split by lifetime: ResetSessionForGame
+// and ResetSessionForLevel name the fields each lifetime resets.
 struct GameSession {
     int32_t levelToActivate;      // level the level cache makes live
     int32_t normalLevelActive;    // 1 normal level, 0 malfunction level
@@ -101,9 +104,23 @@ extern int32_t& g_currentPlayer;
 extern int32_t& g_gameMode;
 
 // Difficulty values outside the record; not saved, rebuilt when a game resumes.
+// ---- Kept for the whole program (ApplyDifficultyParameters sets it)
 extern float g_difficultySpeed;     // game-speed factor of the difficulty
-extern float g_alienHitPointBonus;  // added to every formation alien
-extern float g_bossHitPointStep;    // attackers get this much more, the boss 20 times it
+// ---- Reset for each game (the hundred-level steps raise them)
+struct SessionForGame {
+    float alienHitPointBonus = 0.0f;  // added to every formation alien
+    float bossHitPointStep = 0.0f;    // attackers get this much more, the boss 20 times it
+    bool operator==(const SessionForGame&) const = default;
+};
+extern SessionForGame g_sessionForGame;
+extern float& g_alienHitPointBonus;
+extern float& g_bossHitPointStep;
+
+// A new game: the record above and the per-game fields of g_session.
+void ResetSessionForGame();
+// A new level: the per-level fields of g_session that have constant start
+// values (the level start sets the others at their steps).
+void ResetSessionForLevel();
 
 // The session's start values.
 GameSession GameSessionStartValues();

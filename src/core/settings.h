@@ -145,6 +145,8 @@ static_assert(offsetof(Settings, profileKey) == 1544);
 static_assert(offsetof(Settings, joyPauseButton) == 1560);
 static_assert(offsetof(Settings, joyProfileButton) == 1576);
 
+// ---- Kept for the whole program; the time trial overrides the difficulty
+// and the pace for one game (newgame.h keeps what it overrode).
 extern Settings g_settings;
 
 // Values derived from the settings.

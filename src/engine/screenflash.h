@@ -6,6 +6,7 @@
 constexpr int kFlashKinds = 3;  // 0 white, 1 cyan, 2 orange
 constexpr int kFlashSteps = 30;
 
+// ---- Kept for the whole program: a flash runs out by itself.
 extern int g_flashActive;
 extern int g_flashFrame;   // 0..29
 extern int g_flashColour;  // colour set 0..2

@@ -21,13 +21,17 @@ int64_t g_shopTime = 0;
 int64_t g_gameStopTime = 0;
 int64_t g_pauseStartTime = 0;
 int64_t g_pauseEndTime = 0;
-int64_t g_pausedPlayTime = 0;
-int64_t g_levelStartTime = 0;
 int64_t g_levelEndTime = 0;
 int64_t g_meteorStormStartTime = 0;
 int64_t g_meteorStormEndTime = 0;
-int64_t g_fastestLevelTime = kNoFastestTime;
-int64_t g_fastestMeteorStormTime = kNoFastestTime;
+
+TimestampsForGame g_timestampsForGame{};
+int64_t& g_pausedPlayTime = g_timestampsForGame.pausedPlayTime;
+int64_t& g_levelStartTime = g_timestampsForGame.levelStartTime;
+int64_t& g_fastestLevelTime = g_timestampsForGame.fastestLevelTime;
+int64_t& g_fastestMeteorStormTime = g_timestampsForGame.fastestMeteorStormTime;
+
+void ResetTimestampsForGame() { g_timestampsForGame = TimestampsForGame{}; }
 
 void StampGameStart() { g_gameStartTime = SysGetFileTime(); }
 

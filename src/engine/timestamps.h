@@ -7,19 +7,31 @@
 // A fastest-time record that has not been set in this game.
 constexpr int64_t kNoFastestTime = 999999999;
 
+// ---- Kept for the whole program: each stamp is set when its event happens.
 extern int64_t g_gameStartTime;
 extern int64_t g_shopTime;
 extern int64_t g_gameStopTime;
 extern int64_t g_pauseStartTime;  // 0 = no pause
 extern int64_t g_pauseEndTime;    // 0 = no pause
-// Time the current game has spent paused; play time leaves it out.
-extern int64_t g_pausedPlayTime;
-extern int64_t g_levelStartTime;
 extern int64_t g_levelEndTime;
 extern int64_t g_meteorStormStartTime;
 extern int64_t g_meteorStormEndTime;
-extern int64_t g_fastestLevelTime;
-extern int64_t g_fastestMeteorStormTime;
+
+// ---- Reset for each game
+struct TimestampsForGame {
+    // Time the game has spent paused; play time leaves it out.
+    int64_t pausedPlayTime = 0;
+    int64_t levelStartTime = 0;
+    int64_t fastestLevelTime = kNoFastestTime;
+    int64_t fastestMeteorStormTime = kNoFastestTime;
+    bool operator==(const TimestampsForGame&) const = default;
+};
+extern TimestampsForGame g_timestampsForGame;
+extern int64_t& g_pausedPlayTime;
+extern int64_t& g_levelStartTime;
+extern int64_t& g_fastestLevelTime;
+extern int64_t& g_fastestMeteorStormTime;
+void ResetTimestampsForGame();
 
 void StampGameStart();
 void StampShopTime();

@@ -31,10 +31,14 @@ int g_pauseBounceRiseFrames = 0;
 int g_pauseBounceRestFrames = 0;
 float g_pauseTint[3] = {};
 float g_pauseTintSpeeds[3] = {};
-int g_warpUnderWay = 0;
 Deadline g_timeTrialEndMs = kDeadlineOff;
 Deadline g_nextSongMs = kDeadlineOff;
 int g_welcomeVoicePlayed = 0;
+
+FrameDriverForGame g_frameDriverForGame{};
+int& g_warpUnderWay = g_frameDriverForGame.warpUnderWay;
+
+void ResetFrameDriverForGame() { g_frameDriverForGame = FrameDriverForGame{}; }
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <span>
 
-// ---- Frame-driver state
+// ---- Frame-driver state kept for the whole program
 extern uint32_t g_lastPlayFrameMs;    // clock of the last play-like frame
 extern int g_prevMouseX;
 extern int g_prevMouseY;
@@ -35,7 +35,6 @@ extern int g_pauseBounceRiseFrames;
 extern int g_pauseBounceRestFrames;
 extern float g_pauseTint[3];          // not clamped: they swing a little past 0..255
 extern float g_pauseTintSpeeds[3];
-extern int g_warpUnderWay;            // 1 from a warp's start until the shop opens
 // The time trial's clock: now + kTimeTrialMs when a time trial starts, and
 // kDeadlineOff outside one (the end of a game turns it off).
 extern Deadline g_timeTrialEndMs;
@@ -43,6 +42,15 @@ inline constexpr uint32_t kTimeTrialMs = 181000;
 // A delayed song start; it may fall in a pause (the song then starts paused).
 extern Deadline g_nextSongMs;
 extern int g_welcomeVoicePlayed;
+
+// ---- Reset for each game
+struct FrameDriverForGame {
+    int warpUnderWay = 0;  // 1 from a warp's start until the shop opens
+    bool operator==(const FrameDriverForGame&) const = default;
+};
+extern FrameDriverForGame g_frameDriverForGame;
+extern int& g_warpUnderWay;
+void ResetFrameDriverForGame();
 
 void RunFrame();
 // Enters GS_PAUSED; nothing when already paused.

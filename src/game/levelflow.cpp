@@ -8,6 +8,7 @@
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
 #include "game/levelstart.h"
+#include "game/newgame.h"
 #include "core/session.h"
 #include "playfield/levelfiles.h"
 #include "platform/window.h"
@@ -17,12 +18,15 @@
 #include <climits>
 #include <cstdio>
 
-Deadline g_turnGetReadyEndMs = kDeadlineOff;
-int g_getReadyTextsBuilt = 0;
-char g_getReadyLines[kGetReadyLines][kGetReadyLineSize] = {};
-Deadline g_getReadyMessageUntil = kDeadlineOff;
-Deadline g_bonusResultsUntil = kDeadlineOff;
-int32_t g_levelsPlayedThisGame = 0;
+LevelFlowForGame g_levelFlowForGame{};
+Deadline& g_turnGetReadyEndMs = g_levelFlowForGame.turnGetReadyEndMs;
+int& g_getReadyTextsBuilt = g_levelFlowForGame.getReadyTextsBuilt;
+char (&g_getReadyLines)[kGetReadyLines][kGetReadyLineSize] = g_levelFlowForGame.getReadyLines;
+Deadline& g_getReadyMessageUntil = g_levelFlowForGame.getReadyMessageUntil;
+Deadline& g_bonusResultsUntil = g_levelFlowForGame.bonusResultsUntil;
+int32_t& g_levelsPlayedThisGame = g_levelFlowForGame.levelsPlayedThisGame;
+
+void ResetLevelFlowForGame() { g_levelFlowForGame = LevelFlowForGame{}; }
 
 namespace {
 
@@ -34,6 +38,13 @@ void CallResetHurryTimer()
         g_callResetHurryTimer();
     }
 }
+
+// Which GET READY voice speaks: one of 3, one more with the second voice,
+// one fewer for each of the first and the third that is missing. No voice
+// is loaded yet, which leaves one; the pick is drawn all the same, so that
+// the draws after it stay where they will be.
+// LATER(QueueSpeech): the count takes the voices that are loaded.
+int PickGetReadyVoice() { return RandInt(0, 1); }
 
 uint32_t GetReadyLength() { return g_gameMode == MODE_TIME_TRIAL ? kTimeTrialGetReadyMs : kGetReadyMs; }
 
@@ -121,7 +132,12 @@ void CompleteLevel()
     p.waveDone = 0;
     p.waveDoneAt = kDeadlineOff;
     g_getReadyTextsBuilt = 0;
-    // LATER(g_malfunctionInterval): the warp malfunction's interval shortens.
+    // The warp's malfunctions come sooner level by level, but never closer
+    // than a few seconds.
+    g_malfunctionInterval -= RandInt(100, 1500);
+    if (g_malfunctionInterval < 2000) {
+        g_malfunctionInterval = RandInt(2300, 4000);
+    }
     if (p.level < INT32_MAX) {
         p.level += 1;
     }
@@ -158,7 +174,8 @@ void UpdateGetReady()
         }
     }
     BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
-    // LATER(QueueSpeech): the GET READY voice (and the player's).
+    // LATER(QueueSpeech): the speech queue is cleared; the picked GET READY voice (and the player's) is queued.
+    (void)PickGetReadyVoice();
     g_getReadyEndMs = g_nowMs + GetReadyLength();
     g_getReadyTextsBuilt = 1;
 }
@@ -190,7 +207,8 @@ void UpdateTurnGetReady()
         }
     }
     BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
-    // LATER(QueueSpeech): the GET READY and player voices.
+    // LATER(QueueSpeech): the picked GET READY voice and the player voice are queued.
+    (void)PickGetReadyVoice();
     g_getReadyTextsBuilt = 1;
 }
 

@@ -12,32 +12,43 @@
 
 struct Player;
 
-// ---- GET READY
-// The phase ends (back to play) once the clock passes g_getReadyEndMs
-// (aliens.h; the aliens hold still while it runs). The turn change has its
-// own, longer phase.
-extern Deadline g_turnGetReadyEndMs;
-// The phase's texts and voices have been given.
-extern int g_getReadyTextsBuilt;
-// The three lines shown in the middle of the field: greeting, level number,
-// level name (empty lines are not drawn), shown until g_getReadyMessageUntil.
 inline constexpr int kGetReadyLines = 3;
 inline constexpr size_t kGetReadyLineSize = 64;
-extern char g_getReadyLines[kGetReadyLines][kGetReadyLineSize];
-extern Deadline g_getReadyMessageUntil;
 
 inline constexpr uint32_t kGetReadyMs = 2000;
 inline constexpr uint32_t kTimeTrialGetReadyMs = 1000;
 inline constexpr uint32_t kGetReadyMessageMs = 2000;
 inline constexpr uint32_t kTurnAliensWaitMs = 1500;
 inline constexpr uint32_t kTurnGetReadyMs = 5000;
-
-// ---- Level end
-// The bonus level's result table shows until it clears this; 0 = none.
-extern Deadline g_bonusResultsUntil;
 inline constexpr uint32_t kBonusResultsMs = 4000;
-// Levels finished since the profile was last told.
-extern int32_t g_levelsPlayedThisGame;
+
+// ---- Reset for each game
+struct LevelFlowForGame {
+    // GET READY: the phase ends (back to play) once the clock passes
+    // g_getReadyEndMs (aliens.h; the aliens hold still while it runs). The
+    // turn change has its own, longer phase.
+    Deadline turnGetReadyEndMs = kDeadlineOff;
+    // The phase's texts and voices have been given.
+    int getReadyTextsBuilt = 0;
+    // The three lines shown in the middle of the field: greeting, level
+    // number, level name (empty lines are not drawn), shown until
+    // getReadyMessageUntil.
+    char getReadyLines[kGetReadyLines][kGetReadyLineSize] = {};
+    Deadline getReadyMessageUntil = kDeadlineOff;
+    // Level end: the bonus level's result table shows until then; 0 = none.
+    Deadline bonusResultsUntil = kDeadlineOff;
+    // Levels finished since the profile was last told.
+    int32_t levelsPlayedThisGame = 0;
+    bool operator==(const LevelFlowForGame&) const = default;
+};
+extern LevelFlowForGame g_levelFlowForGame;
+extern Deadline& g_turnGetReadyEndMs;
+extern int& g_getReadyTextsBuilt;
+extern char (&g_getReadyLines)[kGetReadyLines][kGetReadyLineSize];
+extern Deadline& g_getReadyMessageUntil;
+extern Deadline& g_bonusResultsUntil;
+extern int32_t& g_levelsPlayedThisGame;
+void ResetLevelFlowForGame();
 
 // The player whose wave and level the flow follows: player 0 with two ships
 // at once, else the current player.

@@ -17,15 +17,26 @@
 #include <algorithm>
 #include <cstdint>
 
-LevelColourSet g_levelColours{};
-int g_backgroundZone = 1;
-int g_levelCompleted = 0;
-int32_t g_bonusLevelAlienCount = 0;
-std::array<int32_t, kBossGunGroups> g_bossGunsActive{};
-std::array<int32_t, kBossGunGroups> g_bossGunCounts{};
-std::array<int32_t, kMaxFormations> g_groupKillCounts{};
-std::array<int32_t, kFormationGroupIds> g_groupIdSizes{};
-std::array<int32_t, kFormationGroupIds> g_groupIdKillCounts{};
+LevelStartForGame g_levelStartForGame{};
+LevelColourSet& g_levelColours = g_levelStartForGame.levelColours;
+int& g_backgroundZone = g_levelStartForGame.backgroundZone;
+
+void ResetLevelStartForGame() { g_levelStartForGame = LevelStartForGame{}; }
+
+LevelStartForLevel g_levelStartForLevel{};
+int& g_levelCompleted = g_levelStartForLevel.levelCompleted;
+int32_t& g_bonusLevelAlienCount = g_levelStartForLevel.bonusLevelAlienCount;
+std::array<int32_t, kBossGunGroups>& g_bossGunsActive = g_levelStartForLevel.bossGunsActive;
+std::array<int32_t, kBossGunGroups>& g_bossGunCounts = g_levelStartForLevel.bossGunCounts;
+std::array<int32_t, kMaxFormations>& g_groupKillCounts = g_levelStartForLevel.groupKillCounts;
+std::array<int32_t, kFormationGroupIds>& g_groupIdSizes = g_levelStartForLevel.groupIdSizes;
+std::array<int32_t, kFormationGroupIds>& g_groupIdKillCounts = g_levelStartForLevel.groupIdKillCounts;
+int32_t& g_bossHumPitch = g_levelStartForLevel.bossHumPitch;
+int32_t& g_bossHumPitchStep = g_levelStartForLevel.bossHumPitchStep;
+int32_t& g_bossHumPitchMin = g_levelStartForLevel.bossHumPitchMin;
+int32_t& g_bossHumPitchMax = g_levelStartForLevel.bossHumPitchMax;
+
+void ResetLevelStartForLevel() { g_levelStartForLevel = LevelStartForLevel{}; }
 
 namespace {
 
@@ -69,6 +80,15 @@ LevelColourSet FromRow(const ColourRow& row) { return LevelColourSet{row.flare, 
 int PositiveMod(int value, int m) { return ((value % m) + m) % m; }
 
 // ---- Small helpers
+
+// Every freed alien shot takes a look, RandInt(0, 2), whether or not the
+// shots exist yet: the draws after it stay where they will be.
+void DrawAlienShotLooks()
+{
+    for (int i = 0; i < kAlienShotCount; ++i) {
+        (void)RandInt(0, 2);
+    }
+}
 
 bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
@@ -312,7 +332,9 @@ bool PlaceBoss(AlienField& field)
     a.frameDelayCounter = a.frameDelay;
     a.pingPong = g_level.anims[0].pingPong;
     a.scoreValue = std::clamp(g_level.attackerScores[0], 0, kMaxBossScore);
-    // LATER(PlaySample): the boss hum SFX_BOSS on its loop channel, with its pitch walk.
+    // LATER(PlaySampleOnChannel): the boss hum SFX_BOSS starts on the boss's loop channel at volume 250.
+    g_bossHumPitch = RandInt(g_bossHumPitchMin, g_bossHumPitchMax);
+    g_bossHumPitchStep = RandInt(-100, 100);
     const int formations = std::clamp(g_level.formationCount, 0, kMaxFormations);
     for (int f = 0; f < formations; ++f) {
         const Formation& form = g_level.formations[static_cast<size_t>(f)];
@@ -433,14 +455,18 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, player shots, explosions, particles, alien shots.
+    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, player shots, explosions, particles.
     ResetAlienField(AlienFieldIndex(g_currentPlayer), false);
+    // LATER(ClearAlienShots): the alien shots are freed as at a level start; each look is its draw.
+    DrawAlienShotLooks();
 }
 
 void ResetPlayfieldKeepEscorts()
 {
-    // LATER(ClearPlayfieldTables): pickups, player shots, explosions, particles, alien shots.
+    // LATER(ClearPlayfieldTables): pickups, player shots, explosions, particles.
     ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
+    // LATER(ClearAlienShots): the alien shots are freed as at a level start; each look is its draw.
+    DrawAlienShotLooks();
 }
 
 // ---- The level start
@@ -463,19 +489,20 @@ void StartLevel()
     Player& p = CurrentPlayer();
     p.getReadyDone = 1;  // this level is started; its GET READY does not start it again
 
+    // Every unit's state of one level. None of these resets draws a number,
+    // and nothing of the level is built before them.
+    ResetSessionForLevel();
+    ResetPlayerForLevel();
+    ResetAliensForLevel();
+    ResetLevelStartForLevel();
+
     g_lastAlienSeenMs = g_nowMs;
+    // LATER(g_shopStagePromotion): no promotion waits for the shop.
     g_clearPlayfieldFn = ClearPlayfield;
-    g_levelCompleted = 0;
-    g_playerFiredThisWave = 0;
-    g_noFireRewardArmed = 0;
-    g_session.perfectBonusArmed = 1;
-    g_session.shopAwardGiven = 0;
-    ResetWaveLivesGained();
+    // LATER(g_sideBarRedrawFrames): the side bars are drawn again for 2 frames.
     for (Player& q : g_players) {
         q.freezeUntil = kDeadlineOff;
     }
-    g_bossGunsActive.fill(0);
-    ResetLevelDeathCount();
 
     for (Player& q : g_players) {
         if (q.superAutoFire) {
@@ -518,20 +545,19 @@ void StartLevel()
 
     MakeLevelLive(p.level);
     g_session.normalLevelActive = 1;
+    // LATER(g_hurryBombMarkCount): the hurry-up ship starts the level with one bomb mark.
     g_session.levelAtStart = p.level;
     p.hurryCount = 0;
 
-    g_groupSizes.fill(0);
-    g_groupKillCounts.fill(0);
-    g_groupIdSizes.fill(0);
-    g_groupIdKillCounts.fill(0);
+    // LATER(ClearAlienShots): the alien shots are freed with the session's blink frames and a fresh animation; each look is its draw.
+    DrawAlienShotLooks();
 
     const int fieldIndex = AlienFieldIndex(g_currentPlayer);
     AlienField& field = g_aliens[static_cast<size_t>(fieldIndex)];
     ResetAlienField(fieldIndex, true);
-    g_bossGunCounts.fill(0);
-    // The hurry-up timer is armed here (and after the wave counters) once
-    // the special aliens exist.
+    if (g_callResetHurryTimer) {
+        g_callResetHurryTimer();
+    }
 
     p.swayX = 0.0f;
     p.swayY = 0.0f;
@@ -557,11 +583,12 @@ void StartLevel()
     }
     g_players[0].swarmGroupBonus = 2000;
     g_players[1].swarmGroupBonus = 2000;
+    if (g_callResetHurryTimer) {
+        g_callResetHurryTimer();
+    }
 
     ApplyLevelKind(p);
 
-    g_entryWaitFrames = 0;
-    g_bonusLevelAlienCount = 0;
     p.formationAliens = 0;
     p.attackerAliens = 0;
     ForWavePlayers([](Player& q) { q.bonusLevelKills = 0; });

@@ -17,24 +17,60 @@ struct LevelColourSet {
     std::array<int32_t, 3> shotTint{255, 255, 255};  // r, g, b, 0..255
     bool operator==(const LevelColourSet&) const = default;
 };
-extern LevelColourSet g_levelColours;
 
-// Background picture set 1..5.
-extern int g_backgroundZone;
-// The level has been completed (the next level number is set).
-extern int g_levelCompleted;
-// Aliens placed in a bonus level.
-extern int32_t g_bonusLevelAlienCount;
+// ---- Reset for each game
+struct LevelStartForGame {
+    // Levels 0, 25, 50 and 75 of each hundred keep the tint of the level
+    // before them, so the colours live as long as the game.
+    LevelColourSet levelColours{};
+    int backgroundZone = 1;  // background picture set 1..5
+    bool operator==(const LevelStartForGame&) const = default;
+};
+extern LevelStartForGame g_levelStartForGame;
+extern LevelColourSet& g_levelColours;
+extern int& g_backgroundZone;
+void ResetLevelStartForGame();
 
 // The boss's gun groups A, B and C: firing, and mounts in use.
 inline constexpr int kBossGunGroups = 3;
-extern std::array<int32_t, kBossGunGroups> g_bossGunsActive;
-extern std::array<int32_t, kBossGunGroups> g_bossGunCounts;
+// The boss hum's pitch walks between these bounds.
+inline constexpr int32_t kBossHumPitchMin = 15000;
+inline constexpr int32_t kBossHumPitchMax = 30000;
 
-// Per formation (path row): its kills; per group id: its aliens and kills.
-extern std::array<int32_t, kMaxFormations> g_groupKillCounts;
-extern std::array<int32_t, kFormationGroupIds> g_groupIdSizes;
-extern std::array<int32_t, kFormationGroupIds> g_groupIdKillCounts;
+// ---- Reset for each level
+struct LevelStartForLevel {
+    int levelCompleted = 0;  // the next level number is set
+    int32_t bonusLevelAlienCount = 0;  // aliens placed in a bonus level
+    std::array<int32_t, kBossGunGroups> bossGunsActive{};
+    std::array<int32_t, kBossGunGroups> bossGunCounts{};
+    // Per formation (path row): its kills; per group id: its aliens and kills.
+    std::array<int32_t, kMaxFormations> groupKillCounts{};
+    std::array<int32_t, kFormationGroupIds> groupIdSizes{};
+    std::array<int32_t, kFormationGroupIds> groupIdKillCounts{};
+    // The boss hum's pitch, its step per frame and the bounds it walks in.
+    int32_t bossHumPitch = 0;
+    int32_t bossHumPitchStep = 0;
+    int32_t bossHumPitchMin = kBossHumPitchMin;
+    int32_t bossHumPitchMax = kBossHumPitchMax;
+    bool operator==(const LevelStartForLevel&) const = default;
+};
+extern LevelStartForLevel g_levelStartForLevel;
+extern int& g_levelCompleted;
+extern int32_t& g_bonusLevelAlienCount;
+extern std::array<int32_t, kBossGunGroups>& g_bossGunsActive;
+extern std::array<int32_t, kBossGunGroups>& g_bossGunCounts;
+extern std::array<int32_t, kMaxFormations>& g_groupKillCounts;
+extern std::array<int32_t, kFormationGroupIds>& g_groupIdSizes;
+extern std::array<int32_t, kFormationGroupIds>& g_groupIdKillCounts;
+// LATER(UpdateAliens): the boss mode walks the hum's pitch with these.
+extern int32_t& g_bossHumPitch;
+extern int32_t& g_bossHumPitchStep;
+extern int32_t& g_bossHumPitchMin;
+extern int32_t& g_bossHumPitchMax;
+void ResetLevelStartForLevel();
+
+// The alien shots of a field.
+inline constexpr int kAlienShotCount = 100;
 
 // Builds the current player's level (player 0's, on the shared field, with
 // two ships at once) from his level number and marks it started. When the

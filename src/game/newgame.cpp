@@ -1,5 +1,7 @@
 #include "game/newgame.h"
 
+#include "bonus/meteorstorm.h"
+#include "bonus/warp.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/timestamps.h"
@@ -12,9 +14,11 @@
 #include "persist/profiles.h"
 #include "core/settings.h"
 #include "platform/window.h"
+#include "playfield/aliens.h"
 #include "playfield/player.h"
 
 int32_t g_difficultyBeforeTimeTrial = DIFFICULTY_NORMAL;
+int32_t g_difficultyPaceBeforeTimeTrial = 60;  // NORMAL's pace, as in the settings' defaults
 
 namespace {
 
@@ -110,16 +114,31 @@ bool IsGameOver()
 
 void StartNewGame(bool refillSaves)
 {
-    // The hiscore work copy, the warp malfunction timing, the ending picture,
-    // the shop's first-visit flag and the game-over voice flag are reset here
-    // once their units exist.
     const bool demo = DemoRunning();
+
+    // Every unit's state of one game, first the one whose reset draws a
+    // number: the draws of a game follow in a fixed order from here.
+    ResetWarpForGame();
+    ResetTimestampsForGame();
+    ResetSessionForGame();
+    ResetPlayerForGame();
+    ResetAliensForGame();
+    ResetLevelStartForGame();
+    ResetLevelFlowForGame();
+    ResetFrameDriverForGame();
+    ResetGameLogForGame();
+    ResetMeteorStormForGame();
+    // LATER(g_endingPictureIndex): the ending starts at its first picture (1).
+    // LATER(g_shopLeftOnce): the shop's first-visit flag is cleared.
+    // LATER(g_restartNeeded): no restart is pending.
+    // LATER(g_gameOverVoiceSaid): the game-over voice may be said again.
+    // LATER(UpdateMeteorStorm): the storm's speed meter starts on no row (-1).
     if (refillSaves) {
         RefillProfileSaves(g_currentProfile);
     }
-
-    g_pausedPlayTime = 0;
-    g_levelFrameCount = 0;
+    // LATER(ClearHiscoreWorkCopy): the hiscore work copy is cleared.
+    // LATER(g_playTimeAdded): the game's play time is not yet in the profile.
+    // LATER(EndGame): the game's end has not been counted yet.
 
     // LATER(g_savedGamePending): a resumed saved game keeps its codes.
     DrawCounterCode(0);
@@ -127,14 +146,8 @@ void StartNewGame(bool refillSaves)
         DrawCounterCode(1);
     }
 
-    ResetWaveCounters();
-    g_gameLog[0] = GameLogEntry{};
-    g_session.powerSecondsMax = 45;
-    g_session.lastGuardShipLevel = 0;
-    g_session.perfectBonusStep = 0;
-    g_session.perfectBonusArmed = 0;
-    g_alienHitPointBonus = 0.0f;
-    g_bossHitPointStep = 0.0f;
+    // LATER(g_shopItemRows): the shop starts with 83 item rows.
+    // LATER(g_superGemDrop): no super gem drop runs.
 
     SysSetFrameRate(kNormalFrameRate);
     if (IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) &&
@@ -160,12 +173,11 @@ void StartNewGame(bool refillSaves)
 
     g_mouseMode = 0;
     SysHideCursor();
-    g_session.perfectBonusLevels = 0;
-    g_session.bonusLevelsPlayed = 0;
-    g_session.shotsFiredTotal = 0;
-    g_session.aliensKilled = 0;
-    g_levelStartTime = 0;
-    g_levelsPlayedThisGame = 0;
+    // LATER(g_mostMoneyThisGame): the most money held this game is 0.
+
+    // LATER(ReturnToTitleMusic): the hall-of-fame music gives way, its flag cleared.
+    // LATER(SysStopAllSound): every sound stops, then SysResumeAudio.
+    // LATER(CloseAllGuiWindows): every open window closes.
 
     if (!demo) {
         g_settings.gamesPlayed += 1;
@@ -178,21 +190,26 @@ void StartNewGame(bool refillSaves)
     ApplyDifficultyParameters();
     SetupPlayersForGameMode();
     g_currentPlayer = 0;
+    // LATER(LoadTopScore): the top score of the game's table is loaded.
     if (g_callSetEffectsVolume) {
         g_callSetEffectsVolume(static_cast<int>(g_settings.effectVolume));
     }
+    // LATER(SetSpeechVolume): the voices take Settings.voiceVolume.
     ResetPlayfield();
+    // LATER(ClearSparks): every spark ends.
+    // LATER(TrackTopScore): the top score is followed from here.
 
-    g_getReadyTextsBuilt = 0;
-    g_getReadyMessageUntil = kDeadlineOff;
     for (Player& p : g_players) {
         p.waveDone = 0;
         p.waveDoneAt = kDeadlineOff;
     }
     g_getReadyEndMs = g_nowMs + kGetReadyMs;
     SetInputLock();
+    if (g_callResetHurryTimer) {
+        g_callResetHurryTimer();
+    }
 
-    g_warpUnderWay = 0;
+    // LATER(g_bonusWeights): the normal drop weights.
     for (Player& p : g_players) {
         p.warpPending = 0;
         p.warpOwnsLevelEnd = 0;
@@ -202,6 +219,7 @@ void StartNewGame(bool refillSaves)
 
     if (g_gameMode == MODE_TIME_TRIAL) {
         g_difficultyBeforeTimeTrial = g_settings.difficulty;
+        g_difficultyPaceBeforeTimeTrial = g_settings.difficultyPace;
         g_settings.difficultyPace = kTimeTrialPace;
         g_settings.difficulty = DIFFICULTY_NORMAL;
         // NORMAL's frame rate too: the frame rate is the game's speed, and
@@ -211,17 +229,20 @@ void StartNewGame(bool refillSaves)
         ApplyDifficultyParameters();
         g_difficultySpeed = kTimeTrialSpeed;
         g_backgroundZone = kTimeTrialBackgroundZone;
+        // LATER(g_bonusWeights): the time trial's drop weights.
     }
 
+    // LATER(PlayGameMusic): the game's music starts.
     g_clearPlayfieldFn = ClearPlayfield;
-    g_bonusResultsUntil = kDeadlineOff;
+    // LATER(g_centreMessageUntil): the centre, blink and hot-key messages end (their deadlines 0).
     CurrentPlayer().bonusLevel = 0;
     CurrentPlayer().tallyDone = 0;
 
     InstallModeHooks(demo);
+    // LATER(g_sideBarRedrawFrames): the side bars are drawn again for 2 frames.
+    // LATER(ApplyProfileStartBonuses): the profile's start rewards.
+    // LATER(g_autoplay): the autoplay start: 10 lives, one armour, score 0, level 1, 50 bullets, money 10,000, weapon RandInt(0, 8), rank 0, pace 200.
 
-    ResetFastestLevelTime();
-    ResetFastestMeteorStormTime();
     g_lastAlienSeenMs = g_nowMs;
     g_gameState = GS_GET_READY;
 }

@@ -9,11 +9,15 @@ inline constexpr int kNormalFrameRate = 60;
 inline constexpr int kEasyFrameRate = 54;
 
 // The time trial always plays on NORMAL at this pace and speed; the game's
-// end puts the difficulty back from g_difficultyBeforeTimeTrial.
+// end puts the difficulty and the pace back from the two values below.
 inline constexpr int32_t kTimeTrialPace = 70;
 inline constexpr float kTimeTrialSpeed = 1.1666666f;
 inline constexpr int kTimeTrialBackgroundZone = 5;
+
+// ---- Kept for the whole program: written when a time trial starts, read
+// at its end.
 extern int32_t g_difficultyBeforeTimeTrial;
+extern int32_t g_difficultyPaceBeforeTimeTrial;
 
 // Resets everything for a new game in g_gameMode and enters GS_GET_READY.
 // refillSaves: the logged-in profile gets its saved-game allowance back.

@@ -6,6 +6,8 @@
 
 std::array<GameLogEntry, kGameLogEntries> g_gameLog{};
 
+void ResetGameLogForGame() { g_gameLog[0] = GameLogEntry{}; }
+
 namespace {
 
 uint8_t LowByte(int64_t value) { return static_cast<uint8_t>(value & 0xff); }

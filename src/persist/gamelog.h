@@ -33,7 +33,10 @@ static_assert(offsetof(GameLogEntry, weapon) == 16);
 static_assert(offsetof(GameLogEntry, levelFrames) == 27);
 
 inline constexpr int kGameLogEntries = 4000;
+// ---- Kept for the whole program: each level start writes the entry of its
+// level over the last game's; a new game clears only the first entry.
 extern std::array<GameLogEntry, kGameLogEntries> g_gameLog;
+void ResetGameLogForGame();
 
 // The entry of a level: levels past the table share its last entry, and a
 // level below 0 (a damaged saved game) reads as entry 0.

@@ -17,17 +17,24 @@
 #include <cmath>
 
 std::array<AlienField, kAlienFields> g_aliens{};
-
-uint8_t g_levelMirrored = 0;
-int32_t g_levelFrameCount = 0;
-std::array<int32_t, kMaxFormations> g_groupSizes{};
-int32_t g_entryWaitFrames = 0;
 int32_t g_entryWaitStep = 1;
 int32_t g_alienActedThisFrame = 0;
-int32_t g_playerFiredThisWave = 0;
-int32_t g_noFireRewardArmed = 0;
-Deadline g_getReadyEndMs = kDeadlineOff;
 int32_t g_bossAlienIndex = -1;
+
+AliensForGame g_aliensForGame{};
+int32_t& g_levelFrameCount = g_aliensForGame.levelFrameCount;
+Deadline& g_getReadyEndMs = g_aliensForGame.getReadyEndMs;
+
+void ResetAliensForGame() { g_aliensForGame = AliensForGame{}; }
+
+AliensForLevel g_aliensForLevel{};
+uint8_t& g_levelMirrored = g_aliensForLevel.levelMirrored;
+std::array<int32_t, kMaxFormations>& g_groupSizes = g_aliensForLevel.groupSizes;
+int32_t& g_entryWaitFrames = g_aliensForLevel.entryWaitFrames;
+int32_t& g_playerFiredThisWave = g_aliensForLevel.playerFiredThisWave;
+int32_t& g_noFireRewardArmed = g_aliensForLevel.noFireRewardArmed;
+
+void ResetAliensForLevel() { g_aliensForLevel = AliensForLevel{}; }
 
 namespace {
 

@@ -50,7 +50,8 @@ inline constexpr int kBossGunMounts = 10;  // per gun group A, B, C
 // format: natural alignment, every spare word and gap spelled out, pinned by
 // the asserts after the record. The five picture references are not saved
 // (see SavedAlienOffset). Times are frame counts scaled by the movement
-// factor, so the record holds no deadline.
+// factor, so the record holds no deadline. A field added here must be added
+// to the saved-game field list too.
 struct Alien {
     int32_t active;               // 1 in use, 0 free
     float x;                      // top-left of the sprite
@@ -193,32 +194,57 @@ static_assert(SavedAlienOffset(offsetof(Alien, burnTime)) == 928);
 
 using AlienField = std::array<Alien, kAlienFieldSize>;
 
+// ---- Kept for the whole program
 // Field p belongs to player p; with two ships at once both share field 0.
+// The level start resets a field's aliens (ResetAlienField); saved games
+// keep the records, so they stay outside the per-lifetime records below.
 extern std::array<AlienField, kAlienFields> g_aliens;
+// Entry watchdog step: g_entryWaitFrames grows by it per alien per frame
+// outside swarm levels; past 100 the start delays still waiting are cut short.
+extern int32_t g_entryWaitStep;
+// Set by any alien that moved this frame; the idle watchdog reads it.
+extern int32_t g_alienActedThisFrame;
+// Index of the boss in the current field for the boss bar, -1 none; found
+// again every alien update.
+extern int32_t g_bossAlienIndex;
 
 // ---------------------------------------------------------------------------
 // Level state the aliens and the level start share. The level start sets
 // each of these at its step; the alien update reads and keeps them.
 
-extern uint8_t g_levelMirrored;         // played mirrored left-right: (level / 100) & 1
-extern int32_t g_levelFrameCount;       // alien updates of the level
-// Aliens of each formation still on their entry path (the formation bonus
-// of the collision code); index = the formation (pathIndex).
-extern std::array<int32_t, kMaxFormations> g_groupSizes;
-// Entry watchdog: grows by g_entryWaitStep per alien per frame outside swarm
-// levels; past 100 the start delays still waiting are cut short.
-extern int32_t g_entryWaitFrames;
-extern int32_t g_entryWaitStep;
-// Set by any alien that moved this frame; the idle watchdog reads it.
-extern int32_t g_alienActedThisFrame;
-// The no-fire reward: no player shot yet this wave, and the aliens have
-// fired (the alien shots arm it while one flies).
-extern int32_t g_playerFiredThisWave;
-extern int32_t g_noFireRewardArmed;
-// End of the GET READY phase; 0 when none runs (aliens then move).
-extern Deadline g_getReadyEndMs;
-// Index of the boss in the current field for the boss bar, -1 none.
-extern int32_t g_bossAlienIndex;
+// ---- Reset for each game
+struct AliensForGame {
+    // Alien updates of the level; in the two-player modes of the game.
+    int32_t levelFrameCount = 0;
+    // End of the GET READY phase; 0 when none runs (aliens then move).
+    Deadline getReadyEndMs = kDeadlineOff;
+    bool operator==(const AliensForGame&) const = default;
+};
+extern AliensForGame g_aliensForGame;
+extern int32_t& g_levelFrameCount;
+extern Deadline& g_getReadyEndMs;
+void ResetAliensForGame();
+
+// ---- Reset for each level
+struct AliensForLevel {
+    uint8_t levelMirrored = 0;  // played mirrored left-right: (level / 100) & 1
+    // Aliens of each formation still on their entry path (the formation bonus
+    // of the collision code); index = the formation (pathIndex).
+    std::array<int32_t, kMaxFormations> groupSizes{};
+    int32_t entryWaitFrames = 0;
+    // The no-fire reward: no player shot yet this wave, and the aliens have
+    // fired (the alien shots arm it while one flies).
+    int32_t playerFiredThisWave = 0;
+    int32_t noFireRewardArmed = 0;
+    bool operator==(const AliensForLevel&) const = default;
+};
+extern AliensForLevel g_aliensForLevel;
+extern uint8_t& g_levelMirrored;
+extern std::array<int32_t, kMaxFormations>& g_groupSizes;
+extern int32_t& g_entryWaitFrames;
+extern int32_t& g_playerFiredThisWave;
+extern int32_t& g_noFireRewardArmed;
+void ResetAliensForLevel();
 
 // ---------------------------------------------------------------------------
 // Sheet cells

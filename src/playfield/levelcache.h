@@ -73,6 +73,8 @@ struct LevelCacheRecord {
     std::array<int32_t, kAlienGfxSlots> attackerScore{};
 };
 
+// ---- Kept for the whole program: the cache, the active slots (each level
+// made live binds them again), the start-up counts and the statistics.
 extern std::array<LevelCacheRecord, kLevelCacheRecords> g_levelCache;
 
 // The six active alien graphic slots of the live level (slot n of a level

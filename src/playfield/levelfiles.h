@@ -19,6 +19,8 @@ enum LevelFileKind : int {
 inline constexpr int kClassicLevelCount = 100;
 inline constexpr int kMaxNumberedLevels = 50;  // time-trial and malfunction files 01..50
 
+// ---- Kept for the whole program: each level made live replaces g_level.
+
 // The live level, made by ParseLevelImage.
 extern LevelImage g_level;
 // One raw level file image: read target of the loader, and the image the

@@ -18,9 +18,10 @@ float g_shipStartY = 550.0f;
 std::array<const CounterCode*, kCounterCodeCount> g_counterCodes{};
 
 // At their bases from the start, so that nothing counted decodes below 0.
-int32_t g_waveLivesGained = 20;
-int32_t g_waveArmourGained = 10;
-int32_t g_levelDeathCount = 50;
+PlayerCountsForLevel g_playerCountsForLevel{};
+int32_t& g_waveLivesGained = g_playerCountsForLevel.waveLivesGained;
+int32_t& g_waveArmourGained = g_playerCountsForLevel.waveArmourGained;
+int32_t& g_levelDeathCount = g_playerCountsForLevel.levelDeathCount;
 
 std::array<ScoopBeamSegment, kScoopBeamSegments> g_scoopBeamSegments{};
 int32_t g_scoopBeamLength = 0;
@@ -242,9 +243,9 @@ bool IsOutOfLives(int player) { return ValidPlayer(player) && !HasLivesLeft(g_pl
 
 namespace {
 
-constexpr int32_t kWaveLivesBase = 20, kWaveLivesStep = 10;
-constexpr int32_t kWaveArmourBase = 10, kWaveArmourStep = 5;
-constexpr int32_t kLevelDeathBase = 50, kLevelDeathStep = 2;
+constexpr int32_t kWaveLivesStep = 10;
+constexpr int32_t kWaveArmourStep = 5;
+constexpr int32_t kLevelDeathStep = 2;
 
 }  // namespace
 
@@ -252,12 +253,11 @@ void ResetWaveLivesGained() { g_waveLivesGained = kWaveLivesBase; }
 void ResetWaveArmourGained() { g_waveArmourGained = kWaveArmourBase; }
 void ResetLevelDeathCount() { g_levelDeathCount = kLevelDeathBase; }
 
-void ResetWaveCounters()
-{
-    ResetWaveLivesGained();
-    ResetWaveArmourGained();
-    ResetLevelDeathCount();
-}
+void ResetWaveCounters() { g_playerCountsForLevel = PlayerCountsForLevel{}; }
+
+void ResetPlayerForGame() { ResetWaveCounters(); }
+
+void ResetPlayerForLevel() { ResetWaveCounters(); }
 
 void AddWaveLifeGained() { g_waveLivesGained = AddCount(g_waveLivesGained, kWaveLivesBase, kWaveLivesStep, 1); }
 

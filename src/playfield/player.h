@@ -41,7 +41,8 @@ inline constexpr int kMinSuperAutoFireInterval = 5;
 // The saved game keeps a player record as it lies in memory, so the layout
 // is a file format: natural alignment, every spare word and gap spelled out,
 // pinned by the asserts after the record. Timers are Deadlines (0 = off);
-// the two "next at" times are plain clock times.
+// the two "next at" times are plain clock times. A field added here must be
+// added to the saved-game field list too.
 struct Player {
     int32_t inputDevice;        // INPUT_*
     float x;                    // left edge of the 40 x 27 ship box
@@ -256,6 +257,8 @@ static_assert(SavedPlayerOffset(offsetof(Player, secretsCount)) == 1164);
 static_assert(SavedPlayerOffset(offsetof(Player, profileId)) == 1232);
 static_assert(SavedPlayerOffset(offsetof(Player, profileId)) + sizeof(int64_t) == kSavedPlayerRecordSize);
 
+// ---- Kept for the whole program: InitPlayer sets a player's record and his
+// multiplier up when a game gives him a ship; the start position is fixed.
 extern std::array<Player, kPlayerSlots> g_players;
 // Score multiplier per player: 1, 2 or 5.
 extern std::array<int64_t, kPlayerSlots> g_scoreMultiplier;
@@ -282,7 +285,8 @@ struct CounterCode {
 static_assert(sizeof(CounterCode) == 36);
 
 inline constexpr int kCounterCodeCount = 10;
-// The ten constant records, in the slot order InitCounterCodes chose.
+// ---- Kept for the whole program: the ten constant records, in the slot
+// order InitCounterCodes chose.
 extern std::array<const CounterCode*, kCounterCodeCount> g_counterCodes;
 
 void InitCounterCodes();
@@ -324,9 +328,23 @@ bool IsOutOfLives(int player);
 // ---- Per-wave and per-level counters, kept as base + count x step:
 // extra lives collected in this wave (20 + 10 n), armour collected in this
 // wave (10 + 5 n), ships lost in this level (50 + 2 n).
-extern int32_t g_waveLivesGained;
-extern int32_t g_waveArmourGained;
-extern int32_t g_levelDeathCount;
+inline constexpr int32_t kWaveLivesBase = 20;
+inline constexpr int32_t kWaveArmourBase = 10;
+inline constexpr int32_t kLevelDeathBase = 50;
+
+// ---- Reset for each level (and for each game: a game starts with a level)
+struct PlayerCountsForLevel {
+    int32_t waveLivesGained = kWaveLivesBase;
+    int32_t waveArmourGained = kWaveArmourBase;
+    int32_t levelDeathCount = kLevelDeathBase;
+    bool operator==(const PlayerCountsForLevel&) const = default;
+};
+extern PlayerCountsForLevel g_playerCountsForLevel;
+extern int32_t& g_waveLivesGained;
+extern int32_t& g_waveArmourGained;
+extern int32_t& g_levelDeathCount;
+void ResetPlayerForGame();
+void ResetPlayerForLevel();
 
 void ResetWaveLivesGained();
 void ResetWaveArmourGained();
@@ -357,6 +375,7 @@ struct ScoopBeamSegment {
     int32_t drawDelay;  // ship drawings between two drawings of the segment
 };
 inline constexpr int kScoopBeamSegments = 15;
+// ---- Kept for the whole program: every scoop restarts the beam.
 extern std::array<ScoopBeamSegment, kScoopBeamSegments> g_scoopBeamSegments;
 extern int32_t g_scoopBeamLength;
 // A new scoop: every segment starts empty, each one frame later than the last.

@@ -178,6 +178,33 @@ TEST_F(NewGame, FrameRateAndDifficultyPerModeAndSetting)
     }
 }
 
+// The game's end puts back what the time trial overrode, so the time trial
+// keeps both the difficulty and the pace; other games leave the kept pair.
+TEST_F(NewGame, TheTimeTrialKeepsTheDifficultyAndPaceForTheGamesEnd)
+{
+    struct Case {
+        int mode;
+        int32_t difficulty, pace;
+        int32_t keptDifficulty, keptPace;  // after the game's start
+        int32_t paceDuring;
+    };
+    const Case games[] = {
+        {MODE_TIME_TRIAL, DIFFICULTY_HARD, 75, DIFFICULTY_HARD, 75, kTimeTrialPace},
+        {MODE_ONE_PLAYER, DIFFICULTY_EASY, 50, DIFFICULTY_HARD, 75, 50},
+        {MODE_TIME_TRIAL, DIFFICULTY_ACE, 80, DIFFICULTY_ACE, 80, kTimeTrialPace},
+    };
+    for (const Case& c : games) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " pace " << c.pace);
+        g_gameMode = c.mode;
+        g_settings.difficulty = c.difficulty;
+        g_settings.difficultyPace = c.pace;
+        StartNewGame(false);
+        EXPECT_EQ(g_difficultyBeforeTimeTrial, c.keptDifficulty);
+        EXPECT_EQ(g_difficultyPaceBeforeTimeTrial, c.keptPace);
+        EXPECT_EQ(g_settings.difficultyPace, c.paceDuring);
+    }
+}
+
 TEST_F(NewGame, ANewGameForgetsThePreviousOne)
 {
     for (Player& p : g_players) {

@@ -72,11 +72,13 @@ TEST_F(RoundEnd, TheStormEndsOnceItsBannerHasGoneAndTheNextPlayFramesEndTheLevel
 
     g_gameState = GS_METEOR_STORM_END;
     g_stormBannerOn = 1;
+    s_hurryResets = 0;
     Frame();
     EXPECT_EQ(g_gameState, GS_METEOR_STORM_END) << "the banner still shows";
     EXPECT_EQ(s_hurryResets, 0);
 
     g_stormBannerOn = 0;
+    s_hurryResets = 0;
     Frame();
     EXPECT_EQ(g_gameState, GS_PLAYING);
     EXPECT_EQ(g_inputLock, 1);
@@ -116,6 +118,7 @@ TEST_F(RoundEnd, ThePromotionScreenHoldsTheLevelUntilItIsOver)
     g_promotionShowUntil = g_nowMs;
     g_promotionBannerOn = 0;
     p.shotsInFlight = 3;
+    s_hurryResets = 0;
     Frame();
     EXPECT_EQ(g_gameState, GS_GET_READY) << "the level is finished";
     EXPECT_EQ(p.level, 2);

@@ -1,0 +1,342 @@
+// What lasts one game or one level starts again from its start values: each
+// unit's per-game state is filled with junk, a new game is started with the
+// seed and clock of a fresh start, and the state must come out as from the
+// fresh start; the same for the per-level state and a level start. A unit
+// that forgets a field, or a reset that goes missing from the lists in
+// StartNewGame and StartLevel, leaks the junk into the next game or level.
+// Also the order of the random draws a new game and a level start make.
+#include "levelflow_fixture.h"
+
+#include "bonus/meteorstorm.h"
+#include "bonus/warp.h"
+#include "engine/random.h"
+#include "engine/timestamps.h"
+#include "persist/gamelog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+using fixture::AddAttackerGroup;
+using fixture::AddFormation;
+using fixture::FileLevel;
+using fixture::GameFlow;
+using fixture::NewLevel;
+
+// Bytes no start value has, in every field of the record.
+template <class T>
+void FillWithJunk(T& state)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    std::memset(static_cast<void*>(&state), 0x5a, sizeof state);
+}
+
+// One unit's state of one lifetime: junk in, a copy kept, the copy compared.
+struct UnitState {
+    const char* name;
+    void (*fill)();
+    void (*keep)();
+    bool (*same)();
+};
+
+template <auto& State>
+struct Kept {
+    static inline std::remove_reference_t<decltype(State)> copy{};
+    static void Fill() { FillWithJunk(State); }
+    static void Keep() { copy = State; }
+    static bool Same() { return State == copy; }
+};
+
+// A unit whose state of the lifetime is one record: one line of the tables.
+template <auto& State>
+constexpr UnitState Record(const char* name)
+{
+    return UnitState{name, Kept<State>::Fill, Kept<State>::Keep, Kept<State>::Same};
+}
+
+// The saved session record is kept whole; each lifetime resets its fields.
+GameSession s_keptSession{};
+void KeepSession() { s_keptSession = g_session; }
+bool SameSession() { return std::memcmp(&g_session, &s_keptSession, sizeof g_session) == 0; }
+void FillSessionForGame()
+{
+    GameSession& s = g_session;
+    s.powerSecondsMax = s.lastGuardShipLevel = s.perfectBonusStep = 0x5a5a5a5a;
+    s.perfectBonusArmed = s.perfectBonusLevels = s.bonusLevelsPlayed = 0x5a5a5a5a;
+    s.shotsFiredTotal = s.aliensKilled = 0x5a5a5a5a;
+}
+void FillSessionForLevel()
+{
+    g_session.perfectBonusArmed = 0x5a5a5a5a;
+    g_session.shopAwardGiven = 0x5a;
+}
+
+GameLogEntry s_keptFirstLogEntry{};
+void FillFirstLogEntry() { FillWithJunk(g_gameLog[0]); }
+void KeepFirstLogEntry() { s_keptFirstLogEntry = g_gameLog[0]; }
+bool SameFirstLogEntry() { return std::memcmp(&g_gameLog[0], &s_keptFirstLogEntry, sizeof(GameLogEntry)) == 0; }
+
+const UnitState kForGame[] = {
+    Record<g_warpForGame>("warp"),
+    Record<g_meteorStormForGame>("meteorstorm"),
+    Record<g_timestampsForGame>("timestamps"),
+    Record<g_sessionForGame>("session"),
+    {"session record", FillSessionForGame, KeepSession, SameSession},
+    Record<g_playerCountsForLevel>("player"),
+    Record<g_aliensForGame>("aliens"),
+    Record<g_levelStartForGame>("levelstart"),
+    Record<g_levelFlowForGame>("levelflow"),
+    Record<g_frameDriverForGame>("framedriver"),
+    {"gamelog", FillFirstLogEntry, KeepFirstLogEntry, SameFirstLogEntry},
+};
+
+const UnitState kForLevel[] = {
+    {"session record", FillSessionForLevel, KeepSession, SameSession},
+    Record<g_playerCountsForLevel>("player"),
+    Record<g_aliensForLevel>("aliens"),
+    Record<g_levelStartForLevel>("levelstart"),
+};
+
+constexpr int kSeed = 4711;
+constexpr uint32_t kStartClock = 200000000;
+
+struct Lifetime : GameFlow {
+    void SetUp() override
+    {
+        GameFlow::SetUp();
+        auto level = NewLevel(LEVEL_FORMATION);
+        AddFormation(*level, -100, -40, 4);
+        AddAttackerGroup(*level, 0, 2, 1, 10);
+        FileLevel(0, 1, *level);
+        g_timeTrialLevelCount = 1;
+        FileLevel(1, 1, *level, LEVELFILE_TIME_TRIAL);
+        auto boss = NewLevel(LEVEL_BOSS);
+        AddFormation(*boss, -50, 40, 0, 1, FORMATION_BOSS_PATH);
+        AddFormation(*boss, 0, 0, 0, 1, FORMATION_BOSS_RETURN);
+        AddFormation(*boss, -60, 10, 0, 1, FORMATION_GUNS_A);
+        AddAttackerGroup(*boss, 0, 0, 1, 500);
+        FileLevel(2, 2, *boss);
+    }
+    // The same seed, clock and settings for every start compared.
+    static void SameStart(int mode)
+    {
+        g_rngW = g_rngT = 0;  // the seed leaves these two alone
+        SeedRandom(kSeed);
+        fixture::s_clock = kStartClock;
+        g_nowMs = kStartClock;
+        ResetSettingsToDefaults();
+        g_settings.difficulty = DIFFICULTY_NORMAL;
+        g_gameMode = mode;
+    }
+    static void NewGameIn(int mode)
+    {
+        SameStart(mode);
+        StartNewGame(false);
+    }
+    // A level start of player 0 at `level`, in a game of one player.
+    static void LevelAt(int level)
+    {
+        SameStart(MODE_ONE_PLAYER);
+        g_currentPlayer = 0;
+        g_players[0].level = level;
+        StartLevel();
+    }
+};
+
+TEST_F(Lifetime, ANewGameStartsEveryUnitsGameStateAfresh)
+{
+    const int modes[] = {MODE_ONE_PLAYER, MODE_TWO_PLAYERS_TURNS, MODE_TWO_PLAYERS_TOGETHER, MODE_TIME_TRIAL};
+    for (const int mode : modes) {
+        for (const UnitState& unit : kForGame) {
+            SCOPED_TRACE(testing::Message() << unit.name << ", mode " << mode);
+            NewGameIn(mode);
+            unit.keep();
+            unit.fill();
+            NewGameIn(mode);
+            EXPECT_TRUE(unit.same()) << "the junk outlived the new game";
+        }
+    }
+}
+
+TEST_F(Lifetime, ALevelStartStartsEveryUnitsLevelStateAfresh)
+{
+    const int levels[] = {1, 2};  // a formation level and a boss level
+    for (const int level : levels) {
+        for (const UnitState& unit : kForLevel) {
+            SCOPED_TRACE(testing::Message() << unit.name << ", level " << level);
+            NewGameIn(MODE_ONE_PLAYER);
+            LevelAt(level);
+            unit.keep();
+            unit.fill();
+            LevelAt(level);
+            EXPECT_TRUE(unit.same()) << "the junk outlived the level start";
+        }
+    }
+}
+
+// ---- The draws, in their order
+
+struct RngState {
+    uint32_t x, y, z, w, t;
+    bool operator==(const RngState&) const = default;
+};
+RngState Rng() { return {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT}; }
+void SetRng(const RngState& s)
+{
+    g_rngX = s.x;
+    g_rngY = s.y;
+    g_rngZ = s.z;
+    g_rngW = s.w;
+    g_rngT = s.t;
+}
+
+// The number of draws that lead from one state of the generator to another
+// (every draw takes one step, whatever its range); -1 past `limit`.
+int DrawsBetween(const RngState& from, const RngState& to, int limit = 5000)
+{
+    const RngState keep = Rng();
+    SetRng(from);
+    int n = 0;
+    while (!(Rng() == to) && n <= limit) {
+        (void)RandInt(0, 2);
+        ++n;
+    }
+    SetRng(keep);
+    return n > limit ? -1 : n;
+}
+
+// Moves the generator on by n draws.
+void Skip(int n)
+{
+    for (int i = 0; i < n; ++i) {
+        (void)RandInt(0, 2);
+    }
+}
+
+constexpr int kFieldResetDraws = kAlienFieldSize * 2;  // each alien's frame and direction
+
+TEST_F(Lifetime, ANewGameDrawsTheMalfunctionIntervalFirstThenTheCodesThenThePlayfield)
+{
+    struct Case {
+        int mode;
+        int codes;        // counter codes drawn
+        int levelDraws;   // taking turns, player 1's level is built at once
+    };
+    // Player 1's level: the alien shots, his field, his wave's break-up and
+    // two attackers of five draws each (x, heading, turn timer, frame delay,
+    // turn period).
+    const int turnsLevel = kAlienShotCount + kFieldResetDraws + 1 + 2 * 5;
+    const Case cases[] = {
+        {MODE_ONE_PLAYER, 1, 0},
+        {MODE_TWO_PLAYERS_TURNS, 2, turnsLevel},
+        {MODE_TWO_PLAYERS_TOGETHER, 2, 0},
+        {MODE_TIME_TRIAL, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        SameStart(c.mode);
+        const RngState start = Rng();
+        StartNewGame(false);
+        const int playfield = kFieldResetDraws + kAlienShotCount;
+        EXPECT_EQ(DrawsBetween(start, Rng()), 1 + c.codes + c.levelDraws + playfield);
+
+        SetRng(start);
+        EXPECT_EQ(g_malfunctionCount, 0);
+        EXPECT_EQ(g_malfunctionInterval, kMalfunctionIntervalBase + RandInt(-2000, 6000));
+        EXPECT_EQ(g_players[0].counterCode, RandInt(0, kCounterCodeCount));
+    }
+}
+
+TEST_F(Lifetime, ALevelStartDrawsTheShotLooksTheFieldTheBreakUpThenTheBoss)
+{
+    NewGameIn(MODE_ONE_PLAYER);
+    SameStart(MODE_ONE_PLAYER);
+    g_players[0].level = 2;
+    const RngState start = Rng();
+    StartLevel();
+    const int beforeBoss = kAlienShotCount + kFieldResetDraws + 1;
+    // The boss: its frame delay, then the hum's pitch and its step.
+    EXPECT_EQ(DrawsBetween(start, Rng()), beforeBoss + 3);
+
+    SetRng(start);
+    Skip(beforeBoss - 1);
+    EXPECT_EQ(g_players[0].breakUpRemaining, RandInt(2, 6));
+    Skip(1);
+    EXPECT_EQ(g_bossHumPitch, RandInt(kBossHumPitchMin, kBossHumPitchMax));
+    EXPECT_EQ(g_bossHumPitchStep, RandInt(-100, 100));
+    EXPECT_GE(g_bossHumPitch, kBossHumPitchMin);
+    EXPECT_LT(g_bossHumPitch, kBossHumPitchMax);
+}
+
+TEST_F(Lifetime, BothPlayfieldResetsDrawTheFieldThenTheShotLooks)
+{
+    for (const bool keepEscorts : {false, true}) {
+        SCOPED_TRACE(keepEscorts ? "keeping escorts" : "escorts too");
+        SameStart(MODE_ONE_PLAYER);
+        const RngState start = Rng();
+        if (keepEscorts) {
+            ResetPlayfieldKeepEscorts();
+        } else {
+            ResetPlayfield();
+        }
+        EXPECT_EQ(DrawsBetween(start, Rng()), kFieldResetDraws + kAlienShotCount);
+    }
+}
+
+// The voice pick of a GET READY is drawn once, when its texts are built,
+// even while no voice is loaded.
+TEST_F(Lifetime, EachGetReadyDrawsItsVoicePickOnce)
+{
+    NewGameIn(MODE_TWO_PLAYERS_TURNS);
+    g_players[0].getReadyDone = 1;  // the level is built: no level-start draws
+    g_getReadyTextsBuilt = 0;
+    RngState start = Rng();
+    UpdateGetReady();
+    UpdateGetReady();
+    EXPECT_EQ(g_getReadyTextsBuilt, 1);
+    EXPECT_EQ(DrawsBetween(start, Rng()), 1);
+
+    g_gameState = GS_TURN_GET_READY;
+    g_getReadyTextsBuilt = 0;
+    g_turnGetReadyEndMs = g_nowMs + kTurnGetReadyMs;
+    start = Rng();
+    UpdateTurnGetReady();
+    UpdateTurnGetReady();
+    EXPECT_EQ(g_getReadyTextsBuilt, 1);
+    EXPECT_EQ(DrawsBetween(start, Rng()), 1);
+}
+
+TEST_F(Lifetime, EachCompletedLevelBringsTheMalfunctionCloserButNotBelowItsFloor)
+{
+    struct Case {
+        int32_t interval;
+        bool floor;  // below 2,000 it starts again at a short draw
+    };
+    const Case cases[] = {{24000, false}, {2050, true}, {3600, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval);
+        NewGameIn(MODE_ONE_PLAYER);
+        g_levelCompleted = 0;
+        g_malfunctionInterval = c.interval;
+        SeedRandom(kSeed);
+        const RngState start = Rng();
+        CompleteLevel();
+        const RngState after = Rng();
+
+        SetRng(start);
+        const int32_t shorter = c.interval - RandInt(100, 1500);
+        if (shorter < 2000) {
+            EXPECT_TRUE(c.floor);
+            EXPECT_EQ(g_malfunctionInterval, RandInt(2300, 4000));
+        } else {
+            EXPECT_FALSE(c.floor);
+            EXPECT_EQ(g_malfunctionInterval, shorter);
+        }
+        EXPECT_EQ(DrawsBetween(start, after), c.floor ? 2 : 1);
+    }
+}
+
+}  // namespace
