@@ -55,6 +55,9 @@ void (*g_callEndGame)() = nullptr;
 void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callArmPauseRays)() = nullptr;
 
+// ---- Log-out of a profile
+void (*g_callCloseAllGuiWindows)() = nullptr;
+
 // ---- Pause frame
 void (*g_callRunPausedQuitDialogs)() = nullptr;
 void (*g_callRunPausedProfileWindow)() = nullptr;
@@ -78,8 +81,6 @@ void (*g_callDrawAlienShots)() = nullptr;
 void (*g_callDrawAlienShotsBright)() = nullptr;
 
 // ---- The profile store
-int (*g_callLoggedInProfileNumber)() = nullptr;
-int (*g_callGetProfileVoicePack)() = nullptr;
 
 // ---- Queries
 bool (*g_callTextFieldHasFocus)() = nullptr;

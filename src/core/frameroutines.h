@@ -67,6 +67,11 @@ extern void (*g_callCatchDropGems)(int player);
 // The two fans of pause rays ("pause4.tga") in the burst sprites.
 extern void (*g_callArmPauseRays)();
 
+// ---- Log-out of a profile
+// Deletes the hand-over file "setpro.dat" of the logged-in profile.
+extern void (*g_callCloseAllGuiWindows)();
+// Reloads the shared music play list.
+
 // ---- Pause frame
 // The open "QUIT TO WINDOWS?" and "QUIT GAME?" windows: mouse focus, ESC or
 // a cleared flag closes each and resumes, then their events.
@@ -99,9 +104,7 @@ extern void (*g_callDrawAlienShotsBright)();
 // ---- The profile store
 // The logged-in profile's file number, -1 when none is logged in (a null
 // entry counts as none).
-extern int (*g_callLoggedInProfileNumber)();
 // The voice set of the logged-in profile.
-extern int (*g_callGetProfileVoicePack)();
 
 // ---- Queries
 // The player has no life left (lives at or below the counter base).

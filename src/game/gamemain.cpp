@@ -13,6 +13,7 @@
 #include "game/videooptions.h"
 #include "core/settings.h"
 #include "persist/playlist.h"
+#include "persist/profiles.h"
 #include "persist/settingsfile.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -210,6 +211,13 @@ int GameMain(int /*argc*/, char** /*argv*/)
     SysOpenPack(SysDataPath("data/valkoren.pac"));
     // Read again once the pack is open.
     LoadSettings();
+    LoadAllProfiles();
+    if (g_settings.defaultProfile != -1) {
+        // The window opens in the default profile's mode, and everything
+        // that follows the start-up mode agrees with it.
+        g_settings.windowed = GetProfileWindowMode(g_settings.defaultProfile);
+        g_windowedAtStart = g_settings.windowed;
+    }
     if (SysDesktopWidth() <= kScreenWidth || SysDesktopHeight() <= kScreenHeight) {
         g_windowedAtStart = 0;  // a desktop no larger than the game: full screen
     }
@@ -223,7 +231,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     LoadAttackWaves();
     CountMalfunctionLevels();
     WriteDebugLog("Loading of attack patterns is passed...\r\n");
-    // LATER(LoadHiscoreFile): the hiscores load before the play list.
+    // LATER(LoadHiscoreFile): load the hiscores, then give their entries the new ids of g_profileIdChanges; the play list loads after them.
     LoadPlaylist();
     WriteDebugLog("InitApplication is passed...\r\n");
 

@@ -11,6 +11,7 @@
 #include "game/levelstart.h"
 #include "core/session.h"
 #include "persist/gamelog.h"
+#include "persist/profiles.h"
 #include "core/settings.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
@@ -135,7 +136,7 @@ bool IsGameOver()
     return false;
 }
 
-void StartNewGame(bool /*refillSaves*/)
+void StartNewGame(bool refillSaves)
 {
     const bool demo = DemoRunning();
 
@@ -159,7 +160,9 @@ void StartNewGame(bool /*refillSaves*/)
     // LATER(g_restartNeeded): no restart is pending.
     // LATER(g_gameOverVoiceSaid): the game-over voice may be said again.
     // LATER(UpdateMeteorStorm): the storm's speed meter starts on no row (-1).
-    // LATER(RefillProfileSaves): with refillSaves the profile gets its saved-game allowance back.
+    if (refillSaves) {
+        RefillProfileSaves(g_currentProfile);
+    }
     // LATER(ClearHiscoreWorkCopy): the hiscore work copy is cleared.
     // LATER(g_playTimeAdded): the game's play time is not yet in the profile.
     // LATER(EndGame): the game's end has not been counted yet.
@@ -174,7 +177,26 @@ void StartNewGame(bool /*refillSaves*/)
     // LATER(g_superGemDrop): no super gem drop runs.
 
     SysSetFrameRate(kNormalFrameRate);
-    // LATER(DecodeProfileSlot): a profile game; an easy profile plays EASY at 54 frames.
+    if (IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) &&
+        !demo) {
+        // LATER(AddProfileGamesPlayed): g_gamesToCount = 1 and g_gemPullSecretPending = 0.
+        DecodeProfileSlot(g_currentProfile);
+        // The profile keeps the settings it plays with, and the larger play time.
+        g_playTimeKeep = g_profileRecord.settingsCopy.totalPlayTime;
+        g_profileRecord.settingsCopy = g_settings;
+        if (g_settings.totalPlayTime < g_playTimeKeep) {
+            g_profileRecord.settingsCopy.totalPlayTime = g_playTimeKeep;
+        }
+        if (g_profileRecord.easyProfile) {
+            g_settings.difficulty = DIFFICULTY_EASY;
+            g_session.hallOfFameTable = 0;
+            g_settings.difficultyPace = 50;
+            SysSetFrameRate(kEasyFrameRate);
+        }
+        if (EncodeProfileSlot(g_currentProfile)) {
+            WriteProfileFile(g_currentProfile);
+        }
+    }
 
     g_mouseMode = 0;
     SysHideCursor();

@@ -1,6 +1,7 @@
 #include "game/videooptions.h"
 
 #include "core/settings.h"
+#include "persist/profiles.h"
 #include "persist/settingsfile.h"
 #include "platform/window.h"
 
@@ -14,7 +15,7 @@ const char* ToggleVSync()
 {
     g_settings.vsyncOff = g_settings.vsyncOff == 1 ? 0 : 1;
     ApplyVideoSettings();
-    // LATER(StoreSettingsInProfile): the logged-in profile keeps its own copy.
+    StoreSettingsInProfile(g_currentProfile);
     SaveSettings();
     return g_settings.vsyncOff == 1 ? "VSYNC : OFF" : "VSYNC : ON";
 }
@@ -23,8 +24,7 @@ const char* CycleInterpolation()
 {
     g_settings.interpolation = g_settings.interpolation >= 2 ? 0 : g_settings.interpolation + 1;
     ApplyVideoSettings();
-    // The logged-in profile keeps its own copy of the settings; storing it
-    // comes with the profiles.
+    StoreSettingsInProfile(g_currentProfile);
     SaveSettings();
     switch (g_settings.interpolation) {
     case 1:

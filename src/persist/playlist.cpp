@@ -1,5 +1,6 @@
 #include "persist/playlist.h"
 
+#include "persist/profiles.h"
 #include "playfield/control.h"
 
 #include "core/frameroutines.h"
@@ -68,8 +69,8 @@ void StoreName(PlaylistName& target, const uint8_t* value, size_t length)
 
 int ProfileWhoseChoicesApply()
 {
-    const int profile = g_callLoggedInProfileNumber ? g_callLoggedInProfileNumber() : -1;
-    if (profile < 0) {
+    const int profile = g_currentProfile;
+    if (!IsProfileIndex(profile)) {
         return -1;
     }
     const bool demo = g_playerControlFn == ControlShipDemo;
@@ -81,8 +82,9 @@ int ProfileWhoseChoicesApply()
 
 int VoiceSetInUse()
 {
-    if (ProfileWhoseChoicesApply() >= 0 && g_callGetProfileVoicePack) {
-        return g_callGetProfileVoicePack();
+    const int profile = ProfileWhoseChoicesApply();
+    if (profile >= 0) {
+        return GetProfileVoicePack(profile);
     }
     return g_settings.voicePack;
 }

@@ -105,3 +105,32 @@ bool SysWriteFileAtomic(const char* path, const void* data, size_t size)
     ::unlink(temp.c_str());
     return false;
 }
+
+SysPathKind SysProbePath(const char* path)
+{
+    struct stat st;
+    if (::lstat(path, &st) != 0) {
+        return errno == ENOENT ? SYS_PATH_MISSING : SYS_PATH_OTHER;
+    }
+    return S_ISREG(st.st_mode) ? SYS_PATH_FILE : SYS_PATH_OTHER;
+}
+
+bool SysRenameNoReplace(const char* from, const char* to)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != ENOSYS && errno != EINVAL) {
+        return false;  // EEXIST among them: the target stays
+    }
+#endif
+    // Without renameat2 (or on a file system that lacks it): a hard link
+    // fails when the target exists, so nothing is replaced either. Folders
+    // cannot be linked and are not moved this way.
+    if (::link(from, to) != 0) {
+        return false;
+    }
+    ::unlink(from);
+    return true;
+}

@@ -1,6 +1,7 @@
 // Whole-file reads with a size limit, and writes that never leave a half
 // written file behind: the new contents go to a temporary file in the same
-// folder, are flushed to disk and then renamed over the old file.
+// folder, are flushed to disk and then renamed over the old file. Renames that
+// move a user's file elsewhere never replace what is already there.
 #pragma once
 
 #include <cstddef>
@@ -18,3 +19,12 @@ bool SysReadDiskFilePrefix(const char* path, size_t maxBytes, std::vector<uint8_
 // Replaces the file at path with the given bytes, owner read and write only.
 // False (and the old file untouched) when any step fails.
 bool SysWriteFileAtomic(const char* path, const void* data, size_t size);
+
+// What is at a path: nothing, a regular file, or something else (a folder, a
+// file the game may not look at). Only "missing" means the name is free.
+enum SysPathKind { SYS_PATH_MISSING = 0, SYS_PATH_FILE = 1, SYS_PATH_OTHER = 2 };
+SysPathKind SysProbePath(const char* path);
+
+// Renames from to to only when nothing is at to; false (both untouched) when
+// something is, or when the rename fails.
+bool SysRenameNoReplace(const char* from, const char* to);

@@ -1,4 +1,5 @@
 #include "persist/playlist.h"
+#include "persist/profiles.h"
 
 #include "core/frameroutines.h"
 #include "core/session.h"
@@ -98,10 +99,13 @@ struct PlaylistFileFixture : ::testing::Test {
         user = fs::path(GameUserFolder());
         g_gameMode = MODE_ONE_PLAYER;
     }
-    void TearDown() override
+    void TearDown() override { g_currentProfile = -1; }
+    // Profile 0, logged in, with its own voice set.
+    void LogInProfile(int voicePack)
     {
-        g_callLoggedInProfileNumber = nullptr;
-        g_callGetProfileVoicePack = nullptr;
+        ASSERT_EQ(CreateProfile("Lister", "", false), 0);
+        SetProfileVoicePack(0, voicePack);
+        g_currentProfile = 0;
     }
 };
 
@@ -133,16 +137,15 @@ TEST_F(PlaylistFileFixture, AMissingEmptyOrOversizedListKeepsTheOldNames)
 TEST_F(PlaylistFileFixture, AProfileInPlayReadsItsOwnListAndHandsItOver)
 {
     fixture::WriteFile(user / "valkoren.wpl", "Tshared\r\n");
-    fixture::WriteFile(user / "profiles/profile007.wpl", "Town\r\n");
-    g_callLoggedInProfileNumber = [] { return 7; };
-    g_callGetProfileVoicePack = [] { return 2; };
+    LogInProfile(2);
+    fixture::WriteFile(user / "profiles/profile000.wpl", "Town\r\n");
     LoadPlaylist();
     EXPECT_EQ(Scene(MUSIC_TITLE), "own");
     EXPECT_EQ(VoiceSetInUse(), 2);
 
     WriteSetProFile();
     const fs::path setpro = user / "setpro.dat";
-    EXPECT_EQ(ReadAll(setpro), (user / "profiles/profile007.wpl").string()) << "the path, no terminator";
+    EXPECT_EQ(ReadAll(setpro), (user / "profiles/profile000.wpl").string()) << "the path, no terminator";
     EXPECT_EQ(fs::status(setpro).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     // Two players: the shared list, and the settings' voices.
@@ -153,7 +156,7 @@ TEST_F(PlaylistFileFixture, AProfileInPlayReadsItsOwnListAndHandsItOver)
 
     // Logging out deletes the hand-over file; a second delete is silent.
     g_gameMode = MODE_ONE_PLAYER;
-    g_callLoggedInProfileNumber = nullptr;
+    g_currentProfile = -1;
     DeleteSetProFile();
     EXPECT_FALSE(fs::exists(setpro));
     DeleteSetProFile();
@@ -173,7 +176,7 @@ TEST_F(PlaylistFileFixture, AWriteThatCannotFinishLeavesTheOldHandOverFile)
     // The temporary file's name is taken by a folder: the write fails before
     // anything replaces the old file.
     fs::create_directories(user / "setpro.dat.tmp");
-    g_callLoggedInProfileNumber = [] { return 1; };
+    LogInProfile(1);
     WriteSetProFile();
     EXPECT_EQ(ReadAll(user / "setpro.dat"), "old path");
 }
