@@ -17,7 +17,6 @@ void (*g_callUpdateSparks)() = nullptr;
 void (*g_callUpdatePlayerShots)() = nullptr;
 void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
-void (*g_callUpdateAlienShots)() = nullptr;
 void (*g_callPlayPendingPositionalSounds)() = nullptr;
 void (*g_callUpdateStarfield3D)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
@@ -92,8 +91,6 @@ void (*g_callDrawTopLineTimeTrial)() = nullptr;
 void (*g_callDrawPlayfieldBorders)() = nullptr;
 void (*g_callDrawStarfieldAtShipSpeed)() = nullptr;
 void (*g_callDrawStreakStars)() = nullptr;
-void (*g_callDrawAlienShots)() = nullptr;
-void (*g_callDrawAlienShotsBright)() = nullptr;
 
 // ---- Queries
 bool (*g_callIsFireWeapon)(int player) = nullptr;

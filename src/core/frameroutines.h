@@ -24,7 +24,6 @@ extern void (*g_callUpdateSparks)();
 extern void (*g_callUpdatePlayerShots)();
 extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
-extern void (*g_callUpdateAlienShots)();
 extern void (*g_callPlayPendingPositionalSounds)();
 extern void (*g_callUpdateStarfield3D)();
 extern void (*g_callUpdateTitleMenu)();
@@ -116,8 +115,6 @@ extern void (*g_callDrawTopLineTimeTrial)();
 extern void (*g_callDrawPlayfieldBorders)();
 extern void (*g_callDrawStarfieldAtShipSpeed)();
 extern void (*g_callDrawStreakStars)();
-extern void (*g_callDrawAlienShots)();
-extern void (*g_callDrawAlienShotsBright)();
 
 // ---- Queries
 // The player has no life left (lives at or below the counter base).

@@ -8,6 +8,7 @@
 #include "core/frameroutines.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
+#include "playfield/alienshots.h"
 #include "playfield/player.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -353,7 +354,7 @@ FrameStep kPlayingSteps[] = {
     HOOKED(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateAlienShots),
+    STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     HOOKED(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
@@ -427,7 +428,7 @@ FrameStep kGetReadySteps[] = {
     HOOKED(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateAlienShots),
+    STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     HOOKED(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
@@ -447,7 +448,7 @@ FrameStep kWarpSteps[] = {
     HOOKED(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateAlienShots),
+    STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     HOOKED(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
@@ -472,7 +473,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     HOOKED(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateAlienShots),
+    STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     HOOKED(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),
@@ -538,7 +539,7 @@ FrameStep kTurnGetReadySteps[] = {
     HOOKED(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateAlienShots),
+    STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     HOOKED(PlayPendingPositionalSounds),
     HOOK(g_playerControlFn),

@@ -21,6 +21,7 @@
 #include "platform/version.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
+#include "playfield/alienshots.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
@@ -182,6 +183,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_clearPlayfieldFn = ClearPlayfield;
 
     LoadSettings();
+    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
     SysOpenPack(SysDataPath("data/valkoren.pac"));
     // Read again once the pack is open.
     LoadSettings();

@@ -9,6 +9,7 @@
 #include "core/frameroutines.h"
 #include "game/levelstart.h"
 #include "core/session.h"
+#include "playfield/alienshots.h"
 #include "playfield/levelfiles.h"
 #include "platform/window.h"
 #include "playfield/player.h"
@@ -207,7 +208,8 @@ void SwitchPlayer()
         g_players[static_cast<size_t>(leaving)].warpPending = 1;
     }
     g_currentPlayer = 1 - leaving;
-    // LATER(ClearAlienShots): every alien shot and pickup is removed.
+    ClearAlienShots();
+    // LATER(ClearPickups): every pickup is removed.
     Player& p = CurrentPlayer();
     if (!p.warpPending) {
         // The state first: the level cache picks a malfunction level while

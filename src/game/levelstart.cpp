@@ -10,6 +10,7 @@
 #include "core/session.h"
 #include "persist/gamelog.h"
 #include "playfield/aliens.h"
+#include "playfield/alienshots.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
@@ -433,14 +434,16 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, player shots, explosions, particles, alien shots.
+    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, player shots, explosions, particles.
     ResetAlienField(AlienFieldIndex(g_currentPlayer), false);
+    ResetAlienShotsForLevel();
 }
 
 void ResetPlayfieldKeepEscorts()
 {
-    // LATER(ClearPlayfieldTables): pickups, player shots, explosions, particles, alien shots.
+    // LATER(ClearPlayfieldTables): pickups, player shots, explosions, particles.
     ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
+    ResetAlienShotsForLevel();
 }
 
 // ---- The level start
@@ -525,6 +528,7 @@ void StartLevel()
     g_groupKillCounts.fill(0);
     g_groupIdSizes.fill(0);
     g_groupIdKillCounts.fill(0);
+    ResetAlienShotsForLevel();
 
     const int fieldIndex = AlienFieldIndex(g_currentPlayer);
     AlienField& field = g_aliens[static_cast<size_t>(fieldIndex)];

@@ -11,6 +11,7 @@
 #include "persist/gamelog.h"
 #include "core/settings.h"
 #include "platform/window.h"
+#include "playfield/alienshots.h"
 #include "playfield/player.h"
 
 int32_t g_difficultyBeforeTimeTrial = DIFFICULTY_NORMAL;
@@ -29,7 +30,7 @@ void InstallModeHooks(bool demo)
 {
     g_drawStarsFn = g_settings.starsAsPoints ? g_callDrawStarfieldAtShipSpeed : g_callDrawStreakStars;
     g_drawBordersFn = g_callDrawPlayfieldBorders;
-    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? g_callDrawAlienShotsBright : g_callDrawAlienShots;
+    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER && !demo) {
         g_playerControlFn = g_callControlShipsTogether;
         g_collectPickupsFn = g_callCollectPickupsBothShips;

@@ -278,10 +278,12 @@ struct AlienBomb {
 AlienBomb MakeAlienBomb(const Alien& alien);
 // A bomb with a fixed drift (a leader's spread), no aim.
 AlienBomb MakeAlienBombWithDrift(const Alien& alien, float dx);
-// Drops the bomb from the alien (the aim draw included).
-void DropAlienBomb(const Alien& alien);
-void DropAlienBombWithDrift(const Alien& alien, float dx);
+// Drops the bomb from the alien into the first free alien shot: false, and
+// no aim drawn, when every shot flies.
+bool DropAlienBomb(const Alien& alien);
+bool DropAlienBombWithDrift(const Alien& alien, float dx);
 
-// True when an active alien of either field (escorts included) still shows
-// a picture of the set: the level cache keeps such a set loaded.
+// True when an active alien of either field (escorts included) or an active
+// alien shot still shows a picture of the set: the level cache keeps such a
+// set loaded.
 bool AliensHoldAlienGfx(const AlienGfxPictures& set);

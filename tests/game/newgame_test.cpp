@@ -6,6 +6,7 @@
 #include "engine/drawqueues.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
+#include "playfield/alienshots.h"
 #include "playfield/weapons.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,6 @@ struct Variants {
     Fn ship = Routine<10>, shipsBoth = Routine<11>;
     Fn topOne = Routine<12>, topTurns = Routine<13>, topTogether = Routine<14>, topTimeTrial = Routine<15>;
     Fn borders = Routine<16>, starsAtShipSpeed = Routine<17>, streakStars = Routine<18>;
-    Fn alienShots = Routine<19>, alienShotsBright = Routine<20>;
 
     void Install() const
     {
@@ -56,8 +56,6 @@ struct Variants {
         g_callDrawPlayfieldBorders = borders;
         g_callDrawStarfieldAtShipSpeed = starsAtShipSpeed;
         g_callDrawStreakStars = streakStars;
-        g_callDrawAlienShots = alienShots;
-        g_callDrawAlienShotsBright = alienShotsBright;
     }
 };
 
@@ -131,12 +129,12 @@ TEST_F(NewGame, TheSettingsChooseTheStarAndAlienShotDrawers)
     g_settings.bulletIntensity = 1;
     StartNewGame(false);
     EXPECT_EQ(g_drawStarsFn, v.starsAtShipSpeed);
-    EXPECT_EQ(g_drawAlienShotsFn, v.alienShotsBright);
+    EXPECT_EQ(g_drawAlienShotsFn, DrawAlienShotsBright);
     g_settings.starsAsPoints = 0;
     g_settings.bulletIntensity = 2;
     StartNewGame(false);
     EXPECT_EQ(g_drawStarsFn, v.streakStars);
-    EXPECT_EQ(g_drawAlienShotsFn, v.alienShots);
+    EXPECT_EQ(g_drawAlienShotsFn, DrawAlienShots);
 }
 
 TEST_F(NewGame, FrameRateAndDifficultyPerModeAndSetting)
