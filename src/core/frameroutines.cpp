@@ -14,7 +14,6 @@ void (*g_callUpdateScorePopups)() = nullptr;
 void (*g_callUpdateExplosions)() = nullptr;
 void (*g_callUpdateParticles)() = nullptr;
 void (*g_callUpdateSparks)() = nullptr;
-void (*g_callUpdatePlayerShots)() = nullptr;
 void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callPlayPendingPositionalSounds)() = nullptr;
@@ -63,7 +62,6 @@ void (*g_callSetEffectsVolume)(int volume) = nullptr;
 void (*g_callPlayKeyClick)() = nullptr;
 void (*g_callEndGame)() = nullptr;
 void (*g_callCatchDropGems)(int player) = nullptr;
-void (*g_callRemovePiercingShots)() = nullptr;
 void (*g_callArmPauseRays)() = nullptr;
 
 // ---- Pause frame
@@ -73,17 +71,12 @@ void (*g_callRunPausedProfileWindow)() = nullptr;
 void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
 
 // ---- Per-mode hook variants
-void (*g_callControlShipHuman)() = nullptr;
-void (*g_callControlShipsTogether)() = nullptr;
-void (*g_callControlShipDemo)() = nullptr;
 void (*g_callCollectPickups)() = nullptr;
 void (*g_callCollectPickupsBothShips)() = nullptr;
 void (*g_callCheckAlienShotsHitShip)() = nullptr;
 void (*g_callCheckAlienShotsHitBothShips)() = nullptr;
 void (*g_callScoopCaptureAliens)() = nullptr;
 void (*g_callScoopCaptureBothShips)() = nullptr;
-void (*g_callDrawShipOnePlayer)() = nullptr;
-void (*g_callDrawShipsTogether)() = nullptr;
 void (*g_callDrawTopLineOnePlayer)() = nullptr;
 void (*g_callDrawTopLineTwoPlayersTurns)() = nullptr;
 void (*g_callDrawTopLineTwoPlayersTogether)() = nullptr;
@@ -93,8 +86,6 @@ void (*g_callDrawStarfieldAtShipSpeed)() = nullptr;
 void (*g_callDrawStreakStars)() = nullptr;
 
 // ---- Queries
-bool (*g_callIsFireWeapon)(int player) = nullptr;
-bool (*g_callIsPauseGamePressed)() = nullptr;
 bool (*g_callTextFieldHasFocus)() = nullptr;
 bool (*g_callPauseWindowOpen)() = nullptr;
 bool (*g_callIsMemoryBannerShowing)() = nullptr;

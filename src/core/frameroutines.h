@@ -21,7 +21,6 @@ extern void (*g_callUpdateScorePopups)();
 extern void (*g_callUpdateExplosions)();
 extern void (*g_callUpdateParticles)();
 extern void (*g_callUpdateSparks)();
-extern void (*g_callUpdatePlayerShots)();
 extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
 extern void (*g_callPlayPendingPositionalSounds)();
@@ -76,8 +75,6 @@ extern void (*g_callSetEffectsVolume)(int volume);
 extern void (*g_callPlayKeyClick)();
 extern void (*g_callEndGame)();
 extern void (*g_callCatchDropGems)(int player);
-// Resuming ends every piercing player shot in flight.
-extern void (*g_callRemovePiercingShots)();
 // The two fans of pause rays ("pause4.tga") in the burst sprites.
 extern void (*g_callArmPauseRays)();
 
@@ -95,19 +92,13 @@ extern void (*g_callRunPausedProfileWindow)();
 extern void (*g_callLimitPromotionWaitAfterPause)();
 
 // ---- Per-mode hook variants. A new game installs them into the hooks of
-// framedriver.h by game mode (newgame.h); the demo runs while
-// g_playerControlFn is g_callControlShipDemo.
-extern void (*g_callControlShipHuman)();
-extern void (*g_callControlShipsTogether)();
-extern void (*g_callControlShipDemo)();
+// framedriver.h by game mode (newgame.h).
 extern void (*g_callCollectPickups)();
 extern void (*g_callCollectPickupsBothShips)();
 extern void (*g_callCheckAlienShotsHitShip)();
 extern void (*g_callCheckAlienShotsHitBothShips)();
 extern void (*g_callScoopCaptureAliens)();
 extern void (*g_callScoopCaptureBothShips)();
-extern void (*g_callDrawShipOnePlayer)();
-extern void (*g_callDrawShipsTogether)();
 extern void (*g_callDrawTopLineOnePlayer)();
 extern void (*g_callDrawTopLineTwoPlayersTurns)();
 extern void (*g_callDrawTopLineTwoPlayersTogether)();
@@ -118,11 +109,6 @@ extern void (*g_callDrawStreakStars)();
 
 // ---- Queries
 // The player has no life left (lives at or below the counter base).
-// Fire of the player held (every frame it is held).
-extern bool (*g_callIsFireWeapon)(int player);
-// The current player's pause control, pressed anew (its latch is kept by
-// the routine).
-extern bool (*g_callIsPauseGamePressed)();
 // A text field of a window has the keyboard focus.
 extern bool (*g_callTextFieldHasFocus)();
 // The "QUIT TO WINDOWS?", "QUIT GAME?" or profile window is open.

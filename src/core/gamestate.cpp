@@ -21,6 +21,9 @@ float g_gameSpeed = 1.0f;
 int g_inputLock = 0;
 Deadline g_inputLockUntil = kDeadlineOff;
 
+Deadline g_bonusResultsUntil = kDeadlineOff;
+int g_demoExitGuard = 0;
+
 uint32_t g_lastAlienSeenMs = 0;
 int g_idleAlienFrames = 0;
 

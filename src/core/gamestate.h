@@ -66,6 +66,13 @@ inline constexpr uint32_t kInputLockMs = 500;
 // g_inputLock for kInputLockMs from now.
 void SetInputLock();
 
+// The bonus level's result table shows until the level flow clears this;
+// 0 = none. Weapons hold fire meanwhile.
+extern Deadline g_bonusResultsUntil;
+// Frames after the demo was left in which the title ignores fire, counted
+// down by the frame driver while positive.
+extern int g_demoExitGuard;
+
 // The aliens' watch that the wave-complete rule reads.
 extern uint32_t g_lastAlienSeenMs;    // last time a non-escort alien was drawn
 extern int g_idleAlienFrames;         // play frames in which no alien acted

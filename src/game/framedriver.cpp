@@ -8,8 +8,11 @@
 #include "core/frameroutines.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
+#include "game/shipreturn.h"
 #include "playfield/alienshots.h"
+#include "playfield/control.h"
 #include "playfield/player.h"
+#include "playfield/playershots.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/clock.h"
@@ -22,7 +25,6 @@ int g_prevMouseY = 0;
 int g_mouseMode = 0;
 int g_mouseIdleFrames = 0;
 int g_mouseMoved = 0;
-int g_demoExitGuard = 0;
 int g_screenshotKeyLatch = 0;
 uint32_t g_pauseStartMs = 0;
 int g_pauseCount = 0;
@@ -217,9 +219,8 @@ void CatchDropGemsOfBothOrCurrent()
 void ResumeOnPauseKeys()
 {
     const bool pKey = SysKeyPressedOnce(GK_P);
-    const bool pauseControl = AskIfSet(g_callIsPauseGamePressed);
-    const bool fireHeld =
-        SysKeyDown(GK_SPACE) || AskIfSet(g_callIsFireWeapon, 0) || AskIfSet(g_callIsFireWeapon, 1);
+    const bool pauseControl = IsPauseGamePressed();
+    const bool fireHeld = SysKeyDown(GK_SPACE) || IsFireWeapon(0) || IsFireWeapon(1);
     if ((pKey || pauseControl || fireHeld) && !AskIfSet(g_callTextFieldHasFocus) &&
         !AskIfSet(g_callPauseWindowOpen)) {
         ResumeGame();
@@ -351,13 +352,13 @@ FrameStep kPlayingSteps[] = {
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
-    HOOKED(UpdatePlayerShots),
+    STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     HOOKED(PlayPendingPositionalSounds),
-    HOOK(g_playerControlFn),
+    OWN("g_playerControlFn", RunPlayerControl),
     STEP(StartPendingWarp),
     STEP(CheckWaveComplete),
     STEP(EndWaveInPlay),
@@ -379,7 +380,7 @@ FrameStep kShopSteps[] = {
     OWN("EnterShopFrame", EnterShopFrame),
     HOOKED(UpdateDebris),
     HOOKED(UpdateWarpSequence),
-    HOOK(g_playerControlFn),
+    OWN("g_playerControlFn", RunPlayerControl),
     STEP(ClearShopPlayerWarpPending),
     OWN("ClearWarpUnderWay", ClearWarpUnderWay),
 };
@@ -396,7 +397,7 @@ FrameStep kMeteorStormSteps[] = {
     HOOKED(UpdateScorePopups),
     HOOKED(UpdateSparks),
     HOOKED(UpdateExplosions),
-    HOOK(g_playerControlFn),
+    OWN("g_playerControlFn", RunPlayerControl),
     OWN("ShowStormMeter", ShowStormMeter),
     HOOKED_UNLESS(CheckMeteorStormCollisions, IsMeteorStormBannerShowing),
 };
@@ -425,13 +426,13 @@ FrameStep kGetReadySteps[] = {
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
-    HOOKED(UpdatePlayerShots),
+    STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     HOOKED(PlayPendingPositionalSounds),
-    HOOK(g_playerControlFn),
+    OWN("g_playerControlFn", RunPlayerControl),
     STEP(UpdateGetReady),
 };
 
@@ -445,13 +446,13 @@ FrameStep kWarpSteps[] = {
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
-    HOOKED(UpdatePlayerShots),
+    STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     HOOKED(PlayPendingPositionalSounds),
-    HOOK(g_playerControlFn),
+    OWN("g_playerControlFn", RunPlayerControl),
     STEP(UpdateGetReady),
 };
 
@@ -470,13 +471,13 @@ FrameStep kWarpMalfunctionSteps[] = {
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
-    HOOKED(UpdatePlayerShots),
+    STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     HOOKED(PlayPendingPositionalSounds),
-    HOOK(g_playerControlFn),
+    OWN("g_playerControlFn", RunPlayerControl),
     STEP(StartPendingWarp),
     STEP(CheckWaveComplete),
     STEP(EndMalfunctionWave),
@@ -493,7 +494,7 @@ FrameStep kMeteorStormEndSteps[] = {
     HOOKED(UpdateScorePopups),
     HOOKED(UpdateSparks),
     HOOKED(UpdateExplosions),
-    HOOK(g_playerControlFn),
+    OWN("g_playerControlFn", RunPlayerControl),
     STEP_UNLESS(EndMeteorStorm, IsMeteorStormBannerShowing),
 };
 
@@ -506,7 +507,7 @@ FrameStep kGemDropSteps[] = {
     HOOKED(UpdateScorePopups),
     HOOKED_UNLESS_ASKED(UpdateGemDrop, g_callIsGemDropBannerShowing),
     HOOKED(UpdateWarpSequence),
-    HOOK(g_playerControlFn),
+    OWN("g_playerControlFn", RunPlayerControl),
     FrameStep{"CatchDropGems", CatchDropGemsOfBothOrCurrent, AskHook<g_callIsGemDropBannerShowing>,
               HookSet<g_callCatchDropGems>, HookSet<g_callIsGemDropBannerShowing>},
 };
@@ -520,7 +521,7 @@ FrameStep kPromotionSteps[] = {
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
     HOOKED(UpdateWarpSequence),
-    HOOK(g_playerControlFn),
+    OWN("g_playerControlFn", RunPlayerControl),
     STEP(LaunchPromotionFireworks),
     STEP(AfterPromotion),
 };
@@ -536,13 +537,13 @@ FrameStep kTurnGetReadySteps[] = {
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
-    HOOKED(UpdatePlayerShots),
+    STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     HOOKED(PlayPendingPositionalSounds),
-    HOOK(g_playerControlFn),
+    OWN("g_playerControlFn", RunPlayerControl),
     STEP(UpdateTurnGetReady),
 };
 
@@ -690,7 +691,7 @@ void ResumeGame()
     CallIfSet(g_callResumeSound);
     CallIfSet(g_callSetEffectsVolume, static_cast<int>(g_settings.effectVolume));
     CallIfSet(g_callApplyMusicVolume);
-    CallIfSet(g_callRemovePiercingShots);
+    RemovePiercingShots();
     g_mouseMode = 0;
     SysHideCursor();
 }

@@ -25,7 +25,6 @@ extern int g_prevMouseY;
 extern int g_mouseMode;               // the pointer is in use
 extern int g_mouseIdleFrames;
 extern int g_mouseMoved;              // the pointer moved in this frame
-extern int g_demoExitGuard;           // frames, counted down while positive
 extern int g_screenshotKeyLatch;      // F7: 1 = released since the last shot
 extern uint32_t g_pauseStartMs;       // clock up to which the pause has moved the deadlines
 extern int g_pauseCount;

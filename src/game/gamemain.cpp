@@ -24,7 +24,10 @@
 #include "playfield/alienshots.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
+#include "playfield/control.h"
 #include "playfield/player.h"
+#include "playfield/playershots.h"
+#include "playfield/shipdraw.h"
 
 #include <cstdint>
 
@@ -122,8 +125,7 @@ void OnFocusChange(int gained)
 
 void RunMainLoopPass()
 {
-    // LATER(g_autoplay): the autopilot plays at game speed 3.0.
-    g_gameSpeed = g_difficultySpeed;
+    g_gameSpeed = g_autoplay ? kAutoplaySpeed : g_difficultySpeed;
     if (SysMouseLeftDown()) {
         g_mouseLeftDown = 1;
         g_mouseLeftUp = 0;
@@ -184,6 +186,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
 
     LoadSettings();
     g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
+    g_playerControlFn = ControlShipHuman;
+    g_drawShipsFn = DrawShipOnePlayer;
     SysOpenPack(SysDataPath("data/valkoren.pac"));
     // Read again once the pack is open.
     LoadSettings();
@@ -213,6 +217,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
 
     FillRandomSevens();
+    ResetPlayerShotsForLevel();
 
     BuildScoopWidths();
 

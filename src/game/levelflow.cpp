@@ -13,6 +13,7 @@
 #include "playfield/levelfiles.h"
 #include "platform/window.h"
 #include "playfield/player.h"
+#include "playfield/playershots.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,7 +23,6 @@ Deadline g_turnGetReadyEndMs = kDeadlineOff;
 int g_getReadyTextsBuilt = 0;
 char g_getReadyLines[kGetReadyLines][kGetReadyLineSize] = {};
 Deadline g_getReadyMessageUntil = kDeadlineOff;
-Deadline g_bonusResultsUntil = kDeadlineOff;
 int32_t g_levelsPlayedThisGame = 0;
 
 namespace {
@@ -208,6 +208,9 @@ void SwitchPlayer()
         g_players[static_cast<size_t>(leaving)].warpPending = 1;
     }
     g_currentPlayer = 1 - leaving;
+    // The leaving player's shots would hit the new player's aliens and score
+    // for the wrong player.
+    EndAllPlayerShots();
     ClearAlienShots();
     // LATER(ClearPickups): every pickup is removed.
     Player& p = CurrentPlayer();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/deadlines.h"
+#include "core/gamestate.h"
 #include "playfield/aliens.h"
 
 #include <cstddef>
@@ -33,8 +34,6 @@ inline constexpr uint32_t kTurnAliensWaitMs = 1500;
 inline constexpr uint32_t kTurnGetReadyMs = 5000;
 
 // ---- Level end
-// The bonus level's result table shows until it clears this; 0 = none.
-extern Deadline g_bonusResultsUntil;
 inline constexpr uint32_t kBonusResultsMs = 4000;
 // Levels finished since the profile was last told.
 extern int32_t g_levelsPlayedThisGame;

@@ -14,6 +14,7 @@
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
+#include "playfield/playershots.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -434,14 +435,16 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, player shots, explosions, particles.
+    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, explosions, particles.
+    ResetPlayerShotsForLevel();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), false);
     ResetAlienShotsForLevel();
 }
 
 void ResetPlayfieldKeepEscorts()
 {
-    // LATER(ClearPlayfieldTables): pickups, player shots, explosions, particles.
+    // LATER(ClearPlayfieldTables): pickups, explosions, particles.
+    ResetPlayerShotsForLevel();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
     ResetAlienShotsForLevel();
 }

@@ -12,7 +12,9 @@
 #include "core/settings.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
+#include "playfield/control.h"
 #include "playfield/player.h"
+#include "playfield/shipdraw.h"
 
 int32_t g_difficultyBeforeTimeTrial = DIFFICULTY_NORMAL;
 
@@ -20,11 +22,31 @@ namespace {
 
 void DrawCounterCode(int player) { g_players[static_cast<size_t>(player)].counterCode = RandInt(0, kCounterCodeCount); }
 
+constexpr int kAutoplayLives = 10;
+constexpr int32_t kAutoplayMoney = 10000;
+constexpr int32_t kAutoplayPace = 200;
+
 int FrameRateFor(int32_t difficulty) { return difficulty == DIFFICULTY_EASY ? kEasyFrameRate : kNormalFrameRate; }
+
+// The computer's game: plenty of lives, bullets and money, a random weapon
+// and the fastest pace.
+void StartAutoplayGame(Player& p)
+{
+    g_autoplayMenuFire = 1;
+    SetLifeCount(p, kAutoplayLives);
+    SetArmourCount(p, 1);
+    p.score = 0;
+    p.level = 1;
+    p.bullets = kMaxBullets;
+    p.money = kAutoplayMoney;
+    p.weapon = static_cast<int16_t>(RandInt(0, 8));
+    p.rank = 0;
+    p.difficultyPace = kAutoplayPace;
+}
 
 }  // namespace
 
-bool DemoRunning() { return g_callControlShipDemo != nullptr && g_playerControlFn == g_callControlShipDemo; }
+bool DemoRunning() { return g_playerControlFn == ControlShipDemo; }
 
 void InstallModeHooks(bool demo)
 {
@@ -32,20 +54,20 @@ void InstallModeHooks(bool demo)
     g_drawBordersFn = g_callDrawPlayfieldBorders;
     g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER && !demo) {
-        g_playerControlFn = g_callControlShipsTogether;
+        g_playerControlFn = ControlShipsTogether;
         g_collectPickupsFn = g_callCollectPickupsBothShips;
         g_alienShotsHitFn = g_callCheckAlienShotsHitBothShips;
         g_scoopFn = g_callScoopCaptureBothShips;
-        g_drawShipsFn = g_callDrawShipsTogether;
+        g_drawShipsFn = DrawShipsTogether;
         return;
     }
     // A demo may follow a duel: it needs the one-ship routines as much as
     // any one-ship game, only steered by the computer.
-    g_playerControlFn = demo ? g_callControlShipDemo : g_callControlShipHuman;
+    g_playerControlFn = demo ? ControlShipDemo : ControlShipHuman;
     g_collectPickupsFn = g_callCollectPickups;
     g_alienShotsHitFn = g_callCheckAlienShotsHitShip;
     g_scoopFn = g_callScoopCaptureAliens;
-    g_drawShipsFn = g_callDrawShipOnePlayer;
+    g_drawShipsFn = DrawShipOnePlayer;
 }
 
 void SetupPlayersForGameMode()
@@ -197,6 +219,10 @@ void StartNewGame(bool /*refillSaves*/)
     CurrentPlayer().tallyDone = 0;
 
     InstallModeHooks(demo);
+
+    if (g_autoplay) {
+        StartAutoplayGame(CurrentPlayer());
+    }
 
     ResetFastestLevelTime();
     ResetFastestMeteorStormTime();

@@ -22,6 +22,7 @@ const PausedDeadline kPausedDeadlines[] = {
     {"Player.x5Until", &g_players[0].x5Until, kPlayerSlots, sizeof(Player)},
     {"Player.mirrorUntil", &g_players[0].mirrorUntil, kPlayerSlots, sizeof(Player)},
     {"Player.hurryAt", &g_players[0].hurryAt, kPlayerSlots, sizeof(Player)},
+    {"Player.respawnAt", &g_players[0].respawnAt, kPlayerSlots, sizeof(Player)},
 };
 
 }  // namespace

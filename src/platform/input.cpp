@@ -93,6 +93,13 @@ bool GeometryUsable(const SysPointerGeometry& g)
            g.letterbox.h > 0.0f && g.logicalW > 0.0f && g.logicalH > 0.0f;
 }
 
+const SysJoystickTestState* s_testSticks[kJoystickCount] = {nullptr, nullptr};
+
+const SysJoystickTestState* TestStick(int stick)
+{
+    return stick >= 0 && stick < kJoystickCount ? s_testSticks[stick] : nullptr;
+}
+
 bool ValidStick(int stick) { return stick >= 0 && stick < kJoystickCount && g_joysticks[stick] != nullptr; }
 
 }  // namespace
@@ -339,6 +346,9 @@ void SysCloseJoysticks()
 
 int SysJoystickAxis(int stick, int axis)
 {
+    if (const SysJoystickTestState* test = TestStick(stick)) {
+        return axis >= 0 && axis < 4 ? test->axes[axis] : kJoystickCentre;
+    }
     if (!ValidStick(stick) || axis < 0 || axis >= SDL_GetNumJoystickAxes(g_joysticks[stick])) {
         return kJoystickCentre;
     }
@@ -352,6 +362,9 @@ int SysJoystickY(int stick, bool secondPair) { return SysJoystickAxis(stick, sec
 
 bool SysJoystickButtons(int stick, int mask)
 {
+    if (const SysJoystickTestState* test = TestStick(stick)) {
+        return (static_cast<uint32_t>(mask) & test->buttons) != 0;
+    }
     if (!ValidStick(stick)) {
         return false;
     }
@@ -367,4 +380,11 @@ bool SysJoystickButtons(int stick, int mask)
         }
     }
     return (static_cast<uint32_t>(mask) & pressed) != 0;
+}
+
+void SysSetJoystickStateForTesting(int stick, const SysJoystickTestState* state)
+{
+    if (stick >= 0 && stick < kJoystickCount) {
+        s_testSticks[stick] = state;
+    }
 }

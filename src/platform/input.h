@@ -150,3 +150,11 @@ int SysJoystickX(int stick, bool secondPair);  // axis 0, or 2 for the second pa
 int SysJoystickY(int stick, bool secondPair);  // axis 1, or 3
 // Any button of the mask held; only buttons 0..31 can be asked for.
 bool SysJoystickButtons(int stick, int mask);
+
+// Tests stand a stick in for stick 0 or 1: its four axes (0..65535) and the
+// buttons held (bit n = button n). A null state gives the stick back to SDL.
+struct SysJoystickTestState {
+    int axes[4];
+    uint32_t buttons;
+};
+void SysSetJoystickStateForTesting(int stick, const SysJoystickTestState* state);

@@ -1,9 +1,12 @@
 #include "playfield/player.h"
 
+#include "core/gamestate.h"
 #include "core/pictures.h"
+#include "engine/random.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/window.h"
+#include "playfield/control.h"
 #include "playfield/weapons.h"
 
 #include <algorithm>
@@ -378,9 +381,12 @@ void InitPlayer(int player)
 
     p.leftEscortUsed = 0;
     p.rightEscortUsed = 0;
-    // LATER(ControlShipDemo): in the demo level = RandInt(1, 8), then weapon = RandInt(0, 3).
     p.level = 1;
     p.weapon = WEAPON_SINGLE_SHOT;
+    if (g_playerControlFn == ControlShipDemo) {
+        p.level = RandInt(1, 8);
+        p.weapon = static_cast<int16_t>(RandInt(0, 3));
+    }
     p.bullets = 8;
     if (g_gameMode == MODE_TIME_TRIAL) {
         p.weapon = WEAPON_TIME_TRIAL;

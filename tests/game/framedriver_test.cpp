@@ -525,12 +525,12 @@ TEST_F(DriverFixture, TheKeysThatResumeAPause)
     keys[SDL_SCANCODE_SPACE] = false;
 
     // The fire control of either player, held.
-    static int firing = -1;
-    g_callIsFireWeapon = [](int player) { return player == firing; };
+    g_settings.fireKey[0] = GK_LCTRL;
+    g_settings.fireKey[1] = GK_RCTRL;
     PauseGame();
     Frame();
     EXPECT_EQ(g_gameState, GS_PAUSED);
-    firing = 1;
+    keys[SDL_SCANCODE_RCTRL] = true;
     Frame();
     EXPECT_EQ(g_gameState, GS_PLAYING);
 }

@@ -7,6 +7,8 @@
 #include "persist/gamelog.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
+#include "playfield/control.h"
+#include "playfield/shipdraw.h"
 #include "playfield/weapons.h"
 
 #include <gtest/gtest.h>
@@ -28,27 +30,20 @@ void Routine()
 using Fn = void (*)();
 
 struct Variants {
-    Fn human = Routine<1>, together = Routine<2>, demo = Routine<3>;
     Fn collect = Routine<4>, collectBoth = Routine<5>;
     Fn shotsHit = Routine<6>, shotsHitBoth = Routine<7>;
     Fn scoop = Routine<8>, scoopBoth = Routine<9>;
-    Fn ship = Routine<10>, shipsBoth = Routine<11>;
     Fn topOne = Routine<12>, topTurns = Routine<13>, topTogether = Routine<14>, topTimeTrial = Routine<15>;
     Fn borders = Routine<16>, starsAtShipSpeed = Routine<17>, streakStars = Routine<18>;
 
     void Install() const
     {
-        g_callControlShipHuman = human;
-        g_callControlShipsTogether = together;
-        g_callControlShipDemo = demo;
         g_callCollectPickups = collect;
         g_callCollectPickupsBothShips = collectBoth;
         g_callCheckAlienShotsHitShip = shotsHit;
         g_callCheckAlienShotsHitBothShips = shotsHitBoth;
         g_callScoopCaptureAliens = scoop;
         g_callScoopCaptureBothShips = scoopBoth;
-        g_callDrawShipOnePlayer = ship;
-        g_callDrawShipsTogether = shipsBoth;
         g_callDrawTopLineOnePlayer = topOne;
         g_callDrawTopLineTwoPlayersTurns = topTurns;
         g_callDrawTopLineTwoPlayersTogether = topTogether;
@@ -85,14 +80,14 @@ TEST_F(NewGame, EachModeInstallsItsHooksAndStartsWithPlayerZero)
         Fn control, collect, shotsHit, scoop, ships, topLine;
     };
     const Case cases[] = {
-        {"one player", MODE_ONE_PLAYER, false, v.human, v.collect, v.shotsHit, v.scoop, v.ship, v.topOne},
-        {"duel", MODE_TWO_PLAYERS_TOGETHER, false, v.together, v.collectBoth, v.shotsHitBoth, v.scoopBoth,
-         v.shipsBoth, v.topTogether},
-        {"demo after the duel", MODE_ONE_PLAYER, true, v.demo, v.collect, v.shotsHit, v.scoop, v.ship, v.topOne},
-        {"turns", MODE_TWO_PLAYERS_TURNS, false, v.human, v.collect, v.shotsHit, v.scoop, v.ship, v.topTurns},
-        {"duel again", MODE_TWO_PLAYERS_TOGETHER, false, v.together, v.collectBoth, v.shotsHitBoth, v.scoopBoth,
-         v.shipsBoth, v.topTogether},
-        {"time trial", MODE_TIME_TRIAL, false, v.human, v.collect, v.shotsHit, v.scoop, v.ship, v.topTimeTrial},
+        {"one player", MODE_ONE_PLAYER, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer, v.topOne},
+        {"duel", MODE_TWO_PLAYERS_TOGETHER, false, ControlShipsTogether, v.collectBoth, v.shotsHitBoth, v.scoopBoth,
+         DrawShipsTogether, v.topTogether},
+        {"demo after the duel", MODE_ONE_PLAYER, true, ControlShipDemo, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer, v.topOne},
+        {"turns", MODE_TWO_PLAYERS_TURNS, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer, v.topTurns},
+        {"duel again", MODE_TWO_PLAYERS_TOGETHER, false, ControlShipsTogether, v.collectBoth, v.shotsHitBoth, v.scoopBoth,
+         DrawShipsTogether, v.topTogether},
+        {"time trial", MODE_TIME_TRIAL, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer, v.topTimeTrial},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +95,7 @@ TEST_F(NewGame, EachModeInstallsItsHooksAndStartsWithPlayerZero)
         g_currentPlayer = 1;
         // What the demo's starter does, and what the way back to the title
         // does after every game.
-        g_playerControlFn = c.demo ? g_callControlShipDemo : g_callControlShipHuman;
+        g_playerControlFn = c.demo ? ControlShipDemo : ControlShipHuman;
         const int gamesPlayed = g_settings.gamesPlayed;
         StartNewGame(false);
         EXPECT_EQ(g_playerControlFn, c.control);

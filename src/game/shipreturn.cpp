@@ -1,0 +1,104 @@
+#include "game/shipreturn.h"
+
+#include "core/frameroutines.h"
+#include "core/gamestate.h"
+#include "core/session.h"
+#include "engine/drawqueues.h"
+#include "game/levelflow.h"
+#include "game/newgame.h"
+#include "playfield/control.h"
+#include "playfield/player.h"
+
+namespace {
+
+constexpr uint32_t kShieldAfterReturnMs = 3000;
+constexpr uint32_t kShieldAfterReturnTurnsMs = 5000;
+constexpr uint32_t kShieldAfterReturnTimeTrialMs = 1500;
+
+uint32_t ShieldAfterReturn(int gameMode)
+{
+    switch (gameMode) {
+        case MODE_TWO_PLAYERS_TURNS:
+            return kShieldAfterReturnTurnsMs;
+        case MODE_TIME_TRIAL:
+            return kShieldAfterReturnTimeTrialMs;
+        default:
+            return kShieldAfterReturnMs;
+    }
+}
+
+}  // namespace
+
+void RunPlayerControl()
+{
+    if (!g_playerControlFn) {
+        return;
+    }
+    g_playerControlFn();
+    ReturnDestroyedShips();
+}
+
+void ReturnDestroyedShips()
+{
+    if (g_playerControlFn != ControlShipsTogether) {
+        ReturnDestroyedShip();
+        return;
+    }
+    if (g_gameState == GS_METEOR_STORM) {
+        g_currentPlayer = g_session.meteorStormPlayer == 1 ? 1 : 0;
+        ReturnDestroyedShip();
+        return;
+    }
+    g_currentPlayer = 1;
+    ReturnDestroyedShip();
+    g_currentPlayer = 0;
+    ReturnDestroyedShip();
+}
+
+void ReturnDestroyedShip()
+{
+    const int player = g_currentPlayer >= 0 && g_currentPlayer < kPlayerSlots ? g_currentPlayer : 0;
+    Player& p = g_players[static_cast<size_t>(player)];
+    if (!p.destroyed || !DeadlinePassed(p.respawnAt, g_nowMs)) {
+        return;
+    }
+    if (DemoRunning()) {
+        // LATER(ReturnToTitle): the demo ends when its ship would come back.
+        return;
+    }
+    bool gameOver = false;
+    if (g_gameMode == MODE_TWO_PLAYERS_TURNS) {
+        p.destroyed = 0;
+        LoseLife(p);
+        ApplyDeathPenalty(player);
+        const int other = player == 1 ? 0 : 1;
+        if (!IsOutOfLives(other)) {
+            SwitchPlayer();
+        } else {
+            gameOver = IsOutOfLives(player);
+        }
+        Player& now = CurrentPlayer();
+        now.x = ShipStartX(g_currentPlayer, g_gameMode);
+        now.y = g_shipStartY;
+    } else {
+        p.x = ShipStartX(player, g_gameMode);
+        p.y = g_shipStartY;
+        p.destroyed = 0;
+        LoseLife(p);
+        ApplyDeathPenalty(player);
+        // No turn to hand over in these modes: this only asks.
+        gameOver = IsGameOver();
+    }
+    // LATER(g_sideBarRedrawFrames): the side bars are drawn again for two frames.
+    g_clearPlayfieldFn = ClearPlayfield;
+    g_drawBordersFn = g_callDrawPlayfieldBorders;
+    // LATER(g_bonusWeights): EXTRA LIFE 10, MONEY DOUBLER 8, MONEY BOMB 25, GEM BOMB 35.
+    if (gameOver && g_callEndGame) {
+        g_callEndGame();
+    }
+    Player& current = CurrentPlayer();
+    if (HasLivesLeft(current)) {
+        current.shieldUntil = g_nowMs + ShieldAfterReturn(g_gameMode);
+        // LATER(PlaySampleOnChannel): the shield hum restarts (SFX_SHIELDHUM, volume 180).
+    }
+}

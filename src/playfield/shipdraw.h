@@ -1,0 +1,54 @@
+// Drawing the ships and firing their weapons. A ship is drawn with its
+// exhaust, scoop beam, navigation lights, warp flares, shield and the small
+// timer bars of its running powers; the same routine also lifts and lowers
+// every ship through the warp, which is why the warp heights move once per
+// ship drawn. Firing sends one volley of the current weapon, and one from
+// each docked escort, within the player's cap of shots in flight.
+//
+// Everything here works on the current player (g_currentPlayer); the two
+// per-mode draw routines switch it per ship.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// A flare of the warp behind the ships: a rising one climbs and fades, a
+// still one only fades.
+struct ShipFlare {
+    int32_t active;
+    float spread;        // extra width on each side
+    float spreadGrowth;  // per unit of the movement factor
+    uint8_t red, green, blue;
+    float alpha;
+    float decay;         // alpha lost per unit of the movement factor
+    float yOffset;
+    float rise;          // 0 for a still flare
+};
+inline constexpr int kShipFlares = 12;
+
+// ---- Whole program: shared by every ship drawn
+extern std::array<ShipFlare, kShipFlares> g_shipFlares;
+// Strength of the warp glow, 0..100: the chance per drawing that the free
+// flares start.
+extern int32_t g_shipBoostGlow;
+extern float g_shieldAngle;  // degrees
+
+// Ships whose frame from bank is (int) bank mod 11.
+int ShipFrame(float bank);
+// The ship frame's cell in its sheet, into shipSrcRect; the drawing and the
+// hit tests both read it there.
+struct Player;
+void SetShipCell(Player& p);
+
+// Draws the current player's ship; `mirrored` selects the engine state of
+// the mirror twin.
+void DrawPlayerShip(bool mirrored);
+// The per-mode ship drawers (g_drawShipsFn): the current ship with its
+// mirror twin while the mirror runs; or both ships, player 1 first.
+void DrawShipOnePlayer();
+void DrawShipsTogether();
+
+// One volley of the current player's weapon and of his docked escorts,
+// unless maxInFlight of his shots fly already; each main shot adds `count`
+// to his shots in flight, escort shots add nothing.
+void FirePlayerWeapon(int maxInFlight, int count);
