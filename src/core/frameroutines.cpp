@@ -5,7 +5,6 @@
 
 // ---- Update routines named in the state tables
 void (*g_callHandleOptionHotkeys)() = nullptr;
-void (*g_callCheckPlayerShotsHitAliens)() = nullptr;
 void (*g_callSpawnMoneySucker)() = nullptr;
 void (*g_callUpdateHurryUp)() = nullptr;
 void (*g_callSpawnGuardShip)() = nullptr;
@@ -73,10 +72,6 @@ void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
 // ---- Per-mode hook variants
 void (*g_callCollectPickups)() = nullptr;
 void (*g_callCollectPickupsBothShips)() = nullptr;
-void (*g_callCheckAlienShotsHitShip)() = nullptr;
-void (*g_callCheckAlienShotsHitBothShips)() = nullptr;
-void (*g_callScoopCaptureAliens)() = nullptr;
-void (*g_callScoopCaptureBothShips)() = nullptr;
 void (*g_callDrawTopLineOnePlayer)() = nullptr;
 void (*g_callDrawTopLineTwoPlayersTurns)() = nullptr;
 void (*g_callDrawTopLineTwoPlayersTogether)() = nullptr;

@@ -12,7 +12,6 @@
 
 // ---- Update routines named in the state tables
 extern void (*g_callHandleOptionHotkeys)();
-extern void (*g_callCheckPlayerShotsHitAliens)();
 extern void (*g_callSpawnMoneySucker)();
 extern void (*g_callUpdateHurryUp)();
 extern void (*g_callSpawnGuardShip)();
@@ -95,10 +94,6 @@ extern void (*g_callLimitPromotionWaitAfterPause)();
 // framedriver.h by game mode (newgame.h).
 extern void (*g_callCollectPickups)();
 extern void (*g_callCollectPickupsBothShips)();
-extern void (*g_callCheckAlienShotsHitShip)();
-extern void (*g_callCheckAlienShotsHitBothShips)();
-extern void (*g_callScoopCaptureAliens)();
-extern void (*g_callScoopCaptureBothShips)();
 extern void (*g_callDrawTopLineOnePlayer)();
 extern void (*g_callDrawTopLineTwoPlayersTurns)();
 extern void (*g_callDrawTopLineTwoPlayersTogether)();

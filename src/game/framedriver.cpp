@@ -10,6 +10,7 @@
 #include "game/pauseddeadlines.h"
 #include "game/shipreturn.h"
 #include "playfield/alienshots.h"
+#include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
@@ -343,7 +344,7 @@ FrameStep kPlayingSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
-    HOOKED(CheckPlayerShotsHitAliens),
+    STEP(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateHurryUp),
     HOOKED(SpawnGuardShip),
@@ -419,7 +420,7 @@ FrameStep kGetReadySteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
-    HOOKED(CheckPlayerShotsHitAliens),
+    STEP(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateDebris),
     HOOKED(UpdateScorePopups),
@@ -465,7 +466,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     STEP(RepeatMalfunctionWarning),
     HOOK(g_collectPickupsFn),
-    HOOKED(CheckPlayerShotsHitAliens),
+    STEP(CheckPlayerShotsHitAliens),
     HOOKED(UpdateDebris),
     HOOKED(UpdateScorePopups),
     HOOKED(UpdateExplosions),
@@ -530,7 +531,7 @@ FrameStep kTurnGetReadySteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
-    HOOKED(CheckPlayerShotsHitAliens),
+    STEP(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateDebris),
     HOOKED(UpdateScorePopups),

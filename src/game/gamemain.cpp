@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
+#include "playfield/collisions.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/control.h"
@@ -186,6 +187,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
 
     LoadSettings();
     g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
+    g_alienShotsHitFn = CheckAlienShotsHitShip;
+    g_scoopFn = ScoopCaptureAliens;
     g_playerControlFn = ControlShipHuman;
     g_drawShipsFn = DrawShipOnePlayer;
     SysOpenPack(SysDataPath("data/valkoren.pac"));

@@ -25,9 +25,6 @@ int g_levelCompleted = 0;
 int32_t g_bonusLevelAlienCount = 0;
 std::array<int32_t, kBossGunGroups> g_bossGunsActive{};
 std::array<int32_t, kBossGunGroups> g_bossGunCounts{};
-std::array<int32_t, kMaxFormations> g_groupKillCounts{};
-std::array<int32_t, kFormationGroupIds> g_groupIdSizes{};
-std::array<int32_t, kFormationGroupIds> g_groupIdKillCounts{};
 
 namespace {
 

@@ -31,11 +31,6 @@ inline constexpr int kBossGunGroups = 3;
 extern std::array<int32_t, kBossGunGroups> g_bossGunsActive;
 extern std::array<int32_t, kBossGunGroups> g_bossGunCounts;
 
-// Per formation (path row): its kills; per group id: its aliens and kills.
-extern std::array<int32_t, kMaxFormations> g_groupKillCounts;
-extern std::array<int32_t, kFormationGroupIds> g_groupIdSizes;
-extern std::array<int32_t, kFormationGroupIds> g_groupIdKillCounts;
-
 // Builds the current player's level (player 0's, on the shared field, with
 // two ships at once) from his level number and marks it started. When the
 // game turns out to be over it ends the game and builds nothing.

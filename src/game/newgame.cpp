@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
+#include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/shipdraw.h"
@@ -56,8 +57,8 @@ void InstallModeHooks(bool demo)
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER && !demo) {
         g_playerControlFn = ControlShipsTogether;
         g_collectPickupsFn = g_callCollectPickupsBothShips;
-        g_alienShotsHitFn = g_callCheckAlienShotsHitBothShips;
-        g_scoopFn = g_callScoopCaptureBothShips;
+        g_alienShotsHitFn = CheckAlienShotsHitBothShips;
+        g_scoopFn = ScoopCaptureBothShips;
         g_drawShipsFn = DrawShipsTogether;
         return;
     }
@@ -65,8 +66,8 @@ void InstallModeHooks(bool demo)
     // any one-ship game, only steered by the computer.
     g_playerControlFn = demo ? ControlShipDemo : ControlShipHuman;
     g_collectPickupsFn = g_callCollectPickups;
-    g_alienShotsHitFn = g_callCheckAlienShotsHitShip;
-    g_scoopFn = g_callScoopCaptureAliens;
+    g_alienShotsHitFn = CheckAlienShotsHitShip;
+    g_scoopFn = ScoopCaptureAliens;
     g_drawShipsFn = DrawShipOnePlayer;
 }
 

@@ -205,6 +205,11 @@ extern int32_t g_levelFrameCount;       // alien updates of the level
 // Aliens of each formation still on their entry path (the formation bonus
 // of the collision code); index = the formation (pathIndex).
 extern std::array<int32_t, kMaxFormations> g_groupSizes;
+// Per formation (path row): its kills; per group id: its aliens and kills
+// (the formation and swarm-group bonuses of the collision code).
+extern std::array<int32_t, kMaxFormations> g_groupKillCounts;
+extern std::array<int32_t, kFormationGroupIds> g_groupIdSizes;
+extern std::array<int32_t, kFormationGroupIds> g_groupIdKillCounts;
 // Entry watchdog: grows by g_entryWaitStep per alien per frame outside swarm
 // levels; past 100 the start delays still waiting are cut short.
 extern int32_t g_entryWaitFrames;

@@ -7,6 +7,7 @@
 #include "persist/gamelog.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
+#include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/shipdraw.h"
 #include "playfield/weapons.h"
@@ -31,8 +32,8 @@ using Fn = void (*)();
 
 struct Variants {
     Fn collect = Routine<4>, collectBoth = Routine<5>;
-    Fn shotsHit = Routine<6>, shotsHitBoth = Routine<7>;
-    Fn scoop = Routine<8>, scoopBoth = Routine<9>;
+    Fn shotsHit = CheckAlienShotsHitShip, shotsHitBoth = CheckAlienShotsHitBothShips;
+    Fn scoop = ScoopCaptureAliens, scoopBoth = ScoopCaptureBothShips;
     Fn topOne = Routine<12>, topTurns = Routine<13>, topTogether = Routine<14>, topTimeTrial = Routine<15>;
     Fn borders = Routine<16>, starsAtShipSpeed = Routine<17>, streakStars = Routine<18>;
 
@@ -40,10 +41,6 @@ struct Variants {
     {
         g_callCollectPickups = collect;
         g_callCollectPickupsBothShips = collectBoth;
-        g_callCheckAlienShotsHitShip = shotsHit;
-        g_callCheckAlienShotsHitBothShips = shotsHitBoth;
-        g_callScoopCaptureAliens = scoop;
-        g_callScoopCaptureBothShips = scoopBoth;
         g_callDrawTopLineOnePlayer = topOne;
         g_callDrawTopLineTwoPlayersTurns = topTurns;
         g_callDrawTopLineTwoPlayersTogether = topTogether;
