@@ -27,3 +27,14 @@ float SqrtF(float value);  // a negative value gives not-a-number
 // The play screen is kScreenWidth x kScreenHeight (kept with the settings).
 int ClampToScreenX(int x);  // 0 .. kScreenWidth - 1
 int ClampToScreenY(int y);  // 0 .. kScreenHeight - 1
+
+// (int) v, truncated toward zero as the game's positions are, but defined for
+// any float a damaged record may hold: beyond +-2e9 (and not-a-number) it
+// gives +-2e9.
+inline int TruncToInt(float v)
+{
+    if (!(v > -2.0e9f && v < 2.0e9f)) {
+        return v > 0.0f ? 2000000000 : -2000000000;
+    }
+    return static_cast<int>(v);
+}

@@ -527,7 +527,7 @@ bool IsProfileInfo(int player) { return ButtonControl(player, g_settings.profile
 
 bool IsMenuFire(int player)
 {
-    if (g_autoplayMenuFire && RandInt(0, 100) < 90) {
+    if (g_autoplay && g_autoplayMenuFire && RandInt(0, 100) < 90) {
         return true;
     }
     if (!ValidPlayer(player)) {

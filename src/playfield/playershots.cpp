@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"
+#include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
@@ -202,16 +203,6 @@ bool ValidOwner(int owner) { return owner >= 0 && owner < kPlayerSlots; }
 bool ValidAlien(int index) { return index >= 0 && index < kAlienFieldSize; }
 bool Paused() { return g_gameState == GS_PAUSED; }
 bool FlareEffects() { return g_settings.flareEffects != 0; }
-
-// Truncation toward zero that stays defined for any float a damaged record
-// may hold.
-int TruncToInt(float v)
-{
-    if (!(v > -2.0e9f && v < 2.0e9f)) {
-        return v > 0.0f ? 2000000000 : -2000000000;
-    }
-    return static_cast<int>(v);
-}
 
 // Headings run 1..32; anything else is brought back into that circle.
 int WrapHeading(int heading) { return ((heading - 1) % kRocketHeadings + kRocketHeadings) % kRocketHeadings + 1; }

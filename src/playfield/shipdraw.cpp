@@ -5,10 +5,10 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"
+#include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
-#include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/weapons.h"
@@ -64,14 +64,6 @@ bool FlareEffects() { return g_settings.flareEffects != 0; }
 int PlayerIndex() { return g_currentPlayer >= 0 && g_currentPlayer < kPlayerSlots ? g_currentPlayer : 0; }
 
 int ClampToByte(int v) { return std::clamp(v, 0, 255); }
-
-int TruncToInt(float v)
-{
-    if (!(v > -2.0e9f && v < 2.0e9f)) {
-        return v > 0.0f ? 2000000000 : -2000000000;
-    }
-    return static_cast<int>(v);
-}
 
 // A power's icon and its time bar at the current timer slot, which then moves
 // 7 px to the left for the next one.
@@ -410,9 +402,7 @@ void DrawPlayerShip(bool mirrored)
             DrawPowerTimer(p, p.mirrorUntil, 112, 182, 6, 5);
         }
     }
-    if (g_playerControlFn == ControlShipDemo) {
-        // LATER(DrawTitleFooter): the title's footer line under the demo.
-    }
+    // LATER(DrawTitleFooter): whatever was drawn, while the demo flies (g_playerControlFn is ControlShipDemo) the title's footer line.
 }
 
 void DrawShipOnePlayer()

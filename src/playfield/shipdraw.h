@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+struct Player;
+
 // A flare of the warp behind the ships: a rising one climbs and fades, a
 // still one only fades.
 struct ShipFlare {
@@ -33,11 +35,10 @@ extern std::array<ShipFlare, kShipFlares> g_shipFlares;
 extern int32_t g_shipBoostGlow;
 extern float g_shieldAngle;  // degrees
 
-// Ships whose frame from bank is (int) bank mod 11.
+// The ship frame 0..10 a bank picks: (int) bank mod 11.
 int ShipFrame(float bank);
 // The ship frame's cell in its sheet, into shipSrcRect; the drawing and the
 // hit tests both read it there.
-struct Player;
 void SetShipCell(Player& p);
 
 // Draws the current player's ship; `mirrored` selects the engine state of

@@ -171,6 +171,25 @@ TEST_F(Autopilot, EachAnswerMakesItsDrawsOnlyWhenItsStateTestPasses)
     EXPECT_TRUE(IsFireWeapon(0));
 }
 
+TEST_F(Autopilot, MenuFireIsTheComputersOnlyInTheGamesItStarted)
+{
+    RandomState before = RandomState::Now();
+    EXPECT_FALSE(IsMenuFire(0));
+    EXPECT_EQ(DrawsSince(before), 0) << "no autoplay game started yet";
+    g_autoplayMenuFire = 1;
+    int yes = 0;
+    for (int i = 0; i < 1000; ++i) {
+        yes += IsMenuFire(0) ? 1 : 0;
+    }
+    EXPECT_GT(yes, 850);
+    EXPECT_LT(yes, 950);
+    // Once the computer stops playing, the title waits for the player again.
+    g_autoplay = 0;
+    before = RandomState::Now();
+    EXPECT_FALSE(IsMenuFire(0));
+    EXPECT_EQ(DrawsSince(before), 0);
+}
+
 TEST_F(Autopilot, FireAtTheLowestAlienInsideTheBand)
 {
     g_gameState = GS_PLAYING;
