@@ -2,6 +2,7 @@
 
 #include "core/gamestate.h"
 #include "core/pictures.h"
+#include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/levelcache.h"
@@ -22,15 +23,6 @@ constexpr int kGuardShipWidth = 128;
 constexpr int kGuardShipFrames = 10;
 constexpr int kGuardFlashEndChance = 100;  // in 128
 constexpr int kMirrorChance = 64;          // in 128
-
-int WholePixels(float v)
-{
-    constexpr float kFar = 1e9f;
-    if (!(v > -kFar)) {
-        return -static_cast<int>(kFar);
-    }
-    return v < kFar ? static_cast<int>(v) : static_cast<int>(kFar);
-}
 
 bool IsSmallKind(int32_t mode)
 {
@@ -83,8 +75,8 @@ bool DrawBoss(Alien& a)
         a.hitFlashFrames -= 1;
     }
     const AlienCellPlace top = AlienCell(a);
-    const int x = WholePixels(top.x);
-    const int y = WholePixels(top.y);
+    const int x = TruncToInt(top.x);
+    const int y = TruncToInt(top.y);
     const bool upper = DrawClipped(a, texture, top.cell, x, y, true);
     const IntRect lower{kBossHalfWidth, 0, 2 * kBossHalfWidth, kBossHalfHeight};
     const bool under = DrawClipped(a, texture, lower, x, y + kBossHalfHeight, false);
@@ -165,14 +157,14 @@ void DrawAliens()
             texture = flashing ? a.prevHitSheet : a.prevSheet;
         }
         const AlienCellPlace place = AlienCell(a);
-        int x = WholePixels(place.x);
+        int x = TruncToInt(place.x);
         if (a.mode == ALIEN_ESCORT) {
             const Player& owner = g_players[static_cast<size_t>(std::clamp(a.escortOwner, 0, kPlayerSlots - 1))];
             if (owner.mirrorUntil != kDeadlineOff && Rand128() < kMirrorChance) {
-                x = WholePixels(static_cast<float>(kScreenWidth) - place.x - kCell);
+                x = TruncToInt(static_cast<float>(kScreenWidth) - place.x - kCell);
             }
         }
-        const bool drawn = DrawClipped(a, texture, place.cell, x, WholePixels(place.y), true);
+        const bool drawn = DrawClipped(a, texture, place.cell, x, TruncToInt(place.y), true);
         if (drawn && a.mode != ALIEN_ESCORT) {
             seen = true;
         }

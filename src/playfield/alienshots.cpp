@@ -3,6 +3,7 @@
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
@@ -36,16 +37,6 @@ constexpr int kFormationCellX0 = 512;
 bool Paused() { return g_gameState == GS_PAUSED; }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-// Far-off positions stay far off as whole pixels.
-int WholePixels(float v)
-{
-    constexpr float kFar = 1e9f;
-    if (!(v > -kFar)) {
-        return -static_cast<int>(kFar);
-    }
-    return v < kFar ? static_cast<int>(v) : static_cast<int>(kFar);
-}
 
 AlienShot* FirstFreeShot()
 {
@@ -186,8 +177,8 @@ void AnimateBossShot(AlienShot& b, float s, int frames)
 // it. False when the shot lies wholly outside.
 bool ClipCell(AlienShot& shot, const IntRect& cell)
 {
-    const int x = WholePixels(shot.x);
-    const int y = WholePixels(shot.y);
+    const int x = TruncToInt(shot.x);
+    const int y = TruncToInt(shot.y);
     const ClipRect& clip = g_clipRect;
     const int64_t left = std::max<int64_t>(x, clip.left);
     const int64_t top = std::max<int64_t>(y, clip.top);
@@ -206,7 +197,7 @@ bool ClipCell(AlienShot& shot, const IntRect& cell)
 void DrawCell(AlienShot& shot, SysTexture* texture, const IntRect& cell)
 {
     if (ClipCell(shot, cell)) {
-        QueueBlitClipped(WholePixels(shot.x), WholePixels(shot.y), 0, texture, cell.x1, cell.y1, cell.x2 - cell.x1,
+        QueueBlitClipped(TruncToInt(shot.x), TruncToInt(shot.y), 0, texture, cell.x1, cell.y1, cell.x2 - cell.x1,
                          cell.y2 - cell.y1);
     }
 }
@@ -505,8 +496,8 @@ IntRect AlienShotCell(const AlienShot& shot)
 
 IntRect AlienShotBox(const AlienShot& shot)
 {
-    const int x = WholePixels(shot.x + static_cast<float>(shot.hitBox.x));
-    const int y = WholePixels(shot.y + static_cast<float>(shot.hitBox.y));
+    const int x = TruncToInt(shot.x + static_cast<float>(shot.hitBox.x));
+    const int y = TruncToInt(shot.y + static_cast<float>(shot.hitBox.y));
     return IntRect{x, y, x + shot.hitBox.w, y + shot.hitBox.h};
 }
 

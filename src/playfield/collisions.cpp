@@ -44,15 +44,6 @@ constexpr int kEscortLeft = 36, kEscortRight = 76;
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-int WholePixels(float v)
-{
-    constexpr float kFar = 1e9f;
-    if (!(v > -kFar)) {
-        return -static_cast<int>(kFar);
-    }
-    return v < kFar ? static_cast<int>(v) : static_cast<int>(kFar);
-}
-
 bool RectsOverlap(const IntRect& a, const IntRect& b)
 {
     return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
@@ -111,8 +102,8 @@ bool IsFormationKind(int32_t mode)
 MaskSide AlienSide(const Alien& a)
 {
     const AlienCellPlace place = AlienCell(a);
-    const int x = WholePixels(place.x);
-    const int y = WholePixels(place.y);
+    const int x = TruncToInt(place.x);
+    const int y = TruncToInt(place.y);
     MaskSide side;
     side.mask = a.hitMask;
     side.maskWidth = a.maskPitch;
@@ -152,12 +143,12 @@ MaskSide PlayerShotSide(PlayerShot& s)
 {
     SetPlayerShotCell(s);
     MaskSide side;
-    const int x = WholePixels(s.x);
-    const int y = WholePixels(s.y);
+    const int x = TruncToInt(s.x);
+    const int y = TruncToInt(s.y);
     side.box = IntRect{x, y, x + s.width, y + s.height};
     if (s.beam) {
         side.box.y1 = 0;
-        side.box.y2 = WholePixels(PlayerAt(s.owner).y);
+        side.box.y2 = TruncToInt(PlayerAt(s.owner).y);
     }
     side.cell = IntRect{s.srcRect[0], s.srcRect[1], s.srcRect[2], s.srcRect[3]};
     if (IsRocket(s)) {
@@ -190,8 +181,8 @@ MaskSide ShipSide(Player& p, float testX)
 {
     SetShipCell(p);
     MaskSide side;
-    const int x = WholePixels(testX);
-    const int y = WholePixels(p.y);
+    const int x = TruncToInt(testX);
+    const int y = TruncToInt(p.y);
     side.box = IntRect{x, y, x + kShipWidth, y + kShipHeight};
     side.mask = p.shipMask;
     side.maskWidth = p.maskWidth;
@@ -237,16 +228,16 @@ void SpendShot(PlayerShot& s, int slot, const ShotHitContext& ctx)
 
 void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
 {
-    const int left = WholePixels(s.x);
+    const int left = TruncToInt(s.x);
     const int right = left + s.width;
-    int top = WholePixels(s.y);
+    int top = TruncToInt(s.y);
     int bottom = top + s.height;
     if (s.beam) {
         top = 0;
-        bottom = WholePixels(PlayerAt(s.owner).y);
+        bottom = TruncToInt(PlayerAt(s.owner).y);
     }
-    const int dx = WholePixels(static_cast<float>(left + right) / 2.0f - (boss.x - kBossZoneLeft));
-    int dy = WholePixels(static_cast<float>(top + bottom) / 2.0f - boss.y);
+    const int dx = TruncToInt(static_cast<float>(left + right) / 2.0f - (boss.x - kBossZoneLeft));
+    int dy = TruncToInt(static_cast<float>(top + bottom) / 2.0f - boss.y);
     if (s.beam && boss.y > 0.0f && boss.y < static_cast<float>(kScreenHeight)) {
         dy = kBossBeamDy;
     }
@@ -617,7 +608,7 @@ void CaptureEscort(Alien& a, int index, Player& p, int player, bool left, int ay
     a.mode = ALIEN_ESCORT;
     a.escortSide = left ? 0 : 1;
     a.escortDocked = 0;
-    a.escortOffsetX = WholePixels(a.x - p.x);
+    a.escortOffsetX = TruncToInt(a.x - p.x);
     a.y = static_cast<float>(ay);
     if (p.bonusLevel == 0) {
         CountAlienEscaped(player);
@@ -804,14 +795,14 @@ void ScoopCaptureAliens()
         return;
     }
     AlienField& field = g_aliens[static_cast<size_t>(AlienFieldIndex(player))];
-    const int sy = WholePixels(p.y);
+    const int sy = TruncToInt(p.y);
     for (int i = 0; i < kAlienFieldSize; ++i) {
         Alien& a = field[static_cast<size_t>(i)];
         if (a.active != 1 || a.mode == ALIEN_KNOCKED_AWAY || a.mode == ALIEN_WANDERER || a.mode == ALIEN_ESCORT) {
             continue;
         }
-        const int ay = WholePixels(a.y);
-        const int ayBottom = WholePixels(a.y + 32.0f);
+        const int ay = TruncToInt(a.y);
+        const int ayBottom = TruncToInt(a.y + 32.0f);
         const bool reach = (sy - kScoopReach < ay && ay < sy) || (sy - kScoopReach < ayBottom && ayBottom < sy);
         if (!reach) {
             continue;
@@ -822,9 +813,9 @@ void ScoopCaptureAliens()
         }
         const int d = Clamp(sy - ay, 0, kScoopReach);
         const int hw = static_cast<int>(g_scoopWidths[d]);
-        const int cx = WholePixels(shipX + 20.0f);
-        const int ax = WholePixels(a.x);
-        const int axRight = WholePixels(a.x + 32.0f);
+        const int cx = TruncToInt(shipX + 20.0f);
+        const int ax = TruncToInt(a.x);
+        const int axRight = TruncToInt(a.x + 32.0f);
         const bool inside = (cx - hw < ax && ax < cx + hw) || (cx - hw < axRight && axRight < cx + hw);
         if (!inside) {
             continue;
