@@ -28,6 +28,7 @@ inline constexpr float kBossDrawOffsetX = -112.0f;
 // field. Stamps g_lastAlienSeenMs when any alien but an escort was drawn.
 void DrawAliens();
 
+// ---- Whole program: the meteor sheet keeps its tint until the next storm.
 // 0 red, 1 green, 2 blue.
 extern int32_t g_meteorTint;
 // Picks the tint for a meteor storm by the current player's sucker flags,

@@ -67,8 +67,11 @@ inline constexpr HitBox kBossPortHitBox{4, 4, 28, 28};
 inline constexpr HitBox kBossGunHitBox{8, 8, 24, 24};
 inline constexpr HitBox kGuardBeamHitBox{0, 0, kGuardBeamWidth, kGuardBeamHeight};
 
+// ---- Each level: freed by ResetAlienShotsForLevel at every level start and
+// play-field reset, removed at a turn change.
 extern std::array<AlienShot, kAlienShotCount> g_alienShots;
 
+// ---- Whole program: constant tables.
 // Unit steps of the 32 directions, index 1..32 (index 0 unused): x = sin and
 // y = -cos of (k - 1) x 11.25 degrees. The player's homing rockets steer on
 // them too.

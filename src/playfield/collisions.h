@@ -52,6 +52,7 @@ void ScoopCaptureAliens();
 void CheckAlienShotsHitBothShips();
 void ScoopCaptureBothShips();
 
+// ---- Whole program: the only state the tests keep between frames.
 // The impact samples' next-allowed times (ms of the frame clock, 0 at the
 // start of the program), one per sample, shared by all its uses here. A
 // throttled sample plays only once its time has passed, and each time it
