@@ -5,7 +5,6 @@
 
 // ---- Update routines named in the state tables
 void (*g_callHandleOptionHotkeys)() = nullptr;
-void (*g_callCheckPlayerShotsHitAliens)() = nullptr;
 void (*g_callSpawnMoneySucker)() = nullptr;
 void (*g_callUpdateHurryUp)() = nullptr;
 void (*g_callSpawnGuardShip)() = nullptr;
@@ -16,7 +15,6 @@ void (*g_callUpdateParticles)() = nullptr;
 void (*g_callUpdateSparks)() = nullptr;
 void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
-void (*g_callUpdateAlienShots)() = nullptr;
 void (*g_callUpdateStarfield3D)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
 void (*g_callRunGameOver)() = nullptr;
@@ -66,10 +64,6 @@ void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
 // ---- Per-mode hook variants
 void (*g_callCollectPickups)() = nullptr;
 void (*g_callCollectPickupsBothShips)() = nullptr;
-void (*g_callCheckAlienShotsHitShip)() = nullptr;
-void (*g_callCheckAlienShotsHitBothShips)() = nullptr;
-void (*g_callScoopCaptureAliens)() = nullptr;
-void (*g_callScoopCaptureBothShips)() = nullptr;
 void (*g_callDrawTopLineOnePlayer)() = nullptr;
 void (*g_callDrawTopLineTwoPlayersTurns)() = nullptr;
 void (*g_callDrawTopLineTwoPlayersTogether)() = nullptr;
@@ -77,8 +71,6 @@ void (*g_callDrawTopLineTimeTrial)() = nullptr;
 void (*g_callDrawPlayfieldBorders)() = nullptr;
 void (*g_callDrawStarfieldAtShipSpeed)() = nullptr;
 void (*g_callDrawStreakStars)() = nullptr;
-void (*g_callDrawAlienShots)() = nullptr;
-void (*g_callDrawAlienShotsBright)() = nullptr;
 
 // ---- The profile store
 

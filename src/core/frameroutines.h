@@ -12,7 +12,6 @@
 
 // ---- Update routines named in the state tables
 extern void (*g_callHandleOptionHotkeys)();
-extern void (*g_callCheckPlayerShotsHitAliens)();
 extern void (*g_callSpawnMoneySucker)();
 extern void (*g_callUpdateHurryUp)();
 extern void (*g_callSpawnGuardShip)();
@@ -23,7 +22,6 @@ extern void (*g_callUpdateParticles)();
 extern void (*g_callUpdateSparks)();
 extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
-extern void (*g_callUpdateAlienShots)();
 extern void (*g_callUpdateStarfield3D)();
 extern void (*g_callUpdateTitleMenu)();
 extern void (*g_callRunGameOver)();
@@ -87,10 +85,6 @@ extern void (*g_callLimitPromotionWaitAfterPause)();
 // framedriver.h by game mode (newgame.h).
 extern void (*g_callCollectPickups)();
 extern void (*g_callCollectPickupsBothShips)();
-extern void (*g_callCheckAlienShotsHitShip)();
-extern void (*g_callCheckAlienShotsHitBothShips)();
-extern void (*g_callScoopCaptureAliens)();
-extern void (*g_callScoopCaptureBothShips)();
 extern void (*g_callDrawTopLineOnePlayer)();
 extern void (*g_callDrawTopLineTwoPlayersTurns)();
 extern void (*g_callDrawTopLineTwoPlayersTogether)();
@@ -98,8 +92,6 @@ extern void (*g_callDrawTopLineTimeTrial)();
 extern void (*g_callDrawPlayfieldBorders)();
 extern void (*g_callDrawStarfieldAtShipSpeed)();
 extern void (*g_callDrawStreakStars)();
-extern void (*g_callDrawAlienShots)();
-extern void (*g_callDrawAlienShotsBright)();
 
 // ---- The profile store
 // The logged-in profile's file number, -1 when none is logged in (a null

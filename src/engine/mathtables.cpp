@@ -43,3 +43,12 @@ float SqrtF(float value) { return static_cast<float>(std::sqrt(static_cast<doubl
 int ClampToScreenX(int x) { return std::clamp(x, 0, std::max(0, kScreenWidth - 1)); }
 
 int ClampToScreenY(int y) { return std::clamp(y, 0, std::max(0, kScreenHeight - 1)); }
+
+float g_scoopWidths[kScoopWidthCount];
+
+void BuildScoopWidths()
+{
+    for (int i = 0; i < kScoopWidthCount; ++i) {
+        g_scoopWidths[i] = 4.0f + 0.5f * static_cast<float>(i);
+    }
+}

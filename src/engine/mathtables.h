@@ -11,8 +11,13 @@ extern float g_cosFine2[kFineTrigEntries];
 extern float g_sinDeg[360];
 extern float g_cosDeg[360];
 
+constexpr int kScoopWidthCount = 100;
+// Half width of the scoop's cone by depth: 4 + 0.5 x i.
+extern float g_scoopWidths[kScoopWidthCount];
+
 void BuildFineTrigTables2();
 void BuildDegreeTrigTables();
+void BuildScoopWidths();
 
 // The double-precision library functions, rounded to float.
 float SinF(float radians);

@@ -9,6 +9,8 @@
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
 #include "game/shipreturn.h"
+#include "playfield/alienshots.h"
+#include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
@@ -349,7 +351,7 @@ FrameStep kPlayingSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
-    HOOKED(CheckPlayerShotsHitAliens),
+    STEP(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateHurryUp),
     HOOKED(SpawnGuardShip),
@@ -361,7 +363,7 @@ FrameStep kPlayingSteps[] = {
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateAlienShots),
+    STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
@@ -425,7 +427,7 @@ FrameStep kGetReadySteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
-    HOOKED(CheckPlayerShotsHitAliens),
+    STEP(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateDebris),
     HOOKED(UpdateScorePopups),
@@ -435,7 +437,7 @@ FrameStep kGetReadySteps[] = {
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateAlienShots),
+    STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
@@ -455,7 +457,7 @@ FrameStep kWarpSteps[] = {
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateAlienShots),
+    STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
@@ -471,7 +473,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     STEP(RepeatMalfunctionWarning),
     HOOK(g_collectPickupsFn),
-    HOOKED(CheckPlayerShotsHitAliens),
+    STEP(CheckPlayerShotsHitAliens),
     HOOKED(UpdateDebris),
     HOOKED(UpdateScorePopups),
     HOOKED(UpdateExplosions),
@@ -480,7 +482,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateAlienShots),
+    STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
@@ -536,7 +538,7 @@ FrameStep kTurnGetReadySteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
-    HOOKED(CheckPlayerShotsHitAliens),
+    STEP(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateDebris),
     HOOKED(UpdateScorePopups),
@@ -546,7 +548,7 @@ FrameStep kTurnGetReadySteps[] = {
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateAlienShots),
+    STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),

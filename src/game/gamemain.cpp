@@ -24,6 +24,8 @@
 #include "platform/version.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
+#include "playfield/alienshots.h"
+#include "playfield/collisions.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/control.h"
@@ -206,6 +208,9 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_clearPlayfieldFn = ClearPlayfield;
 
     LoadSettings();
+    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
+    g_alienShotsHitFn = CheckAlienShotsHitShip;
+    g_scoopFn = ScoopCaptureAliens;
     g_playerControlFn = ControlShipHuman;
     g_drawShipsFn = DrawShipOnePlayer;
     SysOpenPack(SysDataPath("data/valkoren.pac"));

@@ -10,6 +10,7 @@
 #include "game/levelstart.h"
 #include "game/newgame.h"
 #include "core/session.h"
+#include "playfield/alienshots.h"
 #include "playfield/levelfiles.h"
 #include "platform/window.h"
 #include "playfield/player.h"
@@ -261,7 +262,8 @@ void SwitchPlayer()
     // The leaving player's shots would hit the new player's aliens and score
     // for the wrong player.
     EndAllPlayerShots();
-    // LATER(ClearAlienShots): every alien shot and pickup is removed.
+    ClearAlienShots();
+    // LATER(ClearPickups): every pickup is removed.
     Player& p = CurrentPlayer();
     if (!p.warpPending) {
         // The state first: the level cache picks a malfunction level while

@@ -10,6 +10,7 @@
 #include "core/session.h"
 #include "persist/gamelog.h"
 #include "playfield/aliens.h"
+#include "playfield/alienshots.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
@@ -31,9 +32,6 @@ int& g_levelCompleted = g_levelStartForLevel.levelCompleted;
 int32_t& g_bonusLevelAlienCount = g_levelStartForLevel.bonusLevelAlienCount;
 std::array<int32_t, kBossGunGroups>& g_bossGunsActive = g_levelStartForLevel.bossGunsActive;
 std::array<int32_t, kBossGunGroups>& g_bossGunCounts = g_levelStartForLevel.bossGunCounts;
-std::array<int32_t, kMaxFormations>& g_groupKillCounts = g_levelStartForLevel.groupKillCounts;
-std::array<int32_t, kFormationGroupIds>& g_groupIdSizes = g_levelStartForLevel.groupIdSizes;
-std::array<int32_t, kFormationGroupIds>& g_groupIdKillCounts = g_levelStartForLevel.groupIdKillCounts;
 int32_t& g_bossHumPitch = g_levelStartForLevel.bossHumPitch;
 int32_t& g_bossHumPitchStep = g_levelStartForLevel.bossHumPitchStep;
 int32_t& g_bossHumPitchMin = g_levelStartForLevel.bossHumPitchMin;
@@ -84,15 +82,6 @@ LevelColourSet FromRow(const ColourRow& row) { return LevelColourSet{row.flare, 
 int PositiveMod(int value, int m) { return ((value % m) + m) % m; }
 
 // ---- Small helpers
-
-// Every freed alien shot takes a look, RandInt(0, 2), whether or not the
-// shots exist yet: the draws after it stay where they will be.
-void DrawAlienShotLooks()
-{
-    for (int i = 0; i < kAlienShotCount; ++i) {
-        (void)RandInt(0, 2);
-    }
-}
 
 bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
@@ -463,8 +452,7 @@ void ResetPlayfield()
     // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, explosions, particles.
     ResetPlayerShotsForLevel();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), false);
-    // LATER(ClearAlienShots): the alien shots are freed as at a level start; each look is its draw.
-    DrawAlienShotLooks();
+    ResetAlienShotsForLevel();
 }
 
 void ResetPlayfieldKeepEscorts()
@@ -472,8 +460,7 @@ void ResetPlayfieldKeepEscorts()
     // LATER(ClearPlayfieldTables): pickups, explosions, particles.
     ResetPlayerShotsForLevel();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
-    // LATER(ClearAlienShots): the alien shots are freed as at a level start; each look is its draw.
-    DrawAlienShotLooks();
+    ResetAlienShotsForLevel();
 }
 
 // ---- The level start
@@ -556,8 +543,7 @@ void StartLevel()
     g_session.levelAtStart = p.level;
     p.hurryCount = 0;
 
-    // LATER(ClearAlienShots): the alien shots are freed with the session's blink frames and a fresh animation; each look is its draw.
-    DrawAlienShotLooks();
+    ResetAlienShotsForLevel();
 
     const int fieldIndex = AlienFieldIndex(g_currentPlayer);
     AlienField& field = g_aliens[static_cast<size_t>(fieldIndex)];

@@ -43,10 +43,6 @@ struct LevelStartForLevel {
     int32_t bonusLevelAlienCount = 0;  // aliens placed in a bonus level
     std::array<int32_t, kBossGunGroups> bossGunsActive{};
     std::array<int32_t, kBossGunGroups> bossGunCounts{};
-    // Per formation (path row): its kills; per group id: its aliens and kills.
-    std::array<int32_t, kMaxFormations> groupKillCounts{};
-    std::array<int32_t, kFormationGroupIds> groupIdSizes{};
-    std::array<int32_t, kFormationGroupIds> groupIdKillCounts{};
     // The boss hum's pitch, its step per frame and the bounds it walks in.
     int32_t bossHumPitch = 0;
     int32_t bossHumPitchStep = 0;
@@ -59,18 +55,12 @@ extern int& g_levelCompleted;
 extern int32_t& g_bonusLevelAlienCount;
 extern std::array<int32_t, kBossGunGroups>& g_bossGunsActive;
 extern std::array<int32_t, kBossGunGroups>& g_bossGunCounts;
-extern std::array<int32_t, kMaxFormations>& g_groupKillCounts;
-extern std::array<int32_t, kFormationGroupIds>& g_groupIdSizes;
-extern std::array<int32_t, kFormationGroupIds>& g_groupIdKillCounts;
 // LATER(UpdateAliens): the boss mode walks the hum's pitch with these.
 extern int32_t& g_bossHumPitch;
 extern int32_t& g_bossHumPitchStep;
 extern int32_t& g_bossHumPitchMin;
 extern int32_t& g_bossHumPitchMax;
 void ResetLevelStartForLevel();
-
-// The alien shots of a field.
-inline constexpr int kAlienShotCount = 100;
 
 // Builds the current player's level (player 0's, on the shared field, with
 // two ships at once) from his level number and marks it started. When the

@@ -15,6 +15,8 @@
 #include "core/settings.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
+#include "playfield/alienshots.h"
+#include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/shipdraw.h"
@@ -58,12 +60,12 @@ void InstallModeHooks(bool demo)
 {
     g_drawStarsFn = g_settings.starsAsPoints ? g_callDrawStarfieldAtShipSpeed : g_callDrawStreakStars;
     g_drawBordersFn = g_callDrawPlayfieldBorders;
-    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? g_callDrawAlienShotsBright : g_callDrawAlienShots;
+    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER && !demo) {
         g_playerControlFn = ControlShipsTogether;
         g_collectPickupsFn = g_callCollectPickupsBothShips;
-        g_alienShotsHitFn = g_callCheckAlienShotsHitBothShips;
-        g_scoopFn = g_callScoopCaptureBothShips;
+        g_alienShotsHitFn = CheckAlienShotsHitBothShips;
+        g_scoopFn = ScoopCaptureBothShips;
         g_drawShipsFn = DrawShipsTogether;
         return;
     }
@@ -71,8 +73,8 @@ void InstallModeHooks(bool demo)
     // any one-ship game, only steered by the computer.
     g_playerControlFn = demo ? ControlShipDemo : ControlShipHuman;
     g_collectPickupsFn = g_callCollectPickups;
-    g_alienShotsHitFn = g_callCheckAlienShotsHitShip;
-    g_scoopFn = g_callScoopCaptureAliens;
+    g_alienShotsHitFn = CheckAlienShotsHitShip;
+    g_scoopFn = ScoopCaptureAliens;
     g_drawShipsFn = DrawShipOnePlayer;
 }
 

@@ -1,8 +1,7 @@
 // The alien update and its formation modes. Every draw of the random
 // generator happens in a fixed order per alien and per frame, so a seed
-// replays a level exactly; where the sound or the alien-shot table would
-// act, the draws that go with them are still made. Sounds play with the
-// pitch drawn at their place, so a silent game draws exactly as a loud one.
+// replays a level exactly; where the sound would act, the draws that go
+// with it are still made.
 #include "playfield/aliens.h"
 
 #include "engine/drawqueues.h"
@@ -11,6 +10,7 @@
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "platform/window.h"
+#include "playfield/alienshots.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
 #include "sound/effects.h"
@@ -32,6 +32,9 @@ void ResetAliensForGame() { g_aliensForGame = AliensForGame{}; }
 AliensForLevel g_aliensForLevel{};
 uint8_t& g_levelMirrored = g_aliensForLevel.levelMirrored;
 std::array<int32_t, kMaxFormations>& g_groupSizes = g_aliensForLevel.groupSizes;
+std::array<int32_t, kMaxFormations>& g_groupKillCounts = g_aliensForLevel.groupKillCounts;
+std::array<int32_t, kFormationGroupIds>& g_groupIdSizes = g_aliensForLevel.groupIdSizes;
+std::array<int32_t, kFormationGroupIds>& g_groupIdKillCounts = g_aliensForLevel.groupIdKillCounts;
 int32_t& g_entryWaitFrames = g_aliensForLevel.entryWaitFrames;
 int32_t& g_playerFiredThisWave = g_aliensForLevel.playerFiredThisWave;
 int32_t& g_noFireRewardArmed = g_aliensForLevel.noFireRewardArmed;
@@ -531,8 +534,8 @@ void RunDiving(Alien& a, const FrameContext& ctx)
             DropAlienBombWithDrift(a, -0.3f * s);
             DropAlienBombWithDrift(a, 0.0f);
             DropAlienBombWithDrift(a, 0.3f * s);
-        } else {
-            DropAlienBomb(a);
+        } else if (DropAlienBomb(a)) {
+            // LATER(PlaySample): SFX_ALIENSHOOT18, volume by y, pan by x.
         }
     }
     a.x += a.vx * s;
@@ -868,16 +871,52 @@ AlienBomb MakeAlienBomb(const Alien& alien)
     return MakeAlienBombWithDrift(alien, dx);
 }
 
-void DropAlienBomb(const Alien& alien)
+namespace {
+
+// The bomb's record takes the alien's pictures and its bomb cell's box.
+bool SpawnBomb(const Alien& alien, const AlienBomb& bomb)
 {
-    // LATER(SpawnAlienShot): the bomb takes the first free alien shot (SHOT_BOMB, the alien's sheets, mask and shotBox480) and sounds the slot sample on screen; its aim is drawn all the same.
-    MakeAlienBomb(alien);
+    PlainShotSource source;
+    source.sheet = alien.sheet;
+    source.hitSheet = alien.hitSheet;
+    source.hitMask = alien.hitMask;
+    source.maskPitch = alien.maskPitch;
+    source.maskHeight = alien.maskHeight;
+    source.box = alien.shotBox480;
+    if (!SpawnPlainAlienShot(SHOT_BOMB, source, bomb.x, bomb.y, bomb.dx, bomb.dy)) {
+        return false;
+    }
+    // LATER(PlaySample): on screen, the slot sample (slot 1 SFX_ALIENSHOOT10, 2 SFX_ALIENSHOOT12, 3 SFX_ALIENSHOOT5), volume by y, pan by x.
+    return true;
 }
 
-void DropAlienBombWithDrift(const Alien& alien, float dx)
+bool AnyAlienShotFree()
 {
-    // As DropAlienBomb; a spread bomb draws nothing.
-    MakeAlienBombWithDrift(alien, dx);
+    for (const AlienShot& s : g_alienShots) {
+        if (s.active == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DropAlienBomb(const Alien& alien)
+{
+    // The record is taken first: without one there is no bomb and no aim.
+    if (!AnyAlienShotFree()) {
+        return false;
+    }
+    return SpawnBomb(alien, MakeAlienBomb(alien));
+}
+
+bool DropAlienBombWithDrift(const Alien& alien, float dx)
+{
+    if (!AnyAlienShotFree()) {
+        return false;
+    }
+    return SpawnBomb(alien, MakeAlienBombWithDrift(alien, dx));
 }
 
 // ---------------------------------------------------------------------------
@@ -893,7 +932,7 @@ bool AliensHoldAlienGfx(const AlienGfxPictures& set)
             }
         }
     }
-    return false;
+    return AlienShotsHoldAlienGfx(set);
 }
 
 // ---------------------------------------------------------------------------

@@ -231,6 +231,11 @@ struct AliensForLevel {
     // Aliens of each formation still on their entry path (the formation bonus
     // of the collision code); index = the formation (pathIndex).
     std::array<int32_t, kMaxFormations> groupSizes{};
+    // Per formation (path row): its kills; per group id: its aliens and kills
+    // (the formation and swarm-group bonuses of the collision code).
+    std::array<int32_t, kMaxFormations> groupKillCounts{};
+    std::array<int32_t, kFormationGroupIds> groupIdSizes{};
+    std::array<int32_t, kFormationGroupIds> groupIdKillCounts{};
     int32_t entryWaitFrames = 0;
     // The no-fire reward: no player shot yet this wave, and the aliens have
     // fired (the alien shots arm it while one flies).
@@ -241,6 +246,9 @@ struct AliensForLevel {
 extern AliensForLevel g_aliensForLevel;
 extern uint8_t& g_levelMirrored;
 extern std::array<int32_t, kMaxFormations>& g_groupSizes;
+extern std::array<int32_t, kMaxFormations>& g_groupKillCounts;
+extern std::array<int32_t, kFormationGroupIds>& g_groupIdSizes;
+extern std::array<int32_t, kFormationGroupIds>& g_groupIdKillCounts;
 extern int32_t& g_entryWaitFrames;
 extern int32_t& g_playerFiredThisWave;
 extern int32_t& g_noFireRewardArmed;
@@ -304,10 +312,12 @@ struct AlienBomb {
 AlienBomb MakeAlienBomb(const Alien& alien);
 // A bomb with a fixed drift (a leader's spread), no aim.
 AlienBomb MakeAlienBombWithDrift(const Alien& alien, float dx);
-// Drops the bomb from the alien (the aim draw included).
-void DropAlienBomb(const Alien& alien);
-void DropAlienBombWithDrift(const Alien& alien, float dx);
+// Drops the bomb from the alien into the first free alien shot: false, and
+// no aim drawn, when every shot flies.
+bool DropAlienBomb(const Alien& alien);
+bool DropAlienBombWithDrift(const Alien& alien, float dx);
 
-// True when an active alien of either field (escorts included) still shows
-// a picture of the set: the level cache keeps such a set loaded.
+// True when an active alien of either field (escorts included) or an active
+// alien shot still shows a picture of the set: the level cache keeps such a
+// set loaded.
 bool AliensHoldAlienGfx(const AlienGfxPictures& set);

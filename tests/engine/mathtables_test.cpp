@@ -45,4 +45,13 @@ TEST(MathTables, FloatWrappers)
     EXPECT_NEAR(CosF(0.0f), 1.0f, 1e-7f);
 }
 
+TEST(MathTables, ScoopWidthsGrowByHalfAPixel)
+{
+    BuildScoopWidths();
+    EXPECT_EQ(g_scoopWidths[0], 4.0f);
+    EXPECT_EQ(g_scoopWidths[1], 4.5f);
+    EXPECT_EQ(g_scoopWidths[90], 49.0f);
+    EXPECT_EQ(g_scoopWidths[99], 53.5f);
+}
+
 }  // namespace

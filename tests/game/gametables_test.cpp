@@ -21,13 +21,4 @@ TEST(GameTables, RandomSevensAreDrawnInOrderFromTheGenerator)
     }
 }
 
-TEST(GameTables, ScoopWidthsGrowByHalfAPixel)
-{
-    BuildScoopWidths();
-    EXPECT_EQ(g_scoopWidths[0], 4.0f);
-    EXPECT_EQ(g_scoopWidths[1], 4.5f);
-    EXPECT_EQ(g_scoopWidths[90], 49.0f);
-    EXPECT_EQ(g_scoopWidths[99], 53.5f);
-}
-
 }  // namespace

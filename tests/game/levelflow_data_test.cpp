@@ -8,6 +8,8 @@
 #include "levelflow_fixture.h"
 
 #include "engine/debuglog.h"
+#include "engine/drawqueues.h"
+#include "playfield/aliendraw.h"
 #include "platform/pack.h"
 #include "platform/window.h"
 
@@ -46,17 +48,19 @@ struct DataLevels : fixture::GameFlow {
         SysCloseWindow();
     }
 
-    // Nothing draws the aliens yet, and drawing is what tells the wave rules
-    // that an alien is still in sight: an alien on the screen counts as seen.
-    static void MarkAliensSeen()
+    // The play frame's drawing is not built yet, and drawing is what tells
+    // the wave rules that an alien is still in sight: the alien and shot
+    // layers are drawn after each frame as the play frame will draw them.
+    static void DrawLayers()
     {
-        for (const Alien& a : CurrentAlienField()) {
-            if (a.active && a.mode != ALIEN_ESCORT && a.x > -32 && a.x < 800 && a.y > -32 && a.y < 600) {
-                g_lastAlienSeenMs = g_nowMs;
-                return;
-            }
+        ResetDrawQueues();
+        DrawAliens();
+        if (g_drawAlienShotsFn) {
+            g_drawAlienShotsFn();
         }
     }
+
+    long bombFrames = 0;  // bombs in flight, summed over the frames flown
 
     static int Entering()
     {
@@ -84,8 +88,11 @@ struct DataLevels : fixture::GameFlow {
             return "has no aliens";
         }
         for (int frame = 0; frame < kGameFrames; ++frame) {
-            MarkAliensSeen();
             Frame(kFrameMs);
+            DrawLayers();
+            for (const AlienShot& shot : g_alienShots) {
+                bombFrames += shot.active != 0 && shot.kind == SHOT_BOMB ? 1 : 0;
+            }
             if (p.waveDone && Entering() > 0) {
                 std::ostringstream why;
                 why << "ends its wave after " << frame * kFrameMs << " ms with " << Entering()
@@ -121,6 +128,7 @@ TEST_F(DataLevels, EveryClassicLevelFliesInAndSettles)
             failures.push_back("classic level " + std::to_string(n) + ": " + why);
         }
     }
+    EXPECT_GT(bombFrames, 1000) << "the aliens fire back";
     for (const std::string& f : failures) {
         ADD_FAILURE() << f;
     }

@@ -280,10 +280,14 @@ TEST_F(LevelFlow, TurnChangeMakesTheOtherPlayersLevelLiveWithItsOwnMirroring)
     g_aliens[0][0].mode = ALIEN_WANDERER;
     g_aliens[0][1].active = 1;
     g_aliens[0][1].mode = ALIEN_ESCORT;
+    g_alienShots[0].active = 1;
+    g_alienShots[99].active = 1;
 
     SwitchPlayer();
 
     EXPECT_EQ(g_currentPlayer, 1);
+    EXPECT_EQ(g_alienShots[0].active, 0) << "every alien shot is removed";
+    EXPECT_EQ(g_alienShots[99].active, 0);
     EXPECT_EQ(g_players[0].warpPending, 1);  // his warp resumes on his next turn
     EXPECT_EQ(g_aliens[0][0].active, 0);
     EXPECT_EQ(g_aliens[0][1].active, 1);

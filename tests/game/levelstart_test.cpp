@@ -6,11 +6,13 @@
 #include "game/gamemain.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
+#include "playfield/alienshots.h"
 
 #include "startup_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -532,6 +534,51 @@ TEST_F(LevelStart, ResetPlayfieldFreesTheCurrentFieldWithOrWithoutEscorts)
     g_gameMode = MODE_TWO_PLAYERS_TOGETHER;  // both ships' field is field 0
     ResetPlayfield();
     EXPECT_EQ(ActiveAliens(0), 0);
+}
+
+TEST_F(LevelStart, TheAlienShotsAreFreedFirstWithOneDrawEachAndTheResetsFreeThemToo)
+{
+    auto level = NewLevel(LEVEL_FORMATION);
+    AddFormation(*level, -100, -40, 3);
+    FileLevel(0, 1, *level);
+    for (AlienShot& s : g_alienShots) {
+        s.active = 1;
+        s.kind = SHOT_MISSILE;
+    }
+    g_session.shotBlinkFrames = 7.0f;
+    SeedRandom(42);
+    std::array<uint32_t, 5> state{g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    auto replay = [&state] {
+        g_rngX = state[0], g_rngY = state[1], g_rngZ = state[2], g_rngW = state[3], g_rngT = state[4];
+    };
+    StartPlayerLevel(1);
+    // The level start draws nothing before the shots, then one look per shot
+    // in slot order, and only then resets the aliens.
+    replay();
+    for (const AlienShot& s : g_alienShots) {
+        EXPECT_EQ(s.active, 0);
+        EXPECT_EQ(s.kind, SHOT_BOMB);
+        EXPECT_EQ(s.period, 7.0f);
+        EXPECT_EQ(s.phase, static_cast<float>(RandInt(0, 2)));
+    }
+
+    // Both play-field resets reset the aliens first, then the shots.
+    for (void (*reset)() : {ResetPlayfield, ResetPlayfieldKeepEscorts}) {
+        g_alienShots[3].active = 1;
+        state = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+        reset();
+        std::vector<float> phases;
+        for (const AlienShot& s : g_alienShots) {
+            EXPECT_EQ(s.active, 0);
+            phases.push_back(s.phase);
+        }
+        replay();
+        ResetAlienField(0, reset == ResetPlayfieldKeepEscorts);
+        ResetAlienShotsForLevel();
+        for (size_t i = 0; i < phases.size(); ++i) {
+            EXPECT_EQ(phases[i], g_alienShots[i].phase);
+        }
+    }
 }
 
 void QuitAtOnce() { SysRequestQuit(); }

@@ -6,6 +6,8 @@
 #include "engine/drawqueues.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
+#include "playfield/alienshots.h"
+#include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/shipdraw.h"
 #include "playfield/weapons.h"
@@ -30,20 +32,15 @@ using Fn = void (*)();
 
 struct Variants {
     Fn collect = Routine<4>, collectBoth = Routine<5>;
-    Fn shotsHit = Routine<6>, shotsHitBoth = Routine<7>;
-    Fn scoop = Routine<8>, scoopBoth = Routine<9>;
+    Fn shotsHit = CheckAlienShotsHitShip, shotsHitBoth = CheckAlienShotsHitBothShips;
+    Fn scoop = ScoopCaptureAliens, scoopBoth = ScoopCaptureBothShips;
     Fn topOne = Routine<12>, topTurns = Routine<13>, topTogether = Routine<14>, topTimeTrial = Routine<15>;
     Fn borders = Routine<16>, starsAtShipSpeed = Routine<17>, streakStars = Routine<18>;
-    Fn alienShots = Routine<19>, alienShotsBright = Routine<20>;
 
     void Install() const
     {
         g_callCollectPickups = collect;
         g_callCollectPickupsBothShips = collectBoth;
-        g_callCheckAlienShotsHitShip = shotsHit;
-        g_callCheckAlienShotsHitBothShips = shotsHitBoth;
-        g_callScoopCaptureAliens = scoop;
-        g_callScoopCaptureBothShips = scoopBoth;
         g_callDrawTopLineOnePlayer = topOne;
         g_callDrawTopLineTwoPlayersTurns = topTurns;
         g_callDrawTopLineTwoPlayersTogether = topTogether;
@@ -51,8 +48,6 @@ struct Variants {
         g_callDrawPlayfieldBorders = borders;
         g_callDrawStarfieldAtShipSpeed = starsAtShipSpeed;
         g_callDrawStreakStars = streakStars;
-        g_callDrawAlienShots = alienShots;
-        g_callDrawAlienShotsBright = alienShotsBright;
     }
 };
 
@@ -126,12 +121,12 @@ TEST_F(NewGame, TheSettingsChooseTheStarAndAlienShotDrawers)
     g_settings.bulletIntensity = 1;
     StartNewGame(false);
     EXPECT_EQ(g_drawStarsFn, v.starsAtShipSpeed);
-    EXPECT_EQ(g_drawAlienShotsFn, v.alienShotsBright);
+    EXPECT_EQ(g_drawAlienShotsFn, DrawAlienShotsBright);
     g_settings.starsAsPoints = 0;
     g_settings.bulletIntensity = 2;
     StartNewGame(false);
     EXPECT_EQ(g_drawStarsFn, v.streakStars);
-    EXPECT_EQ(g_drawAlienShotsFn, v.alienShots);
+    EXPECT_EQ(g_drawAlienShotsFn, DrawAlienShots);
 }
 
 TEST_F(NewGame, FrameRateAndDifficultyPerModeAndSetting)

@@ -1,10 +1,12 @@
 #include "playfield/aliens.h"
+#include "playfield/alienshots.h"
 
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
 #include "game/levelstart.h"
 #include "core/frameroutines.h"
+#include "core/gamestate.h"
 #include "game/gamemain.h"
 #include "core/session.h"
 #include "playfield/levelfiles.h"
@@ -907,6 +909,9 @@ TEST(AlienStartUp, TheGameProtectsAlienPicturesAndSetsTheMovementFactor)
     g_aliens[1][7].active = 1;
     g_aliens[1][7].sheet = &sheet;
     EXPECT_TRUE(AlienGfxInUse(set));
+
+    // The shot renderer of the saved bullet intensity (0 here) is installed.
+    EXPECT_EQ(g_drawAlienShotsFn, DrawAlienShots);
 }
 
 // ---------------------------------------------------------------------------
@@ -1103,6 +1108,68 @@ TEST_F(Aliens, BombsFallAtTheSessionSpeedAndAimSidewaysOnlyWhenAsked)
     const uint32_t still = g_rngW;
     MakeAlienBomb(a);
     EXPECT_EQ(g_rngW, still);
+}
+
+TEST_F(Aliens, ABombTakesTheFirstFreeShotWithTheAliensPicturesOrIsNotMadeAtAll)
+{
+    g_alienShots.fill(AlienShot{});
+    g_session.bombSpeed = 4.0f;
+    g_session.sidewaysAim = 1;
+    SysTexture flash;
+    HitMask mask[4] = {};
+    Alien a{};
+    a.x = 100.0f;
+    a.y = 50.0f;
+    a.sheet = &g_fakeSheets[2];
+    a.hitSheet = &flash;
+    a.hitMask = mask;
+    a.maskPitch = 576;
+    a.maskHeight = 96;
+    a.shotBox480 = HitBox{12, 3, 8, 18};
+    a.shotBox448 = HitBox{1, 1, 1, 1};
+    g_alienShots[0].active = 1;
+    ASSERT_TRUE(DropAlienBomb(a));
+    const AlienShot& bomb = g_alienShots[1];
+    EXPECT_EQ(bomb.active, 1);
+    EXPECT_EQ(bomb.kind, SHOT_BOMB);
+    EXPECT_FLOAT_EQ(bomb.x, 113.0f);
+    EXPECT_FLOAT_EQ(bomb.y, 66.0f);
+    EXPECT_FLOAT_EQ(bomb.dy, 4.0f);
+    EXPECT_GE(bomb.dx, 0.0f) << "the ship is to the right";
+    EXPECT_EQ(bomb.sheet, a.sheet);
+    EXPECT_EQ(bomb.hitSheet, &flash);
+    EXPECT_EQ(bomb.hitMask, mask);
+    EXPECT_EQ(bomb.maskPitch, 576);
+    EXPECT_EQ(bomb.maskHeight, 96);
+    EXPECT_EQ(bomb.hitBox, (HitBox{12, 3, 8, 18}));
+    ASSERT_TRUE(DropAlienBombWithDrift(a, -0.3f));
+    EXPECT_FLOAT_EQ(g_alienShots[2].dx, -0.3f);
+
+    for (AlienShot& s : g_alienShots) {
+        s.active = 1;
+    }
+    const uint32_t before = g_rngW;
+    EXPECT_FALSE(DropAlienBomb(a));
+    EXPECT_FALSE(DropAlienBombWithDrift(a, 0.3f));
+    EXPECT_EQ(g_rngW, before) << "no free shot: no aim drawn";
+    g_alienShots.fill(AlienShot{});
+}
+
+TEST_F(Aliens, AFiringDiverFillsTheShotTable)
+{
+    g_alienShots.fill(AlienShot{});
+    SetWave(0, 0, 256, {{0, 0, PATH_NONE, 1000}}, 1);
+    Alien& a = InFormation(0, 300.0f, 100.0f);
+    a.mode = ALIEN_DIVING;
+    a.fireDelay = 1;  // fires every frame
+    a.shotBox480 = HitBox{12, 3, 8, 18};
+    Frames(3);
+    int flying = 0;
+    for (const AlienShot& s : g_alienShots) {
+        flying += s.active;
+    }
+    EXPECT_EQ(flying, 3);
+    g_alienShots.fill(AlienShot{});
 }
 
 // ---------------------------------------------------------------------------

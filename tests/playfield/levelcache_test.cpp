@@ -13,6 +13,8 @@
 #include "platform/system.h"
 #include "platform/texture.h"
 #include "platform/window.h"
+#include "playfield/aliens.h"
+#include "playfield/alienshots.h"
 
 #include "draw_fixture.h"
 #include "pack_fixture.h"
@@ -603,6 +605,49 @@ TEST_F(LevelCache, ANewSetGoesOnTopOfTheLimitWhenEveryLoadedSetIsProtected)
     EXPECT_EQ(g_slotSheets[1].sheet, Rec(1).sheet[1]);
     UnregisterAlienGfxUser(ClaimedInUse);
     s_claimed.clear();
+}
+
+TEST_F(LevelCache, ASetShownOnlyByAFlyingBombStaysLoadedAcrossAnActivationOverTheLimit)
+{
+    AddClassic(1, {"a1", "a2", "a3", "a4", "a5"});
+    AddClassic(2, {"b1", "b2"});
+    OpenPack();
+    BufferAllLevels();
+    ASSERT_EQ(LoadedSets(), 5);
+    ASSERT_TRUE(RegisterAlienGfxUser(AliensHoldAlienGfx));
+    Activate(1);
+    // The alien that dropped the bomb is gone; only its bomb still flies.
+    Alien dropper{};
+    dropper.sheet = g_slotSheets[0].sheet;
+    dropper.hitSheet = g_slotSheets[0].hitSheet;
+    dropper.hitMask = g_slotHitMasks[0];
+    dropper.maskPitch = g_slotMaskPitches[0];
+    dropper.maskHeight = g_slotMaskHeights[0];
+    dropper.shotBox480 = g_slotShotBoxes[0][kShotBox480];
+    g_alienShots.fill(AlienShot{});
+    ASSERT_TRUE(DropAlienBomb(dropper));
+    for (int s = 0; s < 5; ++s) {
+        Rec(0).usageScore[s] = s == 0 ? 0 : 100;  // a1 would go first
+    }
+
+    Activate(2);
+    EXPECT_EQ(Rec(0).loaded[0], 1) << "the bomb's set was spared";
+    EXPECT_EQ(Rec(0).loaded[4], 0) << "the last lowest of the others went instead";
+    const AlienShot& bomb = g_alienShots[0];
+    EXPECT_EQ(bomb.hitMask, Rec(0).hitMask[0]);
+    // Read as the collision code reads it (ASan would catch a freed mask).
+    const IntRect cell = AlienShotCell(bomb);
+    int solid = 0;
+    for (int y = cell.y1; y < cell.y2; ++y) {
+        for (int x = cell.x1; x < cell.x2; ++x) {
+            solid += bomb.hitMask[y * bomb.maskPitch + x] != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(solid, 8 * 18);
+    EXPECT_EQ(bomb.hitBox, (HitBox{12, 3, 8, 18}));
+    EXPECT_EQ(bomb.sheet->width, kAlienSheetWidth);
+    UnregisterAlienGfxUser(AliensHoldAlienGfx);
+    g_alienShots.fill(AlienShot{});
 }
 
 TEST_F(LevelCache, RegisteringIsIdempotentAndBounded)

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "persist/settingsfile.h"
 #include "playfield/aliens.h"
+#include "playfield/alienshots.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/levelformat.h"

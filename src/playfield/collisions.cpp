@@ -1,0 +1,835 @@
+#include "playfield/collisions.h"
+
+#include "core/frameroutines.h"
+#include "core/gamestate.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "engine/mathtables.h"
+#include "engine/random.h"
+#include "engine/screenflash.h"
+#include "platform/window.h"
+#include "playfield/aliendraw.h"
+#include "playfield/aliens.h"
+#include "playfield/alienshots.h"
+#include "playfield/control.h"
+#include "playfield/levelcache.h"
+#include "playfield/player.h"
+#include "playfield/playershots.h"
+#include "playfield/shipdraw.h"
+
+#include <algorithm>
+
+ImpactSoundTimes g_impactSoundTimes{};
+
+namespace {
+
+constexpr int64_t kScoreCeiling = 99999999;
+constexpr int64_t kFormationBonus = 10000;
+constexpr int64_t kLeaderBonus = 2500;
+constexpr int64_t kLeaderBonusCap = 50000;
+constexpr int64_t kFollowerBonus = 2500;
+constexpr int64_t kKnockAwayBonus = 2500;
+constexpr int64_t kBossScoreFactor = 1000;
+constexpr float kExplosiveDamage = 100.0f;
+constexpr int32_t kSurvivorFlashFrames = 5;
+constexpr int32_t kLayerBlinkFrames = 100;
+constexpr uint32_t kRespawnDelayMs = 3000;
+constexpr int kScoopReach = 90;  // 2.0 x 45
+constexpr int kAutoplayIgnoreChance = 982;  // in 1000
+constexpr float kBossZoneLeft = 128.0f;
+constexpr int kBossZoneMin = 17, kBossZoneMaxX = 239, kBossZoneMaxY = 111;
+constexpr int kBossBeamDy = 60;
+constexpr int kMoneyShipInset = 14;
+constexpr int kEscortLeft = 36, kEscortRight = 76;
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+bool RectsOverlap(const IntRect& a, const IntRect& b)
+{
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+}
+
+// A throttled sample: plays (its rate drawn first, then its next time) only
+// once its time has passed.
+bool Throttled(uint32_t& next, int lo, int hi)
+{
+    if (next >= g_nowMs) {
+        return false;
+    }
+    next = g_nowMs + static_cast<uint32_t>(RandInt(lo, hi));
+    return true;
+}
+void ThrottledAtRate(uint32_t& next, int lo, int hi, int rateLo, int rateHi)
+{
+    if (next >= g_nowMs) {
+        return;
+    }
+    RandInt(rateLo, rateHi);  // LATER(PlaySample): the impact sample at this rate.
+    next = g_nowMs + static_cast<uint32_t>(RandInt(lo, hi));
+}
+
+Player& PlayerAt(int index) { return g_players[static_cast<size_t>(Clamp(index, 0, kPlayerSlots - 1))]; }
+
+int64_t Multiplier(int player) { return g_scoreMultiplier[static_cast<size_t>(Clamp(player, 0, kPlayerSlots - 1))]; }
+
+void AddScore(int player, int64_t points) { PlayerAt(player).score += points; }
+
+bool InBonusLevel() { return CurrentPlayer().bonusLevel != 0; }
+
+void CountBonusLevelKill(int owner)
+{
+    if (InBonusLevel()) {
+        PlayerAt(owner).bonusLevelKills += 1;
+    }
+}
+
+// Every kill frees its alien here.
+void FreeAlien(Alien& a)
+{
+    a.active = 0;
+    // LATER(StopChannel): the alien's loop sound (g_effectChannels) stops.
+}
+
+// ---- The sides of a pixel test
+
+bool IsFormationKind(int32_t mode)
+{
+    return mode == ALIEN_ENTERING || mode == ALIEN_IN_FORMATION || mode == ALIEN_DIVING ||
+           mode == ALIEN_FREE_ATTACK || mode == ALIEN_RETREAT;
+}
+
+// The alien's box and where it lies in the alien's cell.
+MaskSide AlienSide(const Alien& a)
+{
+    const AlienCellPlace place = AlienCell(a);
+    const int x = TruncToInt(place.x);
+    const int y = TruncToInt(place.y);
+    MaskSide side;
+    side.mask = a.hitMask;
+    side.maskWidth = a.maskPitch;
+    side.maskHeight = a.maskHeight;
+    side.cell = place.cell;
+    int w = a.hitBox.w;
+    int h = a.hitBox.h;
+    switch (a.mode) {
+        case ALIEN_HURRY_UP:
+            w = 96;
+            h = 57;
+            break;
+        case ALIEN_MONEY_SUCKER:
+            w = 128;
+            h = 50;
+            break;
+        case ALIEN_MONEY_SHIP:
+            side.offsetX = side.offsetY = kMoneyShipInset;
+            w = h = 100;
+            break;
+        case ALIEN_GUARD_SHIP:
+            w = 128;
+            h = 64;
+            break;
+        default:
+            side.offsetX = a.hitBox.x;
+            side.offsetY = a.hitBox.y;
+            break;
+    }
+    side.box = IntRect{x + side.offsetX, y + side.offsetY, x + side.offsetX + w, y + side.offsetY + h};
+    return side;
+}
+
+bool IsRocket(const PlayerShot& s) { return s.baseKind == kRocketKind; }
+
+MaskSide PlayerShotSide(PlayerShot& s)
+{
+    SetPlayerShotCell(s);
+    MaskSide side;
+    const int x = TruncToInt(s.x);
+    const int y = TruncToInt(s.y);
+    side.box = IntRect{x, y, x + s.width, y + s.height};
+    if (s.beam) {
+        side.box.y1 = 0;
+        side.box.y2 = TruncToInt(PlayerAt(s.owner).y);
+    }
+    side.cell = IntRect{s.srcRect[0], s.srcRect[1], s.srcRect[2], s.srcRect[3]};
+    if (IsRocket(s)) {
+        // A rocket is read in its own sheet's mask.
+        side.mask = g_hitMaskRocket;
+        side.maskWidth = g_texRocket ? g_texRocket->width : 0;
+        side.maskHeight = g_texRocket ? g_texRocket->height : 0;
+    } else {
+        side.mask = g_hitMaskWeaponsBig;
+        side.maskWidth = kWeaponsBigMaskWidth;
+        side.maskHeight = kWeaponsBigMaskHeight;
+    }
+    return side;
+}
+
+MaskSide AlienShotSide(const AlienShot& s)
+{
+    MaskSide side;
+    side.box = AlienShotBox(s);
+    side.mask = s.hitMask;
+    side.maskWidth = s.maskPitch;
+    side.maskHeight = s.maskHeight;
+    side.cell = AlienShotCell(s);
+    side.offsetX = s.hitBox.x;
+    side.offsetY = s.hitBox.y;
+    return side;
+}
+
+MaskSide ShipSide(Player& p, float testX)
+{
+    SetShipCell(p);
+    MaskSide side;
+    const int x = TruncToInt(testX);
+    const int y = TruncToInt(p.y);
+    side.box = IntRect{x, y, x + kShipWidth, y + kShipHeight};
+    side.mask = p.shipMask;
+    side.maskWidth = p.maskWidth;
+    side.maskHeight = p.maskHeight;
+    side.cell = IntRect{p.shipSrcRect[0], p.shipSrcRect[1], p.shipSrcRect[2], p.shipSrcRect[3]};
+    return side;
+}
+
+// ---- Player shots on aliens
+
+struct ShotHitContext {
+    AlienField* field = nullptr;
+    int fieldIndex = 0;
+    int killCounter = 0;
+};
+
+// Step C.3: a shot that hit is spent; a beam goes on at half power.
+void SpendShot(PlayerShot& s, int slot, const ShotHitContext& ctx)
+{
+    if (!s.beam) {
+        if (IsRocket(s) && s.target >= 0 && s.target < kAlienFieldSize) {
+            (*ctx.field)[static_cast<size_t>(s.target)].targetedByRocket = 0;
+        }
+        EndPlayerShot(slot);
+    } else {
+        s.power /= 2.0f;
+        if (s.power > 0.0f) {
+            ThrottledAtRate(g_impactSoundTimes.current, 60, 300, 10000, 20100);  // SFX_CURRENT, volume 100
+        } else {
+            EndPlayerShot(slot);
+            const int c1 = s.child1, c2 = s.child2;
+            if (c1 >= 0 && c1 < kPlayerShotSlots) {
+                EndPlayerShot(c1);
+            }
+            if (c2 >= 0 && c2 < kPlayerShotSlots) {
+                EndPlayerShot(c2);
+            }
+        }
+    }
+    PlayerAt(s.owner).hits += 1;
+    g_session.aliensKilled += 1;
+}
+
+void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
+{
+    const int left = TruncToInt(s.x);
+    const int right = left + s.width;
+    int top = TruncToInt(s.y);
+    int bottom = top + s.height;
+    if (s.beam) {
+        top = 0;
+        bottom = TruncToInt(PlayerAt(s.owner).y);
+    }
+    const int dx = TruncToInt(static_cast<float>(left + right) / 2.0f - (boss.x - kBossZoneLeft));
+    int dy = TruncToInt(static_cast<float>(top + bottom) / 2.0f - boss.y);
+    if (s.beam && boss.y > 0.0f && boss.y < static_cast<float>(kScreenHeight)) {
+        dy = kBossBeamDy;
+    }
+    if (dx < kBossZoneMin || dx > kBossZoneMaxX || dy < kBossZoneMin || dy > kBossZoneMaxY) {
+        return;
+    }
+    // LATER(SpawnDebris): "flarebomb.tga" (or a smoke puff without flare effects) at the impact.
+    ThrottledAtRate(g_impactSoundTimes.hit1, 100, 300, 25000, 44100);  // SFX_HIT1, volume 250
+    boss.hitPoints -= std::max(1.0f, s.power / 10.0f);
+    if (boss.hitPoints < 50.0f) {
+        ThrottledAtRate(g_impactSoundTimes.hit2, 100, 300, 25000, 44100);  // SFX_HIT2, volume 200
+        RandInt(10, 20);  // LATER(SpawnParticles): this many at the point below.
+        RandInt(0, 224);
+        RandInt(0, 96);
+    }
+    if (boss.hitPoints <= 0.0f) {
+        const int owner = s.owner;
+        const int markers = RandInt(8, 15);
+        for (int m = 0; m < markers; ++m) {
+            RandInt(64, 192);  // LATER(SpawnRankMarker): at these offsets, with the owner's demotionMarkerAllowed.
+            RandInt(-32, 32);
+        }
+        FreeAlien(boss);
+        // LATER(SpawnCoinBurst): at the boss, kind 1, 1.
+        // LATER(SpawnBigExplosion): two big explosions and 500 sparks (100, 255, 100).
+        RandInt(50, 100);  // LATER(SpawnParticles): two bursts of these sizes.
+        RandInt(50, 100);
+        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100);  // SFX_EXPLO4, volume 255, pan 0
+        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100);
+        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 25000, 30100);
+        AddScore(owner, boss.scoreValue * Multiplier(owner) * kBossScoreFactor);
+        // LATER(SpawnScorePopup): a big pop-up of scoreValue x 1000 at the screen centre.
+        CountAlienKilled(owner);
+    }
+    SpendShot(s, slot, ctx);
+}
+
+// The explosive alien's blast: 100 hit points off every other alien.
+void ExplodeNeighbours(int self, int owner, ShotHitContext& ctx)
+{
+    for (int j = 0; j < kAlienFieldSize; ++j) {
+        Alien& b = (*ctx.field)[static_cast<size_t>(j)];
+        if (j == self || b.active != 1 || b.mode == ALIEN_ESCORT || b.mode == ALIEN_HURRY_UP ||
+            b.mode == ALIEN_KNOCKED_AWAY || b.startDelay >= 1.0f) {
+            continue;
+        }
+        b.hitPoints -= kExplosiveDamage;
+        if (b.hitPoints > 0.0f) {
+            continue;
+        }
+        g_flashActive = 1;
+        g_flashFrame = 0;
+        FreeAlien(b);
+        b.heldHeadingFrame = -1;
+        CountAlienKilled(owner);
+        ctx.killCounter += 1;
+        CountBonusLevelKill(owner);
+        if (b.mode == ALIEN_WANDERER) {
+            Throttled(g_impactSoundTimes.explo2, 30, 300);  // LATER(PlaySample): SFX_EXPLO2 at its own rate, volume 200.
+            // LATER(SpawnSmallExplosion): green, at the wanderer.
+            // LATER(SpawnRankMarker): at the wanderer, with the owner's demotionMarkerAllowed.
+        }
+        ThrottledAtRate(g_impactSoundTimes.explo1, 40, 200, 35000, 44100);  // SFX_EXPLO1, volume 210
+        // LATER(SpawnGem): at (x + 9, y + 2), after a green rotating explosion and 50 sparks (255, 0, 255).
+    }
+}
+
+// The formation and swarm-group bonuses of an alien killed on its way in.
+void PayGroupBonus(const Alien& a, int owner)
+{
+    if (CurrentPlayer().swarmLevel == 0) {
+        const size_t f = static_cast<size_t>(Clamp(a.pathIndex, 0, kMaxFormations - 1));
+        g_groupKillCounts[f] += 1;
+        if (g_groupKillCounts[f] == g_groupSizes[f]) {
+            g_groupKillCounts[f] = 0;
+            AddScore(owner, kFormationBonus * Multiplier(owner));
+            // LATER(SpawnScorePopup): 10,000 at the alien's box corner.
+            // LATER(QueueSpeech): VOICE_BONUS, gap 50, mode 0.
+            // LATER(MarkProfileSecretFound): game secret 17.
+        }
+        return;
+    }
+    const size_t g = static_cast<size_t>(Clamp(a.groupId, 0, kFormationGroupIds - 1));
+    g_groupIdKillCounts[g] += 1;
+    if (g_groupIdKillCounts[g] == g_groupIdSizes[g]) {
+        g_groupIdKillCounts[g] = 0;
+        Player& o = PlayerAt(owner);
+        AddScore(owner, o.swarmGroupBonus * Multiplier(owner));
+        // LATER(SpawnScorePopup): the swarm group bonus at the alien's box corner.
+        o.swarmGroupBonus *= 2;
+    }
+}
+
+// A leader takes its escorts with it; a follower pays on its own.
+void PayDiveBonuses(Alien& a, int index, int owner, ShotHitContext& ctx)
+{
+    if (a.leaderHasEscorts) {
+        a.leaderHasEscorts = 0;
+        int64_t bonus = kLeaderBonus;
+        for (Alien& f : *ctx.field) {
+            if (f.active == 1 && f.leaderIndex == index) {
+                f.leaderIndex = -1;
+                FreeAlien(f);
+                // LATER(SpawnRotatingExplosion): green (50, 255, 50), with a debris particle.
+                ctx.killCounter += 1;
+                CountAlienKilled(owner);
+                bonus = std::min(bonus * 2, int64_t{1} << 40);
+            }
+        }
+        // LATER(MarkProfileSecretFound): game secret 18.
+        bonus = std::min(bonus, kLeaderBonusCap);
+        // LATER(SpawnScorePopup): the leader bonus at (box centre x, box y - 10).
+        AddScore(owner, bonus * Multiplier(owner));
+        // LATER(QueueSpeech): VOICE_BONUS.
+    }
+    if (a.leaderIndex >= 0) {
+        a.leaderIndex = -1;
+        // LATER(SpawnScorePopup): 2,500 at (box centre x, box y - 10).
+        AddScore(owner, kFollowerBonus * Multiplier(owner));
+        // LATER(SpawnRotatingExplosion): light green (80, 255, 80); VOICE_BONUS queued.
+    } else {
+        // LATER(SpawnRotatingExplosion): the alien's explosionSize and explosionFlare, white and explosionColour.
+    }
+    // LATER(SpawnDebris): the explosion flare at (x + 16, y + 16).
+}
+
+// An armoured alien loses a layer instead of dying: its slot entry drops
+// by one, to the slot below, whose pictures, mask and shot boxes it takes
+// (a stale mask would test the old shape), and its old layer blinks out.
+// True when it did. Only aliens built from formation entries carry a
+// meaningful entry: special ships reuse records without setting it. A slot
+// below without pictures in this level gives no layer.
+bool TakeArmourLayer(Alien& a, int index, const PlayerShot& s, ShotHitContext& ctx)
+{
+    int16_t& entry =
+        g_alienSlotIndices[static_cast<size_t>(ctx.fieldIndex)][static_cast<size_t>(index)];
+    const int n = entry;
+    if (n < 1 || n >= kAlienGfxSlots || !IsFormationKind(a.mode) || a.diveChance == 0 || IsRocket(s)) {
+        return false;
+    }
+    const size_t below = static_cast<size_t>(n - 1);
+    if (g_slotSheets[below].sheet == nullptr) {
+        return false;  // no layer left in this level
+    }
+    // LATER(SpawnDebris): a spark at (x, y + 16).
+    a.hitPoints = a.hitPointsPerLayer;
+    a.prevSheet = g_slotSheets[static_cast<size_t>(n)].sheet;
+    a.prevHitSheet = g_slotSheets[static_cast<size_t>(n)].hitSheet;
+    a.sheet = g_slotSheets[below].sheet;
+    a.hitSheet = g_slotSheets[below].hitSheet;
+    a.hitMask = g_slotHitMasks[below];
+    a.maskPitch = g_slotMaskPitches[below];
+    a.maskHeight = g_slotMaskHeights[below];
+    a.shotBox448 = g_slotShotBoxes[below][kShotBox448];
+    a.shotBox480 = g_slotShotBoxes[below][kShotBox480];
+    entry = static_cast<int16_t>(n - 1);
+    a.blinkCounter = kLayerBlinkFrames;
+    return true;
+}
+
+// Step D.4 by mode, for an alien that is not explosive.
+void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
+{
+    switch (a.mode) {
+        case ALIEN_ENTERING:
+        case ALIEN_RETREAT:
+            PayGroupBonus(a, owner);
+            [[fallthrough]];
+        case ALIEN_DIVING:
+        case ALIEN_FREE_ATTACK:
+            PayDiveBonuses(a, index, owner, ctx);
+            [[fallthrough]];
+        case ALIEN_IN_FORMATION:
+            // LATER(SpawnRotatingExplosion): in formation, at the position plus the sway, with its debris.
+            ThrottledAtRate(g_impactSoundTimes.explo1, 40, 200, 35000, 44100);  // SFX_EXPLO1, volume 200
+            ctx.killCounter += 1;
+            CountAlienKilled(owner);
+            if (RandInt(1, static_cast<int>(g_session.dropChance)) < 4) {
+                // LATER(SpawnRandomBonus): at the alien's box corner.
+            }
+            CountBonusLevelKill(owner);
+            break;
+        case ALIEN_WANDERER:
+            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 35000, 44100);  // SFX_EXPLO2, volume 200
+            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 30000, 40100);
+            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100);
+            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100);
+            // LATER(SpawnSmallExplosion): 64 x 64, debris and 100 sparks at (box x + 32, box y + 32).
+            // LATER(SpawnRankMarker): at the box corner, with the owner's demotionMarkerAllowed.
+            CountAlienKilled(owner);
+            CountBonusLevelKill(owner);
+            break;
+        case ALIEN_HURRY_UP: {
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100);  // SFX_EXPLO4, volume 230
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100);  // volume 200
+            // LATER(SpawnBigExplosion): 96 x 57 (255, 200, 200), "flare1.tga" debris and sparks at (box x + 48, box y + 27).
+            // LATER(MarkProfileSecretFound): game secret 3.
+            // LATER(SpawnMissingRankMarker): at the box corner.
+            CountAlienKilled(owner);
+            Player& deadline = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : PlayerAt(owner);
+            deadline.hurryAt = g_nowMs + static_cast<uint32_t>(deadline.hurryIntervalMs);
+            break;
+        }
+        case ALIEN_MONEY_SUCKER:
+            ThrottledAtRate(g_impactSoundTimes.explo5, 40, 200, 35000, 44100);  // SFX_EXPLO5, volume 200
+            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 30000, 40100);  // SFX_EXPLO2
+            // LATER(SpawnBigExplosion): 128 x 51, debris and 300 sparks (100, 255, 100) at (box x + 64, box y + 25).
+            CountAlienKilled(owner);
+            // LATER(SpawnCoinBurst): at (box x + 64, box y + 28), kind 1, 0.
+            // LATER(ReleaseStolenCoins): the stolen coins fall.
+            g_session.moneySuckerHp += 20;
+            break;
+        case ALIEN_MONEY_SHIP:
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100);  // SFX_EXPLO4, volume 230
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100);
+            // LATER(SpawnBigExplosion): 128 x 128, debris and 100 sparks (255, 0, 100) at (box x + 64, box y + 64).
+            CountAlienKilled(owner);
+            // LATER(SpawnCoinBurst): at (box x + 64, box y + 64), kind 0, 0.
+            // LATER(MarkProfileSecretFound): game secret 6.
+            break;
+        case ALIEN_GUARD_SHIP:
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100);  // SFX_EXPLO4, volume 230
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100);
+            // LATER(SpawnScorePopup): a big pop-up of scoreValue (not multiplied) at the screen centre.
+            // LATER(SpawnBigExplosion): debris and sparks at (box x + 64, box y + 19).
+            CountAlienKilled(owner);
+            g_session.guardShipHp += 250;
+            break;
+        default:
+            CountAlienKilled(owner);
+            break;
+    }
+}
+
+// Steps B to D for one alien. stopShot: the shot tests no further aliens.
+void HitAlien(Alien& a, int index, PlayerShot& s, int slot, ShotHitContext& ctx, bool& stopShot)
+{
+    const MaskSide alien = AlienSide(a);
+    const MaskSide shot = PlayerShotSide(s);
+    if (!RectsOverlap(shot.box, alien.box)) {
+        return;
+    }
+    const int mode = s.beam ? kCollisionSimple : g_settings.collisionMode;
+    if (!MasksOverlap(shot, alien, mode)) {
+        return;
+    }
+    const int owner = s.owner;
+    a.hitPoints -= s.power;
+    if (a.hitPoints > 0.0f) {
+        if (a.mode == ALIEN_WANDERER || a.mode == ALIEN_HURRY_UP || a.mode == ALIEN_MONEY_SUCKER ||
+            a.mode == ALIEN_GUARD_SHIP) {
+            ctx.killCounter += 1;
+            // LATER(SpawnDebris): "flarebomb2.tga" at the box centre.
+            if (RandInt(0, 100) < 50) {
+                ThrottledAtRate(g_impactSoundTimes.hit3, 100, 300, 20000, 50000);  // SFX_HIT3, volume by y
+            } else {
+                ThrottledAtRate(g_impactSoundTimes.hit4, 100, 300, 15000, 40000);  // SFX_HIT4, volume by y
+            }
+        }
+        a.hitFlashFrames = kSurvivorFlashFrames;
+        SpendShot(s, slot, ctx);
+        return;
+    }
+    SpendShot(s, slot, ctx);
+    if (TakeArmourLayer(a, index, s, ctx)) {
+        stopShot = true;
+        return;
+    }
+    FreeAlien(a);
+    if (a.explosive) {
+        ctx.killCounter += 1;
+        CountAlienKilled(owner);
+        // LATER(SpawnBigExplosion): at the explosive alien.
+        ExplodeNeighbours(index, owner, ctx);
+    } else {
+        KillByMode(a, index, owner, ctx);
+    }
+    const int64_t points = Multiplier(owner) * a.scoreValue;
+    if (points >= 1 && points <= kScoreCeiling) {
+        AddScore(owner, points);
+    }
+}
+
+// Step E: every kill makes the rest dive and fire more often.
+void SpeedUpSurvivors(AlienField& field, int kills)
+{
+    for (Alien& a : field) {
+        if (a.active != 1 || a.mode == ALIEN_ESCORT || a.diveChance == 0) {
+            continue;
+        }
+        const int64_t dive = int64_t{a.diveChance} - int64_t{kills} * a.diveChanceStep;
+        const int64_t fire = int64_t{a.fireDelay} - int64_t{kills} * a.fireDelayStep;
+        a.diveChance = static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(dive, g_session.minDiveChance),
+                                                                INT32_MIN, INT32_MAX));
+        a.fireDelay = static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(fire, g_session.minFireDelay),
+                                                               INT32_MIN, INT32_MAX));
+    }
+}
+
+// ---- Alien shots on the ship
+
+// An escort shot off the ship.
+void LoseEscort(Player& p, bool left, float testX)
+{
+    AlienField& field = g_aliens[static_cast<size_t>(AlienFieldIndex(g_currentPlayer))];
+    const int index = left ? p.leftEscortAlien : p.rightEscortAlien;
+    if (index >= 0 && index < kAlienFieldSize) {
+        Alien& a = field[static_cast<size_t>(index)];
+        LowerAlienGfxScore(a.sheet);
+        FreeAlien(a);
+        a.escortDocked = 0;
+    }
+    (left ? p.leftEscortUsed : p.rightEscortUsed) = 0;
+    RandInt(35000, 44100);  // LATER(PlaySample): SFX_EXPLO1 at this rate, volume 255, pan by x.
+    // LATER(SpawnRotatingExplosion): yellow, at (test x -/+ 32, ship y).
+    (void)testX;
+}
+
+bool EscortDocked(const Player& p, bool left)
+{
+    const int used = left ? p.leftEscortUsed : p.rightEscortUsed;
+    const int index = left ? p.leftEscortAlien : p.rightEscortAlien;
+    if (!used || index < 0 || index >= kAlienFieldSize) {
+        return false;
+    }
+    const AlienField& field = g_aliens[static_cast<size_t>(AlienFieldIndex(g_currentPlayer))];
+    return field[static_cast<size_t>(index)].escortDocked != 0;
+}
+
+// The autopilot ignores most hits, and an ignored hit ends the test.
+bool AutoplayIgnores() { return g_autoplay && RandInt(0, 1000) < kAutoplayIgnoreChance; }
+
+void ShieldWithArmour(Player& p, float testX)
+{
+    // LATER(g_sideBarRedrawFrames): the side bars are drawn again for two frames.
+    g_clearPlayfieldFn = ClearPlayfield;
+    g_drawBordersFn = g_callDrawPlayfieldBorders;
+    // LATER(SpawnSparks): 500 red sparks at (test x + 20, ship y + 13).
+    (void)testX;
+    p.shieldUntil = g_nowMs + static_cast<uint32_t>(std::max(0, p.powerSeconds / 5)) * 1000u;
+    UseArmour(p);
+    p.armourHitsThisWave += 1;
+    // LATER(PlaySample): SFX_EXPLO2, volume 255, pan by x; the shield hum restarts on g_shieldHumChannel.
+}
+
+void LoseShip(Player& p)
+{
+    // LATER(PlaySample): SFX_EXPLO4 twice, volume 255, pan 0.
+    // LATER(SpawnBigExplosion): a small and a big explosion in the player's colour and 750 white sparks.
+    p.deathsThisWave += 1;
+    p.destroyed = 1;
+    p.respawnAt = g_nowMs + kRespawnDelayMs;
+    p.drunkUntil = kDeadlineOff;
+    p.scoopUntil = kDeadlineOff;
+    p.mirrorUntil = kDeadlineOff;
+    // LATER(StopLoopingSounds): the shield hum and the scoop hum stop.
+    AddLevelDeath();
+}
+
+// ---- The scoop
+
+void CaptureEscort(Alien& a, int index, Player& p, int player, bool left, int ay)
+{
+    (left ? p.leftEscortUsed : p.rightEscortUsed) = 1;
+    (left ? p.leftEscortAlien : p.rightEscortAlien) = index;
+    a.frameDelay = 3.0f;
+    a.escortOwner = player;
+    a.mode = ALIEN_ESCORT;
+    a.escortSide = left ? 0 : 1;
+    a.escortDocked = 0;
+    a.escortOffsetX = TruncToInt(a.x - p.x);
+    a.y = static_cast<float>(ay);
+    if (p.bonusLevel == 0) {
+        CountAlienEscaped(player);
+    } else {
+        CountAlienKilled(player);
+        p.bonusLevelKills += 1;
+    }
+    (left ? g_session.escortLevelLeft : g_session.escortLevelRight) = g_session.levelAtStart;
+    RaiseAlienGfxScore(a.sheet);
+    // LATER(PlaySample): SFX_CAPTURE at 18,000 Hz volume 130 (left) or 15,000 Hz volume 150 (right), pan by x.
+    if (p.scoopUntil - g_nowMs < 5000u) {
+        // LATER(QueueSpeech): VOICE_GOTCHA, gap 20, mode 1.
+    }
+}
+
+void KnockAway(Alien& a, Player& p, int player, int ay)
+{
+    a.frameDelay = 2.0f;
+    RandInt(0, 15);  // LATER(SpawnScorePopup): 2,500 at (alien x - 20 + this, ay).
+    (void)ay;
+    a.mode = ALIEN_KNOCKED_AWAY;
+    a.targetedByRocket = 0;
+    a.knockVx = RandFloat(-4.0f, 4.0f);
+    a.knockVy = RandFloat(-10.0f, -6.0f);
+    AddScore(player, kKnockAwayBonus * Multiplier(player));
+    if (p.bonusLevel != 0) {
+        p.bonusLevelKills += 1;
+    }
+    CountAlienKilled(player);
+    ThrottledAtRate(g_impactSoundTimes.mouww, 30, 300, 15000, 22000);  // SFX_MOUWW, volume 130
+    // LATER(QueueSpeech): VOICE_BONUS, gap 50, mode 0.
+    // LATER(MarkProfileSecretFound): game secret 8.
+}
+
+template <void (*Routine)()>
+void ForBothShips()
+{
+    const int first = RandInt(0, 2);
+    g_currentPlayer = first;
+    Routine();
+    g_currentPlayer = 1 - first;
+    Routine();
+    g_currentPlayer = 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+bool MasksOverlap(const MaskSide& a, const MaskSide& b, int pixelFlag)
+{
+    if (pixelFlag == 0 || a.mask == nullptr || b.mask == nullptr) {
+        return true;
+    }
+    // The window both boxes cover, cut for each side to the screen positions
+    // whose mask position lies inside its cell and inside its mask.
+    int64_t left = std::max<int64_t>(a.box.x1, b.box.x1);
+    int64_t right = std::min<int64_t>(a.box.x2, b.box.x2);
+    int64_t top = std::max<int64_t>(a.box.y1, b.box.y1);
+    int64_t bottom = std::min<int64_t>(a.box.y2, b.box.y2);
+    auto cut = [&](const MaskSide& s, int64_t& baseX, int64_t& baseY) {
+        // mask column of screen column X is X + baseX, row of Y is Y + baseY.
+        baseX = int64_t{s.cell.x1} + s.offsetX - s.box.x1;
+        baseY = int64_t{s.cell.y1} + s.offsetY - s.box.y1;
+        const int64_t colLo = std::max<int64_t>(s.cell.x1, 0);
+        const int64_t colHi = std::min<int64_t>(s.cell.x2, s.maskWidth);
+        const int64_t rowLo = std::max<int64_t>(s.cell.y1, 0);
+        const int64_t rowHi = std::min<int64_t>(s.cell.y2, s.maskHeight);
+        left = std::max(left, colLo - baseX);
+        right = std::min(right, colHi - baseX);
+        top = std::max(top, rowLo - baseY);
+        bottom = std::min(bottom, rowHi - baseY);
+    };
+    int64_t aBaseX = 0, aBaseY = 0, bBaseX = 0, bBaseY = 0;
+    cut(a, aBaseX, aBaseY);
+    cut(b, bBaseX, bBaseY);
+    for (int64_t y = top; y < bottom; ++y) {
+        const int64_t rowA = (y + aBaseY) * a.maskWidth + aBaseX;
+        const int64_t rowB = (y + bBaseY) * b.maskWidth + bBaseX;
+        for (int64_t x = left; x < right; ++x) {
+            if (a.mask[rowA + x] != 0 && b.mask[rowB + x] != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CheckPlayerShotsHitAliens()
+{
+    ShotHitContext ctx;
+    ctx.fieldIndex = AlienFieldIndex(g_currentPlayer);
+    ctx.field = &g_aliens[static_cast<size_t>(ctx.fieldIndex)];
+    for (int slot = 0; slot < kPlayerShotSlots; ++slot) {
+        PlayerShot& s = g_playerShots[static_cast<size_t>(slot)];
+        for (int i = 0; i < kAlienFieldSize && s.active; ++i) {
+            Alien& a = (*ctx.field)[static_cast<size_t>(i)];
+            if (a.active != 1 || a.mode == ALIEN_ESCORT || a.mode == ALIEN_KNOCKED_AWAY || a.startDelay >= 1.0f) {
+                continue;
+            }
+            if (a.mode == ALIEN_BOSS) {
+                HitBoss(a, s, slot, ctx);
+                continue;
+            }
+            bool stopShot = false;
+            HitAlien(a, i, s, slot, ctx, stopShot);
+            if (stopShot) {
+                break;
+            }
+        }
+    }
+    if (ctx.killCounter > 0) {
+        SpeedUpSurvivors(*ctx.field, ctx.killCounter);
+    }
+}
+
+void CheckAlienShotsHitShip()
+{
+    const int player = Clamp(g_currentPlayer, 0, kPlayerSlots - 1);
+    Player& p = g_players[static_cast<size_t>(player)];
+    if (p.destroyed || p.shieldUntil != kDeadlineOff || !HasLivesLeft(p)) {
+        return;
+    }
+    float testX = p.x;
+    if (p.mirrorUntil != kDeadlineOff && Rand512() > 255) {
+        testX = static_cast<float>(kScreenWidth - kShipWidth) - p.x;
+    }
+    const float shipY = p.y;
+    bool handled = false;
+    for (AlienShot& shot : g_alienShots) {
+        if (shot.active != 1) {
+            continue;
+        }
+        const IntRect box = AlienShotBox(shot);
+        const float l = static_cast<float>(box.x1), r = static_cast<float>(box.x2);
+        const float t = static_cast<float>(box.y1), b = static_cast<float>(box.y2);
+        const bool rows = shipY < b && t < shipY + kShipHeight;
+        for (const bool left : {true, false}) {
+            const float x1 = left ? testX - kEscortLeft : testX + kEscortLeft;
+            const float x2 = left ? testX + 4.0f : testX + kEscortRight;
+            if (shot.active == 1 && EscortDocked(p, left) && rows && l < x2 && x1 < r) {
+                shot.active = 0;
+                if (AutoplayIgnores()) {
+                    return;
+                }
+                if (!handled) {
+                    LoseEscort(p, left, testX);
+                    handled = true;
+                }
+            }
+        }
+        if (shot.active != 1) {
+            continue;
+        }
+        const MaskSide shipSide = ShipSide(p, testX);
+        const MaskSide shotSide = AlienShotSide(shot);
+        if (!RectsOverlap(shotSide.box, shipSide.box) ||
+            !MasksOverlap(shotSide, shipSide, g_settings.collisionMode)) {
+            continue;
+        }
+        shot.active = 0;
+        if (AutoplayIgnores()) {
+            return;
+        }
+        if (handled) {
+            continue;
+        }
+        handled = true;
+        if (p.leftEscortUsed || p.rightEscortUsed) {
+            LoseEscort(p, p.leftEscortUsed != 0, testX);
+        } else if (HasArmour(p)) {
+            ShieldWithArmour(p, testX);
+        } else {
+            LoseShip(p);
+        }
+    }
+}
+
+void ScoopCaptureAliens()
+{
+    const int player = Clamp(g_currentPlayer, 0, kPlayerSlots - 1);
+    Player& p = g_players[static_cast<size_t>(player)];
+    if (p.destroyed || !HasLivesLeft(p) || p.scoopUntil == kDeadlineOff) {
+        return;
+    }
+    AlienField& field = g_aliens[static_cast<size_t>(AlienFieldIndex(player))];
+    const int sy = TruncToInt(p.y);
+    for (int i = 0; i < kAlienFieldSize; ++i) {
+        Alien& a = field[static_cast<size_t>(i)];
+        if (a.active != 1 || a.mode == ALIEN_KNOCKED_AWAY || a.mode == ALIEN_WANDERER || a.mode == ALIEN_ESCORT) {
+            continue;
+        }
+        const int ay = TruncToInt(a.y);
+        const int ayBottom = TruncToInt(a.y + 32.0f);
+        const bool reach = (sy - kScoopReach < ay && ay < sy) || (sy - kScoopReach < ayBottom && ayBottom < sy);
+        if (!reach) {
+            continue;
+        }
+        float shipX = p.x;
+        if (p.mirrorUntil != kDeadlineOff && !(Rand128() < 64)) {
+            shipX = static_cast<float>(kScreenWidth - kShipWidth) - p.x;
+        }
+        const int d = Clamp(sy - ay, 0, kScoopReach);
+        const int hw = static_cast<int>(g_scoopWidths[d]);
+        const int cx = TruncToInt(shipX + 20.0f);
+        const int ax = TruncToInt(a.x);
+        const int axRight = TruncToInt(a.x + 32.0f);
+        const bool inside = (cx - hw < ax && ax < cx + hw) || (cx - hw < axRight && axRight < cx + hw);
+        if (!inside) {
+            continue;
+        }
+        if (!p.leftEscortUsed) {
+            CaptureEscort(a, i, p, player, true, ay);
+        } else if (!p.rightEscortUsed) {
+            CaptureEscort(a, i, p, player, false, ay);
+        } else {
+            KnockAway(a, p, player, ay);
+        }
+    }
+}
+
+void CheckAlienShotsHitBothShips() { ForBothShips<CheckAlienShotsHitShip>(); }
+
+void ScoopCaptureBothShips() { ForBothShips<ScoopCaptureAliens>(); }
