@@ -18,7 +18,6 @@ void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateAlienShots)() = nullptr;
 void (*g_callPlayPendingPositionalSounds)() = nullptr;
-void (*g_callUpdateStarfield3D)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
 void (*g_callRunGameOver)() = nullptr;
 void (*g_callUpdateMeteorStormBanner)() = nullptr;
@@ -82,9 +81,6 @@ void (*g_callDrawTopLineOnePlayer)() = nullptr;
 void (*g_callDrawTopLineTwoPlayersTurns)() = nullptr;
 void (*g_callDrawTopLineTwoPlayersTogether)() = nullptr;
 void (*g_callDrawTopLineTimeTrial)() = nullptr;
-void (*g_callDrawPlayfieldBorders)() = nullptr;
-void (*g_callDrawStarfieldAtShipSpeed)() = nullptr;
-void (*g_callDrawStreakStars)() = nullptr;
 void (*g_callDrawAlienShots)() = nullptr;
 void (*g_callDrawAlienShotsBright)() = nullptr;
 

@@ -25,7 +25,6 @@ extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
 extern void (*g_callUpdateAlienShots)();
 extern void (*g_callPlayPendingPositionalSounds)();
-extern void (*g_callUpdateStarfield3D)();
 extern void (*g_callUpdateTitleMenu)();
 extern void (*g_callRunGameOver)();
 extern void (*g_callUpdateMeteorStormBanner)();
@@ -104,9 +103,6 @@ extern void (*g_callDrawTopLineOnePlayer)();
 extern void (*g_callDrawTopLineTwoPlayersTurns)();
 extern void (*g_callDrawTopLineTwoPlayersTogether)();
 extern void (*g_callDrawTopLineTimeTrial)();
-extern void (*g_callDrawPlayfieldBorders)();
-extern void (*g_callDrawStarfieldAtShipSpeed)();
-extern void (*g_callDrawStreakStars)();
 extern void (*g_callDrawAlienShots)();
 extern void (*g_callDrawAlienShotsBright)();
 

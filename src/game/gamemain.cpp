@@ -1,9 +1,11 @@
 #include "game/gamemain.h"
 
+#include "engine/backdrop.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
+#include "engine/starfield.h"
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
 #include "game/gametables.h"
@@ -184,6 +186,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_clearPlayfieldFn = ClearPlayfield;
 
     LoadSettings();
+    g_drawBordersFn = DrawPlayfieldBorders;
     g_playerControlFn = ControlShipHuman;
     g_drawShipsFn = DrawShipOnePlayer;
     SysOpenPack(SysDataPath("data/valkoren.pac"));
@@ -209,6 +212,10 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
     SysSetFocusCallback(OnFocusChange);
     BuildFineTrigTables2();
+
+    // The star field draws from the generator, so its place between the trig
+    // tables and the players fixes every draw of the start-up after it.
+    ScatterStars();
 
     for (int player = 0; player < kPlayerSlots; ++player) {
         InitPlayer(player);
@@ -240,6 +247,10 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
     WriteDebugLog("Init joysticks is passed...\r\n");
 
+    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured;
+    ClearPlayfield();
+    WriteDebugLog("Erase all screens is passed...\r\n");
+
     SysDisableScreenSaver();
     ShowBlackFrames();
 
@@ -247,6 +258,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     BufferAllLevels();
     WriteDebugLog("Preoading of all level data is passed...\r\n");  // spelled so: the log's own words
 
+    ResetStarfield();
     // The first pass starts with every draw queue empty.
     ResetDrawQueues();
     g_smoothTintedQueueCount = 0;

@@ -3,7 +3,9 @@
 // players each mode sets up; and the game-over test per mode.
 #include "levelflow_fixture.h"
 
+#include "engine/backdrop.h"
 #include "engine/drawqueues.h"
+#include "engine/starfield.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
 #include "playfield/control.h"
@@ -33,7 +35,6 @@ struct Variants {
     Fn shotsHit = Routine<6>, shotsHitBoth = Routine<7>;
     Fn scoop = Routine<8>, scoopBoth = Routine<9>;
     Fn topOne = Routine<12>, topTurns = Routine<13>, topTogether = Routine<14>, topTimeTrial = Routine<15>;
-    Fn borders = Routine<16>, starsAtShipSpeed = Routine<17>, streakStars = Routine<18>;
     Fn alienShots = Routine<19>, alienShotsBright = Routine<20>;
 
     void Install() const
@@ -48,9 +49,6 @@ struct Variants {
         g_callDrawTopLineTwoPlayersTurns = topTurns;
         g_callDrawTopLineTwoPlayersTogether = topTogether;
         g_callDrawTopLineTimeTrial = topTimeTrial;
-        g_callDrawPlayfieldBorders = borders;
-        g_callDrawStarfieldAtShipSpeed = starsAtShipSpeed;
-        g_callDrawStreakStars = streakStars;
         g_callDrawAlienShots = alienShots;
         g_callDrawAlienShotsBright = alienShotsBright;
     }
@@ -106,7 +104,7 @@ TEST_F(NewGame, EachModeInstallsItsHooksAndStartsWithPlayerZero)
         EXPECT_EQ(g_scoopFn, c.scoop);
         EXPECT_EQ(g_drawShipsFn, c.ships);
         EXPECT_EQ(g_hudTopLineFn, c.topLine);
-        EXPECT_EQ(g_drawBordersFn, v.borders);
+        EXPECT_EQ(g_drawBordersFn, DrawPlayfieldBorders);
         EXPECT_EQ(g_clearPlayfieldFn, ClearPlayfield);
         EXPECT_EQ(DemoRunning(), c.demo);
         EXPECT_EQ(g_currentPlayer, 0);
@@ -125,12 +123,12 @@ TEST_F(NewGame, TheSettingsChooseTheStarAndAlienShotDrawers)
     g_settings.starsAsPoints = 1;
     g_settings.bulletIntensity = 1;
     StartNewGame(false);
-    EXPECT_EQ(g_drawStarsFn, v.starsAtShipSpeed);
+    EXPECT_EQ(g_drawStarsFn, DrawStarfieldAtShipSpeed);
     EXPECT_EQ(g_drawAlienShotsFn, v.alienShotsBright);
     g_settings.starsAsPoints = 0;
     g_settings.bulletIntensity = 2;
     StartNewGame(false);
-    EXPECT_EQ(g_drawStarsFn, v.streakStars);
+    EXPECT_EQ(g_drawStarsFn, DrawStreakStars);
     EXPECT_EQ(g_drawAlienShotsFn, v.alienShots);
 }
 
