@@ -83,7 +83,8 @@ void DrawScrollingBackground()
         red = Channel(b + std::min(s, 255.0f));
         green = blue = Channel(b - s);
     }
-    SysTexture* picture = g_texStarBackgrounds[static_cast<size_t>(std::clamp(g_backgroundZone, 1, kStarBackgroundCount) - 1)];
+    const int zone = std::clamp(g_backgroundZone, 1, kStarBackgroundCount);  // whatever a saved game held
+    SysTexture* picture = g_texStarBackgrounds[static_cast<size_t>(zone - 1)];
     if (picture) {
         const float w = SysTextureWidth(picture), h = SysTextureHeight(picture);
         const float scroll = g_backgroundScrollY;

@@ -42,8 +42,8 @@ void LookAtTheScenery()
     s_seen.depthsInRange = true;
     for (int i = 0; i < kStarSlots; ++i) {
         const SysTexture* sprite = g_starSprites[static_cast<size_t>(i)];
-        s_seen.spritesSet = s_seen.spritesSet && (sprite == g_texStar1 || sprite == g_texStar2 || sprite == g_texStar3) &&
-                            sprite != nullptr;
+        const bool known = sprite == g_texStar1 || sprite == g_texStar2 || sprite == g_texStar3;
+        s_seen.spritesSet = s_seen.spritesSet && known && sprite != nullptr;
         const float depth = g_streakStars[static_cast<size_t>(i)].depth;
         s_seen.depthsInRange = s_seen.depthsInRange && depth >= 1.0f && depth <= 16.0f;
     }
