@@ -15,7 +15,6 @@ void (*g_callUpdateParticles)() = nullptr;
 void (*g_callUpdateSparks)() = nullptr;
 void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
-void (*g_callUpdateStarfield3D)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
 void (*g_callRunGameOver)() = nullptr;
 void (*g_callUpdateMeteorStormBanner)() = nullptr;
@@ -68,9 +67,6 @@ void (*g_callDrawTopLineOnePlayer)() = nullptr;
 void (*g_callDrawTopLineTwoPlayersTurns)() = nullptr;
 void (*g_callDrawTopLineTwoPlayersTogether)() = nullptr;
 void (*g_callDrawTopLineTimeTrial)() = nullptr;
-void (*g_callDrawPlayfieldBorders)() = nullptr;
-void (*g_callDrawStarfieldAtShipSpeed)() = nullptr;
-void (*g_callDrawStreakStars)() = nullptr;
 
 // ---- The profile store
 

@@ -22,7 +22,6 @@ extern void (*g_callUpdateParticles)();
 extern void (*g_callUpdateSparks)();
 extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
-extern void (*g_callUpdateStarfield3D)();
 extern void (*g_callUpdateTitleMenu)();
 extern void (*g_callRunGameOver)();
 extern void (*g_callUpdateMeteorStormBanner)();
@@ -89,9 +88,6 @@ extern void (*g_callDrawTopLineOnePlayer)();
 extern void (*g_callDrawTopLineTwoPlayersTurns)();
 extern void (*g_callDrawTopLineTwoPlayersTogether)();
 extern void (*g_callDrawTopLineTimeTrial)();
-extern void (*g_callDrawPlayfieldBorders)();
-extern void (*g_callDrawStarfieldAtShipSpeed)();
-extern void (*g_callDrawStreakStars)();
 
 // ---- The profile store
 // The logged-in profile's file number, -1 when none is logged in (a null

@@ -34,6 +34,12 @@ void BuildDegreeTrigTables()
     }
 }
 
+float SinOfWholeDegree(float degrees)
+{
+    const int whole = TruncToInt(degrees) % 360;
+    return g_sinDeg[whole < 0 ? whole + 360 : whole];
+}
+
 float SinF(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
 
 float CosF(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }

@@ -19,6 +19,11 @@ void BuildFineTrigTables2();
 void BuildDegreeTrigTables();
 void BuildScoopWidths();
 
+// g_sinDeg of an angle cut to a whole degree and taken mod 360, so any angle
+// reads inside the table: a random angle can come out as 360 itself, and a
+// tiny negative one plus 360 rounds to 360.
+float SinOfWholeDegree(float degrees);
+
 // The double-precision library functions, rounded to float.
 float SinF(float radians);
 float CosF(float radians);

@@ -3,6 +3,7 @@
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/screenshot.h"
+#include "engine/starfield.h"
 #include "engine/timestamps.h"
 #include "bonus/meteorstorm.h"
 #include "core/frameroutines.h"
@@ -375,13 +376,13 @@ FrameStep kPlayingSteps[] = {
 };
 
 FrameStep kMainMenuSteps[] = {
-    HOOKED(UpdateStarfield3D),
+    STEP(UpdateStarfield3D),
     HOOKED(UpdateTitleMenu),
 };
 
 FrameStep kGameOverSteps[] = {
     HOOKED(RunGameOver),
-    HOOKED(UpdateStarfield3D),
+    STEP(UpdateStarfield3D),
 };
 
 FrameStep kShopSteps[] = {
@@ -465,7 +466,7 @@ FrameStep kWarpSteps[] = {
 };
 
 FrameStep kStarfieldOnlySteps[] = {
-    HOOKED(UpdateStarfield3D),
+    STEP(UpdateStarfield3D),
 };
 
 FrameStep kWarpMalfunctionSteps[] = {

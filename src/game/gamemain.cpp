@@ -1,9 +1,11 @@
 #include "game/gamemain.h"
 
+#include "engine/backdrop.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
+#include "engine/starfield.h"
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
 #include "game/gametables.h"
@@ -211,6 +213,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
     g_alienShotsHitFn = CheckAlienShotsHitShip;
     g_scoopFn = ScoopCaptureAliens;
+    g_drawBordersFn = DrawPlayfieldBorders;
     g_playerControlFn = ControlShipHuman;
     g_drawShipsFn = DrawShipOnePlayer;
     SysOpenPack(SysDataPath("data/valkoren.pac"));
@@ -249,6 +252,10 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_m3uEntryCount = std::clamp(IndexM3uLines() - 1, 0, kM3uMaxLines - 1);
     BuildFineTrigTables2();
 
+    // The star field draws from the generator, so its place between the trig
+    // tables and the players fixes every draw of the start-up after it.
+    ScatterStars();
+
     for (int player = 0; player < kPlayerSlots; ++player) {
         InitPlayer(player);
     }
@@ -280,6 +287,10 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
     WriteDebugLog("Init joysticks is passed...\r\n");
 
+    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured;
+    ClearPlayfield();
+    WriteDebugLog("Erase all screens is passed...\r\n");
+
     SysDisableScreenSaver();
     ShowBlackFrames();
 
@@ -287,6 +298,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     BufferAllLevels();
     WriteDebugLog("Preoading of all level data is passed...\r\n");  // spelled so: the log's own words
 
+    ResetStarfield();
     // The first pass starts with every draw queue empty.
     ResetDrawQueues();
     g_smoothTintedQueueCount = 0;

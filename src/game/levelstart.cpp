@@ -23,7 +23,6 @@
 
 LevelStartForGame g_levelStartForGame{};
 LevelColourSet& g_levelColours = g_levelStartForGame.levelColours;
-int& g_backgroundZone = g_levelStartForGame.backgroundZone;
 
 void ResetLevelStartForGame() { g_levelStartForGame = LevelStartForGame{}; }
 

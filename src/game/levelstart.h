@@ -4,6 +4,7 @@
 // groups, or the boss). Also the two resets of the play field.
 #pragma once
 
+#include "core/scenery.h"  // the level start sets g_backgroundZone
 #include "playfield/levelformat.h"
 
 #include <array>
@@ -23,12 +24,10 @@ struct LevelStartForGame {
     // Levels 0, 25, 50 and 75 of each hundred keep the tint of the level
     // before them, so the colours live as long as the game.
     LevelColourSet levelColours{};
-    int backgroundZone = 1;  // background picture set 1..5
     bool operator==(const LevelStartForGame&) const = default;
 };
 extern LevelStartForGame g_levelStartForGame;
 extern LevelColourSet& g_levelColours;
-extern int& g_backgroundZone;
 void ResetLevelStartForGame();
 
 // The boss's gun groups A, B and C: firing, and mounts in use.

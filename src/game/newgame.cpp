@@ -2,8 +2,10 @@
 
 #include "bonus/meteorstorm.h"
 #include "bonus/warp.h"
+#include "engine/backdrop.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
+#include "engine/starfield.h"
 #include "engine/timestamps.h"
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
@@ -58,8 +60,8 @@ bool DemoRunning() { return g_playerControlFn == ControlShipDemo; }
 
 void InstallModeHooks(bool demo)
 {
-    g_drawStarsFn = g_settings.starsAsPoints ? g_callDrawStarfieldAtShipSpeed : g_callDrawStreakStars;
-    g_drawBordersFn = g_callDrawPlayfieldBorders;
+    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStreakStars;
+    g_drawBordersFn = DrawPlayfieldBorders;
     g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER && !demo) {
         g_playerControlFn = ControlShipsTogether;
@@ -151,6 +153,7 @@ void StartNewGame(bool refillSaves)
     ResetPlayerForGame();
     ResetAliensForGame();
     ResetLevelStartForGame();
+    ResetSceneryForGame();
     ResetLevelFlowForGame();
     ResetFrameDriverForGame();
     ResetGameLogForGame();

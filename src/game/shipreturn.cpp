@@ -3,6 +3,7 @@
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
+#include "engine/backdrop.h"
 #include "engine/drawqueues.h"
 #include "game/levelflow.h"
 #include "game/newgame.h"
@@ -91,7 +92,7 @@ void ReturnDestroyedShip()
     }
     // LATER(g_sideBarRedrawFrames): the side bars are drawn again for two frames.
     g_clearPlayfieldFn = ClearPlayfield;
-    g_drawBordersFn = g_callDrawPlayfieldBorders;
+    g_drawBordersFn = DrawPlayfieldBorders;
     // LATER(g_bonusWeights): EXTRA LIFE 10, MONEY DOUBLER 8, MONEY BOMB 25, GEM BOMB 35.
     if (gameOver && g_callEndGame) {
         g_callEndGame();

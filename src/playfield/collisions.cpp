@@ -4,6 +4,7 @@
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/backdrop.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/screenflash.h"
@@ -574,7 +575,7 @@ void ShieldWithArmour(Player& p, float testX)
 {
     // LATER(g_sideBarRedrawFrames): the side bars are drawn again for two frames.
     g_clearPlayfieldFn = ClearPlayfield;
-    g_drawBordersFn = g_callDrawPlayfieldBorders;
+    g_drawBordersFn = DrawPlayfieldBorders;
     // LATER(SpawnSparks): 500 red sparks at (test x + 20, ship y + 13).
     (void)testX;
     p.shieldUntil = g_nowMs + static_cast<uint32_t>(std::max(0, p.powerSeconds / 5)) * 1000u;

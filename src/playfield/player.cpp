@@ -2,6 +2,7 @@
 
 #include "core/gamestate.h"
 #include "core/pictures.h"
+#include "core/scenery.h"
 #include "engine/random.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -17,6 +18,16 @@
 
 std::array<Player, kPlayerSlots> g_players{};
 std::array<int64_t, kPlayerSlots> g_scoreMultiplier{};
+
+// The scenery's view of each player's star speeds (core/scenery.h), fixed at
+// load time: the records never move.
+static_assert(kStarSpeedPlayers == kPlayerSlots);
+constinit std::array<StarSpeeds, kStarSpeedPlayers> g_starSpeeds = {{
+    {&g_players[0].starDriftX, &g_players[0].starFallSpeed, &g_players[0].starDepthSpeed},
+    {&g_players[1].starDriftX, &g_players[1].starFallSpeed, &g_players[1].starDepthSpeed},
+    {&g_players[2].starDriftX, &g_players[2].starFallSpeed, &g_players[2].starDepthSpeed},
+    {&g_players[3].starDriftX, &g_players[3].starFallSpeed, &g_players[3].starDepthSpeed},
+}};
 float g_shipStartY = 550.0f;
 
 std::array<const CounterCode*, kCounterCodeCount> g_counterCodes{};

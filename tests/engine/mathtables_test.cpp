@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -52,6 +54,22 @@ TEST(MathTables, ScoopWidthsGrowByHalfAPixel)
     EXPECT_EQ(g_scoopWidths[1], 4.5f);
     EXPECT_EQ(g_scoopWidths[90], 49.0f);
     EXPECT_EQ(g_scoopWidths[99], 53.5f);
+}
+
+// Any angle reads inside the table: 360 itself (a random angle can come out
+// so) and angles just below 0 or far out of range.
+TEST(MathTables, SineOfAnyAngleReadsInsideTheTable)
+{
+    BuildDegreeTrigTables();
+    const std::pair<float, int> cases[] = {
+        {0.0f, 0},      {90.4f, 90},     {359.99f, 359}, {360.0f, 0},     {-1e-7f, 0},
+        {-0.5f, 0},     {-1.5f, 359},    {725.0f, 5},    {-725.0f, 355},  {1e20f, 2000000000 % 360},
+    };
+    for (const auto& [angle, index] : cases) {
+        EXPECT_EQ(SinOfWholeDegree(angle), g_sinDeg[index]) << angle;
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(std::isfinite(SinOfWholeDegree(nan)));
 }
 
 }  // namespace

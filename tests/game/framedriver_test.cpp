@@ -378,7 +378,7 @@ TEST_F(DriverFixture, AnUnknownStateRunsOnlyTheCommonPart)
     g_gameState = 7;
     g_demoExitGuard = 3;
     g_screenCallback = nullptr;
-    g_callUpdateStarfield3D = kNotes[0];
+    StandIn(GS_MAIN_MENU, "UpdateStarfield3D", kNotes[0]);
     s_calls.clear();
     Frame();
     EXPECT_EQ(g_nowMs, s_clock);

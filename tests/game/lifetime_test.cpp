@@ -89,6 +89,7 @@ const UnitState kForGame[] = {
     Record<g_playerCountsForLevel>("player"),
     Record<g_aliensForGame>("aliens"),
     Record<g_levelStartForGame>("levelstart"),
+    Record<g_sceneryForGame>("scenery"),
     Record<g_levelFlowForGame>("levelflow"),
     Record<g_frameDriverForGame>("framedriver"),
     {"gamelog", FillFirstLogEntry, KeepFirstLogEntry, SameFirstLogEntry},

@@ -3,7 +3,9 @@
 // players each mode sets up; and the game-over test per mode.
 #include "levelflow_fixture.h"
 
+#include "engine/backdrop.h"
 #include "engine/drawqueues.h"
+#include "engine/starfield.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
@@ -35,7 +37,6 @@ struct Variants {
     Fn shotsHit = CheckAlienShotsHitShip, shotsHitBoth = CheckAlienShotsHitBothShips;
     Fn scoop = ScoopCaptureAliens, scoopBoth = ScoopCaptureBothShips;
     Fn topOne = Routine<12>, topTurns = Routine<13>, topTogether = Routine<14>, topTimeTrial = Routine<15>;
-    Fn borders = Routine<16>, starsAtShipSpeed = Routine<17>, streakStars = Routine<18>;
 
     void Install() const
     {
@@ -45,9 +46,6 @@ struct Variants {
         g_callDrawTopLineTwoPlayersTurns = topTurns;
         g_callDrawTopLineTwoPlayersTogether = topTogether;
         g_callDrawTopLineTimeTrial = topTimeTrial;
-        g_callDrawPlayfieldBorders = borders;
-        g_callDrawStarfieldAtShipSpeed = starsAtShipSpeed;
-        g_callDrawStreakStars = streakStars;
     }
 };
 
@@ -101,7 +99,7 @@ TEST_F(NewGame, EachModeInstallsItsHooksAndStartsWithPlayerZero)
         EXPECT_EQ(g_scoopFn, c.scoop);
         EXPECT_EQ(g_drawShipsFn, c.ships);
         EXPECT_EQ(g_hudTopLineFn, c.topLine);
-        EXPECT_EQ(g_drawBordersFn, v.borders);
+        EXPECT_EQ(g_drawBordersFn, DrawPlayfieldBorders);
         EXPECT_EQ(g_clearPlayfieldFn, ClearPlayfield);
         EXPECT_EQ(DemoRunning(), c.demo);
         EXPECT_EQ(g_currentPlayer, 0);
@@ -120,12 +118,12 @@ TEST_F(NewGame, TheSettingsChooseTheStarAndAlienShotDrawers)
     g_settings.starsAsPoints = 1;
     g_settings.bulletIntensity = 1;
     StartNewGame(false);
-    EXPECT_EQ(g_drawStarsFn, v.starsAtShipSpeed);
+    EXPECT_EQ(g_drawStarsFn, DrawStarfieldAtShipSpeed);
     EXPECT_EQ(g_drawAlienShotsFn, DrawAlienShotsBright);
     g_settings.starsAsPoints = 0;
     g_settings.bulletIntensity = 2;
     StartNewGame(false);
-    EXPECT_EQ(g_drawStarsFn, v.streakStars);
+    EXPECT_EQ(g_drawStarsFn, DrawStreakStars);
     EXPECT_EQ(g_drawAlienShotsFn, DrawAlienShots);
 }
 
