@@ -170,7 +170,9 @@ SeamMeasure MeasureSeam(const Pcm& pcm)
     }
     std::vector<double> m = MonoOf(pcm);
     const size_t w = std::min(m.size(), size_t(0.05 * pcm.rate));
-    s.edgeRmsDifferenceDb = std::abs(ToDb(Rms(m, 0, w)) - ToDb(Rms(m, m.size() - w, m.size())));
+    s.firstRmsDb = ToDb(Rms(m, 0, w));
+    s.lastRmsDb = ToDb(Rms(m, m.size() - w, m.size()));
+    s.edgeRmsDifferenceDb = std::abs(s.firstRmsDb - s.lastRmsDb);
     return s;
 }
 
@@ -219,7 +221,7 @@ Failures CheckLoopSeam(const Pcm& pcm)
         f.push_back(Format("loop seam: the step from end to start (%.4f) is larger than any inside (%.4f)", s.seamStep,
                            s.largestStep));
     if (s.edgeRmsDifferenceDb > 3.0)
-        f.push_back(Format("loop seam: first and last 50 ms differ by %.1f dB", s.edgeRmsDifferenceDb));
+        f.push_back(Format("loop seam: the first 50 ms at %.1f dBFS, the last at %.1f", s.firstRmsDb, s.lastRmsDb));
     return f;
 }
 

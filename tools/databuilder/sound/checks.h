@@ -50,7 +50,8 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b);
 
 struct SeamMeasure {
     double seamStep = 0, largestStep = 0;  // full scale = 1
-    double edgeRmsDifferenceDb = 0;        // first vs last 50 ms
+    double firstRmsDb = 0, lastRmsDb = 0;  // the first and last 50 ms
+    double edgeRmsDifferenceDb = 0;
 };
 SeamMeasure MeasureSeam(const Pcm& pcm);
 

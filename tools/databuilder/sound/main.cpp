@@ -36,7 +36,7 @@ using namespace soundbuilder;
 
 namespace {
 
-constexpr double kTuneTargetDb = -17.0;
+constexpr double kTuneTargetDb = -18.5;
 constexpr int kMp3Kbps = 128;
 
 bool ReadText(const fs::path& p, std::string& out)

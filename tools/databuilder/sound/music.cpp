@@ -117,6 +117,7 @@ bool ParseInstrument(const std::string& line, TuneInstrument& ins, std::string* 
             else if (k == "rate") ins.rate = std::stod(v);
             else if (k == "seconds") ins.seconds = std::stod(v);
             else if (k == "volume") ins.volume = std::clamp(std::stoi(v), 0, 64);
+            else if (k == "pan") ins.pan = std::clamp(std::stoi(v), 0, 255);
             else if (k == "vib") {
                 std::vector<std::string> p = Split(v, ',');
                 if (p.size() != 2) return Fail(why, "vib=depth,rate");
@@ -198,6 +199,8 @@ bool ParseTune(const std::string& stem, const std::string& text, Tune& out, std:
                 out.tonic = int(it - std::begin(names));
                 out.mode = w[2];
                 if (!ScaleOf(out.mode)) return fail("unknown mode " + w[2]);
+            } else if (w[0] == "pickup" && w.size() == 2) {
+                out.pickup = std::clamp(std::stoi(w[1]), 0, 64);
             } else if (w[0] == "plan" && w.size() == 2) {
                 out.planSeconds = std::stod(w[1]);
             } else if (w[0] == "instrument") {
@@ -307,6 +310,7 @@ XmInstrument MakeInstrument(const TuneInstrument& ti)
     XmInstrument x;
     x.name = ti.name;
     x.volume = uint8_t(ti.volume);
+    x.panning = uint8_t(ti.pan);
     std::vector<double> wave;
     if (ti.loop) {
         const double f = MidiHz(ti.note);
@@ -419,6 +423,11 @@ bool ComposeTune(const Tune& t, int globalVolume, XmModule& m, std::string* why)
                 } else if (mel[i] != "." && ParseNote(mel[i], scale, semis)) {
                     put(row, kLead, leadBase + semis, iLead, 56);
                     put(row + kEchoRows, kEcho, leadBase + semis, iLead, 20);
+                    // The echo answers from the right of the lead.
+                    if (row + kEchoRows < p.rows) {
+                        cell(row + kEchoRows, kEcho).effect = 0x08;
+                        cell(row + kEchoRows, kEcho).param = 0xC0;
+                    }
                 }
             }
             // Pads: the chord voiced between G3 and F#4, held until it changes.
@@ -487,6 +496,17 @@ bool ComposeTune(const Tune& t, int globalVolume, XmModule& m, std::string* why)
             c.param = uint8_t(std::clamp(globalVolume, 1, 64));
         }
         if (last) {
+            // A kick on the very last row leads into the downbeat of the start.
+            // A kick and a bass pickup on the very last row, where a score
+            // asks for them, lead into the downbeat of the start.
+            if (t.pickup > 0) {
+                if (cell(p.rows - 1, kKick).Empty()) put(p.rows - 1, kKick, 60, iKick, t.pickup);
+                if (cell(p.rows - 1, kBass).Empty()) {
+                    std::vector<int> notes;
+                    ParseChord(s.chords.back().back(), scale, notes);
+                    put(p.rows - 1, kBass, bassBase + ((notes[0] % 12) + 12) % 12, iBass, t.pickup);
+                }
+            }
             XmCell& c = cell(p.rows - 1, kHat);
             c.effect = 0x0B;  // B: jump to order 0
             c.param = 0;

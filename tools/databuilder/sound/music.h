@@ -26,6 +26,7 @@ struct TuneInstrument {
     int fadeout = 0;
     int vibDepth = 0, vibRate = 0;
     int volume = 64;
+    int pan = 128;        // 0 left .. 255 right
     std::vector<Layer> layers;
 };
 
@@ -47,6 +48,7 @@ struct Tune {
     int tonic = 0;  // pitch class, C = 0
     std::string mode = "minor";
     double planSeconds = 0;
+    int pickup = 0;  // volume of the kick and bass on the last row, 0 = none
     std::vector<TuneInstrument> instruments;
     std::map<std::string, Groove> grooves;
     std::vector<Section> sections;
