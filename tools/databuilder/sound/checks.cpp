@@ -29,6 +29,26 @@ std::string Format(const char* fmt, double a, double b = 0, double c = 0)
     return buf;
 }
 
+// One frame mixed to mono, -1..1: the long tunes are measured without a copy.
+double MonoAt(const Pcm& pcm, size_t frame)
+{
+    const size_t ch = size_t(pcm.channels);
+    double s = 0;
+    for (size_t c = 0; c < ch; ++c) s += pcm.samples[frame * ch + c];
+    return s / (32768.0 * double(ch));
+}
+
+double RmsOf(const Pcm& pcm, size_t from, size_t to)
+{
+    if (to <= from) return 0;
+    double s = 0;
+    for (size_t i = from; i < to; ++i) {
+        const double v = MonoAt(pcm, i);
+        s += v * v;
+    }
+    return std::sqrt(s / double(to - from));
+}
+
 double Rms(const std::vector<double>& x, size_t from, size_t to)
 {
     if (to <= from) return 0;
@@ -92,11 +112,18 @@ double LoudestWindowRmsDb(const Pcm& pcm, double windowSeconds)
 
 double QuietestWindowRmsDb(const Pcm& pcm, double windowSeconds)
 {
-    std::vector<double> m = MonoOf(pcm);
+    const size_t n = pcm.Frames();
     const size_t w = std::max<size_t>(1, size_t(windowSeconds * pcm.rate));
-    if (m.size() <= w) return ToDb(Rms(m, 0, m.size()));
+    if (n <= w) return ToDb(RmsOf(pcm, 0, n));
+    // Running sums of squares: one pass however many windows there are.
+    std::vector<double> sums(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        const double v = MonoAt(pcm, i);
+        sums[i + 1] = sums[i] + v * v;
+    }
     double least = 1e9;
-    for (size_t at = 0; at + w <= m.size(); at += std::max<size_t>(1, w / 10)) least = std::min(least, Rms(m, at, at + w));
+    for (size_t at = 0; at + w <= n; at += std::max<size_t>(1, w / 10))
+        least = std::min(least, std::sqrt(std::max(0.0, sums[at + w] - sums[at]) / double(w)));
     return ToDb(least);
 }
 
@@ -168,10 +195,9 @@ SeamMeasure MeasureSeam(const Pcm& pcm)
         double seam = std::abs(pcm.samples[c] - pcm.samples[(frames - 1) * ch + c]) / 32768.0;
         s.seamStep = std::max(s.seamStep, seam);
     }
-    std::vector<double> m = MonoOf(pcm);
-    const size_t w = std::min(m.size(), size_t(0.05 * pcm.rate));
-    s.firstRmsDb = ToDb(Rms(m, 0, w));
-    s.lastRmsDb = ToDb(Rms(m, m.size() - w, m.size()));
+    const size_t w = std::min(frames, size_t(0.05 * pcm.rate));
+    s.firstRmsDb = ToDb(RmsOf(pcm, 0, w));
+    s.lastRmsDb = ToDb(RmsOf(pcm, frames - w, frames));
     s.edgeRmsDifferenceDb = std::abs(s.firstRmsDb - s.lastRmsDb);
     return s;
 }
@@ -188,27 +214,27 @@ Failures CheckEveryday(const Pcm& pcm, bool loops)
             break;
         }
     }
-    std::vector<double> m = MonoOf(pcm);
+    const size_t frames = pcm.Frames();
     double mean = 0;
-    for (double v : m) mean += v;
-    mean /= double(m.size());
+    for (int16_t v : pcm.samples) mean += v;
+    mean /= 32768.0 * double(pcm.samples.size());
     if (std::abs(mean) >= 0.005) f.push_back(Format("dc offset: %.3f %% of full scale", mean * 100));
     if (!loops) {
         // Below -50 dBFS at both ends, and no faster than a 2 ms fade between.
         const double quiet = std::pow(10.0, -50.0 / 20.0);
         const size_t n = std::max<size_t>(1, size_t(0.002 * pcm.rate));
         double peakLin = 0;
-        for (double v : m) peakLin = std::max(peakLin, std::abs(v));
+        for (size_t i = 0; i < frames; ++i) peakLin = std::max(peakLin, std::abs(MonoAt(pcm, i)));
         auto faded = [&](auto at) {
             double most = 0;
-            for (size_t i = 0; i < std::min(n, m.size()); ++i) {
-                most = std::max(most, std::abs(m[at(i)]));
+            for (size_t i = 0; i < std::min(n, frames); ++i) {
+                most = std::max(most, std::abs(MonoAt(pcm, at(i))));
                 if (most > peakLin * double(i + 1) / double(n) * 1.05 + quiet) return false;
             }
             return true;
         };
         if (!faded([](size_t i) { return i; })) f.push_back("click: the first 2 ms start too loud");
-        if (!faded([&](size_t i) { return m.size() - 1 - i; })) f.push_back("click: the last 2 ms end too loud");
+        if (!faded([&](size_t i) { return frames - 1 - i; })) f.push_back("click: the last 2 ms end too loud");
     }
     return f;
 }

@@ -88,7 +88,7 @@ bool EncodeMp3(const Pcm& stereo, int kbps, std::vector<uint8_t>& out, std::stri
     lame_set_mode(gf.get(), JOINT_STEREO);
     lame_set_brate(gf.get(), kbps);
     lame_set_VBR(gf.get(), vbr_off);
-    lame_set_quality(gf.get(), 5);
+    lame_set_quality(gf.get(), 7);
     lame_set_bWriteVbrTag(gf.get(), 1);
     lame_set_write_id3tag_automatic(gf.get(), 0);
     if (lame_init_params(gf.get()) < 0) return Fail(why, "lame_init_params failed");

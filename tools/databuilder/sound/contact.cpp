@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <filesystem>
 #include <fstream>
 
@@ -85,16 +84,30 @@ void DrawEffect(Image& img, int x0, int y0, int w, const ContactEffect& e)
         img.Set(x0 + x, waveTop + waveH / 2, 60, 60, 80);
         // One 256-point spectrum a column, magnitude in dB over 60 dB.
         const size_t n = 256, centre = (a + b) / 2;
+        // Window and twiddles of the 256-point transform, made once.
+        static const std::vector<double> table = [] {
+            std::vector<double> t(size_t(256) * 256 + 256);
+            for (size_t k = 0; k < 128; ++k)
+                for (size_t i = 0; i < 256; ++i) {
+                    t[(k * 256 + i) * 2] = std::cos(2 * kPi * double(k) * double(i) / 256.0);
+                    t[(k * 256 + i) * 2 + 1] = std::sin(2 * kPi * double(k) * double(i) / 256.0);
+                }
+            for (size_t i = 0; i < 256; ++i) t[size_t(256) * 256 + i] = 0.5 - 0.5 * std::cos(2 * kPi * double(i) / 256.0);
+            return t;
+        }();
+        double frame[256];
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = centre + i >= n / 2 ? centre + i - n / 2 : m.size();
+            frame[i] = (at < m.size() ? m[at] : 0.0) * table[size_t(256) * 256 + i];
+        }
         std::vector<double> mag(n / 2, 0.0);
         for (size_t k = 0; k < n / 2; k += 2) {
-            std::complex<double> acc = 0;
+            double re = 0, im = 0;
             for (size_t i = 0; i < n; ++i) {
-                const size_t at = centre + i >= n / 2 ? centre + i - n / 2 : 0;
-                const double s = at < m.size() ? m[at] : 0.0;
-                const double win = 0.5 - 0.5 * std::cos(2 * kPi * double(i) / double(n));
-                acc += s * win * std::polar(1.0, -2 * kPi * double(k) * double(i) / double(n));
+                re += frame[i] * table[(k * 256 + i) * 2];
+                im -= frame[i] * table[(k * 256 + i) * 2 + 1];
             }
-            mag[k] = mag[k + 1] = std::abs(acc) / 32.0;
+            mag[k] = mag[k + 1] = std::sqrt(re * re + im * im) / 32.0;
         }
         for (int y = 0; y < specH; ++y) {
             const size_t k = size_t((specH - 1 - y) * int(n / 2) / specH);

@@ -160,6 +160,12 @@ int main(int argc, char** argv)
             report.Fail("samples/" + effectNames[id] + ".wav", "cannot write");
     }
 
+    auto lap = [&](const char* what) {
+        std::printf("soundbuilder: %s done at %.1f s\n", what,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    lap("effects");
+
     // ---- voices -----------------------------------------------------------------
     VoiceTable voices;
     why.clear();
@@ -206,6 +212,8 @@ int main(int argc, char** argv)
         if (!WriteFile(folder / "wv.id", std::vector<uint8_t>(id.begin(), id.end()))) report.Fail("wv.id", "cannot write");
     }
 
+    lap("voices");
+
     // ---- music ------------------------------------------------------------------
     std::vector<Tune> tunes(kMusicSceneCount);
     for (int scene = 0; scene < kMusicSceneCount; ++scene) {
@@ -219,6 +227,7 @@ int main(int argc, char** argv)
         std::vector<uint8_t> module, mp3;
         Pcm rendered;
         double rmsDb = 0;
+        SeamMeasure seam;
         Failures failures;
     };
     std::vector<Made> made(tunes.size());
@@ -242,6 +251,7 @@ int main(int argc, char** argv)
             return;
         }
         mk.rmsDb = RmsDb(mk.rendered);
+        mk.seam = MeasureSeam(mk.rendered);
         mk.failures = CheckTune(mk.rendered, info, TunePlan{t.planSeconds, t.bpm, 6});
         Pcm decoded;
         if (!EncodeMp3(mk.rendered, kMp3Kbps, mk.mp3, &err) || !DecodeMp3(mk.mp3, decoded, &err)) {
@@ -251,6 +261,7 @@ int main(int argc, char** argv)
         Failures f = CheckMp3AgainstModule(mk.rendered, decoded);
         mk.failures.insert(mk.failures.end(), f.begin(), f.end());
     });
+    lap("tunes");
     std::vector<std::string> tuneNames;
     std::vector<double> tuneLevels;
     for (size_t i = 0; i < tunes.size(); ++i) {
@@ -270,10 +281,10 @@ int main(int argc, char** argv)
         if (!WriteFile(dataDir / "music" / (stem + ".mp3"), made[i].mp3)) report.Fail("music/" + stem + ".mp3", "cannot write");
         std::printf("soundbuilder: %-9s %5.1f s  %3d bpm  %-10s rms %.1f dBFS  peak %.1f dBFS  seam %.4f/%.4f  %zu + %zu bytes\n",
                     stem.c_str(), made[i].rendered.Seconds(), tunes[i].bpm, tunes[i].mode.c_str(), made[i].rmsDb,
-                    PeakDb(made[i].rendered), MeasureSeam(made[i].rendered).seamStep,
-                    MeasureSeam(made[i].rendered).largestStep, made[i].module.size(), made[i].mp3.size());
+                    PeakDb(made[i].rendered), made[i].seam.seamStep, made[i].seam.largestStep, made[i].module.size(), made[i].mp3.size());
     }
     for (const std::string& f : CheckBudget(sizes)) report.Fail("data", f);
+    lap("writing");
 
     if (!contactDir.empty()) {
         std::vector<ContactEffect> sheetEffects;
