@@ -196,7 +196,8 @@ bool WriteSoundContactSheets(const std::vector<ContactEffect>& effects, const st
     }
     if (!save(sheet, "sound_effects.png")) return false;
 
-    // Tunes: the RMS of each half second, -60..0 dBFS, over a common time axis.
+    // Tunes: the RMS of each half second, -40..-6 dBFS, over a common time axis,
+    // with a line at -20.
     double longest = 1;
     for (const ContactTune& t : tunes) longest = std::max(longest, t.pcm->Seconds());
     const int w = 1200, rowH = 70, left = 100;
@@ -206,18 +207,18 @@ bool WriteSoundContactSheets(const std::vector<ContactEffect>& effects, const st
         const std::vector<double> m = MonoOf(*tunes[i].pcm);
         music.Text(4, top + 4, tunes[i].stem);
         music.Text(4, top + 20, std::to_string(int(tunes[i].pcm->Seconds())) + "s");
-        const size_t win = 22050;
+        const size_t win = 11025;
         for (size_t at = 0; at + win <= m.size(); at += win) {
             double s = 0;
             for (size_t j = at; j < at + win; ++j) s += m[j] * m[j];
             const double db = ToDb(std::sqrt(s / double(win)));
             const int x = left + int(double(at) / 44100.0 / longest * (w - left - 4));
             const int x1 = left + int(double(at + win) / 44100.0 / longest * (w - left - 4));
-            const int hgt = int(std::clamp((db + 60.0) / 60.0, 0.0, 1.0) * (rowH - 10));
+            const int hgt = int(std::clamp((db + 40.0) / 34.0, 0.0, 1.0) * (rowH - 10));
             for (int xx = x; xx < x1; ++xx)
                 for (int yy = 0; yy < hgt; ++yy) music.Set(xx, top + rowH - 6 - yy, 90, 200 - yy, 120 + yy * 2);
         }
-        for (int xx = left; xx < w; xx += 2) music.Set(xx, top + rowH - 6 - int((rowH - 10) * 40.0 / 60.0), 200, 80, 80);
+        for (int xx = left; xx < w; xx += 2) music.Set(xx, top + rowH - 6 - int((rowH - 10) * 20.0 / 34.0), 200, 80, 80);
     }
     return save(music, "sound_tunes.png");
 }
