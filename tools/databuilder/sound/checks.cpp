@@ -12,8 +12,10 @@ namespace soundbuilder {
 namespace {
 
 constexpr std::array<FamilyLimits, 8> kFamilies = {{
-    {"shot", 0.05, 0.35, -26, -10, true},
-    {"hit", 0.05, 0.50, -26, -9, true},
+    // Shots and hits sit lowest: fifteen copies of one shot may sound at
+    // once over the music and the speech.
+    {"shot", 0.05, 0.35, -30, -14, true},
+    {"hit", 0.05, 0.50, -28, -12, true},
     {"explosion", 0.40, 2.00, -24, -8, false},
     {"pickup", 0.03, 0.60, -28, -10, false},
     {"interface", 0.03, 0.60, -30, -12, true},

@@ -152,6 +152,30 @@ int main(int argc, char** argv)
         }
     });
     for (const std::string& f : CheckEffectsDiffer(effectNames, effects)) report.Fail("samples", f);
+    // What each family came to, for the log.
+    for (int fam = 0; fam <= int(Family::Loop); ++fam) {
+        int count = 0;
+        double shortest = 1e9, longest = 0, quiet = 0, loud = -200, peak = -200, seam = 0;
+        for (size_t id = 0; id < effects.size(); ++id) {
+            const Recipe& r = *byId[id];
+            if (int(r.family) != fam) continue;
+            ++count;
+            shortest = std::min(shortest, double(effects[id].Frames()) / r.highHz);
+            longest = std::max(longest, double(effects[id].Frames()) / r.lowHz);
+            const double rms = LoudestWindowRmsDb(effects[id]);
+            quiet = count == 1 ? rms : std::min(quiet, rms);
+            loud = std::max(loud, rms);
+            peak = std::max(peak, PeakDb(effects[id]));
+            if (r.family == Family::Loop) {
+                const SeamMeasure m = MeasureSeam(effects[id]);
+                seam = std::max(seam, std::max(m.seamStep / std::max(1e-9, m.largestStep), m.edgeRmsDifferenceDb / 3.0));
+            }
+        }
+        std::printf("soundbuilder: %-9s %3d effects, %.2f-%.2f s at their rates, loudest 50 ms %.1f..%.1f dBFS, peak %.1f dBFS",
+                    std::string(LimitsOf(Family(fam)).name).c_str(), count, shortest, longest, quiet, loud, peak);
+        if (fam == int(Family::Loop)) std::printf(", worst seam %.0f %% of its allowance", seam * 100);
+        std::printf("\n");
+    }
     for (size_t id = 0; id < effects.size(); ++id) {
         if (!effectOk[id]) continue;
         std::vector<uint8_t> bytes = EncodeWav(effects[id]);
@@ -187,7 +211,15 @@ int main(int argc, char** argv)
     Parallel(voices.sets.size() * phrases.size(), threads, [&](size_t k) {
         const size_t s = k / phrases.size(), i = k % phrases.size();
         std::string err;
-        if (!MakeVoice(voices.sets[s], *phrases[i], clips[s][i], &err))
+        int speed = 0;
+        const bool made = MakeVoice(voices.sets[s], *phrases[i], clips[s][i], &err, &speed);
+        const int asked = phrases[i]->speed ? phrases[i]->speed : voices.sets[s].speed;
+        if (made && speed != asked) {
+            std::lock_guard<std::mutex> g(report.lock);
+            std::printf("soundbuilder: voices/%d/%s.wav spoken at %d words a minute to fit %.1f s\n", voices.sets[s].number,
+                        phrases[i]->stem.c_str(), speed, VoiceLimitSeconds(*phrases[i]));
+        }
+        if (!made)
             report.Fail("voices/" + std::to_string(voices.sets[s].number) + "/" + phrases[i]->stem + ".wav", err);
     });
     if (!report.ok) return 1;
@@ -208,6 +240,17 @@ int main(int argc, char** argv)
             sizes.voices += bytes.size();
             if (!WriteFile(folder / (phrases[i]->stem + ".wav"), bytes)) report.Fail(file, "cannot write");
         }
+        double longest = 0, peak = -200;
+        std::vector<double> levels;
+        for (const Pcm& c : clips[s]) {
+            longest = std::max(longest, c.Seconds());
+            peak = std::max(peak, PeakDb(c));
+            levels.push_back(SpeechRmsDb(c));
+        }
+        std::sort(levels.begin(), levels.end());
+        std::printf("soundbuilder: voice set %d (%s): speech %.1f..%.1f dBFS, median %.1f, peak %.1f dBFS, longest %.2f s\n",
+                    voices.sets[s].number, voices.sets[s].name.c_str(), levels.front(), levels.back(),
+                    levels[levels.size() / 2], peak, longest);
         const std::string id = voices.sets[s].name + "\n";
         if (!WriteFile(folder / "wv.id", std::vector<uint8_t>(id.begin(), id.end()))) report.Fail("wv.id", "cannot write");
     }

@@ -167,7 +167,7 @@ double VoiceLimitSeconds(const Phrase& p)
     return p.words.find(' ') == std::string::npos ? 1.2 : 2.0;
 }
 
-bool MakeVoice(const VoiceSet& set, const Phrase& p, Pcm& out, std::string* why)
+bool MakeVoice(const VoiceSet& set, const Phrase& p, Pcm& out, std::string* why, int* spokenSpeed)
 {
     const double limit = VoiceLimitSeconds(p);
     int speed = p.speed ? p.speed : set.speed;
@@ -212,6 +212,7 @@ bool MakeVoice(const VoiceSet& set, const Phrase& p, Pcm& out, std::string* why)
         out.rate = raw.rate;
         out.channels = 1;
         out.samples = ToPcm16(clip, 1.0);
+        if (spokenSpeed) *spokenSpeed = speed;
         if (out.Seconds() <= limit) return true;
     }
     return Fail(why, "still longer than " + std::to_string(limit) + " s at the fastest pace");

@@ -35,6 +35,6 @@ double VoiceLimitSeconds(const Phrase& p);
 // Speaks one phrase in one set and finishes the clip: 22,050 Hz mono, the
 // silence at both ends cut to 10 ms with 5 ms fades, speech at the common
 // level. Speaks faster, step by step, while the clip runs over its limit.
-bool MakeVoice(const VoiceSet& set, const Phrase& p, Pcm& out, std::string* why);
+bool MakeVoice(const VoiceSet& set, const Phrase& p, Pcm& out, std::string* why, int* spokenSpeed = nullptr);
 
 }  // namespace soundbuilder
