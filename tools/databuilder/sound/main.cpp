@@ -36,7 +36,7 @@ using namespace soundbuilder;
 
 namespace {
 
-constexpr double kTuneTargetDb = -18.5;
+constexpr double kTuneTargetDb = -20.0;
 constexpr int kMp3Kbps = 128;
 
 bool ReadText(const fs::path& p, std::string& out)

@@ -317,7 +317,8 @@ XmInstrument MakeInstrument(const TuneInstrument& ti)
         const double seconds = ti.seconds > 0 ? ti.seconds : std::round(ti.rate / f) / ti.rate;
         wave = RenderLayers(ti.layers, ti.rate, 1.0, 0, true, seconds);
         // The note as the loop holds it: a whole number of its cycles.
-        const double actual = std::max(1.0, std::round(f * seconds)) / seconds;
+        const double held = double(wave.size()) / ti.rate;
+        const double actual = std::max(1.0, std::round(f * held)) / held;
         x.rate = ti.rate * MidiHz(60) / actual;
         x.loop = true;
         x.loopStart = 0;

@@ -210,10 +210,15 @@ std::vector<double> RenderLayers(const std::vector<Layer>& layers, double rate, 
             total = std::max(total, l.delay + l.Length() + tail);
         }
     }
-    const size_t n = size_t(std::ceil(total * rate));
+    // A loop is a whole number of samples, and every cycle counts against that.
+    const size_t n = loop ? size_t(std::max(1L, std::lround(total * rate))) : size_t(std::ceil(total * rate));
+    if (loop) loopSeconds = double(n) / rate;
     std::vector<double> mix(n, 0.0);
     // Whole cycles of the loop for every periodic part of a looping sound.
-    auto cycles = [&](double hz) { return loop ? std::max(1.0, std::round(hz * loopSeconds)) / loopSeconds : hz; };
+    // (Zero stays zero: a rate of nothing must not become one cycle a loop.)
+    auto cycles = [&](double hz) {
+        return loop && hz > 0 ? std::max(1.0, std::round(hz * loopSeconds)) / loopSeconds : hz;
+    };
 
     for (const Layer& l : layers) {
         std::vector<double> out(n, 0.0);
@@ -240,7 +245,9 @@ std::vector<double> RenderLayers(const std::vector<Layer>& layers, double rate, 
                 const double su = l.slideTime > 0 ? std::min(1.0, t / l.slideTime) : u;
                 double f = loop ? f0 : ExpSlide(f0, f1, su);
                 if (!l.arp.empty()) f *= std::pow(2.0, l.arp[size_t(t / l.arpTime) % l.arp.size()] / 12.0);
-                if (l.vibDepth > 0) f *= std::pow(2.0, l.vibDepth / 12.0 * std::sin(2 * kPi * vibRate * t));
+                // Vibrato swings the pitch evenly about its centre, so a
+                // loop's cycles still add up to a whole number.
+                if (l.vibDepth > 0) f *= 1.0 + (std::pow(2.0, l.vibDepth / 12.0) - 1.0) * std::sin(2 * kPi * vibRate * t);
                 phase += f / rate;
                 phase -= std::floor(phase);
                 const double duty = Lerp(l.duty0, l.duty1, u);
