@@ -226,3 +226,67 @@ TEST(SoundDataSet, TunesShareALevelAndTheWholeSetFitsItsBudget)
 }
 
 }  // namespace
+
+namespace {
+
+const Section& SectionOf(const Tune& t, std::string name)
+{
+    if (name.back() == '+' || name.back() == '-') name.pop_back();
+    for (const Section& s : t.sections)
+        if (s.name == name) return s;
+    ADD_FAILURE() << "no section " << name;
+    return t.sections.front();
+}
+
+// The scores as music: each starts on its tonic and ends on a chord that
+// leads back to it, brings a section back after another (A B A), and its
+// melody mostly lands on the notes of its chords.
+TEST(SoundScores, EveryTuneIsWrittenToLoopBackIntoItsStart)
+{
+    for (const std::string_view s : kMusicStems) {
+        const std::string stem(s);
+        SCOPED_TRACE(stem);
+        Tune t;
+        std::string why;
+        ASSERT_TRUE(ParseTune(stem, ReadText(kAssets / "music" / (stem + ".txt")), t, &why)) << why;
+
+        std::vector<int> first, last;
+        ASSERT_TRUE(ChordNotes(t, SectionOf(t, t.order.front()).chords.front().front(), first));
+        ASSERT_TRUE(ChordNotes(t, SectionOf(t, t.order.back()).chords.back().back(), last));
+        EXPECT_EQ(first.front() % 12, 0) << "starts on the tonic";
+        // The dominant, or in a modal tune the chord a tone below the tonic.
+        EXPECT_TRUE(last.front() % 12 == 7 || last.front() % 12 == 10) << "ends on " << last.front();
+
+        bool returns = false;
+        for (size_t i = 0; i < t.order.size(); ++i)
+            for (size_t j = i + 2; j < t.order.size(); ++j)
+                returns |= SectionOf(t, t.order[i]).name == SectionOf(t, t.order[j]).name &&
+                           SectionOf(t, t.order[i + 1]).name != SectionOf(t, t.order[i]).name;
+        EXPECT_TRUE(returns) << "a section comes back after another";
+
+        int onChord = 0, struck = 0;
+        for (const Section& sec : t.sections)
+            for (size_t bar = 0; bar < sec.melody.size(); ++bar)
+                for (size_t half = 0; half < sec.chords[bar].size(); ++half) {
+                    // The note struck on the downbeat (or the half-bar of a
+                    // bar of two chords).
+                    const auto& steps = sec.melody[bar];
+                    int semis = 0;
+                    if (!MelodyNote(t, steps[half * steps.size() / 2], semis)) continue;
+                    std::vector<int> chord;
+                    ASSERT_TRUE(ChordNotes(t, sec.chords[bar][half], chord));
+                    ++struck;
+                    for (int c : chord) onChord += ((semis - c) % 12 + 12) % 12 == 0;
+                }
+        ASSERT_GT(struck, 0);
+        EXPECT_GE(double(onChord) / struck, 0.75) << onChord << " of " << struck << " downbeats on a chord note";
+    }
+    // The ending's tune reprises the title's motif.
+    Tune title, end;
+    std::string why;
+    ASSERT_TRUE(ParseTune("title", ReadText(kAssets / "music" / "title.txt"), title, &why));
+    ASSERT_TRUE(ParseTune("end", ReadText(kAssets / "music" / "end.txt"), end, &why));
+    EXPECT_EQ(SectionOf(title, "A").melody.front(), SectionOf(end, "A").melody.front());
+}
+
+}  // namespace

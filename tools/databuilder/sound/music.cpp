@@ -293,6 +293,18 @@ bool ParseTune(const std::string& stem, const std::string& text, Tune& out, std:
     return true;
 }
 
+bool ChordNotes(const Tune& t, const std::string& chord, std::vector<int>& semis)
+{
+    const std::vector<int>* scale = ScaleOf(t.mode);
+    return scale && ParseChord(chord, *scale, semis);
+}
+
+bool MelodyNote(const Tune& t, const std::string& step, int& semis)
+{
+    const std::vector<int>* scale = ScaleOf(t.mode);
+    return scale && ParseNote(step, *scale, semis);
+}
+
 double TuneSeconds(const Tune& t)
 {
     int bars = 0;

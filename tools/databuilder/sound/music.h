@@ -63,6 +63,11 @@ double TuneSeconds(const Tune& t);
 // The module; globalVolume 1..64 is set on the first row.
 bool ComposeTune(const Tune& t, int globalVolume, XmModule& out, std::string* why);
 
+// Semitones above the tonic of a chord's notes, and of a melody step (false
+// for a hold, a stop or anything else), in the tune's key.
+bool ChordNotes(const Tune& t, const std::string& chord, std::vector<int>& semis);
+bool MelodyNote(const Tune& t, const std::string& step, int& semis);
+
 // The instrument's sample, as the module carries it.
 XmInstrument MakeInstrument(const TuneInstrument& ti);
 
