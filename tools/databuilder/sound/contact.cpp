@@ -82,12 +82,12 @@ void DrawEffect(Image& img, int x0, int y0, int w, const ContactEffect& e)
         for (size_t i = a; i < std::min(b, m.size()); ++i) lo = std::min(lo, m[i]), hi = std::max(hi, m[i]);
         for (int y = int((1 - hi) * waveH / 2); y <= int((1 - lo) * waveH / 2); ++y) img.Set(x0 + x, waveTop + y, 90, 200, 255);
         img.Set(x0 + x, waveTop + waveH / 2, 60, 60, 80);
-        // One 256-point spectrum a column, magnitude in dB over 60 dB.
+        // One 256-point spectrum a column, 0 to 11 kHz, magnitude over 60 dB.
         const size_t n = 256, centre = (a + b) / 2;
         // Window and twiddles of the 256-point transform, made once.
         static const std::vector<double> table = [] {
             std::vector<double> t(size_t(256) * 256 + 256);
-            for (size_t k = 0; k < 128; ++k)
+            for (size_t k = 0; k < 64; ++k)
                 for (size_t i = 0; i < 256; ++i) {
                     t[(k * 256 + i) * 2] = std::cos(2 * kPi * double(k) * double(i) / 256.0);
                     t[(k * 256 + i) * 2 + 1] = std::sin(2 * kPi * double(k) * double(i) / 256.0);
@@ -100,17 +100,18 @@ void DrawEffect(Image& img, int x0, int y0, int w, const ContactEffect& e)
             const size_t at = centre + i >= n / 2 ? centre + i - n / 2 : m.size();
             frame[i] = (at < m.size() ? m[at] : 0.0) * table[size_t(256) * 256 + i];
         }
-        std::vector<double> mag(n / 2, 0.0);
-        for (size_t k = 0; k < n / 2; k += 2) {
+        // 0 to 11 kHz, where these sounds live: the lower half of the bins.
+        std::vector<double> mag(n / 4, 0.0);
+        for (size_t k = 0; k < n / 4; ++k) {
             double re = 0, im = 0;
             for (size_t i = 0; i < n; ++i) {
                 re += frame[i] * table[(k * 256 + i) * 2];
                 im -= frame[i] * table[(k * 256 + i) * 2 + 1];
             }
-            mag[k] = mag[k + 1] = std::sqrt(re * re + im * im) / 32.0;
+            mag[k] = std::sqrt(re * re + im * im) / 32.0;
         }
         for (int y = 0; y < specH; ++y) {
-            const size_t k = size_t((specH - 1 - y) * int(n / 2) / specH);
+            const size_t k = size_t((specH - 1 - y) * int(n / 4) / specH);
             int r, g, bl;
             Heat((ToDb(mag[k]) + 60.0) / 60.0, r, g, bl);
             img.Set(x0 + x, specTop + y, r, g, bl);

@@ -159,6 +159,7 @@ bool ParseInstrument(const std::string& line, TuneInstrument& ins, std::string* 
         if (!ParseLayer(keys, l, why)) return false;
         if (ins.note > 0) {
             const double f = MidiHz(ins.note) * ratio;
+            if (l.f2 >= 0) l.f2 = f * (l.f2 / l.f0);
             l.f1 = f * (l.f1 / l.f0);
             l.f0 = f;
         }

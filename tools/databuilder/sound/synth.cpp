@@ -28,16 +28,36 @@ double ExpSlide(double a, double b, double t)
     return a * std::pow(b / a, t);
 }
 
-bool ParseRange(const std::string& v, double& a, double& b)
+// "a", "a>b" or "a>b>c" (there and back); every character must belong to a
+// number, so a typing slip is refused, not half read.
+bool ParseRange(const std::string& v, double& a, double& b, double* c = nullptr)
 {
-    size_t gt = v.find('>');
-    try {
-        a = std::stod(v.substr(0, gt));
-        b = gt == std::string::npos ? a : std::stod(v.substr(gt + 1));
-    } catch (...) {
-        return false;
+    std::vector<double> pts;
+    size_t at = 0;
+    while (at <= v.size()) {
+        const size_t gt = std::min(v.find('>', at), v.size());
+        const std::string part = v.substr(at, gt - at);
+        size_t used = 0;
+        try {
+            pts.push_back(std::stod(part, &used));
+        } catch (...) {
+            return false;
+        }
+        if (used != part.size()) return false;
+        at = gt + 1;
     }
+    if (pts.empty() || pts.size() > (c ? 3u : 2u)) return false;
+    a = pts[0];
+    b = pts.size() > 1 ? pts[1] : a;
+    if (c) *c = pts.size() > 2 ? pts[2] : -1;
     return true;
+}
+
+// A sweep at u (0..1) of the layer, through the middle point when there is one.
+double Sweep(double a, double b, double c, double u)
+{
+    if (c < 0) return ExpSlide(a, b, u);
+    return u < 0.5 ? ExpSlide(a, b, 2 * u) : ExpSlide(b, c, 2 * u - 1);
 }
 
 bool ParseAt(const std::string& v, double& a, double& b)  // "depth@rate"
@@ -64,9 +84,9 @@ bool SetKey(Layer& l, const std::string& key, const std::string& v)
             l.wave = it->second;
             return true;
         }
-        if (key == "f") return ParseRange(v, l.f0, l.f1);
+        if (key == "f") return ParseRange(v, l.f0, l.f1, &l.f2);
         if (key == "duty") return ParseRange(v, l.duty0, l.duty1);
-        if (key == "lp") return ParseRange(v, l.lp0, l.lp1);
+        if (key == "lp") return ParseRange(v, l.lp0, l.lp1, &l.lp2);
         if (key == "hp") return ParseRange(v, l.hp0, l.hp1);
         if (key == "vib") return ParseAt(v, l.vibDepth, l.vibRate);
         if (key == "trem") return ParseAt(v, l.tremDepth, l.tremRate);
@@ -243,7 +263,7 @@ std::vector<double> RenderLayers(const std::vector<Layer>& layers, double rate, 
                 const double t = double(i) / rate;
                 const double u = len > 0 ? std::min(1.0, t / len) : 0;
                 const double su = l.slideTime > 0 ? std::min(1.0, t / l.slideTime) : u;
-                double f = loop ? f0 : ExpSlide(f0, f1, su);
+                double f = loop ? f0 : Sweep(f0, f1, l.f2 < 0 ? -1.0 : l.f2 * detune, su);
                 if (!l.arp.empty()) f *= std::pow(2.0, l.arp[size_t(t / l.arpTime) % l.arp.size()] / 12.0);
                 // Vibrato swings the pitch evenly about its centre, so a
                 // loop's cycles still add up to a whole number.
@@ -279,7 +299,7 @@ std::vector<double> RenderLayers(const std::vector<Layer>& layers, double rate, 
                     s = std::round(s * steps) / steps;
                 }
                 if (ring > 0) s *= std::sin(2 * kPi * ring * t);
-                if (l.lp0 > 0) s = lp.Run(s, ExpSlide(l.lp0, l.lp1, u), rate, l.resonance);
+                if (l.lp0 > 0) s = lp.Run(s, Sweep(l.lp0, l.lp1, l.lp2, u), rate, l.resonance);
                 if (l.hp0 > 0) {
                     const double c = std::exp(-2 * kPi * ExpSlide(l.hp0, l.hp1, u) / rate);
                     hpState = c * (hpState + s - hpPrev);

@@ -20,14 +20,14 @@ enum class Wave { Square, Saw, Triangle, Sine, Noise, Metal };
 
 struct Layer {
     Wave wave = Wave::Square;
-    double f0 = 440, f1 = 440;            // pitch slide, exponential
+    double f0 = 440, f1 = 440, f2 = -1;   // pitch slide, exponential; f2 >= 0: there and back
     double slideTime = -1;                // seconds of the slide, -1 = whole layer
     double duty0 = 0.5, duty1 = 0.5;
     double attack = 0.005, hold = 0.1, decay = 0.1, decayCurve = 2.0, punch = 0;
     double vibDepth = 0, vibRate = 0;     // semitones, Hz
     std::vector<double> arp;              // semitone steps cycled
     double arpTime = 0.05;
-    double lp0 = 0, lp1 = 0, resonance = 0;  // low-pass cutoffs in Hz, 0 = off
+    double lp0 = 0, lp1 = 0, lp2 = -1, resonance = 0;  // low-pass cutoffs in Hz, 0 = off
     double hp0 = 0, hp1 = 0;
     double ring = 0;                      // ring modulator Hz
     double tremDepth = 0, tremRate = 0;
