@@ -228,7 +228,7 @@ int main(int argc, char** argv)
         std::vector<std::string> names;
         for (const Phrase* p : phrases) names.push_back(p->stem);
         const Failures setLevel = CheckVoiceSet(names, clips[s]);
-        for (const std::string& f : setLevel) report.Fail(folder.filename().string() + "/" + f, Failures{f});
+        for (const std::string& f : setLevel) report.Fail("voices/" + std::to_string(voices.sets[s].number), f);
         for (size_t i = 0; i < phrases.size(); ++i) {
             const std::string file = "voices/" + std::to_string(voices.sets[s].number) + "/" + phrases[i]->stem + ".wav";
             Failures f = CheckVoice(clips[s][i], VoiceLimitSeconds(*phrases[i]));
