@@ -71,6 +71,7 @@ TEST(SoundScore, RefusesScoresItCannotPlay)
         {"an unknown mode", Replaced("key A minor", "key A phrygian")},
         {"a looping instrument with no note", Replaced("loop note=69 : wave=sine", "loop : wave=sine")},
         {"a bad synthesiser key", Replaced("wave=sine", "wave=organ")},
+        {"a note out of range", Replaced("loop note=69", "loop note=400")},
         {"a tempo out of range", Replaced("tempo 125", "tempo 900")},
         {"an unknown line", kScore + "volume 10\n"},
     };

@@ -136,6 +136,7 @@ bool ParseInstrument(const std::string& line, TuneInstrument& ins, std::string* 
         }
     }
     if (ins.rate < 4000 || ins.rate > 96000 || ins.seconds < 0 || ins.seconds > 2) return Fail(why, "rate or seconds out of range");
+    if (ins.note < 0 || ins.note > 108) return Fail(why, "note out of range");
     for (const std::string& part : Split(line.substr(colon + 1), ';')) {
         // "ratio=" tunes a layer against the instrument's note.
         std::string keys;
