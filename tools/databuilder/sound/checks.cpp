@@ -245,7 +245,9 @@ Failures CheckLoopSeam(const Pcm& pcm)
 {
     Failures f;
     SeamMeasure s = MeasureSeam(pcm);
-    if (s.seamStep > s.largestStep)
+    // In a perfectly periodic loop the seam is one of its own steps; two
+    // steps of 16-bit rounding are forgiven.
+    if (s.seamStep > s.largestStep + 2.0 / 32768.0)
         f.push_back(Format("loop seam: the step from end to start (%.4f) is larger than any inside (%.4f)", s.seamStep,
                            s.largestStep));
     if (s.edgeRmsDifferenceDb > 3.0)
