@@ -30,6 +30,9 @@ APT_PACKAGES=(
   # pictures, compression and music codecs
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libxmp-dev libmpg123-dev
   libvorbis-dev libogg-dev
+  # the data builder's sound part: speech, MP3 encoding (libxmp-dev and
+  # libmpg123-dev above render and decode the tunes)
+  espeak-ng libmp3lame-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   # the data builder's fonts

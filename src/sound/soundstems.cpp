@@ -123,3 +123,33 @@ const std::array<const char*, VOICE_COUNT> kVoiceStems = {
 const std::array<const char*, MUSIC_SCENE_COUNT> kMusicStems = {
     "title", "valkoren", "timetrial", "boss", "memory", "meteor", "promoted", "gems", "hiscore", "shop", "end",
 };
+
+namespace {
+
+template <class Table, class Name>
+int FindIn(const Table& table, std::string_view stem, Name name)
+{
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (name(table[i]) == stem) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int FindEffectStem(std::string_view stem)
+{
+    return FindIn(kEffectStems, stem, [](const EffectStem& e) { return std::string_view(e.stem); });
+}
+
+int FindVoiceStem(std::string_view stem)
+{
+    return FindIn(kVoiceStems, stem, [](const char* s) { return std::string_view(s); });
+}
+
+int FindMusicStem(std::string_view stem)
+{
+    return FindIn(kMusicStems, stem, [](const char* s) { return std::string_view(s); });
+}

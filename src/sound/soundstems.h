@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 struct EffectStem {
     const char* stem;
@@ -253,3 +254,14 @@ enum MusicScene : int {
 };
 
 extern const std::array<const char*, MUSIC_SCENE_COUNT> kMusicStems;
+
+inline constexpr int kEffectCount = SFX_COUNT;
+inline constexpr int kVoiceCount = VOICE_COUNT;
+inline constexpr int kMusicSceneCount = MUSIC_SCENE_COUNT;
+
+// The effect id of a stem, or -1.
+int FindEffectStem(std::string_view stem);
+// The first voice id of a stem, or -1.
+int FindVoiceStem(std::string_view stem);
+// The scene of a music stem, or -1.
+int FindMusicStem(std::string_view stem);
