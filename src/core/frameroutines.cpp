@@ -10,7 +10,6 @@ void (*g_callSpawnMoneySucker)() = nullptr;
 void (*g_callUpdateHurryUp)() = nullptr;
 void (*g_callSpawnGuardShip)() = nullptr;
 void (*g_callUpdateDebris)() = nullptr;
-void (*g_callUpdateScorePopups)() = nullptr;
 void (*g_callUpdateExplosions)() = nullptr;
 void (*g_callUpdateParticles)() = nullptr;
 void (*g_callUpdateSparks)() = nullptr;
@@ -49,7 +48,6 @@ void (*g_callDrawGemDropFrame)() = nullptr;
 void (*g_callRunInputConfigScreen)() = nullptr;
 
 // ---- Common part of the frame
-void (*g_callAnimateHudIcons)() = nullptr;
 void (*g_callCheckSongEnd)() = nullptr;
 void (*g_callUpdateSpeechQueue)() = nullptr;
 void (*g_callQueueWelcomeVoice)() = nullptr;
@@ -78,10 +76,6 @@ void (*g_callCheckAlienShotsHitShip)() = nullptr;
 void (*g_callCheckAlienShotsHitBothShips)() = nullptr;
 void (*g_callScoopCaptureAliens)() = nullptr;
 void (*g_callScoopCaptureBothShips)() = nullptr;
-void (*g_callDrawTopLineOnePlayer)() = nullptr;
-void (*g_callDrawTopLineTwoPlayersTurns)() = nullptr;
-void (*g_callDrawTopLineTwoPlayersTogether)() = nullptr;
-void (*g_callDrawTopLineTimeTrial)() = nullptr;
 void (*g_callDrawPlayfieldBorders)() = nullptr;
 void (*g_callDrawStarfieldAtShipSpeed)() = nullptr;
 void (*g_callDrawStreakStars)() = nullptr;

@@ -17,7 +17,6 @@ extern void (*g_callSpawnMoneySucker)();
 extern void (*g_callUpdateHurryUp)();
 extern void (*g_callSpawnGuardShip)();
 extern void (*g_callUpdateDebris)();
-extern void (*g_callUpdateScorePopups)();
 extern void (*g_callUpdateExplosions)();
 extern void (*g_callUpdateParticles)();
 extern void (*g_callUpdateSparks)();
@@ -59,8 +58,6 @@ extern void (*g_callDrawGemDropFrame)();
 extern void (*g_callRunInputConfigScreen)();
 
 // ---- Common part of the frame
-// The HUD's letter icons step on while the game is not paused.
-extern void (*g_callAnimateHudIcons)();
 // When the song's end time has passed: the next song; a song of real length
 // that ends while the promotion screen has shown its time ends that screen.
 extern void (*g_callCheckSongEnd)();
@@ -100,10 +97,6 @@ extern void (*g_callCheckAlienShotsHitShip)();
 extern void (*g_callCheckAlienShotsHitBothShips)();
 extern void (*g_callScoopCaptureAliens)();
 extern void (*g_callScoopCaptureBothShips)();
-extern void (*g_callDrawTopLineOnePlayer)();
-extern void (*g_callDrawTopLineTwoPlayersTurns)();
-extern void (*g_callDrawTopLineTwoPlayersTogether)();
-extern void (*g_callDrawTopLineTimeTrial)();
 extern void (*g_callDrawPlayfieldBorders)();
 extern void (*g_callDrawStarfieldAtShipSpeed)();
 extern void (*g_callDrawStreakStars)();

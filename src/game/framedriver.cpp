@@ -6,6 +6,8 @@
 #include "engine/timestamps.h"
 #include "bonus/meteorstorm.h"
 #include "core/frameroutines.h"
+#include "engine/scorepopups.h"
+#include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
 #include "game/shipreturn.h"
@@ -322,7 +324,7 @@ FrameStep kCommonSteps[] = {
     OWN("TrackMouse", TrackMouse),
     OWN("StartDueSong", StartDueSong),
     OWN("QueueWelcomeVoice", GreetOnce),
-    HOOKED_UNLESS(AnimateHudIcons, Paused),
+    STEP_UNLESS(AnimateHudIcons, Paused),
     HOOKED(CheckSongEnd),
     OWN("HideCursorInPlay", HideCursorInPlay),
     HOOKED(UpdateSpeechQueue),
@@ -351,7 +353,7 @@ FrameStep kPlayingSteps[] = {
     HOOKED(UpdateHurryUp),
     HOOKED(SpawnGuardShip),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
@@ -397,7 +399,7 @@ FrameStep kMeteorStormSteps[] = {
     HOOKED(UpdateMeteorStorm),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateSparks),
     HOOKED(UpdateExplosions),
     OWN("g_playerControlFn", RunPlayerControl),
@@ -409,7 +411,7 @@ FrameStep kMemoryStationSteps[] = {
     STEP(EndShieldAndScoop),
     HOOKED(HandleOptionHotkeys),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateMemoryIntroBanner),
     HOOKED(FinishMemoryStation),
     HOOKED_UNLESS(UpdateWarpSequence, LeftMemoryStation),
@@ -425,7 +427,7 @@ FrameStep kGetReadySteps[] = {
     HOOKED(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
@@ -445,7 +447,7 @@ FrameStep kWarpSteps[] = {
     HOOKED(CheckWarpMalfunction),
     HOOK(g_collectPickupsFn),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
@@ -470,7 +472,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     HOOK(g_collectPickupsFn),
     HOOKED(CheckPlayerShotsHitAliens),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
@@ -494,7 +496,7 @@ FrameStep kMeteorStormEndSteps[] = {
     HOOKED(UpdateDebris),
     HOOKED(UpdateMeteorStormBanner),
     HOOKED(UpdateWarpSequence),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateSparks),
     HOOKED(UpdateExplosions),
     OWN("g_playerControlFn", RunPlayerControl),
@@ -507,7 +509,7 @@ FrameStep kGemDropSteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     HOOKED(UpdateGemDropBanner),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED_UNLESS_ASKED(UpdateGemDrop, g_callIsGemDropBannerShowing),
     HOOKED(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
@@ -536,7 +538,7 @@ FrameStep kTurnGetReadySteps[] = {
     HOOKED(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),

@@ -8,6 +8,8 @@
 #include "core/frameroutines.h"
 #include "game/gametables.h"
 #include "game/graphics.h"
+#include "game/hud.h"
+#include "core/panelstate.h"
 #include "game/levelstart.h"
 #include "core/session.h"
 #include "game/videooptions.h"
@@ -137,6 +139,9 @@ void RunMainLoopPass()
     if (g_screenCallback) {
         g_screenCallback();
     }
+    if (g_showFps) {
+        DrawFps();
+    }
     FlushAllDrawQueues();
     PresentFrame();
     SysPumpEvents();
@@ -181,7 +186,9 @@ int GameMain(int /*argc*/, char** /*argv*/)
     ResetPlayfield();
     InitCounterCodes();
 
+    g_sideBarRedrawFrames = 2;
     g_clearPlayfieldFn = ClearPlayfield;
+    g_hudTopLineFn = DrawTopLineOnePlayer;
 
     LoadSettings();
     g_playerControlFn = ControlShipHuman;

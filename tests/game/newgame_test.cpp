@@ -4,6 +4,7 @@
 #include "levelflow_fixture.h"
 
 #include "engine/drawqueues.h"
+#include "game/hud.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
 #include "playfield/control.h"
@@ -32,7 +33,8 @@ struct Variants {
     Fn collect = Routine<4>, collectBoth = Routine<5>;
     Fn shotsHit = Routine<6>, shotsHitBoth = Routine<7>;
     Fn scoop = Routine<8>, scoopBoth = Routine<9>;
-    Fn topOne = Routine<12>, topTurns = Routine<13>, topTogether = Routine<14>, topTimeTrial = Routine<15>;
+    Fn topOne = DrawTopLineOnePlayer, topTurns = DrawTopLineTwoPlayersTurns,
+       topTogether = DrawTopLineTwoPlayersTogether, topTimeTrial = DrawTopLineTimeTrial;
     Fn borders = Routine<16>, starsAtShipSpeed = Routine<17>, streakStars = Routine<18>;
     Fn alienShots = Routine<19>, alienShotsBright = Routine<20>;
 
@@ -44,10 +46,6 @@ struct Variants {
         g_callCheckAlienShotsHitBothShips = shotsHitBoth;
         g_callScoopCaptureAliens = scoop;
         g_callScoopCaptureBothShips = scoopBoth;
-        g_callDrawTopLineOnePlayer = topOne;
-        g_callDrawTopLineTwoPlayersTurns = topTurns;
-        g_callDrawTopLineTwoPlayersTogether = topTogether;
-        g_callDrawTopLineTimeTrial = topTimeTrial;
         g_callDrawPlayfieldBorders = borders;
         g_callDrawStarfieldAtShipSpeed = starsAtShipSpeed;
         g_callDrawStreakStars = streakStars;
