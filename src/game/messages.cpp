@@ -260,7 +260,7 @@ bool DrawPerfectBonus(const int (&players)[kTablePlayers], int count)
 
 void CountKills(const int (&players)[kTablePlayers], int count)
 {
-    // LATER(PlaySampleAtVolume): when a count is made, SFX_BELL3 once at volume 155, centre pan; faded in the one-player table, at once in the duel.
+    // LATER(PlaySample): when a count is made, SFX_BELL3 (PlaySampleAtVolume) once at volume 155, centre pan; faded in the one-player table, at once in the duel.
     for (int n = 0; n < count; ++n) {
         const int player = players[n];
         Player& p = PlayerAt(player);
