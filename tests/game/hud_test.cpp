@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <string>
 
 namespace {
@@ -328,6 +329,90 @@ TEST_F(Hud, AnnouncingANewRankShowsItsCentreMessage)
     EXPECT_STREQ(g_centreMessage, "******  NEW RANK IS NOW AVAILABLE  ******");
     EXPECT_EQ(g_centreMessageStyle, kCentreStyleRandom);
     EXPECT_EQ(g_centreMessageUntil, g_nowMs + 5000);
+}
+
+// Which side panels a top line drew, by their LEVEL label.
+std::pair<bool, bool> PanelsDrawn()
+{
+    return {QueuedAlike(true, [] { DrawTextSmallOnTop("LEVEL", 12, 580, 3); }),
+            QueuedAlike(true, [] { DrawTextSmallOnTop("LEVEL", 748, 580, 4); })};
+}
+
+TEST_F(Hud, TwoPlayerLinesDrawBothPanelsButOnlyTheStormPlayersWhileTheMeterShows)
+{
+    struct Case {
+        const char* name;
+        int mode, state, current, stormPlayer;
+        float slide;
+        bool left, right;
+    };
+    const Case cases[] = {
+        {"turns", MODE_TWO_PLAYERS_TURNS, GS_PLAYING, 1, 0, kStormMeterHidden, true, true},
+        {"turns, meter in", MODE_TWO_PLAYERS_TURNS, GS_PLAYING, 1, 0, 500.0f, false, true},
+        {"turns, storm", MODE_TWO_PLAYERS_TURNS, GS_METEOR_STORM, 0, 1, kStormMeterHidden, true, false},
+        {"together", MODE_TWO_PLAYERS_TOGETHER, GS_PLAYING, 0, 1, kStormMeterHidden, true, true},
+        {"together, storm end", MODE_TWO_PLAYERS_TOGETHER, GS_METEOR_STORM_END, 0, 1, kStormMeterHidden, false, true},
+        {"together, meter in", MODE_TWO_PLAYERS_TOGETHER, GS_PLAYING, 1, 0, 10.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetDrawQueues();
+        g_gameMode = c.mode;
+        g_gameState = c.state;
+        g_currentPlayer = c.current;
+        g_session.meteorStormPlayer = c.stormPlayer;
+        g_stormMeterSlide = c.slide;
+        if (c.mode == MODE_TWO_PLAYERS_TURNS) {
+            DrawTopLineTwoPlayersTurns();
+        } else {
+            DrawTopLineTwoPlayersTogether();
+        }
+        EXPECT_EQ(PanelsDrawn(), std::make_pair(c.left, c.right));
+    }
+}
+
+TEST_F(Hud, TheTurnsLabelOfTheCurrentPlayerFlashes)
+{
+    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_currentPlayer = 1;
+    g_players[1].score = 7;  // "7": one character
+    std::set<int> colours;
+    for (int frame = 0; frame < 30; ++frame) {
+        ResetDrawQueues();
+        g_nowMs += 16;
+        DrawTopLineTwoPlayersTurns();
+        EXPECT_TRUE(QueuedAlike(false, [] { DrawTextBig("PL1", 80, 2, 2); }));
+        for (int c : {0, 2}) {
+            if (QueuedAlike(false, [c] { DrawTextBig("PL2", 800 - 12 - 122, 2, c); })) {
+                colours.insert(c);
+            }
+        }
+    }
+    EXPECT_EQ(colours, (std::set<int>{0, 2}));
+}
+
+TEST_F(Hud, HeldLettersAndRankMarkersShowInTheirPlaces)
+{
+    Player& p = g_players[0];
+    p.hasLetterE = 1;
+    p.hasLetterA = 1;
+    p.rankMarkers = 1.0f + 32.0f;
+    g_iconFrames[kLetterIconFirst + 4] = 3;
+    DrawPlayerPanel(0, 32, 768);
+    int letters = 0;
+    for (const BlitEntry& e : fixture::Queued(true)) {
+        if (e.texture == g_texBonuses) {
+            ++letters;
+            const bool e0 = e.dstY == 85.0f && e.srcX1 == 0 && e.srcY1 == 60;
+            const bool a4 = e.dstY == 169.0f && e.srcX1 == 60 && e.srcY1 == 140;
+            EXPECT_TRUE(e0 || a4) << e.dstY;
+        }
+    }
+    EXPECT_EQ(letters, 2);
+    EXPECT_EQ(PanelCells(48, 0), 1);
+    EXPECT_EQ(PanelCells(80, 4), 1);
+    EXPECT_EQ(CountAt(true, g_texDiv, 195.0f) + CountAt(true, g_texDiv, 225.0f), 2);
+    EXPECT_EQ(PanelCells(64, 0) + PanelCells(64, 4) + PanelCells(48, 4) + PanelCells(80, 0), 0);
 }
 
 // ---- Pop-ups drawn
