@@ -16,7 +16,6 @@ void (*g_callUpdateSparks)() = nullptr;
 void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateAlienShots)() = nullptr;
-void (*g_callPlayPendingPositionalSounds)() = nullptr;
 void (*g_callUpdateStarfield3D)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
 void (*g_callRunGameOver)() = nullptr;
@@ -47,24 +46,12 @@ void (*g_callDrawMeteorStormEndFrame)() = nullptr;
 void (*g_callDrawGemDropFrame)() = nullptr;
 void (*g_callRunInputConfigScreen)() = nullptr;
 
-// ---- Common part of the frame
-void (*g_callCheckSongEnd)() = nullptr;
-void (*g_callUpdateSpeechQueue)() = nullptr;
-void (*g_callQueueWelcomeVoice)() = nullptr;
-
-// ---- Sound, music and game flow
-void (*g_callPauseSound)() = nullptr;
-void (*g_callResumeSound)() = nullptr;
-void (*g_callPlayMusicForScene)() = nullptr;
-void (*g_callApplyMusicVolume)() = nullptr;
-void (*g_callSetEffectsVolume)(int volume) = nullptr;
-void (*g_callPlayKeyClick)() = nullptr;
+// ---- Game flow
 void (*g_callEndGame)() = nullptr;
 void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callArmPauseRays)() = nullptr;
 
 // ---- Pause frame
-void (*g_callRestartMusicOnF6)() = nullptr;
 void (*g_callRunPausedQuitDialogs)() = nullptr;
 void (*g_callRunPausedProfileWindow)() = nullptr;
 void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
@@ -81,6 +68,10 @@ void (*g_callDrawStarfieldAtShipSpeed)() = nullptr;
 void (*g_callDrawStreakStars)() = nullptr;
 void (*g_callDrawAlienShots)() = nullptr;
 void (*g_callDrawAlienShotsBright)() = nullptr;
+
+// ---- The profile store
+int (*g_callLoggedInProfileNumber)() = nullptr;
+int (*g_callGetProfileVoicePack)() = nullptr;
 
 // ---- Queries
 bool (*g_callTextFieldHasFocus)() = nullptr;

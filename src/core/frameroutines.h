@@ -1,5 +1,5 @@
 // Routines that are called before the units that own them exist: the update
-// routines of the game states, the screen routines and the sound, player and
+// routines of the game states, the screen routines and the player and
 // game-flow routines that pausing, resuming and the frame's common part need.
 //
 // Each is a null routine pointer named after the routine (g_call + its name),
@@ -23,7 +23,6 @@ extern void (*g_callUpdateSparks)();
 extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
 extern void (*g_callUpdateAlienShots)();
-extern void (*g_callPlayPendingPositionalSounds)();
 extern void (*g_callUpdateStarfield3D)();
 extern void (*g_callUpdateTitleMenu)();
 extern void (*g_callRunGameOver)();
@@ -57,28 +56,13 @@ extern void (*g_callDrawMeteorStormEndFrame)();
 extern void (*g_callDrawGemDropFrame)();
 extern void (*g_callRunInputConfigScreen)();
 
-// ---- Common part of the frame
-// When the song's end time has passed: the next song; a song of real length
-// that ends while the promotion screen has shown its time ends that screen.
-extern void (*g_callCheckSongEnd)();
-extern void (*g_callUpdateSpeechQueue)();
-extern void (*g_callQueueWelcomeVoice)();
-
-// ---- Sound, music and game flow
-extern void (*g_callPauseSound)();
-extern void (*g_callResumeSound)();
-extern void (*g_callPlayMusicForScene)();
-extern void (*g_callApplyMusicVolume)();
-extern void (*g_callSetEffectsVolume)(int volume);
-extern void (*g_callPlayKeyClick)();
+// ---- Game flow
 extern void (*g_callEndGame)();
 extern void (*g_callCatchDropGems)(int player);
 // The two fans of pause rays ("pause4.tga") in the burst sprites.
 extern void (*g_callArmPauseRays)();
 
 // ---- Pause frame
-// F6 restarts the game music (the time trial's in the time trial).
-extern void (*g_callRestartMusicOnF6)();
 // The open "QUIT TO WINDOWS?" and "QUIT GAME?" windows: mouse focus, ESC or
 // a cleared flag closes each and resumes, then their events.
 extern void (*g_callRunPausedQuitDialogs)();
@@ -102,6 +86,13 @@ extern void (*g_callDrawStarfieldAtShipSpeed)();
 extern void (*g_callDrawStreakStars)();
 extern void (*g_callDrawAlienShots)();
 extern void (*g_callDrawAlienShotsBright)();
+
+// ---- The profile store
+// The logged-in profile's file number, -1 when none is logged in (a null
+// entry counts as none).
+extern int (*g_callLoggedInProfileNumber)();
+// The voice set of the logged-in profile.
+extern int (*g_callGetProfileVoicePack)();
 
 // ---- Queries
 // The player has no life left (lives at or below the counter base).

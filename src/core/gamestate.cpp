@@ -20,6 +20,7 @@ float g_gameSpeed = 1.0f;
 
 int g_inputLock = 0;
 Deadline g_inputLockUntil = kDeadlineOff;
+Deadline g_idleDeadline = kDeadlineOff;
 
 GameStateForGame g_gameStateForGame{};
 Deadline& g_bonusResultsUntil = g_gameStateForGame.bonusResultsUntil;

@@ -86,6 +86,10 @@ void ResetGameStateForGame();
 // down by the frame driver while positive.
 extern int g_demoExitGuard;
 
+// When the title starts the demo by itself; every key click moves it on.
+extern Deadline g_idleDeadline;
+inline constexpr uint32_t kKeyClickIdleMs = 60000;
+
 // The aliens' watch that the wave-complete rule reads.
 extern uint32_t g_lastAlienSeenMs;    // last time a non-escort alien was drawn
 extern int g_idleAlienFrames;         // play frames in which no alien acted

@@ -19,6 +19,8 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 uint32_t g_lastPlayFrameMs = 0;
 int g_prevMouseX = 0;
@@ -49,6 +51,7 @@ namespace {
 constexpr uint32_t kStormMeterMs = 1000;
 constexpr uint32_t kStormEndMeterMs = 10000;
 constexpr int kPauseBounceFrames = 200;
+constexpr int kWelcomeGapMs = 50;
 
 uint32_t (*s_frameClock)() = SysGetTicks;
 
@@ -113,9 +116,9 @@ void StartDueSong()
         return;
     }
     g_nextSongMs = kDeadlineOff;
-    CallIfSet(g_callPlayMusicForScene);
+    PlayMusicForScene();
     if (g_gameState == GS_PAUSED) {
-        CallIfSet(g_callPauseSound);
+        PauseSound();
     }
 }
 
@@ -123,7 +126,7 @@ void GreetOnce()
 {
     if (g_welcomeVoicePlayed == 0) {
         g_welcomeVoicePlayed = 1;
-        CallIfSet(g_callQueueWelcomeVoice);
+        QueueSpeech(g_voiceSamples[VOICE_WELCOME], kWelcomeGapMs, 0);
     }
 }
 
@@ -161,7 +164,7 @@ void ScreenshotKey()
     if (g_screenshotKeyLatch) {
         g_screenshotKeyLatch = 0;
         TakeScreenshot();
-        CallIfSet(g_callPlayKeyClick);
+        PlayKeyClick();
     }
 }
 
@@ -325,16 +328,16 @@ FrameStep kCommonSteps[] = {
     OWN("StartDueSong", StartDueSong),
     OWN("QueueWelcomeVoice", GreetOnce),
     STEP_UNLESS(AnimateHudIcons, Paused),
-    HOOKED(CheckSongEnd),
+    STEP(CheckSongEnd),
     OWN("HideCursorInPlay", HideCursorInPlay),
-    HOOKED(UpdateSpeechQueue),
+    STEP(UpdateSpeechQueue),
     OWN("CheckTimeTrialClock", CheckTimeTrialClock),
     OWN("CountDownDemoExitGuard", CountDownDemoExitGuard),
     OWN("ScreenshotKey", ScreenshotKey),
 };
 
 FrameStep kPausedSteps[] = {
-    HOOKED(RestartMusicOnF6),
+    STEP(RestartMusicOnF6),
     HOOKED(RunPausedQuitDialogs),
     HOOKED(RunPausedProfileWindow),
     OWN("ResumeOnPauseKeys", ResumeOnPauseKeys),
@@ -362,7 +365,7 @@ FrameStep kPlayingSteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(StartPendingWarp),
     STEP(CheckWaveComplete),
@@ -436,7 +439,7 @@ FrameStep kGetReadySteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(UpdateGetReady),
 };
@@ -456,7 +459,7 @@ FrameStep kWarpSteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(UpdateGetReady),
 };
@@ -481,7 +484,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(StartPendingWarp),
     STEP(CheckWaveComplete),
@@ -547,7 +550,7 @@ FrameStep kTurnGetReadySteps[] = {
     HOOKED(UpdatePickups),
     HOOKED(UpdateAlienShots),
     STEP(UpdateAliens),
-    HOOKED(PlayPendingPositionalSounds),
+    STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(UpdateTurnGetReady),
 };
@@ -679,7 +682,7 @@ void PauseGame()
         speed = RandFloat(-1.0f, 1.0f);
     }
     CallIfSet(g_callArmPauseRays);
-    CallIfSet(g_callPauseSound);
+    PauseSound();
 }
 
 void ResumeGame()
@@ -693,9 +696,9 @@ void ResumeGame()
     g_gameState = g_pausedState;
     StampPauseEnd();
     AddPauseToPlayTimeClock();
-    CallIfSet(g_callResumeSound);
-    CallIfSet(g_callSetEffectsVolume, static_cast<int>(g_settings.effectVolume));
-    CallIfSet(g_callApplyMusicVolume);
+    ResumeSound();
+    SetEffectsVolume(g_settings.effectVolume);
+    ApplyMusicVolume();
     RemovePiercingShots();
     g_mouseMode = 0;
     SysHideCursor();

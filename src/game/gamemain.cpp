@@ -14,7 +14,9 @@
 #include "core/session.h"
 #include "game/videooptions.h"
 #include "core/settings.h"
+#include "persist/playlist.h"
 #include "persist/settingsfile.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/pack.h"
@@ -29,7 +31,10 @@
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/shipdraw.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
+#include <algorithm>
 #include <cstdint>
 
 void (*g_mainLoopPassHook)() = nullptr;
@@ -39,6 +44,8 @@ int g_joystickCount = 0;
 namespace {
 
 constexpr const char* kWindowTitle = "Valkoren " VALKOREN_VERSION;
+// Loading ends in silence; the title song comes in this long after.
+constexpr uint32_t kTitleSongDelayMs = 1500;
 
 }  // namespace
 
@@ -78,6 +85,7 @@ int InitGame()
     if (!opened && !SysOpenWindow(kScreenWidth, kScreenHeight, windowed, kWindowTitle, nullptr)) {
         WriteDebugLog("ERROR :  Could not open window\n");
         WriteDebugLog("OpenScreen Failed");
+        CloseSound();
         SysCloseWindow();
         return 0;
     }
@@ -91,6 +99,9 @@ int InitGame()
     WriteDebugLog("Restore Surfaces passed...\r\n");
     PlacePlayerShip(1);
     WriteDebugLog("Init fighter passed...\r\n");
+    SetMusicScene(MUSIC_TITLE);
+    g_nextSongMs = g_nowMs + kTitleSongDelayMs;
+    WriteDebugLog("Set volum passed...\r\n");  // spelled so: the log's own words
     g_lastPlayFrameMs = g_nowMs;
     g_gameState = GS_MAIN_MENU;
     return 1;
@@ -101,8 +112,8 @@ void OnFocusChange(int gained)
     if (gained) {
         SysHideCursor();
         // A paused game keeps its sound paused until the player resumes it.
-        if (g_gameState != GS_PAUSED && g_callResumeSound) {
-            g_callResumeSound();
+        if (g_gameState != GS_PAUSED) {
+            ResumeSound();
         }
         return;
     }
@@ -114,9 +125,7 @@ void OnFocusChange(int gained)
         case GS_HISCORE_ENTRY:
         case GS_INPUT_CONFIG:
         case GS_ENDING:
-            if (g_callPauseSound) {
-                g_callPauseSound();
-            }
+            PauseSound();
             break;
         default:
             PauseGame();  // a game in progress waits for the player
@@ -144,6 +153,9 @@ void RunMainLoopPass()
     }
     FlushAllDrawQueues();
     PresentFrame();
+    if (g_soundEnabled) {
+        SysUpdateSound();
+    }
     SysPumpEvents();
     if (g_mainLoopPassHook) {
         g_mainLoopPassHook();
@@ -154,15 +166,23 @@ void ExitGame()
 {
     FreeLevelCache();
     ReleaseActiveAlienGfx();
+    DeleteSetProFile();
     ResetDrawQueuesKeepOverlay();
     ReleaseGraphics();
+    FreeM3uPlaylist();
+    SysStopAllSound();
+    SysResumeAudio();
     WriteDebugLog("\r\n*** EXITING VALKOREN ***\r\n");
+    CloseSound();
     SysCloseWindow();
 }
 
 int GameMain(int /*argc*/, char** /*argv*/)
 {
     ClearLevelCacheRecords();
+    for (auto& table : g_effectChannels) {
+        table.fill(0);
+    }
     SysInit();
     // Start-up sets deadlines from the frame clock ("now plus a delay"), so
     // the clock is stamped before the first of them; with a clock still at 0
@@ -185,6 +205,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
     ResetPlayfield();
     InitCounterCodes();
+    DeleteSetProFile();  // a music player left over from the last run edits no list
 
     g_sideBarRedrawFrames = 2;
     g_clearPlayfieldFn = ClearPlayfield;
@@ -209,12 +230,17 @@ int GameMain(int /*argc*/, char** /*argv*/)
     LoadAttackWaves();
     CountMalfunctionLevels();
     WriteDebugLog("Loading of attack patterns is passed...\r\n");
+    // LATER(LoadHiscoreFile): the hiscores load before the play list.
+    LoadPlaylist();
     WriteDebugLog("InitApplication is passed...\r\n");
 
     if (!InitGame()) {
         return 1;
     }
     SysSetFocusCallback(OnFocusChange);
+    InitSound(VoiceSetInUse());
+    LoadM3uPlaylist();
+    g_m3uEntryCount = std::clamp(IndexM3uLines() - 1, 0, kM3uMaxLines - 1);
     BuildFineTrigTables2();
 
     for (int player = 0; player < kPlayerSlots; ++player) {
@@ -233,6 +259,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     RegisterAlienGfxUser(AliensHoldAlienGfx);
 
     BuildDegreeTrigTables();
+    BuildPanAndVolumeTables();
 
     // Every start begins a one-player game on NORMAL, whatever was saved.
     g_gameMode = MODE_ONE_PLAYER;
@@ -259,7 +286,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_smoothTintedQueueCount = 0;
 
     g_backgroundZone = 1;
-    g_nextSongMs = g_nowMs + 1500;
+    g_nextSongMs = g_nowMs + kTitleSongDelayMs;
     g_settings.difficultyPace = 60;
 
     while (!SysQuitRequested()) {

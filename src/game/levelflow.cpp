@@ -14,6 +14,8 @@
 #include "platform/window.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 #include <algorithm>
 #include <climits>
@@ -39,12 +41,42 @@ void CallResetHurryTimer()
     }
 }
 
-// Which GET READY voice speaks: one of 3, one more with the second voice,
-// one fewer for each of the first and the third that is missing. No voice
-// is loaded yet, which leaves one; the pick is drawn all the same, so that
-// the draws after it stay where they will be.
-// LATER(QueueSpeech): the count takes the voices that are loaded.
-int PickGetReadyVoice() { return RandInt(0, 1); }
+constexpr int kGetReadyVoiceGapMs = 50;
+constexpr int kFullVolume = 255;
+
+bool VoiceLoaded(VoiceId id) { return g_voiceSamples[static_cast<size_t>(id)] != 0; }
+
+void QueueVoice(VoiceId id) { QueueSpeech(g_voiceSamples[static_cast<size_t>(id)], kGetReadyVoiceGapMs, 1); }
+
+// One of the GET READY calls, drawn among those the voice set has.
+void QueueGetReadyVoice()
+{
+    const int n = 3 + (VoiceLoaded(VOICE_GETREADY2) ? 1 : 0) - (VoiceLoaded(VOICE_GETREADY) ? 0 : 1) -
+                  (VoiceLoaded(VOICE_GETREADY3) ? 0 : 1);
+    const int k = RandInt(0, n);
+    QueueVoice(k <= 1 ? VOICE_GETREADY : k == 2 ? VOICE_GETREADY2 : VOICE_GETREADY3);
+}
+
+// Two ships at once: both named while both have lives, else the one left.
+void QueueTogetherPlayersVoice()
+{
+    if (!IsOutOfLives(0) && !IsOutOfLives(1)) {
+        QueueVoice(VOICE_PLAYERS);
+    } else {
+        QueueVoice(IsOutOfLives(0) ? VOICE_PLAYER2 : VOICE_PLAYER1);
+    }
+}
+
+void QueuePlayerVoice()
+{
+    if (g_gameMode == MODE_TWO_PLAYERS_TURNS) {
+        QueueVoice(g_currentPlayer == 0 ? VOICE_PLAYER1 : VOICE_PLAYER2);
+    } else if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+        QueueTogetherPlayersVoice();
+    }
+}
+
+void PlayWarpStart() { PlaySample(g_effectSamples[SFX_WARP], -1, kFullVolume, 0.0f); }
 
 uint32_t GetReadyLength() { return g_gameMode == MODE_TIME_TRIAL ? kTimeTrialGetReadyMs : kGetReadyMs; }
 
@@ -174,8 +206,9 @@ void UpdateGetReady()
         }
     }
     BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
-    // LATER(QueueSpeech): the speech queue is cleared; the picked GET READY voice (and the player's) is queued.
-    (void)PickGetReadyVoice();
+    ClearSpeechQueue();
+    QueueGetReadyVoice();
+    QueuePlayerVoice();
     g_getReadyEndMs = g_nowMs + GetReadyLength();
     g_getReadyTextsBuilt = 1;
 }
@@ -207,8 +240,8 @@ void UpdateTurnGetReady()
         }
     }
     BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
-    // LATER(QueueSpeech): the picked GET READY voice and the player voice are queued.
-    (void)PickGetReadyVoice();
+    QueueGetReadyVoice();
+    QueuePlayerVoice();
     g_getReadyTextsBuilt = 1;
 }
 
@@ -217,7 +250,7 @@ void SwitchPlayer()
     if (g_gameState == GS_GAME_OVER) {
         return;
     }
-    // LATER(StopLoopingSounds): the looping alien sounds stop.
+    StopLoopingSounds();
     const int leaving = g_currentPlayer == 1 ? 1 : 0;
     if (g_gameState == GS_WARP_MALFUNCTION) {
         // The malfunction fight is abandoned; the warp resumes on his next turn.
@@ -243,8 +276,8 @@ void SwitchPlayer()
         g_turnGetReadyEndMs = g_nowMs + kTurnGetReadyMs;
         return;
     }
-    // His stage had ended: his warp starts at once (the warp sound comes
-    // with the sound system).
+    // His stage had ended: his warp starts at once.
+    PlayWarpStart();
     p.warpPhase1 = p.warpPhaseLength;
     PrepareShipForWarp(p);
     p.warpPending = 0;
@@ -288,7 +321,10 @@ void StartPendingWarp()
     if (g_gameState == GS_PLAYING && g_callAnyPickupVisible && g_callAnyPickupVisible()) {
         return;
     }
-    // LATER(PlaySample): SFX_WARP, and SFX_WARP3 in play.
+    PlayWarpStart();
+    if (g_gameState == GS_PLAYING) {
+        PlaySample(g_effectSamples[SFX_WARP3], -1, kFullVolume, 0.0f);
+    }
     p.warpPhase1 = p.warpPhaseLength;
     if (TwoShips()) {
         PrepareShipForWarp(g_players[0]);
@@ -307,7 +343,9 @@ void EndWaveInPlay()
     if (!WaveEndDue(p)) {
         return;
     }
-    // LATER(PlayGameMusic): the time trial's music comes back.
+    if (g_gameMode == MODE_TIME_TRIAL && g_musicScene != MUSIC_TIME_TRIAL) {
+        PlayGameMusic();  // the time trial's music comes back after a bonus scene
+    }
     if (p.bonusLevel != 0) {
         if (!p.tallyDone) {
             // The result table first; it clears g_bonusResultsUntil when done.

@@ -15,6 +15,8 @@
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,6 +48,7 @@ constexpr int kScreenCentreX = 400;
 constexpr int kMaxFormationScore = 50000;
 constexpr int kMaxAttackerScore = 200000;
 constexpr int kMaxBossScore = 20000000;
+constexpr int kBossHumVolume = 250;
 constexpr int kEntryFastDiveChance = 3500;  // a level's mark for "dives all the time"
 constexpr int kFastDiveChance = 35000;
 constexpr int kAttackerDiveChance = 100;
@@ -307,7 +310,7 @@ void AddGunMount(Alien& boss, int32_t kind, const Formation& form)
 
 // The first free record becomes the boss, flying formation 0's path; the
 // formations of gun kinds give it its gun mounts. False when the field is full.
-bool PlaceBoss(AlienField& field)
+bool PlaceBoss(int fieldIndex, AlienField& field)
 {
     int next = 0;
     const int i = NextFreeAlien(field, next);
@@ -334,7 +337,8 @@ bool PlaceBoss(AlienField& field)
     a.frameDelayCounter = a.frameDelay;
     a.pingPong = g_level.anims[0].pingPong;
     a.scoreValue = std::clamp(g_level.attackerScores[0], 0, kMaxBossScore);
-    // LATER(PlaySampleOnChannel): the boss hum SFX_BOSS starts on the boss's loop channel at volume 250.
+    SoundHandle& hum = g_effectChannels[static_cast<size_t>(fieldIndex)][static_cast<size_t>(i)];
+    hum = PlaySampleOnChannel(hum, g_effectSamples[SFX_BOSS], -1, kBossHumVolume, 0.0f);
     g_bossHumPitch = RandInt(g_bossHumPitchMin, g_bossHumPitchMax);
     g_bossHumPitchStep = RandInt(-100, 100);
     const int formations = std::clamp(g_level.formationCount, 0, kMaxFormations);
@@ -597,16 +601,20 @@ void StartLevel()
     p.attackerAliens = 0;
     ForWavePlayers([](Player& q) { q.bonusLevelKills = 0; });
 
-    // LATER(PlayBossMusic): the level's music, the boss's own in a boss level.
     if (g_level.kind == LEVEL_BOSS) {
+        PlayBossMusic();
         // Boss levels have no formation aliens and no attackers: the
         // formations are the boss's paths, ports and gun mounts.
-        const int32_t placed = PlaceBoss(field) ? 1 : 0;
+        const int32_t placed = PlaceBoss(fieldIndex, field) ? 1 : 0;
         ForWavePlayers([placed](Player& q) {
             q.formationAliens = placed;
             q.waveTotal = placed;
         });
         return;
+    }
+    const int levelScene = g_gameMode == MODE_TIME_TRIAL ? MUSIC_TIME_TRIAL : MUSIC_GAME;
+    if (g_musicScene != levelScene) {
+        PlayGameMusic();
     }
     int next = 0;
     const int32_t formationAliens = PlaceFormations(fieldIndex, field, next);

@@ -21,6 +21,8 @@
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/shipdraw.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 int32_t g_difficultyBeforeTimeTrial = DIFFICULTY_NORMAL;
 int32_t g_difficultyPaceBeforeTimeTrial = 60;  // NORMAL's pace, as in the settings' defaults
@@ -156,6 +158,8 @@ void StartNewGame(bool /*refillSaves*/)
     ResetMeteorStormForGame();
     ResetMessagesForGame();
     ResetScorePopupsForGame();
+    // Every sound stops with the last game's loop channels and song position.
+    ResetSoundForGame();
     // LATER(g_endingPictureIndex): the ending starts at its first picture (1).
     // LATER(g_shopLeftOnce): the shop's first-visit flag is cleared.
     // LATER(g_restartNeeded): no restart is pending.
@@ -183,7 +187,6 @@ void StartNewGame(bool /*refillSaves*/)
     // LATER(g_mostMoneyThisGame): the most money held this game is 0.
 
     // LATER(ReturnToTitleMusic): the hall-of-fame music gives way, its flag cleared.
-    // LATER(SysStopAllSound): every sound stops, then SysResumeAudio.
     // LATER(CloseAllGuiWindows): every open window closes.
 
     if (!demo) {
@@ -198,10 +201,8 @@ void StartNewGame(bool /*refillSaves*/)
     SetupPlayersForGameMode();
     g_currentPlayer = 0;
     // LATER(LoadTopScore): the top score of the game's table is loaded.
-    if (g_callSetEffectsVolume) {
-        g_callSetEffectsVolume(static_cast<int>(g_settings.effectVolume));
-    }
-    // LATER(SetSpeechVolume): the voices take Settings.voiceVolume.
+    SetEffectsVolume(g_settings.effectVolume);
+    SetSpeechVolume(g_settings.voiceVolume);
     ResetPlayfield();
     // LATER(ClearSparks): every spark ends.
     // LATER(TrackTopScore): the top score is followed from here.
@@ -239,7 +240,7 @@ void StartNewGame(bool /*refillSaves*/)
         // LATER(g_bonusWeights): the time trial's drop weights.
     }
 
-    // LATER(PlayGameMusic): the game's music starts.
+    PlayGameMusic();
     g_clearPlayfieldFn = ClearPlayfield;
     CurrentPlayer().bonusLevel = 0;
     CurrentPlayer().tallyDone = 0;

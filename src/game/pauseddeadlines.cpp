@@ -6,6 +6,8 @@
 #include "game/messages.h"
 #include "playfield/aliens.h"
 #include "playfield/player.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ const PausedDeadline kPausedDeadlines[] = {
     {"Player.mirrorUntil", &g_players[0].mirrorUntil, kPlayerSlots, sizeof(Player)},
     {"Player.hurryAt", &g_players[0].hurryAt, kPlayerSlots, sizeof(Player)},
     {"Player.respawnAt", &g_players[0].respawnAt, kPlayerSlots, sizeof(Player)},
+    {"SpeechItem.startMs", &g_speechQueue[0].startMs, kSpeechQueueSize, sizeof(SpeechItem)},
+    {"g_speechBusyUntil", &g_speechBusyUntil, 1, 0},
+    {"g_songEndMs", &g_songEndMs, 1, 0},
 };
 
 }  // namespace

@@ -23,9 +23,9 @@ struct PausedDeadline {
 //   {"Player.shieldUntil", &g_players[0].shieldUntil, kPlayerSlots, sizeof(Player)},
 // Still to come with their units: the memory station's time-out,
 // cursor step, reveal end and tick times, the banner
-// deadlines of the bonus rounds, the promotion's show and wait deadlines,
-// the speech queue's start times and the song's end time. Timers that are meant to fire during a pause (the delayed song start)
-// and the pause's own clocks are not on the list.
+// deadlines of the bonus rounds, the promotion's show and wait deadlines.
+// Timers that are meant to fire during a pause (the delayed song start) and
+// the pause's own clocks are not on the list.
 std::span<const PausedDeadline> PausedDeadlines();
 
 // Adds delta to every running deadline on the list.

@@ -5,6 +5,8 @@
 #include "platform/window.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 #include <cstdio>
 #include <cstring>
@@ -252,7 +254,9 @@ void LoadSettings()
     }
 
     g_alienGfxLimit = g_settings.alienGfxBuffers;
-    // LATER(SetSpeechVolume): SetSpeechVolume, SetEffectsVolume and ApplyMusicVolume.
+    SetSpeechVolume(g_settings.voiceVolume);
+    SetEffectsVolume(g_settings.effectVolume);
+    ApplyMusicVolume();
     g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
 }
 

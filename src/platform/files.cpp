@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -39,6 +40,40 @@ bool SysReadDiskFile(const char* path, size_t maxBytes, std::vector<uint8_t>& ou
         return false;
     }
     return true;
+}
+
+bool SysReadDiskFilePrefix(const char* path, size_t maxBytes, std::vector<uint8_t>& out)
+{
+    out.clear();
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return false;
+    }
+    out.resize(std::min(static_cast<size_t>(st.st_size), maxBytes));
+    size_t done = 0;
+    bool ok = true;
+    while (done < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) {
+            break;  // the file shrank under us: keep what was there
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(ok ? done : 0);
+    return ok;
 }
 
 bool SysWriteFileAtomic(const char* path, const void* data, size_t size)

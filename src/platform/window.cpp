@@ -1,6 +1,7 @@
 #include "platform/window.h"
 #include "platform/version.h"
 
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/sdl_handles.h"
 #include "platform/system.h"
@@ -236,6 +237,8 @@ void SysPumpEvents()
     while (SDL_PollEvent(&event)) {
         SysHandleEvent(event);
     }
+    // Slides keep moving while a screen pumps events in a loop of its own.
+    SysUpdateSound();
 }
 
 void SysWaitWhileInactive()
@@ -245,6 +248,7 @@ void SysWaitWhileInactive()
         if (SDL_WaitEventTimeout(&event, 100)) {
             SysHandleEvent(event);
         }
+        SysUpdateSound();
     }
 }
 

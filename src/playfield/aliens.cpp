@@ -1,7 +1,8 @@
 // The alien update and its formation modes. Every draw of the random
 // generator happens in a fixed order per alien and per frame, so a seed
 // replays a level exactly; where the sound or the alien-shot table would
-// act, the draws that go with them are still made.
+// act, the draws that go with them are still made. Sounds play with the
+// pitch drawn at their place, so a silent game draws exactly as a loud one.
 #include "playfield/aliens.h"
 
 #include "engine/drawqueues.h"
@@ -14,6 +15,7 @@
 #include "platform/window.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
+#include "sound/effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +50,8 @@ constexpr int kNoFireRewardRockets = 10;
 constexpr int64_t kNoFireRewardPoints = 50000;
 constexpr uint32_t kNoFireRewardMessageMs = 1500;
 constexpr float kFixedScale = 256.0f;
+constexpr int kFallingVolume = 150;
+constexpr int kSwarmCallVolume = 220;
 
 // The frame's shared facts: the movement factor, whose field it is and
 // whether the aliens may move at all.
@@ -308,18 +312,27 @@ void StartDive(AlienField& field, int index, float s)
 {
     Alien& a = field[static_cast<size_t>(index)];
     JoinDive(a, RandInt(0, g_attackWaveCount), s);
+    bool escortsFound = false;  // by the last gathering
     if (!a.leaderHasEscorts && a.leaderIndex == -1 && RandInt(0, 100) < g_session.escortChance) {
-        GatherEscorts(field, index, s);
+        escortsFound = GatherEscorts(field, index, s);
     }
     if (!a.leaderHasEscorts && a.leaderIndex == -1) {
         if (RandInt(0, 10) < g_session.escortChance + 1 && !SheetIsActiveSlot(a, 0)) {
-            GatherEscorts(field, index, s);
+            escortsFound = GatherEscorts(field, index, s);
         }
     }
-    // The dive call of slots 1..3 (its pitch drawn here) plays through the
-    // sound system, which is not part of the game yet.
-    if (SheetIsActiveSlot(a, 0) || SheetIsActiveSlot(a, 1) || SheetIsActiveSlot(a, 2)) {
-        RandInt(35000, 50000);
+    // The dive call by the leader's sheet; an escorted dive sounds bigger.
+    SoundEffectId call = SFX_COUNT;
+    if (SheetIsActiveSlot(a, 0)) {
+        call = SFX_ALIENATTACK;
+    } else if (SheetIsActiveSlot(a, 1)) {
+        call = escortsFound ? SFX_ALIENATTACK4 : SFX_ALIENATTACK3;
+    } else if (SheetIsActiveSlot(a, 2)) {
+        call = escortsFound ? SFX_ALIENATTACK4 : SFX_ALIENATTACK5;
+    }
+    if (call != SFX_COUNT) {
+        const int hz = RandInt(35000, 50000);
+        PlaySample(g_effectSamples[call], hz, VolumeForY(a.y), PanForX(a.x));
     }
 }
 
@@ -342,7 +355,7 @@ void EndDive(Alien& a, const FrameContext& ctx)
             if (breakUp) {
                 StartFreeAttack(a);
             } else {
-                // LATER(PlaySample): SFX_FALLING at volume 150, pan 0.
+                PlaySample(g_effectSamples[SFX_FALLING], -1, kFallingVolume, 0.0f);
                 a.mode = ALIEN_IN_FORMATION;
                 a.x -= a.swayOffsetX;
                 a.y = -150.0f - a.swayOffsetY;
@@ -439,9 +452,8 @@ void RunEntering(AlienField& field, Alien& a, const FrameContext& ctx)
                 g_entryWaitFrames = kEntryWaitAfterStart;
                 g_entryWaitStep = 1;
                 if (g_level.kind == LEVEL_SWARM) {
-                    // The swarm's attack call (its pitch drawn here) comes
-                    // with the sound system.
-                    RandInt(30000, 40000);
+                    const int hz = RandInt(30000, 40000);
+                    PlaySample(g_effectSamples[SFX_ALIENATTACK2], hz, kSwarmCallVolume, PanForX(a.x));
                 }
             }
         } else {
@@ -924,8 +936,7 @@ void UpdateAliens()
     }
 
     g_levelFrameCount += 1;
-    // The four pending positional sounds are cleared by the sound system,
-    // which the game does not have yet.
+    ClearPendingSounds();
     g_bossAlienIndex = -1;
 
     AlienField& field = *ctx.field;

@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "playfield/control.h"
 #include "playfield/weapons.h"
+#include "sound/effects.h"
 
 #include <algorithm>
 #include <climits>
@@ -517,7 +518,7 @@ void EndShieldAndScoop()
         g_players[player].scoopUntil = kDeadlineOff;
         g_players[player].shieldUntil = kDeadlineOff;
     }
-    // LATER(StopLoopingSounds): the looping shield and scoop hums stop.
+    StopLoopingSounds();
 }
 
 int32_t SuperAutoFireInterval(int32_t difficultyPace)

@@ -14,6 +14,11 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "playfield/player.h"
+#include "platform/audio.h"
+#include "sound/effects.h"
+#include "sound/music.h"
+
+#include "sound_fixture.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -80,12 +85,12 @@ void EndGameToTally()
     ++s_endGames;
     g_gameState = GS_GAME_OVER;
 }
-int s_pauseSounds = 0;
-void CountPauseSound() { ++s_pauseSounds; }
-int s_resumeSounds = 0;
-void CountResumeSound() { ++s_resumeSounds; }
-int s_clicks = 0;
-void CountClick() { ++s_clicks; }
+// The audio device on the dummy driver, as start-up leaves it.
+void OpenSound()
+{
+    ASSERT_TRUE(SysOpenAudio());
+    g_soundEnabled = 1;
+}
 
 // A player with no life left, or with three.
 void SetOutOfLives(int player, bool out) { SetLifeCount(g_players[static_cast<size_t>(player)], out ? 0 : 3); }
@@ -451,8 +456,7 @@ TEST_F(DriverFixture, ResumingBetweenFramesStillMovesTheDeadlines)
 
 TEST_F(DriverFixture, PausingAndResumingStateSoundAndPlayTime)
 {
-    g_callPauseSound = CountPauseSound;
-    g_callResumeSound = CountResumeSound;
+    OpenSound();
     g_gameState = GS_WARP;
     Frame();
     const int count = g_pauseCount;
@@ -460,29 +464,29 @@ TEST_F(DriverFixture, PausingAndResumingStateSoundAndPlayTime)
     EXPECT_EQ(g_gameState, GS_PAUSED);
     EXPECT_EQ(g_pausedState, GS_WARP);
     EXPECT_EQ(g_pauseCount, count + 1);
-    EXPECT_EQ(s_pauseSounds, 1);
+    EXPECT_TRUE(SysAudioPaused());
     EXPECT_NE(g_pauseStartTime, 0);
     EXPECT_EQ(g_keyLatches[GK_P], 0);
 
     PauseGame();  // already paused: nothing
     EXPECT_EQ(g_pauseCount, count + 1);
     EXPECT_EQ(g_pausedState, GS_WARP);
-    EXPECT_EQ(s_pauseSounds, 1);
 
     g_mouseMode = 1;
     g_pausedPlayTime = 0;
     SDL_Delay(2);
     ResumeGame();
     EXPECT_EQ(g_gameState, GS_WARP);
-    EXPECT_EQ(s_resumeSounds, 1);
+    EXPECT_FALSE(SysAudioPaused());
     EXPECT_EQ(g_mouseMode, 0);
     EXPECT_GT(g_pausedPlayTime, 0);
     EXPECT_EQ(g_pauseStartTime, 0);
     EXPECT_EQ(g_pauseEndTime, 0);
 
+    SysPauseAudio();
     ResumeGame();  // not paused: nothing
     EXPECT_EQ(g_gameState, GS_WARP);
-    EXPECT_EQ(s_resumeSounds, 1);
+    EXPECT_TRUE(SysAudioPaused());
 }
 
 TEST_F(DriverFixture, TheKeysThatResumeAPause)
@@ -574,38 +578,35 @@ TEST_F(DriverFixture, ThePauseFrameAnimatesRaysTintAndBounce)
 
 TEST_F(DriverFixture, LosingFocusPausesPlayButOnlyTheSoundElsewhere)
 {
-    g_callPauseSound = CountPauseSound;
-    g_callResumeSound = CountResumeSound;
+    OpenSound();
 
     for (int state : {GS_MAIN_MENU, GS_GAME_OVER, GS_HISCORE_ENTRY, GS_INPUT_CONFIG, GS_ENDING}) {
         SCOPED_TRACE(state);
         g_gameState = state;
-        s_pauseSounds = s_resumeSounds = 0;
         OnFocusChange(0);
         EXPECT_EQ(g_gameState, state);
-        EXPECT_EQ(s_pauseSounds, 1);
+        EXPECT_TRUE(SysAudioPaused());
         OnFocusChange(1);
-        EXPECT_EQ(s_resumeSounds, 1);
+        EXPECT_FALSE(SysAudioPaused());
     }
 
     for (int state : {GS_PLAYING, GS_GET_READY, GS_SHOP, GS_WARP, GS_METEOR_STORM, GS_PROMOTION}) {
         SCOPED_TRACE(state);
         g_gameState = state;
-        s_pauseSounds = s_resumeSounds = 0;
         OnFocusChange(0);
         EXPECT_EQ(g_gameState, GS_PAUSED);
         EXPECT_EQ(g_pausedState, state);
-        EXPECT_EQ(s_pauseSounds, 1);
+        EXPECT_TRUE(SysAudioPaused());
         // Back in the window the game stays paused, and so does its sound.
         OnFocusChange(1);
         EXPECT_EQ(g_gameState, GS_PAUSED);
-        EXPECT_EQ(s_resumeSounds, 0);
+        EXPECT_TRUE(SysAudioPaused());
         // Losing it again while paused pauses the sound only.
         OnFocusChange(0);
         EXPECT_EQ(g_pausedState, state);
         ResumeGame();
         EXPECT_EQ(g_gameState, state);
-        EXPECT_EQ(s_resumeSounds, 1);
+        EXPECT_FALSE(SysAudioPaused());
     }
 }
 
@@ -847,13 +848,14 @@ TEST_F(DriverFixture, F7WritesOneScreenshotPerPress)
 {
     SysInit();
     ASSERT_TRUE(SysOpenWindow(800, 600, true, "frame driver test", nullptr));
-    g_callPlayKeyClick = CountClick;
+    g_idleDeadline = kDeadlineOff;
     const fs::path folder = fs::path(GameUserFolder()) / "screenshots";
     g_gameState = GS_MAIN_MENU;
     Frame();
     keys[SDL_SCANCODE_F7] = true;
     Frame();
     EXPECT_TRUE(fs::exists(folder / "ScreenShot001.jpg"));
+    EXPECT_EQ(g_idleDeadline, g_nowMs + 60000) << "the key click counts as the player's presence";
     Frame();
     Frame();
     EXPECT_FALSE(fs::exists(folder / "ScreenShot002.jpg")) << "held, it shoots once";
@@ -862,7 +864,7 @@ TEST_F(DriverFixture, F7WritesOneScreenshotPerPress)
     keys[SDL_SCANCODE_F7] = true;
     Frame();
     EXPECT_TRUE(fs::exists(folder / "ScreenShot002.jpg"));
-    EXPECT_EQ(s_clicks, 2);
+    EXPECT_EQ(g_idleDeadline, g_nowMs + 60000);
     SysCloseWindow();
 }
 
@@ -904,34 +906,74 @@ TEST_F(DriverFixture, AMovedPointerTurnsMouseModeOnButNotInPlay)
 
 TEST_F(DriverFixture, TheCommonPartKeepsMusicAndSpeechGoing)
 {
-    static int songs = 0;
-    static int welcomes = 0;
-    g_callPlayMusicForScene = [] { ++songs; };
-    g_callQueueWelcomeVoice = [] { ++welcomes; };
-    g_callPauseSound = CountPauseSound;
+    const fs::path dir = fixture::UseSoundFolder("common-part");
+    fixture::WriteFile(dir / "data/samples/voices/1/welcome.wav", fixture::WavBytes(22050));
+    fixture::WriteFile(dir / "data/music/title.mus", fixture::WavBytes(44100, 44100, 2));
+    g_settings.voiceMessages = 1;
+    g_settings.musicMode = MUSIC_SOURCE_MOD;
+    InitSound(1);
+    ASSERT_EQ(g_soundEnabled, 1);
+    ASSERT_NE(g_voiceSamples[VOICE_WELCOME], 0u);
+    SetMusicScene(MUSIC_TITLE);
     g_gameState = GS_MAIN_MENU;
     Frame();
-    EXPECT_EQ(welcomes, 1);
+    ASSERT_EQ(g_speechQueueCount, 1);
+    EXPECT_EQ(g_speechQueue[0].sample, g_voiceSamples[VOICE_WELCOME]);
     Frame();
-    EXPECT_EQ(welcomes, 1) << "once per run";
+    EXPECT_EQ(g_speechQueueCount, 0) << "said on the next frame";
+    g_speechBusyUntil = kDeadlineOff;
+    Frame();
+    EXPECT_EQ(g_speechQueueCount, 0) << "once per run";
 
     g_nextSongMs = g_nowMs + 1500;
     Frame(1500);
-    EXPECT_EQ(songs, 0);
+    EXPECT_EQ(g_musicStream, 0u);
     Frame(1);
-    EXPECT_EQ(songs, 1);
+    EXPECT_NE(g_musicStream, 0u);
+    EXPECT_TRUE(SysChannelPlaying(g_musicStream));
     EXPECT_EQ(g_nextSongMs, kDeadlineOff);
-    EXPECT_EQ(s_pauseSounds, 0);
+    EXPECT_FALSE(SysAudioPaused());
 
     // Due during a pause: it starts, and is paused at once.
     g_gameState = GS_PLAYING;
     Frame();
     PauseGame();
-    s_pauseSounds = 0;
+    SysResumeAudio();
+    const SoundHandle before = g_musicStream;
     g_nextSongMs = g_nowMs + 100;
     Frame(200);
-    EXPECT_EQ(songs, 2);
-    EXPECT_EQ(s_pauseSounds, 1);
+    EXPECT_NE(g_musicStream, 0u);
+    EXPECT_NE(g_musicStream, before) << "the song started again";
+    EXPECT_TRUE(SysAudioPaused());
+}
+
+TEST_F(DriverFixture, F6InAPauseRestartsTheGameMusicOfTheMode)
+{
+    const fs::path dir = fixture::UseSoundFolder("f6");
+    fixture::WriteFile(dir / "data/music/valkoren.mus", fixture::WavBytes(44100, 44100, 2));
+    fixture::WriteFile(dir / "data/music/timetrial.mus", fixture::WavBytes(44100, 44100, 2));
+    g_settings.musicMode = MUSIC_SOURCE_MOD;
+    OpenSound();
+    SetMusicScene(MUSIC_SHOP);
+    g_gameState = GS_SHOP;
+    Frame();
+    PauseGame();
+    Frame();  // the key is seen up first
+    keys[SDL_SCANCODE_F6] = true;
+    Frame();
+    EXPECT_EQ(g_musicScene, MUSIC_GAME);
+    ASSERT_NE(g_musicStream, 0u);
+    const SoundHandle first = g_musicStream;
+    Frame();
+    EXPECT_EQ(g_musicStream, first) << "once per press";
+    keys[SDL_SCANCODE_F6] = false;
+    Frame();
+    g_gameMode = MODE_TIME_TRIAL;
+    keys[SDL_SCANCODE_F6] = true;
+    Frame();
+    EXPECT_EQ(g_musicScene, MUSIC_TIME_TRIAL);
+    EXPECT_NE(g_musicStream, first);
+    CloseSound();
 }
 
 // ---- States with rules of their own

@@ -12,8 +12,11 @@
 #include "playfield/levelfiles.h"
 #include "playfield/levelformat.h"
 #include "playfield/player.h"
+#include "platform/audio.h"
 #include "platform/window.h"
+#include "sound/effects.h"
 
+#include "sound_fixture.h"
 #include "startup_fixture.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +24,14 @@
 #include <algorithm>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Stand-ins for pictures: the update only compares these addresses.
 SysTexture g_fakeSheets[6];
@@ -622,6 +628,40 @@ TEST_F(Aliens, WaveEndBehaviours)
             EXPECT_FLOAT_EQ(a.x, 400.0f) << what;
         }
     }
+}
+
+// The dive calls and the falling whistle, on the dummy audio device.
+TEST_F(Aliens, ADiveCallsOutByItsSheetAndAReturnFromTheTopWhistles)
+{
+    const fs::path dir = fixture::UseSoundFolder("alien-sounds");
+    for (SoundEffectId id : {SFX_ALIENATTACK, SFX_ALIENATTACK3, SFX_ALIENATTACK4, SFX_ALIENATTACK5, SFX_FALLING}) {
+        const std::string stem = kEffectStems[static_cast<size_t>(id)].stem;
+        fixture::WriteFile(dir / "data/samples" / (stem + ".wav"), fixture::WavBytes(88200));
+    }
+    ASSERT_TRUE(SysOpenAudio());
+    g_soundEnabled = 1;
+    SetEffectsVolume(255);
+    BuildPanAndVolumeTables();
+    for (SoundEffectId id : {SFX_ALIENATTACK, SFX_ALIENATTACK3, SFX_ALIENATTACK4, SFX_ALIENATTACK5, SFX_FALLING}) {
+        g_effectSamples[static_cast<size_t>(id)] = LoadSample(kEffectStems[static_cast<size_t>(id)].stem, 5);
+    }
+    SetWave(0, 0, 512, {{0, 0, PATH_NONE, 2}, {0, 0, PATH_NONE, 0}}, kWaveEndReenterFromTop);
+    Alien& a = InFormation(0, 400.0f, 100.0f);  // the sheet of active slot 2, no alien below
+    a.diveChance = 2;
+    for (int frames = 0; a.mode == ALIEN_IN_FORMATION && frames < 200; ++frames) {
+        Frames(1);
+    }
+    ASSERT_EQ(a.mode, ALIEN_DIVING);
+    EXPECT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_ALIENATTACK3]), 1) << "slot 2 without escorts";
+    EXPECT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_ALIENATTACK4]), 0);
+    EXPECT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_FALLING]), 0);
+    a.diveChance = 0;
+    for (int frames = 0; a.mode == ALIEN_DIVING && frames < 20; ++frames) {
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(a.y, -150.0f - a.swayOffsetY);
+    EXPECT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_FALLING]), 1);
+    CloseSound();
 }
 
 TEST_F(Aliens, ADiveAlongAWaveThatNeverEndsStopsAtItsLastPoint)

@@ -1,0 +1,698 @@
+#include "platform/audio.h"
+
+#include <SDL3/SDL.h>
+#include <SDL3_mixer/SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// One voice of a sample, or the one voice of a stream.
+struct AudioChannel {
+    MIX_Track* track = nullptr;
+    int generation = 0;
+    bool claimed = false;  // handed out, not yet played or stopped
+    bool loop = false;
+    int rate = kDefaultAudioRate;
+    AudioGainRamp ramp;  // shared with the mixer's thread: written under the mixer lock
+    float pan = 0.0f;
+    bool freqSlideOn = false;
+    float freqFrom = 0.0f;
+    float freqTo = 0.0f;
+    uint64_t freqStartMs = 0;
+    uint64_t freqDurationMs = 0;
+    bool panSlideOn = false;
+    float panFrom = 0.0f;
+    float panTo = 0.0f;
+    uint64_t panStartMs = 0;
+    uint64_t panDurationMs = 0;
+    int64_t pendingStartFrame = 0;
+};
+
+struct SampleSlot {
+    bool used = false;
+    int generation = 0;
+    MIX_Audio* audio = nullptr;
+    int rate = kDefaultAudioRate;
+    bool loop = false;
+    int maxChannels = 0;
+    // Allocated once at load; the mixer's thread holds pointers into it.
+    std::unique_ptr<AudioChannel[]> channels;
+};
+
+struct StreamSlot {
+    bool used = false;
+    int generation = 0;
+    MIX_Audio* audio = nullptr;
+    AudioChannel channel;
+};
+
+MIX_Mixer* g_mixer = nullptr;
+SDL_AudioDeviceID g_audioDevice = 0;
+int g_mixerRate = 0;
+std::array<SampleSlot, kMaxSamples> g_samples;
+std::array<StreamSlot, kMaxStreams> g_streams;
+int g_handleGeneration = 0;
+int g_soundError = SNDERR_NONE;
+
+constexpr int kGenerations = 1023;
+
+int NextGeneration()
+{
+    g_handleGeneration = g_handleGeneration % kGenerations + 1;
+    return g_handleGeneration;
+}
+
+SoundHandle MakeHandle(uint32_t kind, int generation, int slot, int voice)
+{
+    return (kind << 30) | (static_cast<uint32_t>(generation) << 20) | (static_cast<uint32_t>(slot) << 8) |
+           static_cast<uint32_t>(voice);
+}
+
+uint32_t KindOf(SoundHandle h) { return h >> 30; }
+int GenerationOf(SoundHandle h) { return static_cast<int>((h >> 20) & 0x3ff); }
+int SlotOf(SoundHandle h) { return static_cast<int>((h >> 8) & 0xfff); }
+int VoiceOf(SoundHandle h) { return static_cast<int>(h & 0xff); }
+
+// Every operation that can fail starts from a clean code, so the code read
+// afterwards is this call's.
+void ClearError() { g_soundError = SNDERR_NONE; }
+
+class MixerLock {
+public:
+    MixerLock() { MIX_LockMixer(g_mixer); }
+    ~MixerLock() { MIX_UnlockMixer(g_mixer); }
+    MixerLock(const MixerLock&) = delete;
+    MixerLock& operator=(const MixerLock&) = delete;
+};
+
+SampleSlot* ValidSample(SoundHandle h)
+{
+    if (KindOf(h) != HANDLE_SAMPLE || SlotOf(h) >= kMaxSamples) {
+        return nullptr;
+    }
+    SampleSlot& slot = g_samples[static_cast<size_t>(SlotOf(h))];
+    return slot.used && slot.generation == GenerationOf(h) ? &slot : nullptr;
+}
+
+StreamSlot* ValidStream(SoundHandle h)
+{
+    if (KindOf(h) != HANDLE_STREAM || SlotOf(h) >= kMaxStreams) {
+        return nullptr;
+    }
+    StreamSlot& slot = g_streams[static_cast<size_t>(SlotOf(h))];
+    return slot.used && slot.generation == GenerationOf(h) ? &slot : nullptr;
+}
+
+AudioChannel* LookupChannel(SoundHandle h)
+{
+    if (KindOf(h) == HANDLE_CHANNEL) {
+        if (SlotOf(h) >= kMaxSamples) {
+            return nullptr;
+        }
+        SampleSlot& slot = g_samples[static_cast<size_t>(SlotOf(h))];
+        if (!slot.used || VoiceOf(h) >= slot.maxChannels) {
+            return nullptr;
+        }
+        AudioChannel& ch = slot.channels[static_cast<size_t>(VoiceOf(h))];
+        return ch.track && ch.generation == GenerationOf(h) ? &ch : nullptr;
+    }
+    if (StreamSlot* stream = ValidStream(h)) {
+        return &stream->channel;
+    }
+    return nullptr;
+}
+
+int AudioRate(MIX_Audio* audio)
+{
+    SDL_AudioSpec spec{};
+    if (!audio || !MIX_GetAudioFormat(audio, &spec) || spec.freq < 1) {
+        return kDefaultAudioRate;
+    }
+    return spec.freq;
+}
+
+void SDLCALL ChannelGainCallback(void* userdata, MIX_Track* /*track*/, const SDL_AudioSpec* spec, float* pcm,
+                                 int samples)
+{
+    auto* ch = static_cast<AudioChannel*>(userdata);
+    SysApplyGainRamp(ch->ramp, pcm, samples, spec ? spec->channels : 2);
+}
+
+bool InitVoice(AudioChannel& ch, MIX_Audio* audio, int rate, bool loop)
+{
+    ch = AudioChannel{};
+    ch.track = MIX_CreateTrack(g_mixer);
+    if (!ch.track) {
+        return false;
+    }
+    MIX_SetTrackAudio(ch.track, audio);
+    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch);
+    ch.rate = rate;
+    ch.loop = loop;
+    return true;
+}
+
+void ApplyFrequency(AudioChannel& ch, float hz)
+{
+    float ratio = 1.0f;
+    if (hz > 0.0f) {
+        ratio = std::clamp(hz / static_cast<float>(ch.rate), 0.01f, 100.0f);
+    }
+    MIX_SetTrackFrequencyRatio(ch.track, ratio);
+}
+
+void ApplyPan(AudioChannel& ch, float pan)
+{
+    ch.pan = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
+    // The louder side stays at full gain.
+    const MIX_StereoGains gains{ch.pan > 0.0f ? 1.0f - ch.pan : 1.0f, ch.pan < 0.0f ? 1.0f + ch.pan : 1.0f};
+    MIX_SetTrackStereo(ch.track, &gains);
+}
+
+void ApplyVolume(AudioChannel& ch, float value)
+{
+    MixerLock lock;
+    ch.ramp.rampFrames = 0;
+    ch.ramp.gain = ch.ramp.targetGain = std::max(value, 0.0f);
+    ch.ramp.gainStep = 0.0f;
+}
+
+bool PanInRange(float value) { return value >= -1.0f && value <= 1.0f; }
+
+float SlideFraction(uint64_t now, uint64_t start, uint64_t duration)
+{
+    const uint64_t elapsed = now - start;
+    if (duration == 0 || elapsed >= duration) {
+        return 1.0f;
+    }
+    return static_cast<float>(static_cast<double>(elapsed) / static_cast<double>(duration));
+}
+
+void StepSlides(AudioChannel& ch, uint64_t now)
+{
+    if (ch.freqSlideOn) {
+        const float t = SlideFraction(now, ch.freqStartMs, ch.freqDurationMs);
+        ch.freqSlideOn = t < 1.0f;
+        ApplyFrequency(ch, ch.freqFrom + (ch.freqTo - ch.freqFrom) * t);
+    }
+    if (ch.panSlideOn) {
+        const float t = SlideFraction(now, ch.panStartMs, ch.panDurationMs);
+        ch.panSlideOn = t < 1.0f;
+        ApplyPan(ch, ch.panFrom + (ch.panTo - ch.panFrom) * t);
+    }
+}
+
+void FreeSampleSlot(SampleSlot& slot)
+{
+    for (int i = 0; i < slot.maxChannels; ++i) {
+        if (slot.channels[static_cast<size_t>(i)].track) {
+            MIX_DestroyTrack(slot.channels[static_cast<size_t>(i)].track);
+        }
+    }
+    MIX_DestroyAudio(slot.audio);
+    slot = SampleSlot{};
+}
+
+void FreeStreamSlot(StreamSlot& slot)
+{
+    if (slot.channel.track) {
+        MIX_DestroyTrack(slot.channel.track);
+    }
+    MIX_DestroyAudio(slot.audio);
+    slot = StreamSlot{};
+}
+
+}  // namespace
+
+void SysApplyGainRamp(AudioGainRamp& ramp, float* pcm, int samples, int channels)
+{
+    if (ramp.rampFrames == 0 && ramp.gain == 1.0f) {
+        return;
+    }
+    const int perFrame = std::max(channels, 1);
+    const int frames = samples / perFrame;
+    float gain = ramp.gain;
+    for (int f = 0; f < frames; ++f) {
+        if (ramp.rampFrames > 0) {
+            ramp.rampFrames -= 1;
+            gain = ramp.rampFrames == 0 ? ramp.targetGain : gain + ramp.gainStep;
+        }
+        float* frame = pcm + static_cast<ptrdiff_t>(f) * perFrame;
+        for (int c = 0; c < perFrame; ++c) {
+            frame[c] *= gain;
+        }
+    }
+    ramp.gain = gain;
+}
+
+bool SysOpenAudio()
+{
+    ClearError();
+    if (g_mixer) {
+        return true;
+    }
+    if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
+        SDL_Log("Audio init failed: %s", SDL_GetError());
+        g_soundError = SNDERR_START;
+        return false;
+    }
+    if (!MIX_Init()) {
+        SDL_Log("Audio init failed: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_soundError = SNDERR_START;
+        return false;
+    }
+    const SDL_AudioSpec spec{SDL_AUDIO_F32LE, 2, kDefaultAudioRate};
+    g_mixer = MIX_CreateMixerDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec);
+    if (!g_mixer) {
+        SDL_Log("MIX_CreateMixerDevice failed: %s", SDL_GetError());
+        MIX_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_soundError = SNDERR_START;
+        return false;
+    }
+    g_audioDevice = static_cast<SDL_AudioDeviceID>(
+        SDL_GetNumberProperty(MIX_GetMixerProperties(g_mixer), MIX_PROP_MIXER_DEVICE_NUMBER, 0));
+    SDL_AudioSpec mixed{};
+    g_mixerRate = MIX_GetMixerFormat(g_mixer, &mixed) && mixed.freq > 0 ? mixed.freq : kDefaultAudioRate;
+    return true;
+}
+
+void SysCloseAudio()
+{
+    if (!g_mixer) {
+        return;
+    }
+    for (SampleSlot& slot : g_samples) {
+        if (slot.used) {
+            FreeSampleSlot(slot);
+        }
+    }
+    for (StreamSlot& slot : g_streams) {
+        if (slot.used) {
+            FreeStreamSlot(slot);
+        }
+    }
+    MIX_DestroyMixer(g_mixer);
+    g_mixer = nullptr;
+    g_audioDevice = 0;
+    g_mixerRate = 0;
+    MIX_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SysAudioOpen() { return g_mixer != nullptr; }
+
+int SysAudioRate() { return g_mixerRate; }
+
+void SysPauseAudio()
+{
+    if (g_audioDevice != 0) {
+        SDL_PauseAudioDevice(g_audioDevice);
+    }
+}
+
+void SysResumeAudio()
+{
+    if (g_audioDevice != 0) {
+        SDL_ResumeAudioDevice(g_audioDevice);
+    }
+}
+
+bool SysAudioPaused() { return g_audioDevice != 0 && SDL_AudioDevicePaused(g_audioDevice); }
+
+void SysStopAllSound()
+{
+    if (!g_mixer) {
+        return;
+    }
+    MIX_StopAllTracks(g_mixer, 0);
+    for (SampleSlot& slot : g_samples) {
+        if (!slot.used) {
+            continue;
+        }
+        for (int i = 0; i < slot.maxChannels; ++i) {
+            slot.channels[static_cast<size_t>(i)].claimed = false;
+        }
+    }
+    SysPauseAudio();
+}
+
+SoundHandle SysLoadSample(const char* path, int maxChannels, int flags)
+{
+    ClearError();
+    if (!g_mixer) {
+        return 0;
+    }
+    const auto free = std::find_if(g_samples.begin(), g_samples.end(), [](const SampleSlot& s) { return !s.used; });
+    if (free == g_samples.end()) {
+        g_soundError = SNDERR_NO_SLOT;
+        return 0;
+    }
+    MIX_Audio* audio = MIX_LoadAudio(g_mixer, path, true);
+    if (!audio) {
+        g_soundError = SNDERR_LOAD;
+        return 0;
+    }
+    SampleSlot& slot = *free;
+    slot.maxChannels = std::clamp(maxChannels, 1, kMaxSampleChannels);
+    slot.channels = std::make_unique<AudioChannel[]>(static_cast<size_t>(slot.maxChannels));
+    slot.audio = audio;
+    slot.rate = AudioRate(audio);
+    slot.loop = (flags & kSampleLoops) != 0;
+    slot.used = true;
+    slot.generation = NextGeneration();
+    return MakeHandle(HANDLE_SAMPLE, slot.generation, static_cast<int>(free - g_samples.begin()), 0);
+}
+
+void SysFreeSample(SoundHandle sample)
+{
+    if (SampleSlot* slot = ValidSample(sample)) {
+        FreeSampleSlot(*slot);
+    }
+}
+
+SoundHandle SysGetSampleChannel(SoundHandle sample)
+{
+    ClearError();
+    SampleSlot* slot = ValidSample(sample);
+    if (!slot || !g_mixer) {
+        g_soundError = SNDERR_BAD_HANDLE;
+        return 0;
+    }
+    const int count = slot->maxChannels;
+    AudioChannel* voices = slot->channels.get();
+    int chosen = -1;
+    for (int i = 0; i < count && chosen < 0; ++i) {
+        AudioChannel& ch = voices[i];
+        if (!ch.track) {
+            if (!InitVoice(ch, slot->audio, slot->rate, slot->loop)) {
+                g_soundError = SNDERR_NO_TRACK;
+                return 0;
+            }
+            chosen = i;
+        } else if (!ch.claimed && !MIX_TrackPlaying(ch.track)) {
+            chosen = i;
+        }
+    }
+    for (int i = 0; i < count && chosen < 0; ++i) {
+        if (!MIX_TrackPlaying(voices[i].track)) {
+            chosen = i;
+        }
+    }
+    if (chosen < 0) {
+        MixerLock lock;
+        chosen = 0;
+        for (int i = 1; i < count; ++i) {
+            if (voices[i].ramp.gain < voices[chosen].ramp.gain) {
+                chosen = i;
+            }
+        }
+    }
+    AudioChannel& ch = voices[chosen];
+    MIX_StopTrack(ch.track, 0);
+    {
+        MixerLock lock;
+        ch.ramp = AudioGainRamp{};
+    }
+    ApplyPan(ch, 0.0f);
+    MIX_SetTrackFrequencyRatio(ch.track, 1.0f);
+    ch.freqSlideOn = false;
+    ch.panSlideOn = false;
+    ch.pendingStartFrame = 0;
+    ch.claimed = true;
+    ch.generation = NextGeneration();
+    return MakeHandle(HANDLE_CHANNEL, ch.generation, SlotOf(sample), chosen);
+}
+
+SoundHandle SysCreateStream(const char* path)
+{
+    ClearError();
+    if (!g_mixer) {
+        return 0;
+    }
+    const auto free = std::find_if(g_streams.begin(), g_streams.end(), [](const StreamSlot& s) { return !s.used; });
+    if (free == g_streams.end()) {
+        g_soundError = SNDERR_NO_SLOT;
+        return 0;
+    }
+    MIX_Audio* audio = MIX_LoadAudio(g_mixer, path, false);
+    if (!audio) {
+        g_soundError = SNDERR_LOAD;
+        return 0;
+    }
+    StreamSlot& slot = *free;
+    if (!InitVoice(slot.channel, audio, AudioRate(audio), true)) {
+        MIX_DestroyAudio(audio);
+        slot = StreamSlot{};
+        g_soundError = SNDERR_NO_TRACK;
+        return 0;
+    }
+    slot.audio = audio;
+    slot.used = true;
+    slot.generation = NextGeneration();
+    return MakeHandle(HANDLE_STREAM, slot.generation, static_cast<int>(free - g_streams.begin()), 0);
+}
+
+void SysFreeStream(SoundHandle stream)
+{
+    if (StreamSlot* slot = ValidStream(stream)) {
+        FreeStreamSlot(*slot);
+    }
+}
+
+bool SysPlayChannel(SoundHandle channel, bool restart)
+{
+    ClearError();
+    AudioChannel* ch = LookupChannel(channel);
+    if (!ch) {
+        g_soundError = SNDERR_BAD_HANDLE;
+        return false;
+    }
+    if (!restart && MIX_TrackPaused(ch->track)) {
+        return MIX_ResumeTrack(ch->track);
+    }
+    const SDL_PropertiesID options = SDL_CreateProperties();
+    SDL_SetNumberProperty(options, MIX_PROP_PLAY_LOOPS_NUMBER, ch->loop ? -1 : 0);
+    if (ch->pendingStartFrame > 0) {
+        SDL_SetNumberProperty(options, MIX_PROP_PLAY_START_FRAME_NUMBER, ch->pendingStartFrame);
+    }
+    const bool played = MIX_PlayTrack(ch->track, options);
+    SDL_DestroyProperties(options);
+    ch->claimed = false;
+    ch->pendingStartFrame = 0;
+    if (!played) {
+        g_soundError = SNDERR_START;
+    }
+    return played;
+}
+
+void SysStopChannel(SoundHandle channel)
+{
+    if (AudioChannel* ch = LookupChannel(channel)) {
+        MIX_StopTrack(ch->track, 0);
+        ch->claimed = false;
+    }
+}
+
+void SysSetChannelAttribute(SoundHandle channel, SoundAttribute attribute, float value)
+{
+    ClearError();
+    AudioChannel* ch = LookupChannel(channel);
+    if (!ch) {
+        return;
+    }
+    switch (attribute) {
+        case ATTR_FREQUENCY:
+            ch->freqSlideOn = false;
+            ApplyFrequency(*ch, value);
+            break;
+        case ATTR_VOLUME:
+            ApplyVolume(*ch, value);
+            break;
+        case ATTR_PAN:
+            if (!PanInRange(value)) {
+                g_soundError = SNDERR_BAD_PAN;
+                return;
+            }
+            ch->panSlideOn = false;
+            ApplyPan(*ch, value);
+            break;
+    }
+}
+
+void SysSlideChannelAttribute(SoundHandle channel, SoundAttribute attribute, float value, int ms)
+{
+    ClearError();
+    if (attribute == ATTR_PAN && !PanInRange(value)) {
+        g_soundError = SNDERR_BAD_PAN;
+        return;
+    }
+    if (ms <= 0) {
+        SysSetChannelAttribute(channel, attribute, value);
+        return;
+    }
+    AudioChannel* ch = LookupChannel(channel);
+    if (!ch) {
+        return;
+    }
+    const uint64_t now = SDL_GetTicks();
+    switch (attribute) {
+        case ATTR_FREQUENCY:
+            ch->freqFrom = MIX_GetTrackFrequencyRatio(ch->track) * static_cast<float>(ch->rate);
+            ch->freqTo = value;
+            ch->freqStartMs = now;
+            ch->freqDurationMs = static_cast<uint64_t>(ms);
+            ch->freqSlideOn = true;
+            break;
+        case ATTR_VOLUME: {
+            // The ramp runs in output frames, at the rate the mixer produces.
+            const int64_t frames = std::max<int64_t>(int64_t{ms} * g_mixerRate / 1000, 1);
+            MixerLock lock;
+            ch->ramp.rampFrames = frames;
+            ch->ramp.targetGain = std::max(value, 0.0f);
+            ch->ramp.gainStep = (ch->ramp.targetGain - ch->ramp.gain) / static_cast<float>(frames);
+            break;
+        }
+        case ATTR_PAN:
+            ch->panFrom = ch->pan;
+            ch->panTo = value;
+            ch->panStartMs = now;
+            ch->panDurationMs = static_cast<uint64_t>(ms);
+            ch->panSlideOn = true;
+            break;
+    }
+}
+
+bool SysSetChannelPosition(SoundHandle channel, int64_t frame)
+{
+    AudioChannel* ch = LookupChannel(channel);
+    if (!ch) {
+        return false;
+    }
+    if (!MIX_TrackPlaying(ch->track) && !MIX_TrackPaused(ch->track)) {
+        ch->pendingStartFrame = frame;
+        return false;
+    }
+    return MIX_SetTrackPlaybackPosition(ch->track, frame);
+}
+
+int64_t SysGetChannelPosition(SoundHandle channel)
+{
+    AudioChannel* ch = LookupChannel(channel);
+    if (!ch) {
+        return 0;
+    }
+    const int64_t position = MIX_GetTrackPlaybackPosition(ch->track);
+    return position < 1 ? 0 : position;
+}
+
+double SysGetChannelLength(SoundHandle handle)
+{
+    MIX_Audio* audio = nullptr;
+    switch (KindOf(handle)) {
+        case HANDLE_SAMPLE:
+            if (SampleSlot* slot = ValidSample(handle)) {
+                audio = slot->audio;
+            }
+            break;
+        case HANDLE_CHANNEL:
+            // The owning sample's length; the voice's generation is not asked.
+            if (SlotOf(handle) < kMaxSamples) {
+                const SampleSlot& slot = g_samples[static_cast<size_t>(SlotOf(handle))];
+                if (slot.used && VoiceOf(handle) < slot.maxChannels) {
+                    audio = slot.audio;
+                }
+            }
+            break;
+        case HANDLE_STREAM:
+            if (StreamSlot* slot = ValidStream(handle)) {
+                audio = slot->audio;
+            }
+            break;
+        default:
+            break;
+    }
+    if (!audio) {
+        return -1.0;
+    }
+    const int64_t frames = MIX_GetAudioDuration(audio);
+    if (frames < 0) {
+        return -0.001;
+    }
+    return static_cast<double>(frames) / static_cast<double>(AudioRate(audio));
+}
+
+bool SysChannelPlaying(SoundHandle channel)
+{
+    AudioChannel* ch = LookupChannel(channel);
+    return ch && MIX_TrackPlaying(ch->track);
+}
+
+int SysGetSoundError() { return g_soundError; }
+
+void SysUpdateSound()
+{
+    if (!g_mixer) {
+        return;
+    }
+    const uint64_t now = SDL_GetTicks();
+    for (SampleSlot& slot : g_samples) {
+        if (!slot.used) {
+            continue;
+        }
+        for (int i = 0; i < slot.maxChannels; ++i) {
+            AudioChannel& ch = slot.channels[static_cast<size_t>(i)];
+            if (ch.track) {
+                StepSlides(ch, now);
+            }
+        }
+    }
+    for (StreamSlot& slot : g_streams) {
+        if (slot.used) {
+            StepSlides(slot.channel, now);
+        }
+    }
+}
+
+SysChannelInfo SysInspectChannel(SoundHandle channel)
+{
+    SysChannelInfo info;
+    AudioChannel* ch = LookupChannel(channel);
+    if (!ch) {
+        return info;
+    }
+    info.resolved = true;
+    info.claimed = ch->claimed;
+    info.playing = MIX_TrackPlaying(ch->track);
+    info.paused = MIX_TrackPaused(ch->track);
+    {
+        MixerLock lock;
+        info.ramp = ch->ramp;
+    }
+    info.pan = ch->pan;
+    info.frequencyRatio = MIX_GetTrackFrequencyRatio(ch->track);
+    info.frequencySliding = ch->freqSlideOn;
+    info.panSliding = ch->panSlideOn;
+    info.pendingStartFrame = ch->pendingStartFrame;
+    info.voiceIndex = KindOf(channel) == HANDLE_CHANNEL ? VoiceOf(channel) : 0;
+    return info;
+}
+
+int SysSampleVoicesPlaying(SoundHandle sample)
+{
+    SampleSlot* slot = ValidSample(sample);
+    if (!slot) {
+        return 0;
+    }
+    int playing = 0;
+    for (int i = 0; i < slot->maxChannels; ++i) {
+        const AudioChannel& ch = slot->channels[static_cast<size_t>(i)];
+        playing += ch.track && MIX_TrackPlaying(ch.track) ? 1 : 0;
+    }
+    return playing;
+}

@@ -1,0 +1,114 @@
+// The audio layer: the only code that talks to the mixer library. Game code
+// never holds a mixer object; it holds SoundHandle numbers that say what they
+// name (a loaded sample, one of its voices, or a streamed song) and carry a
+// generation, so a handle kept after its slot was reused stops working
+// instead of reaching someone else's sound. Samples are decoded at load so a
+// play costs no decoding; music is streamed. Volume ramps run sample-exact on
+// the mixer's thread; pitch and pan slides are stepped by SysUpdateSound.
+#pragma once
+
+#include <cstdint>
+
+// Bits 31..30 kind, 29..20 generation 1..1023, 19..8 slot, 7..0 voice index
+// (channel handles only). 0 is never issued.
+using SoundHandle = uint32_t;
+
+enum SoundHandleKind : uint32_t { HANDLE_SAMPLE = 1, HANDLE_CHANNEL = 2, HANDLE_STREAM = 3 };
+
+// The code of the last failed operation; every operation that can fail
+// clears it first, so it always belongs to the latest call.
+enum SoundError : int {
+    SNDERR_NONE = 0,
+    SNDERR_NO_SLOT = 1,
+    SNDERR_LOAD = 2,
+    SNDERR_BAD_HANDLE = 5,
+    SNDERR_START = 9,
+    SNDERR_NO_TRACK = 18,
+    SNDERR_BAD_PAN = 20,
+};
+
+enum SoundAttribute : int {
+    ATTR_FREQUENCY = 1,  // Hz; 0 or less plays at the audio's own rate
+    ATTR_VOLUME = 2,     // linear gain, negative taken as 0
+    ATTR_PAN = 3,        // -1 left .. 1 right
+};
+
+inline constexpr int kMaxSamples = 1024;
+inline constexpr int kMaxStreams = 16;
+inline constexpr int kMaxSampleChannels = 255;
+inline constexpr int kDefaultAudioRate = 44100;
+// SysLoadSample flags.
+inline constexpr int kSampleLoops = 1;
+
+// Device.
+bool SysOpenAudio();
+void SysCloseAudio();
+bool SysAudioOpen();
+void SysPauseAudio();
+void SysResumeAudio();
+bool SysAudioPaused();
+// Stops every track at once and pauses the device; callers resume it with
+// SysResumeAudio when they want sound again.
+void SysStopAllSound();
+
+// Samples.
+SoundHandle SysLoadSample(const char* path, int maxChannels, int flags);
+void SysFreeSample(SoundHandle sample);
+// A voice of the sample for one play: a free one, else one that is not
+// playing, else the quietest (which is cut off).
+SoundHandle SysGetSampleChannel(SoundHandle sample);
+
+// Streams; a stream handle is used directly as a channel handle.
+SoundHandle SysCreateStream(const char* path);
+void SysFreeStream(SoundHandle stream);
+
+// Channels (a channel or a stream handle).
+bool SysPlayChannel(SoundHandle channel, bool restart);
+void SysStopChannel(SoundHandle channel);
+void SysSetChannelAttribute(SoundHandle channel, SoundAttribute attribute, float value);
+void SysSlideChannelAttribute(SoundHandle channel, SoundAttribute attribute, float value, int ms);
+bool SysSetChannelPosition(SoundHandle channel, int64_t frame);
+int64_t SysGetChannelPosition(SoundHandle channel);
+// Seconds; -1 for a handle that names nothing, -0.001 when the length
+// cannot be told (or the audio never ends).
+double SysGetChannelLength(SoundHandle handle);
+bool SysChannelPlaying(SoundHandle channel);
+
+int SysGetSoundError();
+
+// Steps every pitch and pan slide. Called once per frame and by every loop
+// that waits outside the main loop.
+void SysUpdateSound();
+
+// ---- The gain ramp that the mixer's thread applies to each voice. The main
+// thread writes it only under the mixer lock.
+struct AudioGainRamp {
+    float gain = 1.0f;
+    float targetGain = 1.0f;
+    float gainStep = 0.0f;
+    int64_t rampFrames = 0;  // frames left in the ramp; 0 = none
+};
+// Applies the ramp to a block of interleaved float samples, one step per
+// frame, ending exactly on the target. Returns at once for gain 1 without
+// a ramp; never allocates.
+void SysApplyGainRamp(AudioGainRamp& ramp, float* pcm, int samples, int channels);
+
+// ---- What a channel handle resolves to, for the tests.
+struct SysChannelInfo {
+    bool resolved = false;
+    bool claimed = false;
+    bool playing = false;
+    bool paused = false;
+    AudioGainRamp ramp;
+    float pan = 0.0f;
+    float frequencyRatio = 1.0f;
+    bool frequencySliding = false;
+    bool panSliding = false;
+    int64_t pendingStartFrame = 0;
+    int voiceIndex = -1;
+};
+SysChannelInfo SysInspectChannel(SoundHandle channel);
+// How many voices of a sample are sounding (0 for anything else).
+int SysSampleVoicesPlaying(SoundHandle sample);
+// The output rate of the mixer (0 while closed).
+int SysAudioRate();

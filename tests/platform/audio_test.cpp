@@ -1,0 +1,309 @@
+#include "platform/audio.h"
+
+#include "sound_fixture.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The gain ramp on its own, as the mixer's thread runs it.
+
+struct RampCase {
+    int channels;
+    std::vector<int> blocks;  // frames per callback
+};
+
+TEST(GainRamp, AnEightMillisecondRampEndsExactlyOnItsTargetInAnyBlocking)
+{
+    const RampCase cases[] = {
+        {1, {352}}, {2, {352}}, {1, {100, 100, 100, 100}}, {2, {1, 351, 10}}, {2, {400}},
+    };
+    for (const RampCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.blocks.size() << " blocks");
+        AudioGainRamp ramp;
+        ramp.gain = 0.0f;
+        ramp.targetGain = 0.8f;
+        ramp.rampFrames = 352;  // 8 ms at 44,100 Hz
+        ramp.gainStep = 0.8f / 352.0f;
+        std::vector<float> all;
+        for (int frames : c.blocks) {
+            std::vector<float> block(static_cast<size_t>(frames * c.channels), 1.0f);
+            SysApplyGainRamp(ramp, block.data(), static_cast<int>(block.size()), c.channels);
+            all.insert(all.end(), block.begin(), block.end());
+        }
+        // Frame 351 is the ramp's last: it sits on the target, as does all after.
+        for (int ch = 0; ch < c.channels; ++ch) {
+            EXPECT_FLOAT_EQ(all[static_cast<size_t>(351 * c.channels + ch)], 0.8f);
+            EXPECT_NEAR(all[static_cast<size_t>(ch)], 0.8f / 352.0f, 1e-6f) << "the first frame has taken one step";
+        }
+        for (size_t i = 1; i < 351u * static_cast<size_t>(c.channels); ++i) {
+            EXPECT_LE(all[i - 1], all[i] + 1e-6f);
+        }
+        EXPECT_EQ(ramp.rampFrames, 0);
+        EXPECT_FLOAT_EQ(ramp.gain, 0.8f);
+        if (all.size() > 352u * static_cast<size_t>(c.channels)) {
+            EXPECT_FLOAT_EQ(all.back(), 0.8f);
+        }
+    }
+}
+
+TEST(GainRamp, FullGainWithoutARampLeavesTheSamplesAlone)
+{
+    AudioGainRamp ramp;
+    std::vector<float> block = {0.5f, -0.25f, 1.5f, -2.0f};
+    SysApplyGainRamp(ramp, block.data(), 4, 2);
+    EXPECT_EQ(block, (std::vector<float>{0.5f, -0.25f, 1.5f, -2.0f}));
+    ramp.gain = 0.5f;
+    SysApplyGainRamp(ramp, block.data(), 4, 2);
+    EXPECT_EQ(block, (std::vector<float>{0.25f, -0.125f, 0.75f, -1.0f})) << "a held gain scales every sample";
+}
+
+// ---- The layer on the dummy driver.
+
+struct AudioFixture : ::testing::Test {
+    fs::path dir;
+    std::string shortWav;  // 0.05 s
+    std::string longWav;   // 2 s, so that plays are still running when asked
+
+    void SetUp() override
+    {
+        dir = fixture::UseSoundFolder("audio");
+        shortWav = (dir / "short.wav").string();
+        longWav = (dir / "long.wav").string();
+        fixture::WriteFile(shortWav, fixture::WavBytes(2205));
+        fixture::WriteFile(longWav, fixture::WavBytes(88200));
+        ASSERT_TRUE(SysOpenAudio());
+    }
+    void TearDown() override { SysCloseAudio(); }
+};
+
+TEST_F(AudioFixture, SampleAndStreamSlotsRunOutWithErrorOne)
+{
+    SoundHandle last = 0;
+    for (int i = 0; i < kMaxSamples; ++i) {
+        last = SysLoadSample(shortWav.c_str(), 1, 0);
+        ASSERT_NE(last, 0u) << "load " << i;
+    }
+    EXPECT_EQ(SysLoadSample(shortWav.c_str(), 1, 0), 0u);
+    EXPECT_EQ(SysGetSoundError(), SNDERR_NO_SLOT);
+    SysFreeSample(last);
+    EXPECT_NE(SysLoadSample(shortWav.c_str(), 1, 0), 0u) << "a freed slot is used again";
+    EXPECT_EQ(SysGetSoundError(), SNDERR_NONE) << "the error belongs to the last call";
+
+    for (int i = 0; i < kMaxStreams; ++i) {
+        ASSERT_NE(SysCreateStream(longWav.c_str()), 0u) << "stream " << i;
+    }
+    EXPECT_EQ(SysCreateStream(longWav.c_str()), 0u);
+    EXPECT_EQ(SysGetSoundError(), SNDERR_NO_SLOT);
+}
+
+TEST_F(AudioFixture, AFileThatIsNoAudioFailsToLoadWithErrorTwo)
+{
+    fixture::WriteFile(dir / "text.wav", "this is not a sound");
+    EXPECT_EQ(SysLoadSample((dir / "text.wav").string().c_str(), 4, 0), 0u);
+    EXPECT_EQ(SysGetSoundError(), SNDERR_LOAD);
+    EXPECT_EQ(SysCreateStream((dir / "missing.mp3").string().c_str()), 0u);
+    EXPECT_EQ(SysGetSoundError(), SNDERR_LOAD);
+}
+
+TEST_F(AudioFixture, VoiceCountsAreClampedToOneAndTwoHundredFiftyFive)
+{
+    const struct {
+        int asked, voices;
+    } cases[] = {{0, 1}, {-3, 1}, {1, 1}, {15, 15}, {300, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const SoundHandle sample = SysLoadSample(shortWav.c_str(), c.asked, 0);
+        ASSERT_NE(sample, 0u);
+        // Unplayed voices are handed out in order until every one has been
+        // claimed; then the first that is not playing comes round again.
+        for (int i = 0; i < c.voices; ++i) {
+            EXPECT_EQ(SysInspectChannel(SysGetSampleChannel(sample)).voiceIndex, i);
+        }
+        EXPECT_EQ(SysInspectChannel(SysGetSampleChannel(sample)).voiceIndex, 0);
+        SysFreeSample(sample);
+    }
+}
+
+TEST_F(AudioFixture, AHandleKeptAfterItsVoiceWasHandedOutAgainNoLongerResolves)
+{
+    const SoundHandle sample = SysLoadSample(longWav.c_str(), 1, 0);
+    const SoundHandle first = SysGetSampleChannel(sample);
+    ASSERT_TRUE(SysPlayChannel(first, true));
+    const SoundHandle second = SysGetSampleChannel(sample);
+    ASSERT_NE(second, first);
+    EXPECT_FALSE(SysInspectChannel(first).resolved);
+    EXPECT_FALSE(SysPlayChannel(first, true));
+    EXPECT_EQ(SysGetSoundError(), SNDERR_BAD_HANDLE);
+    SysSetChannelAttribute(second, ATTR_PAN, 0.5f);
+    SysSetChannelAttribute(first, ATTR_PAN, -0.5f);
+    SysStopChannel(first);
+    EXPECT_FLOAT_EQ(SysInspectChannel(second).pan, 0.5f) << "the old handle reached nothing";
+    EXPECT_TRUE(SysInspectChannel(second).claimed);
+
+    // Freed samples and foreign handles are refused the same way.
+    SysFreeSample(sample);
+    EXPECT_EQ(SysGetSampleChannel(sample), 0u);
+    EXPECT_EQ(SysGetSoundError(), SNDERR_BAD_HANDLE);
+    EXPECT_FALSE(SysPlayChannel(0, true));
+    EXPECT_FALSE(SysPlayChannel(0xffffffffu, true));
+    EXPECT_EQ(SysGetChannelLength(0x12345678u), -1.0);
+}
+
+TEST_F(AudioFixture, GenerationsWrapFromTheLastBackToOneNeverZero)
+{
+    int previous = 0;
+    bool wrapped = false;
+    for (int i = 0; i < 1100; ++i) {
+        const SoundHandle sample = SysLoadSample(shortWav.c_str(), 1, 0);
+        const int generation = static_cast<int>((sample >> 20) & 0x3ff);
+        ASSERT_GE(generation, 1);
+        ASSERT_LE(generation, 1023);
+        if (generation < previous) {
+            EXPECT_EQ(previous, 1023);
+            EXPECT_EQ(generation, 1);
+            wrapped = true;
+        }
+        previous = generation;
+        SysFreeSample(sample);
+    }
+    EXPECT_TRUE(wrapped);
+}
+
+TEST_F(AudioFixture, VolumeSlidesRampOverTheirLengthInOutputFrames)
+{
+    ASSERT_EQ(SysAudioRate(), 44100);
+    const SoundHandle sample = SysLoadSample(shortWav.c_str(), 1, 0);
+    const struct {
+        int ms;
+        int64_t frames;
+    } cases[] = {{8, 352}, {1, 44}, {10, 441}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        const SoundHandle ch = SysGetSampleChannel(sample);
+        SysSetChannelAttribute(ch, ATTR_VOLUME, 0.0f);
+        SysSlideChannelAttribute(ch, ATTR_VOLUME, 1.0f, c.ms);
+        const SysChannelInfo info = SysInspectChannel(ch);
+        EXPECT_EQ(info.ramp.rampFrames, c.frames);
+        EXPECT_FLOAT_EQ(info.ramp.targetGain, 1.0f);
+        EXPECT_FLOAT_EQ(info.ramp.gainStep * static_cast<float>(c.frames), 1.0f);
+    }
+    const SoundHandle ch = SysGetSampleChannel(sample);
+    SysSlideChannelAttribute(ch, ATTR_VOLUME, 0.3f, 0);
+    EXPECT_EQ(SysInspectChannel(ch).ramp.rampFrames, 0);
+    EXPECT_FLOAT_EQ(SysInspectChannel(ch).ramp.gain, 0.3f) << "0 ms sets the gain at once";
+    SysSetChannelAttribute(ch, ATTR_VOLUME, -2.0f);
+    EXPECT_FLOAT_EQ(SysInspectChannel(ch).ramp.gain, 0.0f) << "negative is silence";
+}
+
+TEST_F(AudioFixture, PansOutsideTheRangeAreRefusedAndTheVoiceKeepsItsPan)
+{
+    const SoundHandle sample = SysLoadSample(shortWav.c_str(), 1, 0);
+    const SoundHandle ch = SysGetSampleChannel(sample);
+    SysSetChannelAttribute(ch, ATTR_PAN, -1.0f);
+    EXPECT_EQ(SysGetSoundError(), SNDERR_NONE);
+    EXPECT_FLOAT_EQ(SysInspectChannel(ch).pan, -1.0f);
+    for (float bad : {1.5f, -1.01f, 255.0f, std::nanf("")}) {
+        SysSetChannelAttribute(ch, ATTR_PAN, bad);
+        EXPECT_EQ(SysGetSoundError(), SNDERR_BAD_PAN) << bad;
+        SysSlideChannelAttribute(ch, ATTR_PAN, bad, 100);
+        EXPECT_EQ(SysGetSoundError(), SNDERR_BAD_PAN) << bad;
+        EXPECT_FLOAT_EQ(SysInspectChannel(ch).pan, -1.0f);
+        EXPECT_FALSE(SysInspectChannel(ch).panSliding);
+    }
+}
+
+TEST_F(AudioFixture, FrequenciesBecomeRatiosOfTheSamplesOwnRate)
+{
+    const SoundHandle sample = SysLoadSample(shortWav.c_str(), 1, 0);
+    const SoundHandle ch = SysGetSampleChannel(sample);
+    const struct {
+        float hz, ratio;
+    } cases[] = {{22050.0f, 0.5f}, {44100.0f, 1.0f}, {1e7f, 100.0f}, {0.0f, 1.0f}, {-5.0f, 1.0f}, {1.0f, 0.01f}};
+    for (const auto& c : cases) {
+        SysSetChannelAttribute(ch, ATTR_FREQUENCY, c.hz);
+        EXPECT_NEAR(SysInspectChannel(ch).frequencyRatio, c.ratio, 1e-4f) << c.hz;
+    }
+}
+
+TEST_F(AudioFixture, SlidesOfPitchAndPanReachTheirEndThroughTheUpdate)
+{
+    const SoundHandle sample = SysLoadSample(shortWav.c_str(), 1, 0);
+    const SoundHandle ch = SysGetSampleChannel(sample);
+    SysSlideChannelAttribute(ch, ATTR_FREQUENCY, 22050.0f, 30);
+    SysSlideChannelAttribute(ch, ATTR_PAN, 1.0f, 30);
+    EXPECT_TRUE(SysInspectChannel(ch).frequencySliding);
+    SDL_Delay(40);
+    SysUpdateSound();
+    const SysChannelInfo info = SysInspectChannel(ch);
+    EXPECT_FALSE(info.frequencySliding);
+    EXPECT_FALSE(info.panSliding);
+    EXPECT_NEAR(info.frequencyRatio, 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(info.pan, 1.0f);
+}
+
+TEST_F(AudioFixture, APositionSetOnAVoiceAtRestIsWhereItsNextPlayStarts)
+{
+    const SoundHandle sample = SysLoadSample(longWav.c_str(), 1, 0);
+    const SoundHandle ch = SysGetSampleChannel(sample);
+    EXPECT_FALSE(SysSetChannelPosition(ch, 44100));
+    EXPECT_EQ(SysInspectChannel(ch).pendingStartFrame, 44100);
+    ASSERT_TRUE(SysPlayChannel(ch, true));
+    EXPECT_EQ(SysInspectChannel(ch).pendingStartFrame, 0);
+    EXPECT_GE(SysGetChannelPosition(ch), 44100);
+    EXPECT_FALSE(SysInspectChannel(ch).claimed) << "a played voice is free for the hand-out again";
+}
+
+TEST_F(AudioFixture, LengthsInSecondsForEveryKindOfHandle)
+{
+    const SoundHandle sample = SysLoadSample(longWav.c_str(), 2, 0);
+    EXPECT_DOUBLE_EQ(SysGetChannelLength(sample), 2.0);
+    EXPECT_DOUBLE_EQ(SysGetChannelLength(SysGetSampleChannel(sample)), 2.0);
+    const SoundHandle stream = SysCreateStream(longWav.c_str());
+    EXPECT_NEAR(SysGetChannelLength(stream), 2.0, 0.001);
+    SysFreeStream(stream);
+    EXPECT_EQ(SysGetChannelLength(stream), -1.0);
+}
+
+TEST_F(AudioFixture, StopAllSoundStopsEveryVoiceAndPausesTheDevice)
+{
+    const SoundHandle sample = SysLoadSample(longWav.c_str(), 3, 0);
+    const SoundHandle playing = SysGetSampleChannel(sample);
+    ASSERT_TRUE(SysPlayChannel(playing, true));
+    const SoundHandle claimed = SysGetSampleChannel(sample);
+    const SoundHandle stream = SysCreateStream(longWav.c_str());
+    ASSERT_TRUE(SysPlayChannel(stream, true));
+    EXPECT_TRUE(SysChannelPlaying(playing));
+    SysStopAllSound();
+    EXPECT_FALSE(SysChannelPlaying(playing));
+    EXPECT_FALSE(SysChannelPlaying(stream));
+    EXPECT_FALSE(SysInspectChannel(claimed).claimed);
+    EXPECT_TRUE(SysAudioPaused());
+    SysResumeAudio();
+    EXPECT_FALSE(SysAudioPaused());
+}
+
+TEST(AudioClosed, EveryOperationIsHarmlessWithoutTheDevice)
+{
+    EXPECT_FALSE(SysAudioOpen());
+    EXPECT_EQ(SysLoadSample("/nowhere.wav", 3, 0), 0u);
+    EXPECT_EQ(SysCreateStream("/nowhere.mp3"), 0u);
+    EXPECT_EQ(SysGetSampleChannel(0x40100000u), 0u);
+    EXPECT_FALSE(SysPlayChannel(0x80100000u, true));
+    SysStopAllSound();
+    SysPauseAudio();
+    SysResumeAudio();
+    SysUpdateSound();
+    SysCloseAudio();
+    EXPECT_FALSE(SysAudioPaused());
+}
+
+}  // namespace
