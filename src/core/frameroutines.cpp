@@ -9,7 +9,6 @@ void (*g_callSpawnMoneySucker)() = nullptr;
 void (*g_callUpdateHurryUp)() = nullptr;
 void (*g_callSpawnGuardShip)() = nullptr;
 void (*g_callUpdateDebris)() = nullptr;
-void (*g_callUpdateScorePopups)() = nullptr;
 void (*g_callUpdateExplosions)() = nullptr;
 void (*g_callUpdateParticles)() = nullptr;
 void (*g_callUpdateSparks)() = nullptr;
@@ -44,9 +43,6 @@ void (*g_callDrawMeteorStormEndFrame)() = nullptr;
 void (*g_callDrawGemDropFrame)() = nullptr;
 void (*g_callRunInputConfigScreen)() = nullptr;
 
-// ---- Common part of the frame
-void (*g_callAnimateHudIcons)() = nullptr;
-
 // ---- Game flow
 void (*g_callEndGame)() = nullptr;
 void (*g_callCatchDropGems)(int player) = nullptr;
@@ -63,10 +59,6 @@ void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
 // ---- Per-mode hook variants
 void (*g_callCollectPickups)() = nullptr;
 void (*g_callCollectPickupsBothShips)() = nullptr;
-void (*g_callDrawTopLineOnePlayer)() = nullptr;
-void (*g_callDrawTopLineTwoPlayersTurns)() = nullptr;
-void (*g_callDrawTopLineTwoPlayersTogether)() = nullptr;
-void (*g_callDrawTopLineTimeTrial)() = nullptr;
 
 // ---- The profile store
 

@@ -16,7 +16,6 @@ extern void (*g_callSpawnMoneySucker)();
 extern void (*g_callUpdateHurryUp)();
 extern void (*g_callSpawnGuardShip)();
 extern void (*g_callUpdateDebris)();
-extern void (*g_callUpdateScorePopups)();
 extern void (*g_callUpdateExplosions)();
 extern void (*g_callUpdateParticles)();
 extern void (*g_callUpdateSparks)();
@@ -54,10 +53,6 @@ extern void (*g_callDrawMeteorStormEndFrame)();
 extern void (*g_callDrawGemDropFrame)();
 extern void (*g_callRunInputConfigScreen)();
 
-// ---- Common part of the frame
-// The HUD's letter icons step on while the game is not paused.
-extern void (*g_callAnimateHudIcons)();
-
 // ---- Game flow
 extern void (*g_callEndGame)();
 extern void (*g_callCatchDropGems)(int player);
@@ -84,10 +79,6 @@ extern void (*g_callLimitPromotionWaitAfterPause)();
 // framedriver.h by game mode (newgame.h).
 extern void (*g_callCollectPickups)();
 extern void (*g_callCollectPickupsBothShips)();
-extern void (*g_callDrawTopLineOnePlayer)();
-extern void (*g_callDrawTopLineTwoPlayersTurns)();
-extern void (*g_callDrawTopLineTwoPlayersTogether)();
-extern void (*g_callDrawTopLineTimeTrial)();
 
 // ---- The profile store
 // The logged-in profile's file number, -1 when none is logged in (a null

@@ -7,6 +7,8 @@
 #include "engine/timestamps.h"
 #include "bonus/meteorstorm.h"
 #include "core/frameroutines.h"
+#include "engine/scorepopups.h"
+#include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
 #include "game/shipreturn.h"
@@ -328,7 +330,7 @@ FrameStep kCommonSteps[] = {
     OWN("TrackMouse", TrackMouse),
     OWN("StartDueSong", StartDueSong),
     OWN("QueueWelcomeVoice", GreetOnce),
-    HOOKED_UNLESS(AnimateHudIcons, Paused),
+    STEP_UNLESS(AnimateHudIcons, Paused),
     STEP(CheckSongEnd),
     OWN("HideCursorInPlay", HideCursorInPlay),
     STEP(UpdateSpeechQueue),
@@ -357,7 +359,7 @@ FrameStep kPlayingSteps[] = {
     HOOKED(UpdateHurryUp),
     HOOKED(SpawnGuardShip),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
@@ -403,7 +405,7 @@ FrameStep kMeteorStormSteps[] = {
     HOOKED(UpdateMeteorStorm),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateSparks),
     HOOKED(UpdateExplosions),
     OWN("g_playerControlFn", RunPlayerControl),
@@ -415,7 +417,7 @@ FrameStep kMemoryStationSteps[] = {
     STEP(EndShieldAndScoop),
     HOOKED(HandleOptionHotkeys),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateMemoryIntroBanner),
     HOOKED(FinishMemoryStation),
     HOOKED_UNLESS(UpdateWarpSequence, LeftMemoryStation),
@@ -431,7 +433,7 @@ FrameStep kGetReadySteps[] = {
     STEP(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
@@ -451,7 +453,7 @@ FrameStep kWarpSteps[] = {
     HOOKED(CheckWarpMalfunction),
     HOOK(g_collectPickupsFn),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
@@ -476,7 +478,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),
@@ -500,7 +502,7 @@ FrameStep kMeteorStormEndSteps[] = {
     HOOKED(UpdateDebris),
     HOOKED(UpdateMeteorStormBanner),
     HOOKED(UpdateWarpSequence),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateSparks),
     HOOKED(UpdateExplosions),
     OWN("g_playerControlFn", RunPlayerControl),
@@ -513,7 +515,7 @@ FrameStep kGemDropSteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     HOOKED(UpdateGemDropBanner),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED_UNLESS_ASKED(UpdateGemDrop, g_callIsGemDropBannerShowing),
     HOOKED(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
@@ -542,7 +544,7 @@ FrameStep kTurnGetReadySteps[] = {
     STEP(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateDebris),
-    HOOKED(UpdateScorePopups),
+    STEP(UpdateScorePopups),
     HOOKED(UpdateExplosions),
     HOOKED(UpdateParticles),
     HOOKED(UpdateSparks),

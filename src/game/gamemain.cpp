@@ -10,6 +10,8 @@
 #include "core/frameroutines.h"
 #include "game/gametables.h"
 #include "game/graphics.h"
+#include "game/hud.h"
+#include "core/panelstate.h"
 #include "game/levelstart.h"
 #include "core/session.h"
 #include "game/videooptions.h"
@@ -151,6 +153,9 @@ void RunMainLoopPass()
     if (g_screenCallback) {
         g_screenCallback();
     }
+    if (g_showFps) {
+        DrawFps();
+    }
     FlushAllDrawQueues();
     PresentFrame();
     if (g_soundEnabled) {
@@ -207,7 +212,9 @@ int GameMain(int /*argc*/, char** /*argv*/)
     InitCounterCodes();
     DeleteSetProFile();  // a music player left over from the last run edits no list
 
+    g_sideBarRedrawFrames = 2;
     g_clearPlayfieldFn = ClearPlayfield;
+    g_hudTopLineFn = DrawTopLineOnePlayer;
 
     LoadSettings();
     g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;

@@ -4,6 +4,7 @@
 #include "engine/random.h"
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
+#include "core/panelstate.h"
 #include "game/gamemain.h"
 #include "game/levelflow.h"
 #include "game/newgame.h"
@@ -492,7 +493,7 @@ void StartLevel()
     g_lastAlienSeenMs = g_nowMs;
     // LATER(g_shopStagePromotion): no promotion waits for the shop.
     g_clearPlayfieldFn = ClearPlayfield;
-    // LATER(g_sideBarRedrawFrames): the side bars are drawn again for 2 frames.
+    g_sideBarRedrawFrames = 2;
     for (Player& q : g_players) {
         q.freezeUntil = kDeadlineOff;
     }

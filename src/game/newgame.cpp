@@ -9,6 +9,10 @@
 #include "engine/timestamps.h"
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
+#include "core/messages.h"
+#include "core/panelstate.h"
+#include "engine/scorepopups.h"
+#include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
 #include "core/session.h"
@@ -94,24 +98,24 @@ void SetupPlayersForGameMode()
             StartLevel();
             g_currentPlayer = 0;
             InitPlayer(0);
-            g_hudTopLineFn = g_callDrawTopLineTwoPlayersTurns;
+            g_hudTopLineFn = DrawTopLineTwoPlayersTurns;
             break;
         case MODE_TWO_PLAYERS_TOGETHER:
             // The shared field is built by the first GET READY (see above).
             g_currentPlayer = 0;
             InitPlayer(0);
             InitPlayer(1);
-            g_hudTopLineFn = g_callDrawTopLineTwoPlayersTogether;
+            g_hudTopLineFn = DrawTopLineTwoPlayersTogether;
             break;
         case MODE_TIME_TRIAL:
             g_currentPlayer = 0;
             InitPlayer(0);
-            g_hudTopLineFn = g_callDrawTopLineTimeTrial;
+            g_hudTopLineFn = DrawTopLineTimeTrial;
             break;
         default:
             g_currentPlayer = 0;
             InitPlayer(0);
-            g_hudTopLineFn = g_callDrawTopLineOnePlayer;
+            g_hudTopLineFn = DrawTopLineOnePlayer;
             break;
     }
 }
@@ -158,6 +162,8 @@ void StartNewGame(bool refillSaves)
     ResetFrameDriverForGame();
     ResetGameLogForGame();
     ResetMeteorStormForGame();
+    ResetMessagesForGame();
+    ResetScorePopupsForGame();
     // Every sound stops with the last game's loop channels and song position.
     ResetSoundForGame();
     // LATER(g_endingPictureIndex): the ending starts at its first picture (1).
@@ -263,12 +269,11 @@ void StartNewGame(bool refillSaves)
 
     PlayGameMusic();
     g_clearPlayfieldFn = ClearPlayfield;
-    // LATER(g_centreMessageUntil): the centre, blink and hot-key messages end (their deadlines 0).
     CurrentPlayer().bonusLevel = 0;
     CurrentPlayer().tallyDone = 0;
 
     InstallModeHooks(demo);
-    // LATER(g_sideBarRedrawFrames): the side bars are drawn again for 2 frames.
+    g_sideBarRedrawFrames = 2;
     // LATER(ApplyProfileStartBonuses): the profile's start rewards.
     if (g_autoplay) {
         StartAutoplayGame(CurrentPlayer());

@@ -1,7 +1,9 @@
 #include "game/pauseddeadlines.h"
 
 #include "game/framedriver.h"
+#include "core/messages.h"
 #include "game/levelflow.h"
+#include "game/messages.h"
 #include "playfield/aliens.h"
 #include "playfield/player.h"
 #include "sound/effects.h"
@@ -16,6 +18,10 @@ const PausedDeadline kPausedDeadlines[] = {
     {"g_turnGetReadyEndMs", &g_turnGetReadyEndMs, 1, 0},
     {"g_getReadyMessageUntil", &g_getReadyMessageUntil, 1, 0},
     {"g_bonusResultsUntil", &g_bonusResultsUntil, 1, 0},
+    {"g_bonusResultsStepMs", &g_bonusResultsStepMs, 1, 0},
+    {"g_centreMessageUntil", &g_centreMessageUntil, 1, 0},
+    {"g_blinkMessageUntil", &g_blinkMessageUntil, 1, 0},
+    {"g_hotkeyMessageUntil", &g_hotkeyMessageUntil, 1, 0},
     {"Player.drunkUntil", &g_players[0].drunkUntil, kPlayerSlots, sizeof(Player)},
     {"Player.scoopUntil", &g_players[0].scoopUntil, kPlayerSlots, sizeof(Player)},
     {"Player.shieldUntil", &g_players[0].shieldUntil, kPlayerSlots, sizeof(Player)},

@@ -22,8 +22,7 @@ struct PausedDeadline {
 // the game means adding its line to this list (pauseddeadlines.cpp), e.g.
 //   {"Player.shieldUntil", &g_players[0].shieldUntil, kPlayerSlots, sizeof(Player)},
 // Still to come with their units: the memory station's time-out,
-// cursor step, reveal end and tick times, the centre, blink and hot-key
-// message deadlines, the bonus-result table's step time, the banner
+// cursor step, reveal end and tick times, the banner
 // deadlines of the bonus rounds, the promotion's show and wait deadlines.
 // Timers that are meant to fire during a pause (the delayed song start) and
 // the pause's own clocks are not on the list.

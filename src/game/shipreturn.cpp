@@ -2,6 +2,7 @@
 
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
+#include "core/panelstate.h"
 #include "core/session.h"
 #include "engine/backdrop.h"
 #include "engine/drawqueues.h"
@@ -90,7 +91,7 @@ void ReturnDestroyedShip()
         // No turn to hand over in these modes: this only asks.
         gameOver = IsGameOver();
     }
-    // LATER(g_sideBarRedrawFrames): the side bars are drawn again for two frames.
+    g_sideBarRedrawFrames = 2;
     g_clearPlayfieldFn = ClearPlayfield;
     g_drawBordersFn = DrawPlayfieldBorders;
     // LATER(g_bonusWeights): EXTRA LIFE 10, MONEY DOUBLER 8, MONEY BOMB 25, GEM BOMB 35.

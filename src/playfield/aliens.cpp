@@ -8,6 +8,8 @@
 #include "engine/random.h"
 #include "engine/timestamps.h"
 #include "core/gamestate.h"
+#include "core/messages.h"
+#include "engine/scorepopups.h"
 #include "core/session.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
@@ -49,6 +51,7 @@ constexpr int32_t kPathEndDuration = 100;   // a PATH_STOP of this length ends t
 constexpr float kWarpFreeBelowY = 700.0f;
 constexpr int kNoFireRewardRockets = 10;
 constexpr int64_t kNoFireRewardPoints = 50000;
+constexpr uint32_t kNoFireRewardMessageMs = 1500;
 constexpr float kFixedScale = 256.0f;
 constexpr int kFallingVolume = 150;
 constexpr int kSwarmCallVolume = 220;
@@ -641,10 +644,10 @@ void PayNoFireReward()
     Player& p = g_players[static_cast<size_t>(current)];
     if (p.rockets < kMaxRockets) {
         p.rockets = std::min(p.rockets + kNoFireRewardRockets, kMaxRockets);
-        // LATER(ShowCentreMessage): "10 ROCKETS ADDED".
+        ShowCentreMessage("10 ROCKETS ADDED", 0, kNoFireRewardMessageMs);
     } else {
         p.score += kNoFireRewardPoints * g_scoreMultiplier[static_cast<size_t>(current)];
-        // LATER(AddScorePopup): the reward's score pop-up.
+        SpawnScorePopup(static_cast<int>(p.x), static_cast<int>(p.y) - 30, kNoFireRewardPoints, false);
     }
 }
 

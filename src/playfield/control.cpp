@@ -1,6 +1,7 @@
 #include "playfield/control.h"
 
 #include "core/gamestate.h"
+#include "core/messages.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/random.h"
@@ -203,7 +204,7 @@ bool AutopilotRight(int player)
 
 bool AutopilotFire(int player)
 {
-    // LATER(ShowCentreMessage): "A U T O   P L A Y   G A M E", style 2, for 5,000 ms.
+    ShowCentreMessage("A U T O   P L A Y   G A M E", 2, kDemoMessageMs);
     const int state = g_gameState;
     if (state == GS_METEOR_STORM && RandInt(0, 100) < 90) {
         return true;
@@ -640,7 +641,7 @@ void ControlShipDemo()
 {
     const int player = ValidPlayer(g_currentPlayer) ? g_currentPlayer : 0;
     Player& p = g_players[static_cast<size_t>(player)];
-    // LATER(ShowCentreMessage): "D E M O", style 2, for 5,000 ms.
+    ShowCentreMessage("D E M O", 2, kDemoMessageMs);
     if (SysKeyDown(GK_SPACE) || SysKeyDown(GK_ESCAPE) || IsFireWeaponOnDevice(0) || IsFireWeaponOnDevice(1)) {
         // LATER(ReturnToTitle): the demo ends and the title comes back.
         g_demoExitGuard = kDemoExitGuardFrames;

@@ -24,6 +24,8 @@ inline constexpr int kShipMinX = 64;           // ships are held within kShipMin
 inline constexpr int kShipMaxXGap = 104;
 inline constexpr int kRocketCandidates = 500;
 inline constexpr int kDemoExitGuardFrames = 100;
+// The centre message that names the computer's game shows this long.
+inline constexpr uint32_t kDemoMessageMs = 5000;
 // The movement factor while the computer plays.
 inline constexpr float kAutoplaySpeed = 3.0f;
 

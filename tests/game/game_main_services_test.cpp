@@ -4,7 +4,10 @@
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "game/gamemain.h"
+#include "core/gamestate.h"
+#include "core/panelstate.h"
 #include "game/gametables.h"
+#include "game/hud.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
@@ -75,6 +78,21 @@ TEST(GameMainServices, MouseButtonsAreReadEveryPass)
     EXPECT_EQ(g_mouseLeftDown, 0);
     EXPECT_EQ(g_mouseLeftUp, 1);
     EXPECT_EQ(g_mouseRightDown, 0);
+}
+
+TEST(GameMainServices, StartUpShowsTheOnePlayerTopLineAndThePassCountsFramesWhenAsked)
+{
+    g_showFps = 0;
+    RunOnce();
+    EXPECT_EQ(g_hudTopLineFn, DrawTopLineOnePlayer);
+    EXPECT_EQ(g_sideBarRedrawFrames, 2);
+    EXPECT_EQ(g_fpsFrameCount, 0);
+    EXPECT_EQ(g_fpsLastMs, 0u);
+
+    g_showFps = 1;
+    RunOnce();
+    // Counted, or the first second had passed and the count started again.
+    EXPECT_TRUE(g_fpsFrameCount == 1 || g_fpsLastMs != 0u);
 }
 
 }  // namespace

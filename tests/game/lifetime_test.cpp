@@ -9,6 +9,8 @@
 
 #include "bonus/meteorstorm.h"
 #include "bonus/warp.h"
+#include "core/messages.h"
+#include "engine/scorepopups.h"
 #include "engine/random.h"
 #include "engine/timestamps.h"
 #include "persist/gamelog.h"
@@ -83,6 +85,8 @@ const UnitState kForGame[] = {
     Record<g_warpForGame>("warp"),
     Record<g_gameStateForGame>("gamestate"),
     Record<g_meteorStormForGame>("meteorstorm"),
+    Record<g_messagesForGame>("messages"),
+    Record<g_scorePopupsForGame>("scorepopups"),
     Record<g_timestampsForGame>("timestamps"),
     Record<g_sessionForGame>("session"),
     {"session record", FillSessionForGame, KeepSession, SameSession},

@@ -6,6 +6,7 @@
 #include "engine/backdrop.h"
 #include "engine/drawqueues.h"
 #include "engine/starfield.h"
+#include "game/hud.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
@@ -36,16 +37,13 @@ struct Variants {
     Fn collect = Routine<4>, collectBoth = Routine<5>;
     Fn shotsHit = CheckAlienShotsHitShip, shotsHitBoth = CheckAlienShotsHitBothShips;
     Fn scoop = ScoopCaptureAliens, scoopBoth = ScoopCaptureBothShips;
-    Fn topOne = Routine<12>, topTurns = Routine<13>, topTogether = Routine<14>, topTimeTrial = Routine<15>;
+    Fn topOne = DrawTopLineOnePlayer, topTurns = DrawTopLineTwoPlayersTurns,
+       topTogether = DrawTopLineTwoPlayersTogether, topTimeTrial = DrawTopLineTimeTrial;
 
     void Install() const
     {
         g_callCollectPickups = collect;
         g_callCollectPickupsBothShips = collectBoth;
-        g_callDrawTopLineOnePlayer = topOne;
-        g_callDrawTopLineTwoPlayersTurns = topTurns;
-        g_callDrawTopLineTwoPlayersTogether = topTogether;
-        g_callDrawTopLineTimeTrial = topTimeTrial;
     }
 };
 

@@ -7,6 +7,8 @@
 #include "game/levelstart.h"
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
+#include "core/messages.h"
+#include "engine/scorepopups.h"
 #include "game/gamemain.h"
 #include "core/session.h"
 #include "playfield/levelfiles.h"
@@ -1007,8 +1009,12 @@ TEST_F(Aliens, AWaveFinishedWithoutAShotPaysTheNoFireReward)
     };
     for (const Case& c : cases) {
         SetUp();
+        ResetMessagesForGame();
+        ResetScorePopupsForGame();
         Player& p = g_players[0];
         p.waveTotal = 1;
+        p.x = 300.0f;
+        p.y = 500.0f;
         p.rockets = c.rockets;
         g_scoreMultiplier[0] = c.multiplier;
         g_playerFiredThisWave = c.fired;
@@ -1017,6 +1023,21 @@ TEST_F(Aliens, AWaveFinishedWithoutAShotPaysTheNoFireReward)
         EXPECT_EQ(p.rockets, c.rocketsAfter) << c.rockets << " rockets, multiplier " << c.multiplier;
         EXPECT_EQ(p.score, c.scoreAfter) << c.rockets << " rockets, multiplier " << c.multiplier;
         EXPECT_EQ(p.waveDone, 1);
+        // The rockets are announced in the middle, the points rise from the ship.
+        const bool rocketsPaid = c.rocketsAfter > c.rockets;
+        const bool pointsPaid = c.scoreAfter > 0;
+        EXPECT_EQ(g_centreMessageUntil, rocketsPaid ? g_nowMs + 1500 : kDeadlineOff);
+        if (rocketsPaid) {
+            EXPECT_STREQ(g_centreMessage, "10 ROCKETS ADDED");
+            EXPECT_EQ(g_centreMessageStyle, 0);
+        }
+        EXPECT_EQ(g_scorePopups[0].active, pointsPaid ? 1 : 0);
+        if (pointsPaid) {
+            EXPECT_EQ(g_scorePopups[0].points, 50000);  // the amount before the multiplier
+            EXPECT_EQ(g_scorePopups[0].x, 300.0f);
+            EXPECT_EQ(g_scorePopups[0].y, 470.0f);
+            EXPECT_EQ(g_scorePopups[0].big, 0);
+        }
     }
 
     // Paid once: a kill counted after the wave is already complete pays nothing.

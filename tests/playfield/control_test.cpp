@@ -3,6 +3,8 @@
 // chooser's bounds, rockets and the fire rules.
 #include "ship_fixture.h"
 
+#include "core/messages.h"
+
 #include <cmath>
 
 namespace {
@@ -452,6 +454,9 @@ TEST_F(ShipTest, TheDemoFliesAtRandomAndEndsOnFire)
     g_playerControlFn = ControlShipDemo;
     P().x = 100.0f;  // near the left edge the aim turns right
     ControlShipDemo();
+    EXPECT_STREQ(g_centreMessage, "D E M O");
+    EXPECT_EQ(g_centreMessageStyle, 2);
+    EXPECT_EQ(g_centreMessageUntil, g_nowMs + 5000);
     EXPECT_EQ(g_demoAim, 90);
     EXPECT_FLOAT_EQ(P().x, 108.0f);
     g_demoExitGuard = 0;

@@ -1,0 +1,18 @@
+// What the side panels share with the code that changes what they show: the
+// play field, the bonus rounds and the game flow ask the panels to catch up
+// through these, from below the game layer that draws them (game/hud.h).
+#pragma once
+
+#include <cstdint>
+
+// ---- Kept for the whole program
+// Frames for which the side bars are to be drawn again. Many places set it;
+// the panels are drawn whole every frame, so nothing waits for it.
+extern int32_t g_sideBarRedrawFrames;
+// Count-downs shared by every panel drawn: at 0 or below the drawn player's
+// money text (gauge values) is formatted again and the count reloads.
+// Setting one to 0 refreshes the next panel drawn.
+extern int32_t g_panelMoneyRefresh;
+extern int32_t g_panelBarsRefresh;
+inline constexpr int32_t kPanelMoneyReload = 16;
+inline constexpr int32_t kPanelBarsReload = 14;
