@@ -9,11 +9,7 @@ void (*g_callCheckPlayerShotsHitAliens)() = nullptr;
 void (*g_callSpawnMoneySucker)() = nullptr;
 void (*g_callUpdateHurryUp)() = nullptr;
 void (*g_callSpawnGuardShip)() = nullptr;
-void (*g_callUpdateDebris)() = nullptr;
 void (*g_callUpdateScorePopups)() = nullptr;
-void (*g_callUpdateExplosions)() = nullptr;
-void (*g_callUpdateParticles)() = nullptr;
-void (*g_callUpdateSparks)() = nullptr;
 void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateAlienShots)() = nullptr;
@@ -34,7 +30,6 @@ void (*g_callUpdatePromotionWait)() = nullptr;
 
 // ---- Leaf routines of the frame driver's own rules
 void (*g_callResetHurryTimer)() = nullptr;
-void (*g_callLaunchFirework)() = nullptr;
 void (*g_callUpdateShopProfileState)() = nullptr;
 
 // ---- Screen routines chosen per state

@@ -16,11 +16,7 @@ extern void (*g_callCheckPlayerShotsHitAliens)();
 extern void (*g_callSpawnMoneySucker)();
 extern void (*g_callUpdateHurryUp)();
 extern void (*g_callSpawnGuardShip)();
-extern void (*g_callUpdateDebris)();
 extern void (*g_callUpdateScorePopups)();
-extern void (*g_callUpdateExplosions)();
-extern void (*g_callUpdateParticles)();
-extern void (*g_callUpdateSparks)();
 extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
 extern void (*g_callUpdateAlienShots)();
@@ -42,8 +38,6 @@ extern void (*g_callUpdatePromotionWait)();
 // ---- Leaf routines of the frame driver's own rules
 // Arms the hurry-up ship's deadline.
 extern void (*g_callResetHurryTimer)();
-// One firework at a random place (its own draws).
-extern void (*g_callLaunchFirework)();
 // The shop's offers that depend on the profile, for the shopping player.
 extern void (*g_callUpdateShopProfileState)();
 

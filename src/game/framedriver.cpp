@@ -1,6 +1,8 @@
 #include "game/framedriver.h"
 
+#include "engine/debris.h"
 #include "engine/drawqueues.h"
+#include "engine/explosions.h"
 #include "engine/random.h"
 #include "engine/screenshot.h"
 #include "engine/timestamps.h"
@@ -274,6 +276,29 @@ void TurnPauseRaysAndTint()
     }
 }
 
+// ---- The effects' steps: what they need of the current player is handed in,
+// since the effects sit below the play field.
+
+WarpFall CurrentWarpFall()
+{
+    const Player& p = CurrentPlayer();
+    return WarpFall{p.warpRunning > 0.0f, p.warpSpeed};
+}
+
+void UpdateParticles() { ::UpdateParticles(CurrentWarpFall()); }
+
+// With two ships at once the later steps of the frame act on player 0, and
+// the explosions drift with his warp.
+void UpdateExplosions()
+{
+    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+        g_currentPlayer = 0;
+    }
+    ::UpdateExplosions(CurrentWarpFall());
+}
+
+void UpdateSparks() { ::UpdateSparks(g_gameSpeed); }
+
 // ---- Guards of conditional steps
 
 bool Paused() { return g_gameState == GS_PAUSED; }
@@ -350,11 +375,11 @@ FrameStep kPlayingSteps[] = {
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateHurryUp),
     HOOKED(SpawnGuardShip),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateScorePopups),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
@@ -381,7 +406,7 @@ FrameStep kGameOverSteps[] = {
 
 FrameStep kShopSteps[] = {
     OWN("EnterShopFrame", EnterShopFrame),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(ClearShopPlayerWarpPending),
@@ -393,13 +418,13 @@ FrameStep kMeteorStormSteps[] = {
     HOOKED(HandleOptionHotkeys),
     HOOK(g_collectPickupsFn),
     HOOKED(UpdateMeteorStormBanner),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateMeteorStorm),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     HOOKED(UpdateScorePopups),
-    HOOKED(UpdateSparks),
-    HOOKED(UpdateExplosions),
+    STEP(UpdateSparks),
+    STEP(UpdateExplosions),
     OWN("g_playerControlFn", RunPlayerControl),
     OWN("ShowStormMeter", ShowStormMeter),
     HOOKED_UNLESS(CheckMeteorStormCollisions, IsMeteorStormBannerShowing),
@@ -408,7 +433,7 @@ FrameStep kMeteorStormSteps[] = {
 FrameStep kMemoryStationSteps[] = {
     STEP(EndShieldAndScoop),
     HOOKED(HandleOptionHotkeys),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateScorePopups),
     HOOKED(UpdateMemoryIntroBanner),
     HOOKED(FinishMemoryStation),
@@ -424,11 +449,11 @@ FrameStep kGetReadySteps[] = {
     HOOK(g_collectPickupsFn),
     HOOKED(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateScorePopups),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
@@ -444,11 +469,11 @@ FrameStep kWarpSteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     HOOKED(CheckWarpMalfunction),
     HOOK(g_collectPickupsFn),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateScorePopups),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
@@ -469,11 +494,11 @@ FrameStep kWarpMalfunctionSteps[] = {
     STEP(RepeatMalfunctionWarning),
     HOOK(g_collectPickupsFn),
     HOOKED(CheckPlayerShotsHitAliens),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateScorePopups),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
@@ -491,12 +516,12 @@ FrameStep kMeteorStormEndSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     OWN("ShowStormEndMeter", ShowStormEndMeter),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateMeteorStormBanner),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdateScorePopups),
-    HOOKED(UpdateSparks),
-    HOOKED(UpdateExplosions),
+    STEP(UpdateSparks),
+    STEP(UpdateExplosions),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP_UNLESS(EndMeteorStorm, IsMeteorStormBannerShowing),
 };
@@ -506,7 +531,7 @@ FrameStep kGemDropSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOKED(UpdateGemDropBanner),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateScorePopups),
     HOOKED_UNLESS_ASKED(UpdateGemDrop, g_callIsGemDropBannerShowing),
     HOOKED(UpdateWarpSequence),
@@ -518,11 +543,11 @@ FrameStep kGemDropSteps[] = {
 FrameStep kPromotionSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdatePromotionWait),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     HOOKED(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(LaunchPromotionFireworks),
@@ -535,11 +560,11 @@ FrameStep kTurnGetReadySteps[] = {
     HOOK(g_collectPickupsFn),
     HOOKED(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateScorePopups),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),

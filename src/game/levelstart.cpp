@@ -1,6 +1,7 @@
 #include "game/levelstart.h"
 
 #include "engine/drawqueues.h"
+#include "engine/explosions.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
@@ -456,8 +457,11 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, explosions, particles.
+    // LATER(ClearPlayfieldTables): shop sparkles, trail, pickups.
+    ClearShockRings();
     ResetPlayerShotsForLevel();
+    ClearExplosions();
+    ClearParticles();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), false);
     // LATER(ClearAlienShots): the alien shots are freed as at a level start; each look is its draw.
     DrawAlienShotLooks();
@@ -465,8 +469,10 @@ void ResetPlayfield()
 
 void ResetPlayfieldKeepEscorts()
 {
-    // LATER(ClearPlayfieldTables): pickups, explosions, particles.
+    // LATER(ClearPlayfieldTables): pickups.
     ResetPlayerShotsForLevel();
+    ClearExplosions();
+    ClearParticles();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
     // LATER(ClearAlienShots): the alien shots are freed as at a level start; each look is its draw.
     DrawAlienShotLooks();

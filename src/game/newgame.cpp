@@ -2,6 +2,7 @@
 
 #include "bonus/meteorstorm.h"
 #include "bonus/warp.h"
+#include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/timestamps.h"
@@ -197,7 +198,7 @@ void StartNewGame(bool /*refillSaves*/)
     }
     // LATER(SetSpeechVolume): the voices take Settings.voiceVolume.
     ResetPlayfield();
-    // LATER(ClearSparks): every spark ends.
+    ClearSparks();
     // LATER(TrackTopScore): the top score is followed from here.
 
     for (Player& p : g_players) {
