@@ -8,10 +8,6 @@ void (*g_callHandleOptionHotkeys)() = nullptr;
 void (*g_callSpawnMoneySucker)() = nullptr;
 void (*g_callUpdateHurryUp)() = nullptr;
 void (*g_callSpawnGuardShip)() = nullptr;
-void (*g_callUpdateDebris)() = nullptr;
-void (*g_callUpdateExplosions)() = nullptr;
-void (*g_callUpdateParticles)() = nullptr;
-void (*g_callUpdateSparks)() = nullptr;
 void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
@@ -29,7 +25,6 @@ void (*g_callUpdatePromotionWait)() = nullptr;
 
 // ---- Leaf routines of the frame driver's own rules
 void (*g_callResetHurryTimer)() = nullptr;
-void (*g_callLaunchFirework)() = nullptr;
 void (*g_callUpdateShopProfileState)() = nullptr;
 
 // ---- Screen routines chosen per state

@@ -15,10 +15,6 @@ extern void (*g_callHandleOptionHotkeys)();
 extern void (*g_callSpawnMoneySucker)();
 extern void (*g_callUpdateHurryUp)();
 extern void (*g_callSpawnGuardShip)();
-extern void (*g_callUpdateDebris)();
-extern void (*g_callUpdateExplosions)();
-extern void (*g_callUpdateParticles)();
-extern void (*g_callUpdateSparks)();
 extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
 extern void (*g_callUpdateTitleMenu)();
@@ -37,8 +33,6 @@ extern void (*g_callUpdatePromotionWait)();
 // ---- Leaf routines of the frame driver's own rules
 // Arms the hurry-up ship's deadline.
 extern void (*g_callResetHurryTimer)();
-// One firework at a random place (its own draws).
-extern void (*g_callLaunchFirework)();
 // The shop's offers that depend on the profile, for the shopping player.
 extern void (*g_callUpdateShopProfileState)();
 

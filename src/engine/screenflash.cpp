@@ -1,5 +1,12 @@
 #include "engine/screenflash.h"
 
+#include "core/pictures.h"
+#include "core/settings.h"
+#include "platform/texture.h"
+#include "platform/window.h"
+
+#include <algorithm>
+
 int g_flashActive = 0;
 int g_flashFrame = 0;
 int g_flashColour = 0;
@@ -7,3 +14,37 @@ int g_flashColour = 0;
 float g_flashRed[kFlashKinds][kFlashSteps] = {};
 float g_flashGreen[kFlashKinds][kFlashSteps] = {};
 float g_flashBlue[kFlashKinds][kFlashSteps] = {};
+
+namespace {
+
+// The glow cell of "div.tga" and how far it is blown up.
+constexpr float kGlowX1 = 128.0f, kGlowY1 = 158.0f, kGlowX2 = 160.0f, kGlowY2 = 190.0f;
+constexpr float kGlowZoom = 25.0f;
+
+}  // namespace
+
+void DrawScreenFlash()
+{
+    if (g_settings.backgroundOn != 1 || !g_flashActive) {
+        return;
+    }
+    const int set = std::clamp(g_flashColour, 0, kFlashKinds - 1);
+    const int step = std::clamp(g_flashFrame, 0, kFlashSteps - 1);
+    const float alpha = 1.0f - static_cast<float>(step) / static_cast<float>(kFlashSteps);
+    if (SysTexture* glow = g_texDiv) {
+        SysSetTextureBlend(glow, BLEND_ADDITIVE);
+        SysSetTextureColour(glow, g_flashRed[set][0], g_flashGreen[set][0], g_flashBlue[set][0], 1.0f);
+        const float half = (kGlowX2 - kGlowX1) / 2.0f;
+        SysBlitRotoZoom(glow, kGlowX1, kGlowY1, kGlowX2, kGlowY2,
+                        static_cast<int16_t>(static_cast<float>(kScreenWidth) / 2.0f - half),
+                        static_cast<int16_t>(static_cast<float>(kScreenHeight) / 2.0f - half), 0.0f, kGlowZoom,
+                        alpha, false, false, 0.0f, 0.0f);
+        // The sheet is shared by the whole interface.
+        SysSetTextureColour(glow, 1.0f, 1.0f, 1.0f, 1.0f);
+        SysSetTextureBlend(glow, BLEND_NORMAL);
+    }
+    g_flashFrame = step + 1;
+    if (g_flashFrame >= kFlashSteps) {
+        g_flashActive = 0;
+    }
+}

@@ -15,3 +15,7 @@ extern int g_flashColour;  // colour set 0..2
 extern float g_flashRed[kFlashKinds][kFlashSteps];
 extern float g_flashGreen[kFlashKinds][kFlashSteps];
 extern float g_flashBlue[kFlashKinds][kFlashSteps];
+
+// With the background pictures on, the play-field clear cannot show the
+// flash; a huge additive glow over the field does instead, one step a frame.
+void DrawScreenFlash();

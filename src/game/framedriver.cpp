@@ -1,6 +1,8 @@
 #include "game/framedriver.h"
 
+#include "engine/debris.h"
 #include "engine/drawqueues.h"
+#include "engine/explosions.h"
 #include "engine/random.h"
 #include "engine/screenshot.h"
 #include "engine/starfield.h"
@@ -282,6 +284,29 @@ void TurnPauseRaysAndTint()
     }
 }
 
+// ---- The effects' steps: what they need of the current player is handed in,
+// since the effects sit below the play field.
+
+WarpFall CurrentWarpFall()
+{
+    const Player& p = CurrentPlayer();
+    return WarpFall{p.warpRunning > 0.0f, p.warpSpeed};
+}
+
+void UpdateParticles() { ::UpdateParticles(CurrentWarpFall()); }
+
+// With two ships at once the later steps of the frame act on player 0, and
+// the explosions drift with his warp.
+void UpdateExplosions()
+{
+    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+        g_currentPlayer = 0;
+    }
+    ::UpdateExplosions(CurrentWarpFall());
+}
+
+void UpdateSparks() { ::UpdateSparks(g_gameSpeed); }
+
 // ---- Guards of conditional steps
 
 bool Paused() { return g_gameState == GS_PAUSED; }
@@ -358,11 +383,11 @@ FrameStep kPlayingSteps[] = {
     HOOKED(SpawnMoneySucker),
     HOOKED(UpdateHurryUp),
     HOOKED(SpawnGuardShip),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     STEP(UpdateScorePopups),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
@@ -389,7 +414,7 @@ FrameStep kGameOverSteps[] = {
 
 FrameStep kShopSteps[] = {
     OWN("EnterShopFrame", EnterShopFrame),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(ClearShopPlayerWarpPending),
@@ -401,13 +426,13 @@ FrameStep kMeteorStormSteps[] = {
     HOOKED(HandleOptionHotkeys),
     HOOK(g_collectPickupsFn),
     HOOKED(UpdateMeteorStormBanner),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateMeteorStorm),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateScorePopups),
-    HOOKED(UpdateSparks),
-    HOOKED(UpdateExplosions),
+    STEP(UpdateSparks),
+    STEP(UpdateExplosions),
     OWN("g_playerControlFn", RunPlayerControl),
     OWN("ShowStormMeter", ShowStormMeter),
     HOOKED_UNLESS(CheckMeteorStormCollisions, IsMeteorStormBannerShowing),
@@ -416,7 +441,7 @@ FrameStep kMeteorStormSteps[] = {
 FrameStep kMemoryStationSteps[] = {
     STEP(EndShieldAndScoop),
     HOOKED(HandleOptionHotkeys),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     HOOKED(UpdateMemoryIntroBanner),
     HOOKED(FinishMemoryStation),
@@ -432,11 +457,11 @@ FrameStep kGetReadySteps[] = {
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     STEP(UpdateScorePopups),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
@@ -452,11 +477,11 @@ FrameStep kWarpSteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     HOOKED(CheckWarpMalfunction),
     HOOK(g_collectPickupsFn),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     STEP(UpdateScorePopups),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
@@ -477,11 +502,11 @@ FrameStep kWarpMalfunctionSteps[] = {
     STEP(RepeatMalfunctionWarning),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     STEP(UpdateScorePopups),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),
@@ -499,12 +524,12 @@ FrameStep kMeteorStormEndSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     OWN("ShowStormEndMeter", ShowStormEndMeter),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdateMeteorStormBanner),
     HOOKED(UpdateWarpSequence),
     STEP(UpdateScorePopups),
-    HOOKED(UpdateSparks),
-    HOOKED(UpdateExplosions),
+    STEP(UpdateSparks),
+    STEP(UpdateExplosions),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP_UNLESS(EndMeteorStorm, IsMeteorStormBannerShowing),
 };
@@ -514,7 +539,7 @@ FrameStep kGemDropSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOKED(UpdateGemDropBanner),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     HOOKED_UNLESS_ASKED(UpdateGemDrop, g_callIsGemDropBannerShowing),
     HOOKED(UpdateWarpSequence),
@@ -526,11 +551,11 @@ FrameStep kGemDropSteps[] = {
 FrameStep kPromotionSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     HOOKED(UpdatePromotionWait),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     HOOKED(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(LaunchPromotionFireworks),
@@ -543,11 +568,11 @@ FrameStep kTurnGetReadySteps[] = {
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
     HOOKED(SpawnMoneySucker),
-    HOOKED(UpdateDebris),
+    STEP(UpdateDebris),
     STEP(UpdateScorePopups),
-    HOOKED(UpdateExplosions),
-    HOOKED(UpdateParticles),
-    HOOKED(UpdateSparks),
+    STEP(UpdateExplosions),
+    STEP(UpdateParticles),
+    STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
     HOOKED(UpdatePickups),

@@ -1,8 +1,10 @@
 #include "game/gamemain.h"
 
 #include "engine/backdrop.h"
+#include "engine/debris.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
+#include "engine/explosions.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/starfield.h"
@@ -13,6 +15,7 @@
 #include "game/hud.h"
 #include "core/panelstate.h"
 #include "game/levelstart.h"
+#include "core/pictures.h"
 #include "core/session.h"
 #include "game/videooptions.h"
 #include "core/settings.h"
@@ -51,6 +54,12 @@ namespace {
 constexpr const char* kWindowTitle = "Valkoren " VALKOREN_VERSION;
 // Loading ends in silence; the title song comes in this long after.
 constexpr uint32_t kTitleSongDelayMs = 1500;
+
+// The busy sign in the top-left corner while a level loads its pictures:
+// "flare11.tga" turning behind the cell of the interface sheet.
+constexpr int kLoadingFlare = 10;
+constexpr float kLoadingFlareX = 89.0f;
+constexpr float kLoadingFlareY = 19.0f;
 
 }  // namespace
 
@@ -138,6 +147,31 @@ void OnFocusChange(int gained)
     }
 }
 
+void DrawLoadingFlare()
+{
+    if (g_nowMs >= g_flareEffectUntil) {
+        return;
+    }
+    // Drawn into named locals: their order is the game's.
+    const float red = RandFloat(0.0f, 1.0f);
+    const float green = RandFloat(0.0f, 1.0f);
+    const float blue = RandFloat(0.0f, 1.0f);
+    const float angle = RandFloat(0.0f, 360.0f);
+    const float zoom = RandFloat(0.6f, 1.2f);
+    if (SysTexture* flare = g_texFlares[kLoadingFlare]) {
+        const float w = SysTextureWidth(flare);
+        const float h = SysTextureHeight(flare);
+        SysSetTextureColour(flare, red, green, blue, 0.7f);
+        SysBlitRotoZoom(flare, 0.0f, 0.0f, w, h, static_cast<int16_t>(kLoadingFlareX - w / 2.0f),
+                        static_cast<int16_t>(kLoadingFlareY - h / 2.0f), angle, zoom, 1.0f, false, false, 0.0f,
+                        0.0f);
+        SysSetTextureColour(flare, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (g_texDiv) {
+        SysBlit(g_texDiv, 96.0f, 284.0f, 124.0f, 312.0f, 75, 5, false, false);
+    }
+}
+
 void RunMainLoopPass()
 {
     g_gameSpeed = g_autoplay ? kAutoplaySpeed : g_difficultySpeed;
@@ -157,6 +191,7 @@ void RunMainLoopPass()
         DrawFps();
     }
     FlushAllDrawQueues();
+    DrawLoadingFlare();
     PresentFrame();
     if (g_soundEnabled) {
         SysUpdateSound();
@@ -268,10 +303,13 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
 
     FillRandomSevens();
+    ClearSparks();
     ResetPlayerShotsForLevel();
 
     BuildScoopWidths();
 
+    ClearExplosions();
+    ClearParticles();
     for (int slot = 0; slot < kAlienGfxSlots; ++slot) {
         ResetAlienHitBoxes(slot);
     }
@@ -312,6 +350,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
 
     g_backgroundZone = 1;
     g_nextSongMs = g_nowMs + kTitleSongDelayMs;
+    ClearDebris();
     g_settings.difficultyPace = 60;
 
     while (!SysQuitRequested()) {

@@ -13,6 +13,10 @@ void OnFocusChange(int gained);
 void ShowBlackFrames();
 // One pass of the main loop: one logic frame, drawn and presented.
 void RunMainLoopPass();
+// While a level's pictures load, a flickering flare in the top-left corner
+// (drawn at once, over the flushed queues). It makes its five draws whenever
+// it shows.
+void DrawLoadingFlare();
 
 // The renderer choice the window was opened with: 2..6 a named driver, 1 automatic.
 extern int g_rendererInUse;

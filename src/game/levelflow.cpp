@@ -3,6 +3,7 @@
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/warp.h"
+#include "engine/debris.h"
 #include "engine/random.h"
 #include "engine/timestamps.h"
 #include "game/framedriver.h"
@@ -430,9 +431,7 @@ void LaunchPromotionFireworks()
     if (RandInt(0, 100) >= kPromotionFireworkChance) {
         return;
     }
-    if (g_callLaunchFirework) {
-        g_callLaunchFirework();
-    }
+    LaunchFirework();
     const int volume = RandInt(30, 100);
     (void)volume;  // LATER(PlaySample): SFX_EXPLO3 at this volume, panned for x 400.
 }

@@ -1,6 +1,7 @@
 #include "game/levelstart.h"
 
 #include "engine/drawqueues.h"
+#include "engine/explosions.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
 #include "core/frameroutines.h"
@@ -449,16 +450,21 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // LATER(ClearPlayfieldTables): shop sparkles, trail, shock rings, pickups, explosions, particles.
+    // LATER(ClearPlayfieldTables): shop sparkles, trail, pickups.
+    ClearShockRings();
     ResetPlayerShotsForLevel();
+    ClearExplosions();
+    ClearParticles();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), false);
     ResetAlienShotsForLevel();
 }
 
 void ResetPlayfieldKeepEscorts()
 {
-    // LATER(ClearPlayfieldTables): pickups, explosions, particles.
+    // LATER(ClearPlayfieldTables): pickups.
     ResetPlayerShotsForLevel();
+    ClearExplosions();
+    ClearParticles();
     ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
     ResetAlienShotsForLevel();
 }

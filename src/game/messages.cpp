@@ -4,6 +4,7 @@
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/session.h"
+#include "engine/debris.h"
 #include "engine/random.h"
 #include "engine/strings.h"
 #include "engine/text.h"
@@ -249,9 +250,7 @@ bool DrawPerfectBonus(const int (&players)[kTablePlayers], int count)
         }
     }
     if (drawn && RandInt(0, 100) < 2) {
-        if (g_callLaunchFirework) {
-            g_callLaunchFirework();
-        }
+        LaunchFirework();
         RandInt(30, 100);  // the bang's volume
         // LATER(PlaySample): SFX_EXPLO3 at that volume, default frequency, the pan of x 400.
     }

@@ -3,6 +3,7 @@
 #include "bonus/meteorstorm.h"
 #include "bonus/warp.h"
 #include "engine/backdrop.h"
+#include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/starfield.h"
@@ -231,7 +232,7 @@ void StartNewGame(bool refillSaves)
     SetEffectsVolume(g_settings.effectVolume);
     SetSpeechVolume(g_settings.voiceVolume);
     ResetPlayfield();
-    // LATER(ClearSparks): every spark ends.
+    ClearSparks();
     // LATER(TrackTopScore): the top score is followed from here.
 
     for (Player& p : g_players) {

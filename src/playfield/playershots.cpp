@@ -4,7 +4,9 @@
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/debris.h"
 #include "engine/drawqueues.h"
+#include "engine/explosions.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/window.h"
@@ -245,12 +247,13 @@ void EndRocketByLife(PlayerShot& s, int slot)
     }
     // LATER(PlaySample): SFX_EXPLO1 at this frequency, the volume of its y and the pan of its x.
     (void)RandInt(35000, 44100);
-    // LATER(SpawnRotatingExplosion): 24 x 24 at the rocket, size 150, colour (50, 100, 255) twice.
-    // LATER(SpawnDebris): one "flare4.tga" particle with this growth, angle and colour.
-    (void)RandFloat(0.0f, 5.0f);
-    (void)RandFloat(0.0f, 359.0f);
-    (void)RandInt(0, 50);
-    (void)RandInt(0, 50);
+    SpawnRotatingExplosion(s.x, s.y, kRocketCell, kRocketCell, 150, 0, 1, 50, 100, 255, 50, 100, 255);
+    const float growth = 30.0f + RandFloat(0.0f, 5.0f);
+    const float angle = RandFloat(0.0f, 359.0f);
+    const int red = 128 + RandInt(0, 50);
+    const int blue = 128 + RandInt(0, 50);
+    SpawnDebris(g_texFlares[3], TruncToInt(s.x), TruncToInt(s.y), 16.0f, growth, angle, 0.0f, 0, red, 255, blue,
+                600, 10.0f, 0.0f, kNoTrail, 0.0f, DEBRIS_FREE, nullptr, nullptr, 1);
 }
 
 // The alien the rocket chases this frame: its own target while that lives,
@@ -369,11 +372,17 @@ void DrawRocket(PlayerShot& s, float dt)
     if (FlareEffects() && !Paused()) {
         const int oneIn = dt > 0.0f ? TruncToInt(1.0f / dt) : 0;
         if (RandInt(0, oneIn) == 0) {
-            // LATER(SpawnDebris): the "flare19.tga" smoke behind the rocket, with these size, growth, angle and life.
-            (void)RandFloat(14.0f, 20.0f);
-            (void)RandFloat(0.8f, 1.6f);
-            (void)RandFloat(0.0f, 359.0f);
-            (void)RandFloat(1.0f, 2.0f);
+            // The smoke leaves from the rocket's tail.
+            const float h = static_cast<float>(WrapHeading(s.direction) - 1) * kRocketTurnDegrees *
+                            std::numbers::pi_v<float> / 180.0f;
+            const int x = TruncToInt(s.x + 12.0f - 6.0f * std::sin(h));
+            const int y = TruncToInt(s.y + 12.0f + 6.0f * std::cos(h));
+            const float size = RandFloat(14.0f, 20.0f);
+            const float growth = -RandFloat(0.8f, 1.6f);
+            const float angle = RandFloat(0.0f, 359.0f);
+            const float life = 10.0f * RandFloat(1.0f, 2.0f);
+            SpawnDebris(g_texFlares[18], x, y, size, growth, angle, 0.0f, 0, 0, 255, 255, 255, life, 0.0f, kNoTrail,
+                        -0.01f, DEBRIS_FREE, nullptr, nullptr, 1);
         }
     }
     SetPlayerShotCell(s);
@@ -501,9 +510,12 @@ int SpawnPlayerShot(float x, float y, int owner, int kind, float power, int16_t 
     }
     SetPlayerShotCell(s);
     if (FlareEffects()) {
-        // LATER(SpawnDebris): the kind's muzzle spark ("flare8.tga") at the ship, with this size and life.
-        (void)RandFloat(1.0f, 2.0f);
-        (void)RandFloat(2.0f, 4.0f);
+        const ShotLook& look = kShotLooks[static_cast<size_t>(kind)];
+        const float size = RandFloat(1.0f, 2.0f) * static_cast<float>(look.sparkSize);
+        const float life = RandFloat(2.0f, 4.0f);
+        SpawnDebris(g_flareTable[7], TruncToInt(s.x + static_cast<float>(s.width) / 2.0f), TruncToInt(y), size, 0.0f,
+                    0.0f, 0.0f, 0, look.sparkRed, look.sparkGreen, look.sparkBlue, look.sparkAlpha, life, 0.0f,
+                    kNoTrail, 0.0f, DEBRIS_FREE, nullptr, nullptr, 1);
     }
     s.child1 = -1;
     s.child2 = -1;

@@ -4,6 +4,7 @@
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
@@ -89,27 +90,29 @@ void EmitExhaust(const Player& p, int player, int side)
         return;
     }
     s_flameTimer[player][side] = g_nowMs + 2;
+    SysTexture* flame = player == 0 ? g_texFlares[11] : g_texFlares[24];
     for (int i = 0; i < 5; ++i) {
-        // LATER(SpawnDebris): a flame particle ("flare12.tga" / "flare26.tga") below the ship, with these draws.
-        (void)RandInt(0, 8);
-        (void)RandFloat(20.0f, 28.0f);
+        // Drawn into named locals: their order is the game's.
+        const int y = TruncToInt(p.y) + 26 + RandInt(0, 8);
+        const float size = RandFloat(20.0f, 28.0f);
+        const float shrink = player == 0 ? -RandFloat(1.2f, 3.6f) : -RandFloat(0.8f, 2.6f);
+        const float angle = RandFloat(0.0f, 359.0f);
+        const float spin = RandFloat(0.0f, 30.0f) - 15.0f;
+        const int direction = RandInt(170, 190);
+        int red = 255;
+        int green = 0;
+        int blue = 255;
         if (player == 0) {
-            (void)RandFloat(1.2f, 3.6f);
+            green = RandInt(0, 150);
+            blue = RandInt(0, 55);
         } else {
-            (void)RandFloat(0.8f, 2.6f);
+            red = RandInt(0, 100);
+            green = RandInt(0, 150);
         }
-        (void)RandFloat(0.0f, 359.0f);
-        (void)RandFloat(0.0f, 30.0f);
-        (void)RandInt(170, 190);
-        if (player == 0) {
-            (void)RandInt(0, 150);
-            (void)RandInt(0, 55);
-        } else {
-            (void)RandInt(0, 100);
-            (void)RandInt(0, 150);
-        }
-        (void)RandFloat(1.0f, 2.0f);
-        (void)RandFloat(7.2f, 15.0f);
+        const float life = 3.0f * RandFloat(1.0f, 2.0f);
+        const float speed = RandFloat(7.2f, 15.0f);
+        SpawnDebris(flame, s_flameFollowX[player][0], y, size, shrink, angle, spin, direction, red, green, blue, 255,
+                    life, speed, kNoTrail, -0.01f, DEBRIS_FREE, &s_flameFollowX[player][side], nullptr, 1);
     }
 }
 
@@ -131,18 +134,23 @@ void DrawScoop(const Player& p, int player, int side)
     if (FlareEffects()) {
         if (!Paused() && s_scoopTimer[player][side] < g_nowMs) {
             s_scoopTimer[player][side] = g_nowMs + 5;
-            // LATER(SpawnDebris): one "flare_scoop.tga" particle rising from the ship, with these draws.
-            (void)RandInt(0, 8);
-            (void)RandFloat(6.0f, 6.5f);
+            const int y = TruncToInt(p.y) + RandInt(0, 8);
+            const float growth = RandFloat(6.0f, 6.5f);
+            int red = 0;
+            int green = 0;
+            int blue = 0;
             if (player == 0) {
-                (void)RandInt(0, 255);
-                (void)RandInt(100, 255);
+                red = RandInt(0, 255);
+                green = RandInt(100, 255);
             } else {
-                (void)RandInt(100, 255);
-                (void)RandInt(0, 255);
+                green = RandInt(100, 255);
+                blue = RandInt(0, 255);
             }
-            (void)RandFloat(2.7f, 3.0f);
-            (void)RandFloat(4.5f, 5.0f);
+            const float life = 7.0f * RandFloat(2.7f, 3.0f);
+            const float speed = RandFloat(4.5f, 5.0f);
+            // Straight up, following the ship.
+            SpawnDebris(g_texFlareScoop, TruncToInt(p.x + 19.0f), y, 5.0f, growth, 0.0f, 0.0f, 0, red, green, blue,
+                        1000, life, speed, kNoTrail, 0.0f, DEBRIS_FREE, &s_scoopFollowX[player][side], nullptr, 0);
         }
         return;
     }

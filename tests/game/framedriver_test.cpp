@@ -1,5 +1,8 @@
+#include "engine/debris.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
+#include "engine/explosions.h"
+#include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/timestamps.h"
 #include "core/deadlines.h"
@@ -13,6 +16,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "playfield/levelcache.h"
 #include "playfield/player.h"
 #include "platform/audio.h"
 #include "sound/effects.h"
@@ -1097,6 +1101,97 @@ TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
     EXPECT_EQ(g_gameState, GS_PLAYING);
     g_screenCallback();
     EXPECT_EQ(drawn[1], 1) << "once left, the play field is drawn";
+}
+
+}  // namespace
+
+namespace {
+
+// The step of the given name in a state's table.
+void (*StepRoutine(int state, const std::string& name))()
+{
+    const StateFrame* frame = FindStateFrame(state);
+    if (!frame) {
+        return nullptr;
+    }
+    for (const FrameStep& step : frame->steps) {
+        if (step.name == name) {
+            return step.routine;
+        }
+    }
+    return nullptr;
+}
+
+// The effects sit below the play field: the driver's steps hand them the
+// current player's warp, and with two ships at once the explosions' step
+// makes player 0 current for the rest of the frame.
+TEST(EffectSteps, TheWarpOfTheCurrentPlayerCarriesTheEffects)
+{
+    BuildDegreeTrigTables();
+    auto* explosions = StepRoutine(GS_PLAYING, "UpdateExplosions");
+    auto* particles = StepRoutine(GS_PLAYING, "UpdateParticles");
+    auto* sparks = StepRoutine(GS_PLAYING, "UpdateSparks");
+    ASSERT_NE(explosions, nullptr);
+    ASSERT_NE(particles, nullptr);
+    ASSERT_NE(sparks, nullptr);
+
+    g_players[0].warpRunning = 0.5f;
+    g_players[0].warpSpeed = 6.0f;
+    g_players[1].warpRunning = 0.0f;
+    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_currentPlayer = 1;
+    g_explosions[0] = Explosion{};
+    g_explosions[0].active = 1;
+    g_explosions[0].kind = 1;
+    g_explosions[0].frameTimer = 5.0f;
+    explosions();
+    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_FLOAT_EQ(g_explosions[0].y, 6.0f);
+
+    g_gameMode = MODE_ONE_PLAYER;
+    g_currentPlayer = 1;
+    g_particles[0] = Particle{1, 10, 20, 2, 3, 0.5f, 0, 30, 350, 4, 1, 2, 3};
+    particles();
+    EXPECT_EQ(g_currentPlayer, 1);
+    EXPECT_FLOAT_EQ(g_particles[0].x, 12.0f) << "player 1 is not warping";
+    g_currentPlayer = 0;
+    particles();
+    EXPECT_FLOAT_EQ(g_particles[0].x, 12.0f);
+    EXPECT_FLOAT_EQ(g_particles[0].y, 29.0f) << "player 0's warp carries it down";
+
+    // The sparks step by the frame's movement factor.
+    g_sparks[0] = Spark{1, 0, 0, 10, 1, 0, 255, 255, 255, 0, 0, 0, 0};
+    g_sparkCount = 1;
+    g_gameSpeed = 3.0f;
+    sparks();
+    EXPECT_FLOAT_EQ(g_sparks[0].radius, 13.0f);
+}
+
+// While a level loads its pictures the corner flare makes its five draws a
+// pass; once its time is over it draws nothing and leaves the generator be.
+TEST(LoadingFlare, FiveDrawsWhileItsTimeRuns)
+{
+    g_nowMs = 5000;
+    g_flareEffectUntil = 5650;
+    SeedRandom(3);
+    const uint32_t state[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    for (int i = 0; i < 5; ++i) {
+        (void)RandFloat(0.0f, 1.0f);
+    }
+    const int after = RandInt(0, 1 << 30);
+    g_rngX = state[0];
+    g_rngY = state[1];
+    g_rngZ = state[2];
+    g_rngW = state[3];
+    g_rngT = state[4];
+    DrawLoadingFlare();
+    EXPECT_EQ(RandInt(0, 1 << 30), after);
+
+    g_nowMs = 5650;
+    const uint32_t before[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    DrawLoadingFlare();
+    const uint32_t now[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(now)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/warp.h"
+#include "engine/debris.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,22 @@ int s_hurryResets = 0;
 int s_fireworks = 0;
 int s_shopStates = 0;
 
+void ClearFireworks()
+{
+    for (FireworkSpark& s : g_fireworks) {
+        s.active = 0;
+    }
+}
+
+int LiveFireworkHeads()
+{
+    int n = 0;
+    for (const FireworkSpark& s : g_fireworks) {
+        n += s.active && s.head ? 1 : 0;
+    }
+    return n;
+}
+
 struct RoundEnd : GameFlow {
     void SetUp() override
     {
@@ -29,7 +46,6 @@ struct RoundEnd : GameFlow {
         s_fireworks = 0;
         s_shopStates = 0;
         g_callResetHurryTimer = [] { ++s_hurryResets; };
-        g_callLaunchFirework = [] { ++s_fireworks; };
         g_callUpdateShopProfileState = [] { ++s_shopStates; };
         for (int n = 1; n <= 3; ++n) {
             auto level = NewLevel(LEVEL_FORMATION, "LEVEL");
@@ -186,9 +202,8 @@ TEST_F(RoundEnd, WithTwoShipsPlayerOneShopsNextWhenHeCan)
     }
 }
 
-// Two chances in a hundred per frame; each firework is followed by the draw
-// of its crackle's volume, so the generator moves on the same way whether or
-// not the fireworks themselves exist yet.
+// Two chances in a hundred per frame; each firework makes its own draws and
+// is followed by the draw of its crackle's volume.
 TEST_F(RoundEnd, FireworksComeTwiceInAHundredFramesWithTheirVolumeDrawn)
 {
     constexpr int kFrames = 3000;
@@ -199,11 +214,14 @@ TEST_F(RoundEnd, FireworksComeTwiceInAHundredFramesWithTheirVolumeDrawn)
     for (int i = 0; i < kFrames; ++i) {
         if (RandInt(0, 100) < 2) {
             ++expectedFireworks;
+            LaunchFirework();
             const int volume = RandInt(30, 100);
             ASSERT_GE(volume, 30);
         }
     }
     const int after = RandInt(0, 1 << 30);
+    // Each firework's own draws are made whether or not its sparks find room.
+    ClearFireworks();
 
     g_rngX = state[0];
     g_rngY = state[1];
@@ -212,6 +230,10 @@ TEST_F(RoundEnd, FireworksComeTwiceInAHundredFramesWithTheirVolumeDrawn)
     g_rngT = state[4];
     for (int i = 0; i < kFrames; ++i) {
         LaunchPromotionFireworks();
+        if (LiveFireworkHeads() > 0) {
+            ++s_fireworks;
+            ClearFireworks();
+        }
     }
     EXPECT_EQ(s_fireworks, expectedFireworks);
     EXPECT_GT(s_fireworks, 20);

@@ -3,6 +3,11 @@
 // the screen edges, the dx codes and the homing rockets' steering.
 #include "ship_fixture.h"
 
+#include "core/pictures.h"
+#include "engine/debris.h"
+#include "engine/explosions.h"
+#include "engine/mathtables.h"
+
 #include <vector>
 
 namespace {
@@ -284,6 +289,44 @@ TEST_F(RocketFlight, ADeadTargetIsReplacedByTheFirstFreeAlienWithoutItsLock)
     EXPECT_EQ(g_playerShots[0].active, 0);
     EXPECT_EQ(g_aliens[0][0].targetedByRocket, 0);
     EXPECT_EQ(ShotCountsDiffer(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A rocket whose life runs out bursts: a turning explosion at it and one
+// green-white flare of debris.
+TEST_F(RocketFlight, ARocketThatRunsOutOfLifeBursts)
+{
+    BuildDegreeTrigTables();
+    ClearExplosions();
+    ClearParticles();
+    ClearDebris();
+    g_settings.flareEffects = 1;
+    Launch(9);
+    g_playerShots[0].life = 0.5f;
+    const float x = g_playerShots[0].x;
+    UpdatePlayerShots();
+    ASSERT_EQ(g_playerShots[0].active, 0);
+    const Explosion& e = g_explosions[0];
+    ASSERT_TRUE(e.active);
+    EXPECT_EQ(e.kind, 0);
+    EXPECT_EQ(e.value, 1);
+    EXPECT_EQ(e.blue, 255);
+    EXPECT_GE(e.size, 150);
+    EXPECT_NEAR(e.x, g_playerShots[0].x + 12.0f, 0.001f);
+    EXPECT_GT(e.x, x);
+    const Debris& d = g_debris[0];
+    ASSERT_TRUE(d.active);
+    EXPECT_EQ(d.texture, g_texFlares[3]);
+    EXPECT_EQ(d.green, 255);
+    EXPECT_GE(d.red, 128);
+    EXPECT_LT(d.red, 178);
+    EXPECT_FLOAT_EQ(d.alpha, 600.0f);
+    EXPECT_GE(d.sizeStep, 30.0f);
+    EXPECT_FLOAT_EQ(d.vx, 0.0f);
+    EXPECT_FLOAT_EQ(d.vy, 0.0f);
 }
 
 }  // namespace

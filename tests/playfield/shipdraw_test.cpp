@@ -4,6 +4,8 @@
 #include "ship_fixture.h"
 
 #include "core/pictures.h"
+#include "engine/debris.h"
+#include "engine/mathtables.h"
 
 #include <vector>
 
@@ -171,6 +173,62 @@ TEST_F(ShipDraw, TwoVolleysWithin50msMakeOneFireSound)
     const uint32_t before = P().nextFireSoundAt;
     FirePlayerWeapon(8, 1);
     EXPECT_EQ(P().nextFireSoundAt, before);
+}
+
+}  // namespace
+
+namespace {
+
+// With flare effects the engine and the scoop leave debris that follows the
+// ship: five flames a frame below it, and one scoop glow rising from it.
+TEST_F(ShipDraw, TheExhaustAndTheScoopLeaveDebrisThatFollowsTheShip)
+{
+    BuildDegreeTrigTables();
+    ClearDebris();
+    g_settings.flareEffects = 1;
+    P().y = 500.0f;
+    P().scoopUntil = g_nowMs + 5000;
+    DrawPlayerShip(false);
+    std::vector<const Debris*> flames;
+    const Debris* scoop = nullptr;
+    for (const Debris& d : g_debris) {
+        if (!d.active) {
+            continue;
+        }
+        if (d.tag == 1) {
+            flames.push_back(&d);
+        } else {
+            scoop = &d;
+        }
+    }
+    ASSERT_EQ(flames.size(), 5u);
+    for (const Debris* d : flames) {
+        EXPECT_EQ(d->texture, g_texFlares[11]);
+        ASSERT_NE(d->followX, nullptr);
+        EXPECT_GE(*d->followX, 319);
+        EXPECT_LE(*d->followX, 320);
+        EXPECT_GE(d->direction, 170);
+        EXPECT_LT(d->direction, 190);
+        EXPECT_GT(d->vy, 0.0f) << "the flames fall away below the ship";
+        EXPECT_GE(d->y, 526.0f);
+        EXPECT_LT(d->sizeStep, 0.0f);
+    }
+    ASSERT_NE(scoop, nullptr);
+    EXPECT_EQ(scoop->texture, g_texFlareScoop);
+    EXPECT_FLOAT_EQ(scoop->alpha, 1000.0f);
+    EXPECT_LT(scoop->vy, 0.0f) << "straight up";
+    EXPECT_FLOAT_EQ(scoop->vx, 0.0f);
+    ASSERT_NE(scoop->followX, nullptr);
+    EXPECT_EQ(*scoop->followX, 319);
+
+    // Without flare effects the flame strip is drawn and nothing is left.
+    ClearDebris();
+    g_settings.flareEffects = 0;
+    g_nowMs += 100;
+    DrawPlayerShip(false);
+    for (const Debris& d : g_debris) {
+        EXPECT_FALSE(d.active);
+    }
 }
 
 }  // namespace
