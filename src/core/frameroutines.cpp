@@ -43,7 +43,7 @@ void (*g_callEndGame)() = nullptr;
 void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callArmPauseRays)() = nullptr;
 
-// ---- Log-out of a profile
+// ---- Windows
 void (*g_callCloseAllGuiWindows)() = nullptr;
 
 // ---- Pause frame
@@ -54,8 +54,6 @@ void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
 // ---- Per-mode hook variants
 void (*g_callCollectPickups)() = nullptr;
 void (*g_callCollectPickupsBothShips)() = nullptr;
-
-// ---- The profile store
 
 // ---- Queries
 bool (*g_callTextFieldHasFocus)() = nullptr;

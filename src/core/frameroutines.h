@@ -53,10 +53,9 @@ extern void (*g_callCatchDropGems)(int player);
 // The two fans of pause rays ("pause4.tga") in the burst sprites.
 extern void (*g_callArmPauseRays)();
 
-// ---- Log-out of a profile
-// Deletes the hand-over file "setpro.dat" of the logged-in profile.
+// ---- Windows
+// Closes every open window (log-out, a new game).
 extern void (*g_callCloseAllGuiWindows)();
-// Reloads the shared music play list.
 
 // ---- Pause frame
 // The open "QUIT TO WINDOWS?" and "QUIT GAME?" windows: mouse focus, ESC or
@@ -74,13 +73,7 @@ extern void (*g_callLimitPromotionWaitAfterPause)();
 extern void (*g_callCollectPickups)();
 extern void (*g_callCollectPickupsBothShips)();
 
-// ---- The profile store
-// The logged-in profile's file number, -1 when none is logged in (a null
-// entry counts as none).
-// The voice set of the logged-in profile.
-
 // ---- Queries
-// The player has no life left (lives at or below the counter base).
 // A text field of a window has the keyboard focus.
 extern bool (*g_callTextFieldHasFocus)();
 // The "QUIT TO WINDOWS?", "QUIT GAME?" or profile window is open.
