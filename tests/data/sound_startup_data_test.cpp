@@ -1,0 +1,54 @@
+// The game started on the data set the build made: every effect and both
+// voice sets load without a missing or refused file, and the title music
+// starts from its MP3.
+#include "engine/debuglog.h"
+#include "game/gamemain.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "sound/effects.h"
+#include "sound/music.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t s_startMs = 0;
+bool s_titlePlaying = false;
+
+// Two seconds of title: the song starts 1.5 s after loading.
+void WatchTheTitle()
+{
+    if (s_startMs == 0) {
+        s_startMs = SysGetTicks();
+    }
+    if (SysGetTicks() - s_startMs >= 2000) {
+        s_titlePlaying = g_musicScene == MUSIC_TITLE && SysChannelPlaying(g_musicStreamAlt);
+        SysRequestQuit();
+    }
+}
+
+TEST(SoundStartupData, EverySampleAndVoiceOfTheBuiltDataLoads)
+{
+    g_mainLoopPassHook = WatchTheTitle;
+    EXPECT_EQ(GameMain(0, nullptr), 0);
+    g_mainLoopPassHook = nullptr;
+
+    std::ifstream in(fs::path(GameUserFolder()) / "valkoren.dbg", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    EXPECT_NE(log.find("All samples loaded is passed...\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("SAMPLE LOAD ERROR"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NOT FOUND"), std::string::npos) << log;
+    EXPECT_TRUE(s_titlePlaying) << "the title's MP3 plays";
+}
+
+}  // namespace
