@@ -7,10 +7,10 @@
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 
-#include "engine/debuglog.h"
-#include "game/framedriver.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/debuglog.h"
+#include "game/framedriver.h"
 #include "platform/pack.h"
 #include "platform/system.h"
 
@@ -46,7 +46,10 @@ public:
         std::memcpy(&header[124], size, 11);
         std::memcpy(&header[136], "14000000000", 11);
         header[156] = '0';
-        std::memcpy(&header[257], "ustar\0" "00", 8);
+        std::memcpy(&header[257],
+                    "ustar\0"
+                    "00",
+                    8);
         bytes_ += header;
         bytes_.append(data.begin(), data.end());
         bytes_.append((512 - data.size() % 512) % 512, '\0');

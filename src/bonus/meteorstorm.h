@@ -9,9 +9,9 @@
 #include <cstdint>
 
 // ---- Kept for the whole program; the storm sets them as it starts and ends.
-extern float g_stormDistance;          // distance left; 0 after a completed storm, 1.0 after a meteor hit
-extern int32_t g_stormBannerOn;        // the result or start banner shows this frame
-extern uint8_t g_stormHudReady;        // the meter was armed for this storm's banner
+extern float g_stormDistance;    // distance left; 0 after a completed storm, 1.0 after a meteor hit
+extern int32_t g_stormBannerOn;  // the result or start banner shows this frame
+extern uint8_t g_stormHudReady;  // the meter was armed for this storm's banner
 // The side panel shows the storm meter until then.
 extern Deadline g_stormMeterUntil;
 extern float g_stormMeterSlideSpeed;   // the slide stops below 0.035

@@ -24,7 +24,7 @@ extern int32_t& g_malfunctionInterval;
 void ResetWarpForGame();
 
 // ---- Reset for each malfunction by its start.
-extern Deadline g_malfunctionVoiceAt;     // the warning is said again once the clock passes it
-extern int32_t g_malfunctionVoiceRepeats; // how many more times it is said
+extern Deadline g_malfunctionVoiceAt;      // the warning is said again once the clock passes it
+extern int32_t g_malfunctionVoiceRepeats;  // how many more times it is said
 
 inline constexpr uint32_t kMalfunctionVoiceRepeatMs = 1600;

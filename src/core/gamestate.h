@@ -9,23 +9,23 @@
 #include <cstdint>
 
 enum GameState : int {
-    GS_PAUSED = 0,            // the interrupted state is in g_pausedState
+    GS_PAUSED = 0,  // the interrupted state is in g_pausedState
     GS_PLAYING = 2,
-    GS_MAIN_MENU = 5,         // title, attract pages and menu; the start-up state
-    GS_GAME_OVER = 6,         // the tally pages
-    GS_SHOP = 9,              // also where a resumed saved game starts
+    GS_MAIN_MENU = 5,  // title, attract pages and menu; the start-up state
+    GS_GAME_OVER = 6,  // the tally pages
+    GS_SHOP = 9,       // also where a resumed saved game starts
     GS_METEOR_STORM = 10,
     GS_MEMORY_STATION = 11,
-    GS_GET_READY = 12,        // start of a game or level; the out-of-lives test
+    GS_GET_READY = 12,  // start of a game or level; the out-of-lives test
     GS_WARP = 13,
     GS_HISCORE_ENTRY = 15,
     GS_WARP_MALFUNCTION = 16,
-    GS_METEOR_STORM_END = 17, // the storm's result banner, then back to play
+    GS_METEOR_STORM_END = 17,  // the storm's result banner, then back to play
     GS_GEM_DROP = 18,
-    GS_PROMOTION = 20,        // after the shop
-    GS_TURN_GET_READY = 22,   // GET READY PLAYER after a turn change
+    GS_PROMOTION = 20,       // after the shop
+    GS_TURN_GET_READY = 22,  // GET READY PLAYER after a turn change
     GS_INPUT_CONFIG = 23,
-    GS_ENDING = 25,           // the ending runs its own loop
+    GS_ENDING = 25,  // the ending runs its own loop
 };
 
 // ---- Kept for the whole program. A new game and a level start set the
@@ -46,7 +46,7 @@ extern void (*g_screenCallback)();
 // ---- Per-mode routine hooks, called without arguments. A new game installs
 // them per mode (one ship or two at once, human or computer control); callers
 // skip a null hook.
-extern void (*g_playerControlFn)();   // every play-like frame
+extern void (*g_playerControlFn)();  // every play-like frame
 extern void (*g_collectPickupsFn)();
 extern void (*g_alienShotsHitFn)();   // play and malfunction frames
 extern void (*g_scoopFn)();           // play frames
@@ -91,7 +91,7 @@ extern Deadline g_idleDeadline;
 inline constexpr uint32_t kKeyClickIdleMs = 60000;
 
 // The aliens' watch that the wave-complete rule reads.
-extern uint32_t g_lastAlienSeenMs;    // last time a non-escort alien was drawn
-extern int g_idleAlienFrames;         // play frames in which no alien acted
+extern uint32_t g_lastAlienSeenMs;  // last time a non-escort alien was drawn
+extern int g_idleAlienFrames;       // play frames in which no alien acted
 // A wave that is complete finishes this long after.
 inline constexpr uint32_t kWaveEndDelayMs = 3000;

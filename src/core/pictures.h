@@ -84,7 +84,7 @@ extern SysTexture* g_texValkorenLogoSwordGlow;
 extern SysTexture* g_texFigterfire2;
 extern SysTexture* g_texNewscreen;
 
-constexpr int kFlareCount = 33;        // flare1..flare21 and flare23..flare34; there is no flare22
+constexpr int kFlareCount = 33;  // flare1..flare21 and flare23..flare34; there is no flare22
 constexpr int kStarBackgroundCount = 5;
 constexpr int kFlareTableSize = 35;
 extern SysTexture* g_texFlares[kFlareCount];
@@ -92,7 +92,6 @@ extern SysTexture* g_texStarBackgrounds[kStarBackgroundCount];
 // The flares by the index that effects and alien data use: 0..20 flare1..21,
 // 21 "flareplanet", 22..33 flare23..34, 34 "flare_2".
 extern SysTexture* g_flareTable[kFlareTableSize];
-
 
 // Hit masks loaded beside their pictures; null when the mask file is missing.
 extern HitMask* g_hitMaskFighter1;

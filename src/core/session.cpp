@@ -77,14 +77,14 @@ struct DifficultyParameters {
 
 // By difficulty: easy, normal, hard, ace.
 constexpr DifficultyParameters kDifficultyTable[4] = {
-    {1.0f, 15, 400, 400, 300, 300, 3.5f, 200, 200, 170, 2.4f, 3.2f, 50.0f, 4.2f, 0.8f, 50000, 0.0014f,
-     12090, 7, 18.0f, 10, 300, 75, 3.0f, 1500, 4, 3.0f, 2},
-    {1.0f, 10, 200, 200, 200, 200, 4.3f, 200, 225, 130, 3.1f, 3.8f, 40.0f, 4.0f, 0.7f, 40000, 0.00145f,
-     14000, 6, 28.0f, 16, 350, 100, 4.0f, 1750, 6, 2.2f, 3},
-    {1.1666666f, 5, -50, -50, 190, 190, 5.0f, 210, 230, 115, 3.3f, 4.3f, 30.0f, 3.5f, 0.6f, 30000, 0.0015f,
-     15540, 5, 38.0f, 20, 450, 125, 5.0f, 2000, 10, 2.0f, 3},
-    {1.3333334f, 5, -200, -200, 180, 180, 5.5f, 220, 235, 95, 3.5f, 4.8f, 20.0f, 3.0f, 0.5f, 20000, 0.0017f,
-     17000, 4, 48.0f, 25, 600, 150, 6.0f, 2500, 15, 1.8f, 2},
+    {1.0f, 15,    400,     400,   300, 300,   3.5f, 200, 200, 170,  2.4f, 3.2f, 50.0f, 4.2f,
+     0.8f, 50000, 0.0014f, 12090, 7,   18.0f, 10,   300, 75,  3.0f, 1500, 4,    3.0f,  2},
+    {1.0f, 10,    200,      200,   200, 200,   4.3f, 200, 225, 130,  3.1f, 3.8f, 40.0f, 4.0f,
+     0.7f, 40000, 0.00145f, 14000, 6,   28.0f, 16,   350, 100, 4.0f, 1750, 6,    2.2f,  3},
+    {1.1666666f, 5,     -50,     -50,   190, 190,   5.0f, 210, 230, 115,  3.3f, 4.3f, 30.0f, 3.5f,
+     0.6f,       30000, 0.0015f, 15540, 5,   38.0f, 20,   450, 125, 5.0f, 2000, 10,   2.0f,  3},
+    {1.3333334f, 5,     -200,    -200,  180, 180,   5.5f, 220, 235, 95,   3.5f, 4.8f, 20.0f, 3.0f,
+     0.5f,       20000, 0.0017f, 17000, 4,   48.0f, 25,   600, 150, 6.0f, 2500, 15,   1.8f,  2},
 };
 
 const DifficultyParameters* ParametersFor(int32_t difficulty)
@@ -95,16 +95,10 @@ const DifficultyParameters* ParametersFor(int32_t difficulty)
     return &kDifficultyTable[difficulty];
 }
 
-int32_t StepBonusDown(int32_t bonus)
-{
-    return std::max(kBonusFloor, bonus - kBonusStepDown);
-}
+int32_t StepBonusDown(int32_t bonus) { return std::max(kBonusFloor, bonus - kBonusStepDown); }
 
 // A speed grown past what a float holds stays at the largest float.
-float ToFloat(double value)
-{
-    return static_cast<float>(std::min(value, double{FLT_MAX}));
-}
+float ToFloat(double value) { return static_cast<float>(std::min(value, double{FLT_MAX})); }
 
 int32_t AddClamped(int32_t value, int64_t add)
 {
@@ -153,10 +147,7 @@ GameSession GameSessionStartValues()
     return s;
 }
 
-void SetGameSessionDefaults()
-{
-    g_session = GameSessionStartValues();
-}
+void SetGameSessionDefaults() { g_session = GameSessionStartValues(); }
 
 void ApplyDifficultyParameters()
 {
@@ -195,10 +186,7 @@ void ApplyDifficultyParameters()
     s.shotPowerStep = d->shotPowerStep;
 }
 
-bool IsHundredLevelStep(int level)
-{
-    return level > 5 && (level - 1) % 100 == 0;
-}
+bool IsHundredLevelStep(int level) { return level > 5 && (level - 1) % 100 == 0; }
 
 void ApplyHundredLevelStep(uint8_t& centuryScoreLogged, int32_t& shotPower)
 {

@@ -26,33 +26,33 @@ enum Difficulty : int32_t {
 // The record is kept whole rather than split by lifetime: ResetSessionForGame
 // and ResetSessionForLevel name the fields each lifetime resets.
 struct GameSession {
-    int32_t levelToActivate;      // level the level cache makes live
-    int32_t normalLevelActive;    // 1 normal level, 0 malfunction level
-    int32_t levelAtStart;         // the player's level at the level start
-    int32_t escortLevelRight;     // graphics level of the right escort, -1 none
-    int32_t escortLevelLeft;      // the same for the left escort
-    uint8_t shopAwardGiven;       // the shop's one-time award of this level was given
-    uint8_t sidewaysAim;          // alien shots drift toward the ship
-    uint8_t fastBombs;            // alien shots fly 1.25 times faster
-    uint8_t gap23;                // zero
-    int32_t escortChance;         // % chance a diving alien takes escorts along
-    int32_t missileLifeBase;      // homing missile life, frames
-    int32_t missileLifeRandom;    // random addition to the missile life
-    int32_t hurryPressure;        // hurry-up value
+    int32_t levelToActivate;    // level the level cache makes live
+    int32_t normalLevelActive;  // 1 normal level, 0 malfunction level
+    int32_t levelAtStart;       // the player's level at the level start
+    int32_t escortLevelRight;   // graphics level of the right escort, -1 none
+    int32_t escortLevelLeft;    // the same for the left escort
+    uint8_t shopAwardGiven;     // the shop's one-time award of this level was given
+    uint8_t sidewaysAim;        // alien shots drift toward the ship
+    uint8_t fastBombs;          // alien shots fly 1.25 times faster
+    uint8_t gap23;              // zero
+    int32_t escortChance;       // % chance a diving alien takes escorts along
+    int32_t missileLifeBase;    // homing missile life, frames
+    int32_t missileLifeRandom;  // random addition to the missile life
+    int32_t hurryPressure;      // hurry-up value
     float missileSpeedMin;
     float missileSpeedMax;
     float missileSteerChance;
-    float dropChance;             // a pickup drops after a kill when RandInt(1, v) < 4
-    int32_t currentPlayer;        // g_currentPlayer
+    float dropChance;       // a pickup drops after a kill when RandInt(1, v) < 4
+    int32_t currentPlayer;  // g_currentPlayer
     int32_t shopPlayer;
     int32_t promotedPlayer;
     int32_t memoryStationPlayer;
     int32_t meteorStormPlayer;
-    int32_t saveFormatTag;        // checked when a saved game is loaded
-    int32_t shotPowerStep;        // added to the players' shot power every hundred levels
+    int32_t saveFormatTag;  // checked when a saved game is loaded
+    int32_t shotPowerStep;  // added to the players' shot power every hundred levels
     float shotBlinkFrames;
-    float bombSpeed;              // alien shot speed
-    float reserved5c;             // kept and saved; nothing reads it
+    float bombSpeed;   // alien shot speed
+    float reserved5c;  // kept and saved; nothing reads it
     float aimedShotSpeed;
     int32_t hurryShipHp;
     int32_t moneySuckerHp;
@@ -67,25 +67,25 @@ struct GameSession {
     float meteorRateFactor;
     int32_t levelGaugeLength;
     int32_t stormBonusChance;
-    int32_t powerSecondsMax;      // timed-power duration, s
+    int32_t powerSecondsMax;  // timed-power duration, s
     int32_t powerSecondsMin;
     int32_t lastGuardShipLevel;
-    int32_t minDiveChance;        // floor of an alien's 1-in-N dive chance
-    int32_t minFireDelay;         // floor of an alien's fire delay
-    int32_t diveChanceBonus;      // added to each level's dive chance
-    int32_t fireDelayBonus;       // added to each level's fire delay
-    uint32_t gap180;              // zero
+    int32_t minDiveChance;    // floor of an alien's 1-in-N dive chance
+    int32_t minFireDelay;     // floor of an alien's fire delay
+    int32_t diveChanceBonus;  // added to each level's dive chance
+    int32_t fireDelayBonus;   // added to each level's fire delay
+    uint32_t gap180;          // zero
     int64_t savedPlayTime;
     int32_t perfectBonusStep;
     int32_t perfectBonusArmed;
-    int32_t shotsFiredTotal;      // since the last statistics flush
-    int32_t aliensKilled;         // since the last statistics flush
-    int32_t gameMode;             // MODE_*; g_gameMode
+    int32_t shotsFiredTotal;  // since the last statistics flush
+    int32_t aliensKilled;     // since the last statistics flush
+    int32_t gameMode;         // MODE_*; g_gameMode
     int32_t gameModeBeforeDemo;
-    int32_t hallOfFameTable;      // 0..3 by difficulty, 5 time trial
+    int32_t hallOfFameTable;  // 0..3 by difficulty, 5 time trial
     int32_t savedDifficulty;
-    int32_t perfectBonusLevels;   // since the last statistics flush
-    int32_t bonusLevelsPlayed;    // since the last statistics flush
+    int32_t perfectBonusLevels;  // since the last statistics flush
+    int32_t bonusLevelsPlayed;   // since the last statistics flush
 };
 
 static_assert(sizeof(GameSession) == 232);
@@ -105,7 +105,7 @@ extern int32_t& g_gameMode;
 
 // Difficulty values outside the record; not saved, rebuilt when a game resumes.
 // ---- Kept for the whole program (ApplyDifficultyParameters sets it)
-extern float g_difficultySpeed;     // game-speed factor of the difficulty
+extern float g_difficultySpeed;  // game-speed factor of the difficulty
 // ---- Reset for each game (the hundred-level steps raise them)
 struct SessionForGame {
     float alienHitPointBonus = 0.0f;  // added to every formation alien

@@ -29,30 +29,30 @@ enum InputDevice : int32_t { INPUT_KEYBOARD = 0, INPUT_JOYSTICK_1 = 1, INPUT_JOY
 struct Settings {
     char header[36];
     int32_t gamesPlayed;
-    int32_t flareEffects;          // 1 on, 0 off
-    uint8_t scrollingBorder;       // 0 on, 1 off, 2 black
+    int32_t flareEffects;     // 1 on, 0 off
+    uint8_t scrollingBorder;  // 0 on, 1 off, 2 black
     uint8_t reserved2d[3];
     int32_t reserved30;
-    uint8_t musicMode;             // MUSIC_SOURCE_*
+    uint8_t musicMode;  // MUSIC_SOURCE_*
     uint8_t reserved35[11];
-    int32_t musicVolume;           // 0..255
-    int32_t effectVolume;          // 0..255
-    int32_t difficultyPace;        // 50 easy, 60 normal, 70 hard, 80 ace
-    float starCount;               // 50..3000
+    int32_t musicVolume;     // 0..255
+    int32_t effectVolume;    // 0..255
+    int32_t difficultyPace;  // 50 easy, 60 normal, 70 hard, 80 ace
+    float starCount;         // 50..3000
     uint8_t reserved50;
-    uint8_t vsyncOff;              // 1 = vertical sync off
-    uint8_t interpolation;         // 0 automatic, 1 on, 2 off
+    uint8_t vsyncOff;       // 1 = vertical sync off
+    uint8_t interpolation;  // 0 automatic, 1 on, 2 off
     uint8_t reserved53[5];
-    int32_t voiceMessages;         // nonzero = speech is played
+    int32_t voiceMessages;  // nonzero = speech is played
     int32_t reserved5c;
-    int32_t collisionMode;         // 0 simple, 3 normal
-    int32_t starsAsPoints;         // nonzero points, 0 flares
+    int32_t collisionMode;  // 0 simple, 3 normal
+    int32_t starsAsPoints;  // nonzero points, 0 flares
     int32_t reserved68;
-    uint8_t bulletIntensity;       // 0 normal, 1 bright, 2 flare fx
+    uint8_t bulletIntensity;  // 0 normal, 1 bright, 2 flare fx
     uint8_t reserved6d[3];
-    int64_t totalPlayTime;         // ticks of the game clock, never negative
-    int32_t inputDevice[4];        // INPUT_*
-    int32_t fireKey[4];            // game keys 0..99
+    int64_t totalPlayTime;   // ticks of the game clock, never negative
+    int32_t inputDevice[4];  // INPUT_*
+    int32_t fireKey[4];      // game keys 0..99
     int32_t leftKey[4];
     int32_t rightKey[4];
     int32_t upKey[4];
@@ -63,24 +63,24 @@ struct Settings {
     int32_t backgroundOn;          // 1 = background pictures on
     int32_t backgroundBrightness;  // 40, 55, 70, 85, 100 or 115
     uint8_t reserved104[4];
-    float explosionSparks;         // sparks per explosion, 10..150
-    int32_t defaultProfile;        // 0..9, -1 none
-    int32_t joyFireButton[4];      // button masks, bit n = button n
+    float explosionSparks;     // sparks per explosion, 10..150
+    int32_t defaultProfile;    // 0..9, -1 none
+    int32_t joyFireButton[4];  // button masks, bit n = button n
     int32_t joyRocketButton[4];
     int32_t joySpareButton[4];
-    int32_t voicePack;             // 1..99
-    int32_t voiceVolume;           // 0..255
-    int32_t formatVersion;         // kSettingsFormatVersion
+    int32_t voicePack;      // 1..99
+    int32_t voiceVolume;    // 0..255
+    int32_t formatVersion;  // kSettingsFormatVersion
     uint8_t reserved14c[16];
     int32_t reserved15c;
     uint8_t reserved160[32];
-    int32_t alienGfxBuffers;       // alien graphic sets kept in memory, 5..100
+    int32_t alienGfxBuffers;  // alien graphic sets kept in memory, 5..100
     uint8_t reserved184[50];
-    char texts[1083];              // five areas, see kSettingsTextOffsets
+    char texts[1083];  // five areas, see kSettingsTextOffsets
     uint8_t reserved5f1;
-    uint8_t renderer;              // 1 automatic, 2..6 a named driver
-    uint8_t songsRandom;           // 1 random, 0 in sequence
-    uint8_t windowed;              // 1 window, 0 full screen
+    uint8_t renderer;     // 1 automatic, 2..6 a named driver
+    uint8_t songsRandom;  // 1 random, 0 in sequence
+    uint8_t windowed;     // 1 window, 0 full screen
     uint8_t reserved5f5;
     int16_t reserved5f6;
     int32_t pauseKey[4];
@@ -150,7 +150,7 @@ static_assert(offsetof(Settings, joyProfileButton) == 1576);
 extern Settings g_settings;
 
 // Values derived from the settings.
-extern int g_alienGfxLimit;       // copy of alienGfxBuffers
-extern int g_sparkBudget;         // sparks per explosion actually spawned
-extern uint8_t g_showPresets;     // no usable settings file: offer the presets
-extern int g_settingsVersion;     // kSettingsFormatVersion
+extern int g_alienGfxLimit;    // copy of alienGfxBuffers
+extern int g_sparkBudget;      // sparks per explosion actually spawned
+extern uint8_t g_showPresets;  // no usable settings file: offer the presets
+extern int g_settingsVersion;  // kSettingsFormatVersion

@@ -179,9 +179,9 @@ void MoveFireworkSpark(FireworkSpark& s)
 
 // ---- Debris
 
-void SpawnDebris(SysTexture* texture, int x, int y, float size, float sizeStep, float angle, float spin,
-                 int direction, int red, int green, int blue, int alpha, float life, float speed, int trailRate,
-                 float gravity, int mode, const int* followX, int* killFlag, uint8_t tag)
+void SpawnDebris(SysTexture* texture, int x, int y, float size, float sizeStep, float angle, float spin, int direction,
+                 int red, int green, int blue, int alpha, float life, float speed, int trailRate, float gravity,
+                 int mode, const int* followX, int* killFlag, uint8_t tag)
 {
     if (!FlareEffects()) {
         return;
@@ -481,8 +481,8 @@ void DrawFireworks()
         if (flare) {
             const int half = s.size / 2;
             QueueTinted(FireworkFlare(s.colourKind), s.x - static_cast<float>(half), s.y - static_cast<float>(half),
-                        s.x + static_cast<float>(half), s.y + static_cast<float>(half), ToByte(s.red),
-                        ToByte(s.green), ToByte(s.blue), ToByte(static_cast<float>(TruncToInt(s.alpha))));
+                        s.x + static_cast<float>(half), s.y + static_cast<float>(half), ToByte(s.red), ToByte(s.green),
+                        ToByte(s.blue), ToByte(static_cast<float>(TruncToInt(s.alpha))));
         } else {
             SysDrawPoint(s.x, s.y, static_cast<float>(s.red) / 255.0f, static_cast<float>(s.green) / 255.0f,
                          static_cast<float>(s.blue) / 255.0f, s.alpha / 255.0f);

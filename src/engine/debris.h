@@ -32,7 +32,7 @@ struct Debris {
     float alpha, fade;
     float speed;
     float gravity;
-    float life;  // frames
+    float life;     // frames
     int trailRate;  // kNoTrail: none
     int direction;  // degrees
     int mode;
@@ -75,9 +75,9 @@ extern std::array<FireworkSpark, kFireworkSlots> g_fireworks;
 extern int g_fireworksLive;  // 1 while any firework spark lives
 
 // followX and killFlag must point into static storage (or be null).
-void SpawnDebris(SysTexture* texture, int x, int y, float size, float sizeStep, float angle, float spin,
-                 int direction, int red, int green, int blue, int alpha, float life, float speed, int trailRate,
-                 float gravity, int mode, const int* followX, int* killFlag, uint8_t tag);
+void SpawnDebris(SysTexture* texture, int x, int y, float size, float sizeStep, float angle, float spin, int direction,
+                 int red, int green, int blue, int alpha, float life, float speed, int trailRate, float gravity,
+                 int mode, const int* followX, int* killFlag, uint8_t tag);
 void UpdateDebris();
 void DrawDebris();
 void ClearDebris();

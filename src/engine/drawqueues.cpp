@@ -1,7 +1,7 @@
 #include "engine/drawqueues.h"
 
-#include "engine/screenflash.h"
 #include "core/settings.h"
+#include "engine/screenflash.h"
 #include "platform/window.h"
 
 #include <cmath>
@@ -105,8 +105,8 @@ void FlushBlits(BlitEntry* queue, int& count)
 }
 
 // The tint is stored on the picture and stays there after the draw.
-void DrawTinted(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green,
-                uint8_t blue, uint8_t alpha, float angle)
+void DrawTinted(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
+                uint8_t alpha, float angle)
 {
     SysSetTextureColour(texture, red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f);
     SysDrawRegion(texture, 0.0f, 0.0f, SysTextureWidth(texture), SysTextureHeight(texture), x1, y1, x2, y2,
@@ -171,8 +171,7 @@ void QueueBlitClipped(int x, int y, int /*ignored*/, SysTexture* texture, int sr
     AppendBlitClipped(g_blitQueue, g_blitQueueCount, kBlitQueueAccepted, x, y, texture, srcX, srcY, width, height);
 }
 
-void QueueTopBlitClipped(int x, int y, int /*ignored*/, SysTexture* texture, int srcX, int srcY, int width,
-                         int height)
+void QueueTopBlitClipped(int x, int y, int /*ignored*/, SysTexture* texture, int srcX, int srcY, int width, int height)
 {
     AppendBlitClipped(g_topBlitQueue, g_topBlitQueueCount, kTopBlitQueueAccepted, x, y, texture, srcX, srcY, width,
                       height);
@@ -183,8 +182,7 @@ void QueueBlitClippedAlt(int x, int y, int ignored, SysTexture* texture, int src
     QueueBlitClipped(x, y, ignored, texture, srcX, srcY, width, height);
 }
 
-void QueueTopBlitClippedAlt(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width,
-                            int height)
+void QueueTopBlitClippedAlt(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width, int height)
 {
     QueueTopBlitClipped(x, y, ignored, texture, srcX, srcY, width, height);
 }
@@ -198,8 +196,8 @@ void QueueScaled(int /*ignored*/, float dstX, float dstY, float dstW, float dstH
     g_scaledQueue[g_scaledQueueCount++] = ScaledEntry{dstX, dstY, dstW, dstH, srcX, srcY, srcW, srcH, texture};
 }
 
-void QueueTinted(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green,
-                 uint8_t blue, uint8_t alpha, uint8_t /*ignored*/)
+void QueueTinted(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
+                 uint8_t alpha, uint8_t /*ignored*/)
 {
     if (g_tintedQueueCount >= kTintedQueueAccepted) {
         return;
@@ -223,18 +221,18 @@ void QueueSmoothTinted(SysTexture* texture, float x1, float y1, float x2, float 
         SmoothTintEntry{texture, whole(x1), whole(y1), whole(x2), whole(y2), red, green, blue, alpha};
 }
 
-void QueueRotated(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green,
-                  uint8_t blue, uint8_t alpha, uint8_t /*ignored*/, float angle)
+void QueueRotated(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
+                  uint8_t alpha, uint8_t /*ignored*/, float angle)
 {
-    AppendSprite(g_rotatedQueue, g_rotatedQueueCount, kRotatedQueueAccepted, texture, x1, y1, x2, y2, red, green,
-                 blue, alpha, angle);
+    AppendSprite(g_rotatedQueue, g_rotatedQueueCount, kRotatedQueueAccepted, texture, x1, y1, x2, y2, red, green, blue,
+                 alpha, angle);
 }
 
-void QueueOverlay(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green,
-                  uint8_t blue, uint8_t alpha, uint8_t /*ignored*/, float angle)
+void QueueOverlay(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
+                  uint8_t alpha, uint8_t /*ignored*/, float angle)
 {
-    AppendSprite(g_overlayQueue, g_overlayQueueCount, kOverlayQueueAccepted, texture, x1, y1, x2, y2, red, green,
-                 blue, alpha, angle);
+    AppendSprite(g_overlayQueue, g_overlayQueueCount, kOverlayQueueAccepted, texture, x1, y1, x2, y2, red, green, blue,
+                 alpha, angle);
 }
 
 void FlushBlitQueue() { FlushBlits(g_blitQueue, g_blitQueueCount); }
@@ -311,14 +309,14 @@ void ResetDrawQueues()
 
 void PresentFrame(int /*ignored*/) { SysFlip(); }
 
-void DrawTextureTinted(SysTexture* texture, int x1, int y1, int x2, int y2, uint8_t red, uint8_t green,
-                       uint8_t blue, uint8_t alpha, int /*ignored*/, float angle)
+void DrawTextureTinted(SysTexture* texture, int x1, int y1, int x2, int y2, uint8_t red, uint8_t green, uint8_t blue,
+                       uint8_t alpha, int /*ignored*/, float angle)
 {
     if (!texture) {
         return;
     }
-    DrawTinted(texture, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-               static_cast<float>(y2), red, green, blue, alpha, angle);
+    DrawTinted(texture, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
+               red, green, blue, alpha, angle);
 }
 
 void DrawTextureRect(SysTexture* texture, int dstX, int dstY, int dstW, int dstH, int srcX, int srcY, int srcW,
@@ -327,8 +325,7 @@ void DrawTextureRect(SysTexture* texture, int dstX, int dstY, int dstW, int dstH
     const float sx = static_cast<float>(srcX), sy = static_cast<float>(srcY);
     const float dx = static_cast<float>(dstX), dy = static_cast<float>(dstY);
     SysDrawRegion(texture, sx, sy, sx + static_cast<float>(srcW), sy + static_cast<float>(srcH), dx, dy,
-                  dx + static_cast<float>(dstW), dy + static_cast<float>(dstH), 1.0f, 0.0f, false, false, 0.0f,
-                  0.0f);
+                  dx + static_cast<float>(dstW), dy + static_cast<float>(dstH), 1.0f, 0.0f, false, false, 0.0f, 0.0f);
 }
 
 void ClearPlayfield()

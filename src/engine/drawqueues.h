@@ -95,20 +95,19 @@ void QueueTopBlit(float x, float y, SysTexture* texture, const IntRect* source);
 void QueueBlitClipped(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width, int height);
 void QueueTopBlitClipped(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width, int height);
 void QueueBlitClippedAlt(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width, int height);
-void QueueTopBlitClippedAlt(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width,
-                            int height);
+void QueueTopBlitClippedAlt(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width, int height);
 void QueueScaled(int ignored, float dstX, float dstY, float dstW, float dstH, SysTexture* texture, float srcX,
                  float srcY, float srcW, float srcH);
-void QueueTinted(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green,
-                 uint8_t blue, uint8_t alpha, uint8_t ignored = 0);
+void QueueTinted(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
+                 uint8_t alpha, uint8_t ignored = 0);
 // The corners are kept as whole pixels.
 void QueueSmoothTinted(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green,
                        uint8_t blue, uint8_t alpha);
-void QueueRotated(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green,
-                  uint8_t blue, uint8_t alpha, uint8_t ignored, float angle);
+void QueueRotated(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
+                  uint8_t alpha, uint8_t ignored, float angle);
 // Used by the title screen only.
-void QueueOverlay(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green,
-                  uint8_t blue, uint8_t alpha, uint8_t ignored, float angle);
+void QueueOverlay(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
+                  uint8_t alpha, uint8_t ignored, float angle);
 
 // Each draws its queue in order and empties it. A tint stays on the picture
 // after the flush, so later plain draws of it are tinted the same way until
@@ -133,8 +132,8 @@ void PresentFrame(int ignored = 0);
 
 // Immediate draws into the back buffer, under everything queued this pass.
 // The tint stays on the picture, as with the tinted queues.
-void DrawTextureTinted(SysTexture* texture, int x1, int y1, int x2, int y2, uint8_t red, uint8_t green,
-                       uint8_t blue, uint8_t alpha, int ignored, float angle);
+void DrawTextureTinted(SysTexture* texture, int x1, int y1, int x2, int y2, uint8_t red, uint8_t green, uint8_t blue,
+                       uint8_t alpha, int ignored, float angle);
 void DrawTextureRect(SysTexture* texture, int dstX, int dstY, int dstW, int dstH, int srcX, int srcY, int srcW,
                      int srcH);
 

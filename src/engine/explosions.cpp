@@ -18,8 +18,8 @@ int g_shockRingsLive = 0;
 
 namespace {
 
-constexpr int kStripCell = 45;   // "explo.tga": a row per kind, a column per frame
-constexpr int kSmokeCell = 32;   // "expl_small.tga": five frames to a row
+constexpr int kStripCell = 45;  // "explo.tga": a row per kind, a column per frame
+constexpr int kSmokeCell = 32;  // "expl_small.tga": five frames to a row
 constexpr int kSmokeLastFrame = 12;
 constexpr int kStripLastFrame = 13;
 
@@ -165,8 +165,8 @@ void SpawnParticles(int count, float x, float y, float speedMin, float speedMax,
     SpawnParticleBurst(count, x, y, speedMin, speedMax, driftMin, driftMax, nullptr);
 }
 
-void SpawnColouredParticles(int count, float x, float y, float speedMin, float speedMax, float driftMin,
-                            float driftMax, int red, int green, int blue)
+void SpawnColouredParticles(int count, float x, float y, float speedMin, float speedMax, float driftMin, float driftMax,
+                            int red, int green, int blue)
 {
     const int colour[3] = {red, green, blue};
     SpawnParticleBurst(count, x, y, speedMin, speedMax, driftMin, driftMax, colour);
@@ -380,8 +380,7 @@ void DrawExplosions()
             continue;
         }
         const int row = std::clamp(e.kind, 0, std::max(stripRows - 1, 0));
-        QueueBlitClipped(x - 22, y - 22, 0, g_texExplo, kStripCell * frame, kStripCell * row, kStripCell,
-                         kStripCell);
+        QueueBlitClipped(x - 22, y - 22, 0, g_texExplo, kStripCell * frame, kStripCell * row, kStripCell, kStripCell);
     }
 }
 

@@ -74,8 +74,8 @@ extern std::array<ShockRing, kShockRingSlots> g_shockRings;
 extern int g_shockRingsLive;
 
 void SpawnParticles(int count, float x, float y, float speedMin, float speedMax, float driftMin, float driftMax);
-void SpawnColouredParticles(int count, float x, float y, float speedMin, float speedMax, float driftMin,
-                            float driftMax, int red, int green, int blue);
+void SpawnColouredParticles(int count, float x, float y, float speedMin, float speedMax, float driftMin, float driftMax,
+                            int red, int green, int blue);
 void UpdateParticles(WarpFall fall);
 void DrawParticles();
 

@@ -17,8 +17,7 @@ SysTexture* LoadImage(const char* name, uint8_t flag1, uint8_t flag2)
     StrLowerCopy(name, g_imageNameBuffer, static_cast<int>(sizeof g_imageNameBuffer));
     SysTexture* picture = SysLoadTexture(g_imageNameBuffer, flag1, flag2);
     if (!picture) {
-        std::snprintf(g_imageErrorText, sizeof g_imageErrorText, "ERROR: Could not load %s file\n",
-                      name ? name : "");
+        std::snprintf(g_imageErrorText, sizeof g_imageErrorText, "ERROR: Could not load %s file\n", name ? name : "");
         WriteDebugLog(g_imageErrorText);
         return nullptr;
     }

@@ -76,10 +76,9 @@ int64_t GenerateRecordId()
     const uint32_t w0 = Step();
     DateRecord now{};
     SysGetLocalTime(&now);
-    const int32_t clockPart =
-        static_cast<int32_t>(static_cast<uint32_t>(now.second) * now.milliseconds - now.minute);
-    const int32_t mousePart = static_cast<int32_t>((w0 & 511u) * static_cast<uint32_t>(g_mouseY) *
-                                                   static_cast<uint32_t>(g_mouseX));
+    const int32_t clockPart = static_cast<int32_t>(static_cast<uint32_t>(now.second) * now.milliseconds - now.minute);
+    const int32_t mousePart =
+        static_cast<int32_t>((w0 & 511u) * static_cast<uint32_t>(g_mouseY) * static_cast<uint32_t>(g_mouseX));
     int64_t v = static_cast<int64_t>(clockPart) + mousePart;
 
     const int rounds = now.milliseconds + 1024;

@@ -10,21 +10,21 @@
 #include <cstdint>
 
 inline constexpr int kScorePopupSlots = 10;
-inline constexpr float kScorePopupLife = 91.0f;     // frames
+inline constexpr float kScorePopupLife = 91.0f;  // frames
 inline constexpr float kBigScorePopupLife = 221.0f;
-inline constexpr float kScorePopupRise = -0.3f;     // px per update
+inline constexpr float kScorePopupRise = -0.3f;  // px per update
 // A big pop-up starts to blink once its life falls below this.
 inline constexpr float kBigScorePopupBlinkLife = 78.0f;
 
 struct ScorePopup {
     int32_t active;
-    float life;          // frames left
-    int64_t points;      // also picks the colour band
-    SysTexture* font;    // "numbers.tga"
-    float x;             // left (small) or centre (big)
-    float y;             // top
+    float life;        // frames left
+    int64_t points;    // also picks the colour band
+    SysTexture* font;  // "numbers.tga"
+    float x;           // left (small) or centre (big)
+    float y;           // top
     float vy;
-    char text[30];       // the grouped digits of points
+    char text[30];  // the grouped digits of points
     uint8_t big;
     int32_t blinkCount;  // big ones: drawn only while blinkPhase < 3
     int32_t blinkPhase;

@@ -37,8 +37,8 @@ void DrawScreenFlash()
         const float half = (kGlowX2 - kGlowX1) / 2.0f;
         SysBlitRotoZoom(glow, kGlowX1, kGlowY1, kGlowX2, kGlowY2,
                         static_cast<int16_t>(static_cast<float>(kScreenWidth) / 2.0f - half),
-                        static_cast<int16_t>(static_cast<float>(kScreenHeight) / 2.0f - half), 0.0f, kGlowZoom,
-                        alpha, false, false, 0.0f, 0.0f);
+                        static_cast<int16_t>(static_cast<float>(kScreenHeight) / 2.0f - half), 0.0f, kGlowZoom, alpha,
+                        false, false, 0.0f, 0.0f);
         // The sheet is shared by the whole interface.
         SysSetTextureColour(glow, 1.0f, 1.0f, 1.0f, 1.0f);
         SysSetTextureBlend(glow, BLEND_NORMAL);

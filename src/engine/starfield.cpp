@@ -170,8 +170,8 @@ void DrawStreakStars()
         int16_t x = 0, y = 0;
         if (star && ToBlitCoordinate(s.x, x) && ToBlitCoordinate(s.y, y)) {
             SysSetTextureColour(star, red, green, blue, tintAlpha);
-            SysBlitRotoZoom(star, 0.0f, 0.0f, SysTextureWidth(star), SysTextureHeight(star), x, y, angle, zoom,
-                            alpha, false, false, 0.0f, 0.0f);
+            SysBlitRotoZoom(star, 0.0f, 0.0f, SysTextureWidth(star), SysTextureHeight(star), x, y, angle, zoom, alpha,
+                            false, false, 0.0f, 0.0f);
         }
 
         if (malfunction) {
@@ -242,10 +242,7 @@ void ProjectStarfield(int count, float speed, int colourStyle)
     }
 }
 
-void DrawStarfieldAtShipSpeed()
-{
-    ProjectStarfield(StarCountInUse(), CurrentStarFallSpeed(), g_windowedAtStart);
-}
+void DrawStarfieldAtShipSpeed() { ProjectStarfield(StarCountInUse(), CurrentStarFallSpeed(), g_windowedAtStart); }
 
 void DrawStarfieldStill() { ProjectStarfield(StarCountInUse(), 0.0f, g_windowedAtStart); }
 

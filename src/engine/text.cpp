@@ -1,9 +1,9 @@
 #include "engine/text.h"
 
-#include "engine/drawqueues.h"
-#include "platform/version.h"
 #include "core/pictures.h"
 #include "core/settings.h"
+#include "engine/drawqueues.h"
+#include "platform/version.h"
 #include "platform/window.h"
 
 #include <climits>
@@ -38,17 +38,17 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 Markup ReadMarkup(const char* text)
 {
     switch (text[1]) {
-    case '@':
-        return {MARKUP_RESET, 2, 0};
-    case 'E':
-        return {MARKUP_LINK_END, 2, 0};
-    case 'S':
-        if (IsDigit(text[2]) && IsDigit(text[3]) && IsDigit(text[4])) {
-            return {MARKUP_LINK_START, 5, (text[2] - '0') * 100 + (text[3] - '0') * 10 + (text[4] - '0')};
-        }
-        break;
-    default:
-        break;
+        case '@':
+            return {MARKUP_RESET, 2, 0};
+        case 'E':
+            return {MARKUP_LINK_END, 2, 0};
+        case 'S':
+            if (IsDigit(text[2]) && IsDigit(text[3]) && IsDigit(text[4])) {
+                return {MARKUP_LINK_START, 5, (text[2] - '0') * 100 + (text[3] - '0') * 10 + (text[4] - '0')};
+            }
+            break;
+        default:
+            break;
     }
     return {MARKUP_SKIP, 1, 0};
 }
@@ -152,18 +152,18 @@ void DrawFixed(const FixedFont& font, const char* text, int x, int y)
         if (c == '@') {
             const Markup m = ReadMarkup(p);
             switch (m.kind) {
-            case MARKUP_RESET:
-                g_textLinkCount = 0;
-                s_linkOpen = false;
-                break;
-            case MARKUP_LINK_START:
-                StartLink(penX, penY, m.linkId);
-                break;
-            case MARKUP_LINK_END:
-                EndLink(penX, penY, font.linkHeight);
-                break;
-            case MARKUP_SKIP:
-                break;
+                case MARKUP_RESET:
+                    g_textLinkCount = 0;
+                    s_linkOpen = false;
+                    break;
+                case MARKUP_LINK_START:
+                    StartLink(penX, penY, m.linkId);
+                    break;
+                case MARKUP_LINK_END:
+                    EndLink(penX, penY, font.linkHeight);
+                    break;
+                case MARKUP_SKIP:
+                    break;
             }
             p += m.length;
             continue;
@@ -220,8 +220,8 @@ int TextCellCount(const char* text) { return text == nullptr ? 0 : ClampToInt(Ce
 
 int DrawTextBig(const char* text, int x, int y, int colour)
 {
-    const FixedFont font{g_texAbcd3, kBigFontCellW, kBigFontCellH, 13, 12, 12, BigFontGlyph, BigFontRowY(colour),
-                         false};
+    const FixedFont font{g_texAbcd3, kBigFontCellW, kBigFontCellH,       13,   12,
+                         12,         BigFontGlyph,  BigFontRowY(colour), false};
     DrawFixed(font, text, x, y);
     return g_textNextLineY;
 }

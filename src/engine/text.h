@@ -76,8 +76,8 @@ int EndFontGlyphIndex(char c);
 
 // Source row (y on the sheet) of each colour.
 int BigFontRowY(int colour);
-int SmallFontRowY(int colour);       // 0..4
-int SmallAltFontRowY(int colour);    // 5..12
+int SmallFontRowY(int colour);     // 0..4
+int SmallAltFontRowY(int colour);  // 5..12
 int ProportionalRowY(int colour);
 
 struct EndFontGlyph {

@@ -21,20 +21,18 @@ const MakerRecord kMaker = {
     kHomePage,
     {
         {"https://www.brelomatics.com/", "brelomatics.com", kHomePage, false},
-        {"https://www.brelomatics.com/valkoren/faq.html", "brelomatics.com/valkoren/faq.html", "web/faq.html",
+        {"https://www.brelomatics.com/valkoren/faq.html", "brelomatics.com/valkoren/faq.html", "web/faq.html", true},
+        {"https://www.brelomatics.com/valkoren/manual.html", "brelomatics.com/valkoren/manual.html", "web/manual.html",
          true},
-        {"https://www.brelomatics.com/valkoren/manual.html", "brelomatics.com/valkoren/manual.html",
-         "web/manual.html", true},
-        {"https://www.brelomatics.com/valkoren/help.html", "brelomatics.com/valkoren/help.html", "web/help.html",
-         true},
-        {"https://www.brelomatics.com/valkoren/halloffame.html", "brelomatics.com/valkoren/halloffame.html",
-         kHomePage, false},
+        {"https://www.brelomatics.com/valkoren/help.html", "brelomatics.com/valkoren/help.html", "web/help.html", true},
+        {"https://www.brelomatics.com/valkoren/halloffame.html", "brelomatics.com/valkoren/halloffame.html", kHomePage,
+         false},
         {"https://www.brelomatics.com/valkoren/news.html", "brelomatics.com/valkoren/news.html", kHomePage, false},
         {"https://www.brelomatics.com/credits/music.html", "brelomatics.com/credits/music.html", kHomePage, false},
         {"https://www.brelomatics.com/credits/musician.html", "brelomatics.com/credits/musician.html", kHomePage,
          false},
-        {"https://www.brelomatics.com/credits/electronics.html", "brelomatics.com/credits/electronics.html",
-         kHomePage, false},
+        {"https://www.brelomatics.com/credits/electronics.html", "brelomatics.com/credits/electronics.html", kHomePage,
+         false},
     },
 };
 
@@ -103,8 +101,8 @@ const char* ShippedPageAddress(const char* relative)
     size_t n = std::snprintf(s_mappedAddress, sizeof s_mappedAddress, "file://");
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p) {
         const unsigned char c = *p;
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '_' || c == '.' || c == '~';
         if (n + 4 >= sizeof s_mappedAddress) {
             return kMaker.gameHomePage;
         }

@@ -5,15 +5,15 @@
 #pragma once
 
 enum WebLinkEntry : int {
-    WEBLINK_HOME = 0,          // the maker's home page
-    WEBLINK_FAQ = 1,           // the maker's FAQ page
-    WEBLINK_MANUAL = 2,        // the maker's manual
-    WEBLINK_HELP = 3,          // the maker's help page
-    WEBLINK_HALL_OF_FAME = 4,  // the online hall of fame
-    WEBLINK_NEWS = 5,          // the game-news page
-    WEBLINK_MUSIC_COMPANY = 6, // the credited music company
-    WEBLINK_MUSICIAN = 7,      // the credited musician
-    WEBLINK_ELECTRONICS = 8,   // the credited electronics company
+    WEBLINK_HOME = 0,           // the maker's home page
+    WEBLINK_FAQ = 1,            // the maker's FAQ page
+    WEBLINK_MANUAL = 2,         // the maker's manual
+    WEBLINK_HELP = 3,           // the maker's help page
+    WEBLINK_HALL_OF_FAME = 4,   // the online hall of fame
+    WEBLINK_NEWS = 5,           // the game-news page
+    WEBLINK_MUSIC_COMPANY = 6,  // the credited music company
+    WEBLINK_MUSICIAN = 7,       // the credited musician
+    WEBLINK_ELECTRONICS = 8,    // the credited electronics company
 };
 constexpr int kWebLinkCount = 9;
 
@@ -26,7 +26,7 @@ struct WebLinkRecord {
 
 struct MakerRecord {
     const char* domain;
-    const char* notice;        // the program's version line and error boxes carry it
+    const char* notice;  // the program's version line and error boxes carry it
     const char* gameHomePage;
     WebLinkRecord links[kWebLinkCount];
 };

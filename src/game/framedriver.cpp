@@ -1,29 +1,29 @@
 #include "game/framedriver.h"
 
+#include "bonus/meteorstorm.h"
+#include "core/frameroutines.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/explosions.h"
 #include "engine/random.h"
+#include "engine/scorepopups.h"
 #include "engine/screenshot.h"
 #include "engine/starfield.h"
 #include "engine/timestamps.h"
-#include "bonus/meteorstorm.h"
-#include "core/frameroutines.h"
-#include "engine/scorepopups.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
 #include "game/shipreturn.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/window.h"
 #include "playfield/alienshots.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
-#include "core/session.h"
-#include "core/settings.h"
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "platform/window.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -234,8 +234,7 @@ void ResumeOnPauseKeys()
     const bool pKey = SysKeyPressedOnce(GK_P);
     const bool pauseControl = IsPauseGamePressed();
     const bool fireHeld = SysKeyDown(GK_SPACE) || IsFireWeapon(0) || IsFireWeapon(1);
-    if ((pKey || pauseControl || fireHeld) && !AskIfSet(g_callTextFieldHasFocus) &&
-        !AskIfSet(g_callPauseWindowOpen)) {
+    if ((pKey || pauseControl || fireHeld) && !AskIfSet(g_callTextFieldHasFocus) && !AskIfSet(g_callPauseWindowOpen)) {
         ResumeGame();
     }
 }
@@ -311,10 +310,7 @@ void UpdateSparks() { ::UpdateSparks(g_gameSpeed); }
 
 bool Paused() { return g_gameState == GS_PAUSED; }
 bool LeftMemoryStation() { return g_gameState != GS_MEMORY_STATION; }
-bool LeftMemoryStationOrBanner()
-{
-    return g_gameState != GS_MEMORY_STATION || AskIfSet(g_callIsMemoryBannerShowing);
-}
+bool LeftMemoryStationOrBanner() { return g_gameState != GS_MEMORY_STATION || AskIfSet(g_callIsMemoryBannerShowing); }
 
 // A routine of a unit not built yet, called through its hook in
 // core/frameroutines.h: a step that does nothing while the hook is null.
@@ -339,15 +335,21 @@ bool HookSet()
     return Hook != nullptr;
 }
 
-#define STEP(routine) FrameStep{#routine, routine, nullptr, nullptr, nullptr}
-#define STEP_UNLESS(routine, query) FrameStep{#routine, routine, query, nullptr, nullptr}
-#define HOOKED(routine) FrameStep{#routine, CallHook<g_call##routine>, nullptr, HookSet<g_call##routine>, nullptr}
-#define HOOKED_UNLESS(routine, query) FrameStep{#routine, CallHook<g_call##routine>, query, HookSet<g_call##routine>, nullptr}
+#define STEP(routine) \
+    FrameStep { #routine, routine, nullptr, nullptr, nullptr }
+#define STEP_UNLESS(routine, query) \
+    FrameStep { #routine, routine, query, nullptr, nullptr }
+#define HOOKED(routine) \
+    FrameStep { #routine, CallHook < g_call##routine>, nullptr, HookSet < g_call##routine>, nullptr }
+#define HOOKED_UNLESS(routine, query) \
+    FrameStep { #routine, CallHook < g_call##routine>, query, HookSet < g_call##routine>, nullptr }
 // Skipped while a query not built yet says so.
-#define HOOKED_UNLESS_ASKED(routine, query)                                                                 \
-    FrameStep{#routine, CallHook<g_call##routine>, AskHook<query>, HookSet<g_call##routine>, HookSet<query>}
-#define HOOK(hook) FrameStep{#hook, CallHook<hook>, nullptr, nullptr, nullptr}
-#define OWN(name, routine) FrameStep{name, routine, nullptr, nullptr, nullptr}
+#define HOOKED_UNLESS_ASKED(routine, query) \
+    FrameStep { #routine, CallHook < g_call##routine>, AskHook < query>, HookSet < g_call##routine>, HookSet < query> }
+#define HOOK(hook) \
+    FrameStep { #hook, CallHook < hook>, nullptr, nullptr, nullptr }
+#define OWN(name, routine) \
+    FrameStep { name, routine, nullptr, nullptr, nullptr }
 
 // Not const: tests stand recorders in for the steps.
 FrameStep kCommonSteps[] = {
@@ -600,7 +602,8 @@ const StateFrame kStateFrames[] = {
     {GS_GAME_OVER, kGameOverSteps, false, nullptr, nullptr},
     {GS_SHOP, kShopSteps, true, CallHook<g_callRunShopScreen>, nullptr},
     {GS_METEOR_STORM, kMeteorStormSteps, true, CallHook<g_callDrawMeteorStormFrame>, nullptr},
-    {GS_MEMORY_STATION, kMemoryStationSteps, true, CallHook<g_callDrawMemoryStationFrame>, CallHook<g_callDrawGameFrame>},
+    {GS_MEMORY_STATION, kMemoryStationSteps, true, CallHook<g_callDrawMemoryStationFrame>,
+     CallHook<g_callDrawGameFrame>},
     {GS_GET_READY, kGetReadySteps, true, CallHook<g_callDrawGameFrame>, nullptr},
     {GS_WARP, kWarpSteps, true, CallHook<g_callDrawGameFrame>, nullptr},
     {GS_HISCORE_ENTRY, kStarfieldOnlySteps, true, CallHook<g_callRunHiscoreEntryScreen>, nullptr},

@@ -10,29 +10,29 @@
 // game's speed.
 #pragma once
 
-#include "engine/timestamps.h"
 #include "core/deadlines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
+#include "engine/timestamps.h"
 
 #include <cstdint>
 #include <span>
 
 // ---- Frame-driver state kept for the whole program
-extern uint32_t g_lastPlayFrameMs;    // clock of the last play-like frame
+extern uint32_t g_lastPlayFrameMs;  // clock of the last play-like frame
 extern int g_prevMouseX;
 extern int g_prevMouseY;
-extern int g_mouseMode;               // the pointer is in use
+extern int g_mouseMode;  // the pointer is in use
 extern int g_mouseIdleFrames;
-extern int g_mouseMoved;              // the pointer moved in this frame
-extern int g_screenshotKeyLatch;      // F7: 1 = released since the last shot
-extern uint32_t g_pauseStartMs;       // clock up to which the pause has moved the deadlines
+extern int g_mouseMoved;          // the pointer moved in this frame
+extern int g_screenshotKeyLatch;  // F7: 1 = released since the last shot
+extern uint32_t g_pauseStartMs;   // clock up to which the pause has moved the deadlines
 extern int g_pauseCount;
-extern float g_pauseRayAngle;         // degrees
+extern float g_pauseRayAngle;  // degrees
 extern float g_pauseBounce;
 extern int g_pauseBounceRiseFrames;
 extern int g_pauseBounceRestFrames;
-extern float g_pauseTint[3];          // not clamped: they swing a little past 0..255
+extern float g_pauseTint[3];  // not clamped: they swing a little past 0..255
 extern float g_pauseTintSpeeds[3];
 // The time trial's clock: now + kTimeTrialMs when a time trial starts, and
 // kDeadlineOff outside one (the end of a game turns it off).

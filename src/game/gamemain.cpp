@@ -1,5 +1,10 @@
 #include "game/gamemain.h"
 
+#include "core/frameroutines.h"
+#include "core/panelstate.h"
+#include "core/pictures.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
@@ -9,16 +14,11 @@
 #include "engine/random.h"
 #include "engine/starfield.h"
 #include "game/framedriver.h"
-#include "core/frameroutines.h"
 #include "game/gametables.h"
 #include "game/graphics.h"
 #include "game/hud.h"
-#include "core/panelstate.h"
 #include "game/levelstart.h"
-#include "core/pictures.h"
-#include "core/session.h"
 #include "game/videooptions.h"
-#include "core/settings.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
 #include "persist/settingsfile.h"
@@ -33,9 +33,9 @@
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
 #include "playfield/collisions.h"
+#include "playfield/control.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
-#include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/shipdraw.h"
@@ -68,8 +68,8 @@ void ShowBlackFrames()
     for (int i = 0; i < 2; ++i) {
         SysSetFrameRate(60);
         SysSetClearColour(0.0f, 0.0f, 0.0f, 1.0f);
-        SysFillRect(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight), 0.0f, 0.0f,
-                    0.0f, 1.0f);
+        SysFillRect(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight), 0.0f, 0.0f, 0.0f,
+                    1.0f);
         SysFlip();
     }
     SysSetClearColour(0.0f, 0.0f, 0.0f, 1.0f);
@@ -163,8 +163,7 @@ void DrawLoadingFlare()
         const float h = SysTextureHeight(flare);
         SysSetTextureColour(flare, red, green, blue, 0.7f);
         SysBlitRotoZoom(flare, 0.0f, 0.0f, w, h, static_cast<int16_t>(kLoadingFlareX - w / 2.0f),
-                        static_cast<int16_t>(kLoadingFlareY - h / 2.0f), angle, zoom, 1.0f, false, false, 0.0f,
-                        0.0f);
+                        static_cast<int16_t>(kLoadingFlareY - h / 2.0f), angle, zoom, 1.0f, false, false, 0.0f, 0.0f);
         SysSetTextureColour(flare, 1.0f, 1.0f, 1.0f, 1.0f);
     }
     if (g_texDiv) {

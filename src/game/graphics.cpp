@@ -1,8 +1,8 @@
 #include "game/graphics.h"
 
 #include "engine/debuglog.h"
-#include "engine/images.h"
 #include "engine/drawqueues.h"
+#include "engine/images.h"
 #include "engine/screenflash.h"
 #include "engine/text.h"
 #include "game/gamemain.h"

@@ -211,11 +211,12 @@ float NonZero(float divisor) { return divisor == 0.0f ? 1.0f : divisor; }
 void RecomputeGauges(const Player& p, int player)
 {
     int32_t* g = g_panelGauges[player];
-    const float topSpeed =
-        NonZero(static_cast<float>(Trunc(g_session.shipSpeedMaxSteps * g_session.shipSpeedStep + g_session.shipSpeedBase)));
+    const float topSpeed = NonZero(
+        static_cast<float>(Trunc(g_session.shipSpeedMaxSteps * g_session.shipSpeedStep + g_session.shipSpeedBase)));
     g[0] = Gauge(p.speed / topSpeed * kGaugeMax);
     g[1] = Gauge(static_cast<float>(1 - Trunc(static_cast<float>(p.bullets) / -50.0f * kGaugeMax)));
-    g[2] = Gauge(static_cast<float>(p.powerSeconds) / NonZero(static_cast<float>(g_session.powerSecondsMax)) * kGaugeMax);
+    g[2] =
+        Gauge(static_cast<float>(p.powerSeconds) / NonZero(static_cast<float>(g_session.powerSecondsMax)) * kGaugeMax);
     g[3] = p.bulletSpeed > 0.0f
                ? Gauge((p.bulletSpeed - 1.0f) / NonZero(static_cast<float>(Trunc(kMaxBulletSpeed - 1.0f))) * kGaugeMax)
                : 0;
@@ -563,7 +564,4 @@ void DrawIconRow(int x, int y, int icon, int count)
     }
 }
 
-void AnnounceNewRank()
-{
-    ShowCentreMessage("******  NEW RANK IS NOW AVAILABLE  ******", kCentreStyleRandom, 5000);
-}
+void AnnounceNewRank() { ShowCentreMessage("******  NEW RANK IS NOW AVAILABLE  ******", kCentreStyleRandom, 5000); }

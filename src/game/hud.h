@@ -11,7 +11,7 @@
 inline constexpr int kIconFrameSlots = 74;
 inline constexpr int kLetterIconFirst = 69;  // E, X, T, R, A: 69..73
 inline constexpr int kIconFrameCount = 10;
-inline constexpr int kIconFrameDelay = 6;    // frames per icon step
+inline constexpr int kIconFrameDelay = 6;  // frames per icon step
 inline constexpr int kGaugeMax = 45;
 inline constexpr int kMaxMedalsDrawn = 10;
 inline constexpr int kMaxFpsShown = 150;

@@ -1,15 +1,15 @@
 #include "game/levelstart.h"
 
+#include "core/frameroutines.h"
+#include "core/panelstate.h"
+#include "core/session.h"
 #include "engine/drawqueues.h"
 #include "engine/explosions.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
-#include "core/frameroutines.h"
-#include "core/panelstate.h"
 #include "game/gamemain.h"
 #include "game/levelflow.h"
 #include "game/newgame.h"
-#include "core/session.h"
 #include "persist/gamelog.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
@@ -73,8 +73,8 @@ constexpr int32_t kQuarterSize = 150;
 
 // The time trial by level mod 10, from 0.
 constexpr ColourRow kTimeTrialColours[10] = {
-    {32, 100, 255, 128, 0},  {1, 100, 200, 128, 255}, {10, 150, 128, 200, 255}, {14, 100, 255, 100, 0},
-    {7, 150, 100, 255, 255}, {1, 150, 255, 128, 255}, {16, 100, 50, 128, 255},  {5, 150, 255, 225, 100},
+    {32, 100, 255, 128, 0},   {1, 100, 200, 128, 255}, {10, 150, 128, 200, 255}, {14, 100, 255, 100, 0},
+    {7, 150, 100, 255, 255},  {1, 150, 255, 128, 255}, {16, 100, 50, 128, 255},  {5, 150, 255, 225, 100},
     {17, 150, 180, 150, 255}, {18, 130, 90, 255, 80},
 };
 
@@ -254,7 +254,7 @@ int PlaceAttackers(int fieldIndex, AlienField& field, int& next)
             a.stepElapsed = 0.0f;
             a.mode = ALIEN_WANDERER;
             a.turnTimer = 3.0f;
-            a.travelState = 2;  // straight on
+            a.travelState = 2;                       // straight on
             a.wanderDirection = RandInt(0, 5) + 18;  // about straight down
             a.cellX = 0;
             a.cellY = 0;
@@ -319,7 +319,8 @@ bool PlaceBoss(int fieldIndex, AlienField& field)
     a.ax = first.accelX;
     a.ay = first.accelY;
     a.stepElapsed = g_gameSpeed;
-    const auto hitPoints = static_cast<float>(int64_t{group.hitPoints} + static_cast<int64_t>(20.0f * g_bossHitPointStep));
+    const auto hitPoints =
+        static_cast<float>(int64_t{group.hitPoints} + static_cast<int64_t>(20.0f * g_bossHitPointStep));
     a.hitPoints = hitPoints;
     a.hitPointsPerLayer = hitPoints;
     a.frameDelay = static_cast<float>(RandInt(2, 5));

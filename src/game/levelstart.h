@@ -38,7 +38,7 @@ inline constexpr int32_t kBossHumPitchMax = 30000;
 
 // ---- Reset for each level
 struct LevelStartForLevel {
-    int levelCompleted = 0;  // the next level number is set
+    int levelCompleted = 0;            // the next level number is set
     int32_t bonusLevelAlienCount = 0;  // aliens placed in a bonus level
     std::array<int32_t, kBossGunGroups> bossGunsActive{};
     std::array<int32_t, kBossGunGroups> bossGunCounts{};

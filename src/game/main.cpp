@@ -1,6 +1,3 @@
 #include "game/gamemain.h"
 
-int main(int argc, char** argv)
-{
-    return GameMain(argc, argv);
-}
+int main(int argc, char** argv) { return GameMain(argc, argv); }

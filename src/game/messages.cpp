@@ -29,10 +29,10 @@ constexpr float kFlareMargin = 100.0f;
 
 }  // namespace
 
-char g_perfectBonusText[kTablePlayers][kPerfectBonusTextSize] = {
-    "PERFECT BONUS     10.000  POINTS", "PERFECT BONUS     10.000  POINTS"};
+char g_perfectBonusText[kTablePlayers][kPerfectBonusTextSize] = {"PERFECT BONUS     10.000  POINTS",
+                                                                 "PERFECT BONUS     10.000  POINTS"};
 const std::array<int64_t, kPerfectBonusAwardCount> g_perfectBonusAwards = {10,  25,   50,   100,  250,
-                                                                            500, 1000, 2500, 5000, 10000};
+                                                                           500, 1000, 2500, 5000, 10000};
 Deadline g_bonusResultsStepMs = kDeadlineOff;
 float g_resultsFlareX = 100.0f;
 float g_resultsFlareSpeed = 14.0f;
@@ -241,7 +241,8 @@ bool DrawPerfectBonus(const int (&players)[kTablePlayers], int count)
         const char* text = g_perfectBonusText[player];
         for (int i = 0; i < kPerfectBonusTextSize - 1; ++i) {
             const char one[2] = {text[i], '\0'};
-            const int x = static_cast<int>(static_cast<float>(kScreenWidth) / 2.0f - s * 16.0f + s * static_cast<float>(i));
+            const int x =
+                static_cast<int>(static_cast<float>(kScreenWidth) / 2.0f - s * 16.0f + s * static_cast<float>(i));
             // LATER(g_colourCycle4): the colour entry starts at the play field's slowest colour cycle, not at 0.
             DrawTextBig(one, x, y, g_randomSevens[i % kRandomSevenCount]);
         }

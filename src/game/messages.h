@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr int kPerfectBonusTextSize = 33;   // 32 characters
+inline constexpr int kPerfectBonusTextSize = 33;  // 32 characters
 inline constexpr int kPerfectBonusAmountFirst = 14;
 inline constexpr int kPerfectBonusAmountLast = 23;
 inline constexpr int kPerfectBonusAwardCount = 10;

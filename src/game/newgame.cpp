@@ -2,24 +2,24 @@
 
 #include "bonus/meteorstorm.h"
 #include "bonus/warp.h"
+#include "core/frameroutines.h"
+#include "core/messages.h"
+#include "core/panelstate.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
+#include "engine/scorepopups.h"
 #include "engine/starfield.h"
 #include "engine/timestamps.h"
 #include "game/framedriver.h"
-#include "core/frameroutines.h"
-#include "core/messages.h"
-#include "core/panelstate.h"
-#include "engine/scorepopups.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
-#include "core/session.h"
 #include "persist/gamelog.h"
 #include "persist/profiles.h"
-#include "core/settings.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
@@ -189,8 +189,7 @@ void StartNewGame(bool refillSaves)
     // LATER(g_superGemDrop): no super gem drop runs.
 
     SysSetFrameRate(kNormalFrameRate);
-    if (IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) &&
-        !demo) {
+    if (IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) && !demo) {
         // LATER(AddProfileGamesPlayed): g_gamesToCount = 1 and g_gemPullSecretPending = 0.
         DecodeProfileSlot(g_currentProfile);
         // The profile keeps the settings it plays with, and the larger play time.

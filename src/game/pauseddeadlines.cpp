@@ -1,7 +1,7 @@
 #include "game/pauseddeadlines.h"
 
-#include "game/framedriver.h"
 #include "core/messages.h"
+#include "game/framedriver.h"
 #include "game/levelflow.h"
 #include "game/messages.h"
 #include "playfield/aliens.h"

@@ -27,16 +27,13 @@ const char* CycleInterpolation()
     StoreSettingsInProfile(g_currentProfile);
     SaveSettings();
     switch (g_settings.interpolation) {
-    case 1:
-        return "INTERPOLATION : ON";
-    case 2:
-        return "INTERPOLATION : OFF";
-    default:
-        return SysInterpolationActive() ? "INTERPOLATION : AUTO - ON" : "INTERPOLATION : AUTO - OFF";
+        case 1:
+            return "INTERPOLATION : ON";
+        case 2:
+            return "INTERPOLATION : OFF";
+        default:
+            return SysInterpolationActive() ? "INTERPOLATION : AUTO - ON" : "INTERPOLATION : AUTO - OFF";
     }
 }
 
-int ValidRendererIndex(int n)
-{
-    return (n >= 2 && n <= 6) ? n : 1;
-}
+int ValidRendererIndex(int n) { return (n >= 2 && n <= 6) ? n : 1; }

@@ -13,19 +13,19 @@ struct Player;
 struct GameLogEntry {
     int64_t score;
     int32_t money;
-    int32_t shotsFired;      // so far in the game
-    uint8_t weapon;          // byte fields keep the low 8 bits of their value
+    int32_t shotsFired;  // so far in the game
+    uint8_t weapon;      // byte fields keep the low 8 bits of their value
     uint8_t bonusesCollected;
     uint8_t shopPurchases;
-    uint8_t livesGained;     // extra lives collected in the wave
-    uint8_t shipsLost;       // in the level
-    uint8_t armourGained;    // armour collected in the wave
-    uint8_t armourHits;      // armour used in the wave
+    uint8_t livesGained;   // extra lives collected in the wave
+    uint8_t shipsLost;     // in the level
+    uint8_t armourGained;  // armour collected in the wave
+    uint8_t armourHits;    // armour used in the wave
     uint8_t markersCollected;
     uint8_t rank;
     uint8_t bombsCollected;
     uint8_t rocketsFired;
-    uint8_t levelFrames;     // alien-update frames of the level / 70
+    uint8_t levelFrames;  // alien-update frames of the level / 70
     uint8_t reserved[4];
 };
 static_assert(sizeof(GameLogEntry) == 32);

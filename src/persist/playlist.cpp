@@ -26,8 +26,8 @@ struct PlaylistLetter {
     int scene;
 };
 constexpr PlaylistLetter kLetters[] = {
-    {'T', MUSIC_TITLE},  {'G', MUSIC_GAME},    {'I', MUSIC_TIME_TRIAL}, {'B', MUSIC_BOSS},
-    {'N', MUSIC_MEMORY}, {'M', MUSIC_METEOR},  {'P', MUSIC_PROMOTED},   {'D', MUSIC_GEMS},
+    {'T', MUSIC_TITLE},   {'G', MUSIC_GAME},   {'I', MUSIC_TIME_TRIAL}, {'B', MUSIC_BOSS},
+    {'N', MUSIC_MEMORY},  {'M', MUSIC_METEOR}, {'P', MUSIC_PROMOTED},   {'D', MUSIC_GEMS},
     {'H', MUSIC_HISCORE}, {'S', MUSIC_SHOP},   {'E', MUSIC_END},
 };
 
@@ -185,8 +185,7 @@ void WriteSetProFile()
     }
     char listPath[1200];
     char path[1200];
-    if (!ProfilePlaylistPath(profile, listPath, sizeof listPath) ||
-        !GameUserPath(path, sizeof path, kSetProFileName)) {
+    if (!ProfilePlaylistPath(profile, listPath, sizeof listPath) || !GameUserPath(path, sizeof path, kSetProFileName)) {
         return;
     }
     // No terminator and no line end: the music player reads the bytes as the path.

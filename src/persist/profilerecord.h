@@ -36,19 +36,19 @@ struct ProfileRecord {
     char name[kProfileNameSize];          // NUL-terminated when shorter
     char password[kProfilePasswordSize];  // a 15-character password has no NUL
     uint8_t reserved34[2];
-    DateRecord createdAt;                 // UTC
+    DateRecord createdAt;  // UTC
     uint8_t reserved46[2];
-    int64_t fastestLevel;                 // ticks, kNoFastestTime while not set
-    int64_t fastestStorm;                 // ticks, kNoFastestTime while not set
+    int64_t fastestLevel;  // ticks, kNoFastestTime while not set
+    int64_t fastestStorm;  // ticks, kNoFastestTime while not set
     int64_t highScore;
     int64_t stormHighScore;
     int64_t timeTrialHighScore;
     int64_t mostMoney;
-    int32_t highestRank;                  // 0..32
+    int32_t highestRank;  // 0..32
     int32_t highestLevel;
     int32_t totalLevelsPlayed;
     int32_t totalGamesPlayed;
-    int64_t totalPlayTime;                // ticks, never negative
+    int64_t totalPlayTime;                     // ticks, never negative
     uint8_t secretFound[kProfileSecretFlags];  // secret 1 at index 0
     int16_t reservedC0;
     uint8_t reservedC2[2];
@@ -59,29 +59,29 @@ struct ProfileRecord {
     int32_t bonusLevelsPlayed;
     int32_t perfectBonusLevels;
     int32_t reservedDC;
-    int32_t shields;                      // bits 1, 2, 4, 8, 16, 32
+    int32_t shields;  // bits 1, 2, 4, 8, 16, 32
     int32_t bestHitPercent;
     int32_t voicePack;
-    int32_t version;                      // kProfileVersion
-    int32_t shieldStage;                  // 0..3
+    int32_t version;      // kProfileVersion
+    int32_t shieldStage;  // 0..3
     int32_t reservedF4;
-    int32_t ranksAvailable;               // 20..32
-    int32_t shieldOrderState;             // -1, or the last shield bit won in order
-    int32_t savesLeft;                    // 0..5
+    int32_t ranksAvailable;    // 20..32
+    int32_t shieldOrderState;  // -1, or the last shield bit won in order
+    int32_t savesLeft;         // 0..5
     uint8_t reserved104[4];
     int64_t scoreAtLevel100;
     uint8_t reserved110[12];
-    uint8_t easyProfile;                  // 1 = plays EASY only
+    uint8_t easyProfile;  // 1 = plays EASY only
     uint8_t reserved11d[5107];
     Settings settingsCopy;
     int16_t shieldOrder[kProfileShieldOrderSize];
-    int16_t shieldOrderCount;             // 0..6
+    int16_t shieldOrderCount;  // 0..6
     uint8_t reserved1b56[8192];
-    uint8_t highCreditCap;                // 1 = games start with the larger credit cap
+    uint8_t highCreditCap;  // 1 = games start with the larger credit cap
     uint8_t reserved3b57[13];
     int32_t reserved3b64;
     uint8_t reserved3b68[80];
-    int64_t profileId;                    // 1 .. kMaxRecordId
+    int64_t profileId;  // 1 .. kMaxRecordId
     uint8_t reserved3bc0[72];
     int64_t saveTokenHistory[kProfileSaveTokenHistory];  // oldest first
     uint8_t reserved3dd8[800];

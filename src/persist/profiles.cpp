@@ -39,7 +39,7 @@ constexpr const char* kWriteErrorTitle = "Valkoren v" VALKOREN_VERSION;
 constexpr size_t kPathSize = 1200;
 constexpr int kBonusLevelScale = 450;
 constexpr int kSecretPictureCount = 30;  // the secrets that have a picture
-constexpr int kUpgradeSecretFlag = 26;  // the secret an upgraded record keeps, 1-based
+constexpr int kUpgradeSecretFlag = 26;   // the secret an upgraded record keeps, 1-based
 constexpr int kMaxRank = 32;
 constexpr int kMinRanksAvailable = 20;
 
@@ -53,12 +53,12 @@ struct ByteArea {
     size_t offset;
     size_t size;
 };
-#define PROFILE_AREA(field) ByteArea{offsetof(ProfileRecord, field), sizeof(ProfileRecord::field)}
+#define PROFILE_AREA(field) \
+    ByteArea { offsetof(ProfileRecord, field), sizeof(ProfileRecord::field) }
 constexpr ByteArea kReservedAreas[] = {
-    PROFILE_AREA(reserved0),    PROFILE_AREA(reserved34),   PROFILE_AREA(reserved46),
-    PROFILE_AREA(reservedC2),   PROFILE_AREA(reserved104),  PROFILE_AREA(reserved110),
-    PROFILE_AREA(reserved11d),  PROFILE_AREA(reserved1b56), PROFILE_AREA(reserved3b57),
-    PROFILE_AREA(reserved3b68), PROFILE_AREA(reserved3bc0), PROFILE_AREA(reserved3dd8),
+    PROFILE_AREA(reserved0),    PROFILE_AREA(reserved34),   PROFILE_AREA(reserved46),   PROFILE_AREA(reservedC2),
+    PROFILE_AREA(reserved104),  PROFILE_AREA(reserved110),  PROFILE_AREA(reserved11d),  PROFILE_AREA(reserved1b56),
+    PROFILE_AREA(reserved3b57), PROFILE_AREA(reserved3b68), PROFILE_AREA(reserved3bc0), PROFILE_AREA(reserved3dd8),
     PROFILE_AREA(reserved40c0),
 };
 
@@ -131,8 +131,8 @@ public:
         if (ok(value)) {
             return;
         }
-        WriteDebugLogF("Profile %d: %s = %lld is out of range, using %lld\r\n", n_, name,
-                       static_cast<long long>(value), static_cast<long long>(fallback));
+        WriteDebugLogF("Profile %d: %s = %lld is out of range, using %lld\r\n", n_, name, static_cast<long long>(value),
+                       static_cast<long long>(fallback));
         value = fallback;
         ++replaced_;
     }
@@ -140,13 +140,15 @@ public:
     template <typename T>
     void Range(const char* name, T& value, long long lo, long long hi, T fallback)
     {
-        Check(name, value, [lo, hi](T v) { return v >= lo && v <= hi; }, fallback);
+        Check(
+            name, value, [lo, hi](T v) { return v >= lo && v <= hi; }, fallback);
     }
 
     template <typename T>
     void NotNegative(const char* name, T& value, T fallback = 0)
     {
-        Check(name, value, [](T v) { return v >= 0; }, fallback);
+        Check(
+            name, value, [](T v) { return v >= 0; }, fallback);
     }
 
     void Note(const char* what)
@@ -191,7 +193,7 @@ void MapShortLayout(const uint8_t* old, ProfileRecord& r)
         std::memcpy(bytes + offset, old + offset - by, size);
     };
     constexpr size_t kCopyAt = offsetof(ProfileRecord, settingsCopy);
-    moveDown(kCopyAt + offsetof(Settings, reserved5f1), 4, 6);  // reserved5f1, renderer, songsRandom, windowed
+    moveDown(kCopyAt + offsetof(Settings, reserved5f1), 4, 6);      // reserved5f1, renderer, songsRandom, windowed
     moveDown(kCopyAt + offsetof(Settings, joyPauseButton), 32, 8);  // joyPauseButton, joyProfileButton
     moveDown(offsetof(ProfileRecord, shieldOrder), sizeof r.shieldOrder + sizeof r.shieldOrderCount, 8);
     moveDown(offsetof(ProfileRecord, highCreditCap), 1, 8);
@@ -563,17 +565,20 @@ int ValidateProfileRecord(ProfileRecord& r, int n)
     c.NotNegative("bonusLevelsPlayed", r.bonusLevelsPlayed);
     c.NotNegative("perfectBonusLevels", r.perfectBonusLevels);
     const int32_t played = r.bonusLevelsPlayed;
-    c.Check("perfectBonusLevels", r.perfectBonusLevels, [played](int32_t v) { return v <= played; }, 0);
-    c.Check("shields", r.shields, [](int32_t v) { return (v & ~63) == 0; }, static_cast<int32_t>(r.shields & 63));
+    c.Check(
+        "perfectBonusLevels", r.perfectBonusLevels, [played](int32_t v) { return v <= played; }, 0);
+    c.Check(
+        "shields", r.shields, [](int32_t v) { return (v & ~63) == 0; }, static_cast<int32_t>(r.shields & 63));
     c.Range("bestHitPercent", r.bestHitPercent, 0, 100, 0);
     c.Range("voicePack", r.voicePack, 0, 99, 0);
     c.Range("shieldStage", r.shieldStage, 0, 3, 0);
-    c.Check("shieldOrderState", r.shieldOrderState, [](int32_t v) { return v == -1 || (IsShieldBit(v) && v != 32); },
-            -1);
+    c.Check(
+        "shieldOrderState", r.shieldOrderState, [](int32_t v) { return v == -1 || (IsShieldBit(v) && v != 32); }, -1);
     for (int i = 0; i < kProfileShieldOrderSize; ++i) {
         char label[32];
         std::snprintf(label, sizeof label, "shieldOrder[%d]", i);
-        c.Check(label, r.shieldOrder[i], [](int16_t v) { return v == 0 || IsShieldBit(v); }, int16_t{0});
+        c.Check(
+            label, r.shieldOrder[i], [](int16_t v) { return v == 0 || IsShieldBit(v); }, int16_t{0});
     }
     c.Range<int16_t>("shieldOrderCount", r.shieldOrderCount, 0, kProfileShieldOrderSize, 0);
     c.Range("ranksAvailable", r.ranksAvailable, kMinRanksAvailable, kMaxRank, kMinRanksAvailable);
@@ -754,8 +759,7 @@ int LoadAllProfiles()
             continue;
         }
         if (kinds[i] != SYS_PATH_FILE || !SysReadDiskFilePrefix(path, kProfileImageSize, images[i])) {
-            WriteDebugLogF("Profile file %s cannot be read; it and the later profile files are left alone\r\n",
-                           path);
+            WriteDebugLogF("Profile file %s cannot be read; it and the later profile files are left alone\r\n", path);
             limit = i;
             break;
         }
@@ -886,7 +890,8 @@ int LoadProfileBackupSlot(int n)
     EnsureProfilesFolder();
     char path[kPathSize];
     std::vector<uint8_t> bytes;
-    if (!IsProfileIndex(n) || !BackupPath(path, sizeof path, n) || !SysReadDiskFilePrefix(path, kProfileImageSize, bytes)) {
+    if (!IsProfileIndex(n) || !BackupPath(path, sizeof path, n) ||
+        !SysReadDiskFilePrefix(path, kProfileImageSize, bytes)) {
         return 0;
     }
     std::memset(g_profileSlots[n], 0, kProfileImageSize);

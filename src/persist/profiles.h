@@ -113,8 +113,8 @@ const char* GetProfileName(int n);
 
 // ---- Changing accessors: decode, change, encode, write.
 void SetProfileVoicePack(int n, int pack);
-void UseProfileSave(int n);     // no lower bound in memory
-void AddProfileSave(int n);     // at most kMaxSavesLeft
+void UseProfileSave(int n);  // no lower bound in memory
+void AddProfileSave(int n);  // at most kMaxSavesLeft
 void RefillProfileSaves(int n);
 void SetProfileSaveToken(int n, int64_t token);
 void ArchiveProfileSaveToken(int n, int64_t token);

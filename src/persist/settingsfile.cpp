@@ -2,9 +2,9 @@
 
 #include "core/session.h"
 #include "engine/debuglog.h"
-#include "platform/window.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/window.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -30,10 +30,7 @@ constexpr PlayerDefaults kPlayerDefaults[2] = {
     {INPUT_KEYBOARD, 8, 65, 67, 69, 63, 6, 7, 40, 23, 1, 2, 4, 8, 16},
 };
 
-bool SettingsPath(char* out, unsigned size)
-{
-    return GameUserPath(out, size, kSettingsFileName);
-}
+bool SettingsPath(char* out, unsigned size) { return GameUserPath(out, size, kSettingsFileName); }
 
 // Replaces out-of-range fields by their defaults, one log line each.
 class FieldChecker {
@@ -60,13 +57,15 @@ public:
     template <typename T>
     void Range(const char* name, T& value, long long lo, long long hi, T fallback)
     {
-        Check(name, value, [lo, hi](T v) { return v >= lo && v <= hi; }, fallback);
+        Check(
+            name, value, [lo, hi](T v) { return v >= lo && v <= hi; }, fallback);
     }
 
     void FloatRange(const char* name, float& value, float lo, float hi, float fallback)
     {
         // Written so that NaN fails too.
-        Check(name, value, [lo, hi](float v) { return v >= lo && v <= hi; }, fallback);
+        Check(
+            name, value, [lo, hi](float v) { return v >= lo && v <= hi; }, fallback);
     }
 
     // Entries for players 1 and 2; entries 2 and 3 are unused and kept.
@@ -91,10 +90,7 @@ bool IsGameKey(int32_t key) { return key >= 0 && key <= 99; }
 bool IsButtonMask(int32_t mask) { return mask != 0; }  // a zero mask could never be pressed
 bool IsDevice(int32_t device) { return device >= INPUT_KEYBOARD && device <= INPUT_JOYSTICK_2; }
 
-bool IsBrightness(int32_t value)
-{
-    return value >= 40 && value <= 115 && (value - 40) % 15 == 0;
-}
+bool IsBrightness(int32_t value) { return value >= 40 && value <= 115 && (value - 40) % 15 == 0; }
 
 }  // namespace
 
@@ -184,9 +180,11 @@ int ValidateSettings(Settings& s, const char* origin)
     c.FloatRange("starCount", s.starCount, 50.0f, 3000.0f, 600.0f);
     c.Range<uint8_t>("vsyncOff", s.vsyncOff, 0, 1, 0);
     c.Range<uint8_t>("interpolation", s.interpolation, 0, 2, 0);
-    c.Check("collisionMode", s.collisionMode, [](int32_t v) { return v == 0 || v == 3; }, 3);
+    c.Check(
+        "collisionMode", s.collisionMode, [](int32_t v) { return v == 0 || v == 3; }, 3);
     c.Range<uint8_t>("bulletIntensity", s.bulletIntensity, 0, 2, 0);
-    c.Check("totalPlayTime", s.totalPlayTime, [](int64_t v) { return v >= 0; }, int64_t{0});
+    c.Check(
+        "totalPlayTime", s.totalPlayTime, [](int64_t v) { return v >= 0; }, int64_t{0});
     c.PerPlayer("inputDevice", s.inputDevice, IsDevice, &PlayerDefaults::inputDevice);
     c.PerPlayer("fireKey", s.fireKey, IsGameKey, &PlayerDefaults::fireKey);
     c.PerPlayer("leftKey", s.leftKey, IsGameKey, &PlayerDefaults::leftKey);
@@ -225,8 +223,7 @@ void LoadSettings()
         if (SysReadDiskFile(path, kSettingsFileMaxBytes, bytes)) {
             usable = bytes.size() >= kSettingsImageSize;
             if (!usable) {
-                WriteDebugLogF("Settings file %s is too short (%zu bytes), using the defaults\r\n", path,
-                               bytes.size());
+                WriteDebugLogF("Settings file %s is too short (%zu bytes), using the defaults\r\n", path, bytes.size());
             }
         } else if (SysPathExists(path)) {
             WriteDebugLogF("Settings file %s could not be read, using the defaults\r\n", path);
@@ -243,8 +240,8 @@ void LoadSettings()
         // A longer file is accepted; only its first bytes are the record.
         std::memcpy(&g_settings, bytes.data(), kSettingsImageSize);
         if (g_settings.formatVersion != kSettingsFormatVersion) {
-            WriteDebugLogF("Settings file has version %d, not %d: using the defaults\r\n",
-                           g_settings.formatVersion, kSettingsFormatVersion);
+            WriteDebugLogF("Settings file has version %d, not %d: using the defaults\r\n", g_settings.formatVersion,
+                           kSettingsFormatVersion);
             ResetSettingsToDefaults();
         }
         // A file of another version gives the defaults but no presets offer.

@@ -23,7 +23,7 @@ struct DrawCommand {
     uint32_t blendMode;  // the SDL blend mode the draw used
     int flip;            // SDL flip bits of a sprite
     uint8_t linearFilter;
-    float red, green, blue, alpha;    // 0..1
+    float red, green, blue, alpha;     // 0..1
     float dstX1, dstY1, dstX2, dstY2;  // a line's end points; a point in x1, y1
     float srcX1, srcY1, srcX2, srcY2;
     float angle;  // degrees as handed to SDL (the game's angle negated)

@@ -41,8 +41,8 @@ SDL_BlendMode ComposedBlendMode(int type)
 // SDL's standard modes nearest to each type, for renderers that refuse the
 // composed ones. The back buffer is opaque, so "destination alpha" adds.
 constexpr SDL_BlendMode kStandardBlendModes[kBlendTypes] = {
-    SDL_BLENDMODE_ADD, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_BLEND_PREMULTIPLIED, SDL_BLENDMODE_BLEND,
-    SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE,  SDL_BLENDMODE_ADD,
+    SDL_BLENDMODE_ADD,  SDL_BLENDMODE_BLEND, SDL_BLENDMODE_BLEND_PREMULTIPLIED, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD,
+    SDL_BLENDMODE_NONE, SDL_BLENDMODE_ADD,
 };
 
 // Positions far off the screen are cut here so the casts stay defined.
@@ -140,8 +140,7 @@ PictureKind ClassifyPicture(const uint8_t* data, size_t size, const char* type, 
     return kind;
 }
 
-void RecordPrimitive(int kind, float x1, float y1, float x2, float y2, float red, float green, float blue,
-                     float alpha)
+void RecordPrimitive(int kind, float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha)
 {
     DrawCommand* command = SysNewDrawCommand(kind);
     if (!command) {
@@ -325,8 +324,8 @@ void SysSetTextureFilter(SysTexture* texture, bool linear)
     }
 }
 
-void SysDrawTexture(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, SysFRect* dst,
-                    float angle, float centreX, float centreY, bool flipH, bool flipV, float alpha)
+void SysDrawTexture(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, SysFRect* dst, float angle,
+                    float centreX, float centreY, bool flipH, bool flipV, float alpha)
 {
     if (!texture || !texture->texture || !dst || !g_renderer) {
         return;
@@ -366,8 +365,8 @@ void SysDrawTexture(SysTexture* texture, float srcX1, float srcY1, float srcX2, 
     SDL_SetTextureScaleMode(texture->texture, texture->linearFilter ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST);
     // The game's angles turn the other way from SDL's.
     const SDL_FPoint centre{centreX, centreY};
-    SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, -static_cast<double>(angle),
-                             &centre, static_cast<SDL_FlipMode>(flip));
+    SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, -static_cast<double>(angle), &centre,
+                             static_cast<SDL_FlipMode>(flip));
 
     DrawCommand* command = SysNewDrawCommand(DC_SPRITE);
     if (command) {
@@ -390,8 +389,8 @@ void SysDrawTexture(SysTexture* texture, float srcX1, float srcY1, float srcX2, 
     }
 }
 
-void SysBlitF(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, float x, float y,
-              bool flipH, bool flipV)
+void SysBlitF(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, float x, float y, bool flipH,
+              bool flipV)
 {
     if (!texture) {
         return;
@@ -403,8 +402,8 @@ void SysBlitF(SysTexture* texture, float srcX1, float srcY1, float srcX2, float 
     SysDrawTexture(texture, srcX1, srcY1, srcX2, srcY2, &dst, 0.0f, w * 0.5f, h * 0.5f, flipH, flipV, alpha);
 }
 
-void SysBlit(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, int16_t x, int16_t y,
-             bool flipH, bool flipV)
+void SysBlit(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, int16_t x, int16_t y, bool flipH,
+             bool flipV)
 {
     SysBlitF(texture, srcX1, srcY1, srcX2, srcY2, static_cast<float>(x), static_cast<float>(y), flipH, flipV);
 }
@@ -505,8 +504,7 @@ void SysSetClearColour(float red, float green, float blue, float alpha)
 void SysSetWorldView(float offsetX, float offsetY, float rotation, float zoom, bool clear)
 {
     if (offsetX != 0.0f || offsetY != 0.0f || rotation != 0.0f || zoom != 1.0f) {
-        SDL_Log("SysSetWorldView: only the identity view is supported (%g %g %g %g)", offsetX, offsetY, rotation,
-                zoom);
+        SDL_Log("SysSetWorldView: only the identity view is supported (%g %g %g %g)", offsetX, offsetY, rotation, zoom);
     }
     if (!clear) {
         return;

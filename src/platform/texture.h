@@ -27,7 +27,7 @@ enum BlendType : uint16_t {
 // it; after SysReleaseTexture the record itself stays readable for two more
 // flips (it then draws nothing) and is freed later.
 struct SysTexture {
-    SDL_Texture* texture;      // null after SysFreeTexturePixels or release
+    SDL_Texture* texture;  // null after SysFreeTexturePixels or release
     int width, height;
     uint8_t released;
     int releaseFrame;          // g_frameCounter at release
@@ -35,7 +35,7 @@ struct SysTexture {
     uint8_t colourMod;         // any of red, green, blue, alpha differs from 1.0
     float red, green, blue, alpha;
     uint16_t blendType;
-    uint8_t linearFilter;      // smooth scaling wanted
+    uint8_t linearFilter;  // smooth scaling wanted
 };
 
 extern SysTexture* g_releasedTextures;
@@ -71,12 +71,12 @@ void SysSetTextureFreedHook(SysTextureFreedHook hook);
 // which is relative to the destination's top-left. Reversed source corners and
 // a negative destination size mirror the picture; the destination is changed
 // in place to its normalised form.
-void SysDrawTexture(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, SysFRect* dst,
-                    float angle, float centreX, float centreY, bool flipH, bool flipV, float alpha);
-void SysBlit(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, int16_t x, int16_t y,
-             bool flipH, bool flipV);
-void SysBlitF(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, float x, float y,
-              bool flipH, bool flipV);
+void SysDrawTexture(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, SysFRect* dst, float angle,
+                    float centreX, float centreY, bool flipH, bool flipV, float alpha);
+void SysBlit(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, int16_t x, int16_t y, bool flipH,
+             bool flipV);
+void SysBlitF(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, float x, float y, bool flipH,
+              bool flipV);
 // Scales about the picture's centre moved by the pivot offset; a negative zoom
 // turns the picture by another 180 degrees.
 void SysBlitRotoZoom(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, int16_t x, int16_t y,

@@ -39,8 +39,8 @@ float g_clearRed = 0.0f, g_clearGreen = 0.0f, g_clearBlue = 0.0f, g_clearAlpha =
 
 namespace {
 
-constexpr const char* kRendererNames[7] = {nullptr, nullptr, "direct3d", "direct3d11", "direct3d12",
-                                           "opengl", "vulkan"};
+constexpr const char* kRendererNames[7] = {nullptr,      nullptr,  "direct3d", "direct3d11",
+                                           "direct3d12", "opengl", "vulkan"};
 
 // The back buffer is scaled up by whole pixels where it can be; SDL 3.4 has a
 // scale mode for that, 3.2 has nearest as its closest form.
@@ -67,10 +67,7 @@ float CurrentRefreshRate()
 
 }  // namespace
 
-const char* SysRendererNameForIndex(int index)
-{
-    return (index >= 2 && index <= 6) ? kRendererNames[index] : nullptr;
-}
+const char* SysRendererNameForIndex(int index) { return (index >= 2 && index <= 6) ? kRendererNames[index] : nullptr; }
 
 void SysInit()
 {
@@ -85,8 +82,7 @@ bool SysOpenWindow(int width, int height, bool windowed, const char* title, cons
     SysCloseWindow();
 
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-    const SDL_WindowFlags flags =
-        windowed ? SDL_WINDOW_RESIZABLE : (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_RESIZABLE);
+    const SDL_WindowFlags flags = windowed ? SDL_WINDOW_RESIZABLE : (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_RESIZABLE);
     const bool created = SDL_CreateWindowAndRenderer(title, width, height, flags, &g_window, &g_renderer);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     if (!created) {
@@ -170,8 +166,8 @@ SysFRect SysLetterboxRect()
         outW = g_logicalWidth;
         outH = g_logicalHeight;
     }
-    return SysComputeLetterbox(static_cast<float>(outW), static_cast<float>(outH),
-                               static_cast<float>(g_logicalWidth), static_cast<float>(g_logicalHeight));
+    return SysComputeLetterbox(static_cast<float>(outW), static_cast<float>(outH), static_cast<float>(g_logicalWidth),
+                               static_cast<float>(g_logicalHeight));
 }
 
 void SysFlip()
@@ -210,24 +206,24 @@ void SysFlip()
 void SysHandleEvent(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_EVENT_QUIT:
-    case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
-        g_quitRequested = 1;
-        break;
-    case SDL_EVENT_WINDOW_FOCUS_GAINED:
-        g_windowActive = 1;
-        if (g_focusCallback) {
-            g_focusCallback(1);
-        }
-        break;
-    case SDL_EVENT_WINDOW_FOCUS_LOST:
-        g_windowActive = 0;
-        if (g_focusCallback) {
-            g_focusCallback(0);
-        }
-        break;
-    default:
-        break;  // keys, mouse and joysticks are read as state
+        case SDL_EVENT_QUIT:
+        case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
+            g_quitRequested = 1;
+            break;
+        case SDL_EVENT_WINDOW_FOCUS_GAINED:
+            g_windowActive = 1;
+            if (g_focusCallback) {
+                g_focusCallback(1);
+            }
+            break;
+        case SDL_EVENT_WINDOW_FOCUS_LOST:
+            g_windowActive = 0;
+            if (g_focusCallback) {
+                g_focusCallback(0);
+            }
+            break;
+        default:
+            break;  // keys, mouse and joysticks are read as state
     }
 }
 
@@ -293,15 +289,14 @@ bool SysInterpolationRule(int mode, int framePeriodMs, bool havePrevFrame, bool 
         return true;
     }
     // Automatic: a game that already runs at the display's rate gains nothing.
-    const bool atDisplayRate =
-        refreshHz > 0.0f && std::fabs(refreshHz - static_cast<float>(targetFps)) <= 0.5f;
+    const bool atDisplayRate = refreshHz > 0.0f && std::fabs(refreshHz - static_cast<float>(targetFps)) <= 0.5f;
     return !(vsyncActive && atDisplayRate);
 }
 
 bool SysInterpolationEnabled()
 {
-    return SysInterpolationRule(g_interpolationMode, g_framePeriodMs, g_prevFrameTexture != nullptr,
-                                SysVSyncActive(), CurrentRefreshRate(), g_targetFps);
+    return SysInterpolationRule(g_interpolationMode, g_framePeriodMs, g_prevFrameTexture != nullptr, SysVSyncActive(),
+                                CurrentRefreshRate(), g_targetFps);
 }
 
 bool SysInterpolationActive() { return SysInterpolationEnabled(); }

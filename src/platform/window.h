@@ -21,10 +21,10 @@ extern uint8_t g_fullscreen;
 extern uint8_t g_windowedAtStart;
 extern uint8_t g_quitRequested;
 extern uint8_t g_windowActive;
-extern uint8_t g_vsyncOn;            // vsync wanted; SysVSyncActive says what the renderer does
+extern uint8_t g_vsyncOn;  // vsync wanted; SysVSyncActive says what the renderer does
 extern int g_targetFps;
-extern int g_framePeriodMs;          // 1000 / g_targetFps; 0 = no frame cap
-extern int g_interpolationMode;      // 0 automatic, 1 on, 2 off
+extern int g_framePeriodMs;      // 1000 / g_targetFps; 0 = no frame cap
+extern int g_interpolationMode;  // 0 automatic, 1 on, 2 off
 extern uint8_t g_recordDrawCommands;
 extern void (*g_focusCallback)(int gained);
 extern int g_frameCounter;
@@ -56,8 +56,8 @@ bool SysInterpolationEnabled();
 bool SysInterpolationActive();
 // The interpolation rule on its own inputs: refreshHz is the display's current
 // refresh rate (0 when unknown).
-bool SysInterpolationRule(int mode, int framePeriodMs, bool havePrevFrame, bool vsyncActive,
-                          float refreshHz, int targetFps);
+bool SysInterpolationRule(int mode, int framePeriodMs, bool havePrevFrame, bool vsyncActive, float refreshHz,
+                          int targetFps);
 
 void SysSetFullscreen(bool on);
 void SysSetWindowIcon(const char* fileName);

@@ -4,13 +4,13 @@
 // with it are still made.
 #include "playfield/aliens.h"
 
-#include "engine/drawqueues.h"
-#include "engine/random.h"
-#include "engine/timestamps.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
-#include "engine/scorepopups.h"
 #include "core/session.h"
+#include "engine/drawqueues.h"
+#include "engine/random.h"
+#include "engine/scorepopups.h"
+#include "engine/timestamps.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
 #include "playfield/levelfiles.h"
@@ -47,7 +47,7 @@ namespace {
 
 constexpr int kEntryWatchdogLimit = 100;
 constexpr int kEntryWaitAfterStart = -150;
-constexpr int32_t kPathEndDuration = 100;   // a PATH_STOP of this length ends the entry path
+constexpr int32_t kPathEndDuration = 100;  // a PATH_STOP of this length ends the entry path
 constexpr float kWarpFreeBelowY = 700.0f;
 constexpr int kNoFireRewardRockets = 10;
 constexpr int64_t kNoFireRewardPoints = 50000;
@@ -114,7 +114,10 @@ const FilePathPoint& DivePoint(const Alien& a)
     return DiveWave(a).points[static_cast<size_t>(ClampIndex(a.pathStep, 0, kMaxPathPoints - 1))];
 }
 
-void ClearGroupSize(const Alien& a) { g_groupSizes[static_cast<size_t>(ClampIndex(a.pathIndex, 0, kMaxFormations - 1))] = 0; }
+void ClearGroupSize(const Alien& a)
+{
+    g_groupSizes[static_cast<size_t>(ClampIndex(a.pathIndex, 0, kMaxFormations - 1))] = 0;
+}
 
 // ---- Cells
 
@@ -128,8 +131,8 @@ void ShowFormationCell(Alien& a)
 // The heading cell of the motion, or the frame held through a stop.
 void ShowHeadingCell(Alien& a)
 {
-    const int h = a.heldHeadingFrame != -1 ? ClampIndex(a.heldHeadingFrame, 0, kHeadingFrames - 1)
-                                           : HeadingFrame(a.vx, a.vy);
+    const int h =
+        a.heldHeadingFrame != -1 ? ClampIndex(a.heldHeadingFrame, 0, kHeadingFrames - 1) : HeadingFrame(a.vx, a.vy);
     a.cellX = kAlienCellSize * h;
     a.cellY = kHeadingCellY;
 }

@@ -12,11 +12,11 @@
 // run their own modes.
 #pragma once
 
-#include "engine/images.h"
 #include "core/deadlines.h"
+#include "engine/images.h"
+#include "platform/texture.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelformat.h"
-#include "platform/texture.h"
 
 #include <array>
 #include <cstddef>
@@ -26,15 +26,15 @@
 // Modes
 
 enum AlienMode : int32_t {
-    ALIEN_ENTERING = 1,       // waits its start delay, then flies its formation's entry path
-    ALIEN_IN_FORMATION = 2,   // eases to its place and sways with the formation
-    ALIEN_DIVING = 3,         // flies an attack wave, perhaps with escorts
-    ALIEN_FREE_ATTACK = 4,    // weaves down the screen and comes back from the top
-    ALIEN_KNOCKED_AWAY = 5,   // pushed off by a ship's scoop
-    ALIEN_WANDERER = 6,       // free-roaming attacker of an attacker group
-    ALIEN_ESCORT = 8,         // captured by the scoop, rides beside a ship
+    ALIEN_ENTERING = 1,      // waits its start delay, then flies its formation's entry path
+    ALIEN_IN_FORMATION = 2,  // eases to its place and sways with the formation
+    ALIEN_DIVING = 3,        // flies an attack wave, perhaps with escorts
+    ALIEN_FREE_ATTACK = 4,   // weaves down the screen and comes back from the top
+    ALIEN_KNOCKED_AWAY = 5,  // pushed off by a ship's scoop
+    ALIEN_WANDERER = 6,      // free-roaming attacker of an attacker group
+    ALIEN_ESCORT = 8,        // captured by the scoop, rides beside a ship
     ALIEN_HURRY_UP = 9,
-    ALIEN_RETREAT = 10,       // swarm levels: climbs away after its path
+    ALIEN_RETREAT = 10,  // swarm levels: climbs away after its path
     ALIEN_MONEY_SUCKER = 11,
     ALIEN_MONEY_SHIP = 12,
     ALIEN_BOSS = 13,
@@ -53,50 +53,50 @@ inline constexpr int kBossGunMounts = 10;  // per gun group A, B, C
 // factor, so the record holds no deadline. A field added here must be added
 // to the saved-game field list too.
 struct Alien {
-    int32_t active;               // 1 in use, 0 free
-    float x;                      // top-left of the sprite
+    int32_t active;  // 1 in use, 0 free
+    float x;         // top-left of the sprite
     float y;
-    float bossHomeX;              // boss home position
+    float bossHomeX;  // boss home position
     float bossHomeY;
-    float vx;                     // velocity on a path, dive or boss path
+    float vx;  // velocity on a path, dive or boss path
     float vy;
-    float ax;                     // acceleration of the current path point
+    float ax;  // acceleration of the current path point
     float ay;
-    float speedFactor;            // wanderers and the money ship
-    float stepElapsed;            // frames spent on the current path point
-    float formationX;             // place in the formation
+    float speedFactor;  // wanderers and the money ship
+    float stepElapsed;  // frames spent on the current path point
+    float formationX;   // place in the formation
     float formationY;
-    float speedFactorX;           // wanderers per axis; special ships: horizontal speed
+    float speedFactorX;  // wanderers per axis; special ships: horizontal speed
     float speedFactorY;
-    float swayOffsetX;            // formation sway, added when drawn and tested (in formation only)
+    float swayOffsetX;  // formation sway, added when drawn and tested (in formation only)
     float swayOffsetY;
-    int32_t swarmDriftFactor;     // swarm levels
+    int32_t swarmDriftFactor;  // swarm levels
     float swarmDriftRate;
     float swarmDriftAcc;
-    int32_t escortOwner;          // player whose escort this is
-    int32_t escortOffsetX;        // from the owner ship; slides to -32 or +40
-    int32_t escortSide;           // 0 left, 1 right
+    int32_t escortOwner;    // player whose escort this is
+    int32_t escortOffsetX;  // from the owner ship; slides to -32 or +40
+    int32_t escortSide;     // 0 left, 1 right
     int32_t bossReturning;
     int32_t escortDocked;
-    int32_t leaderHasEscorts;     // this diving alien leads escorts
-    int32_t leaderIndex;          // the leader this alien escorts in a dive, -1 none
-    int32_t leaderSavedFireDelay; // the leader's values before it gathered escorts
+    int32_t leaderHasEscorts;      // this diving alien leads escorts
+    int32_t leaderIndex;           // the leader this alien escorts in a dive, -1 none
+    int32_t leaderSavedFireDelay;  // the leader's values before it gathered escorts
     float leaderSavedHitPoints;
-    float knockVx;                // after being knocked away by the scoop
+    float knockVx;  // after being knocked away by the scoop
     float knockVy;
-    float startDelay;             // frames before the path starts (counts down)
+    float startDelay;  // frames before the path starts (counts down)
     float wanderTurnTimer;
-    float turnTimer;              // wanderers: next one-step turn; special ships: animation delay
+    float turnTimer;  // wanderers: next one-step turn; special ships: animation delay
     uint32_t spare136[9];
-    int32_t mode;                 // ALIEN_*
-    int32_t attackWave;           // index into g_attackWaves of the current dive
+    int32_t mode;        // ALIEN_*
+    int32_t attackWave;  // index into g_attackWaves of the current dive
     uint32_t spare180[2];
-    int32_t graphicSlot;          // 1..6
-    int32_t cellY;                // top-left of the current cell in the sheet
+    int32_t graphicSlot;  // 1..6
+    int32_t cellY;        // top-left of the current cell in the sheet
     int32_t cellX;
-    int32_t wanderDirection;      // 0..39, 9-degree steps, 0 up, clockwise
-    int32_t travelState;          // wanderers: 1 ccw, 2 straight, 3 cw; special ships: 0 right, 1 left, 3 fleeing
-    int32_t freeAttackReversal;   // frames to the next forced turn
+    int32_t wanderDirection;     // 0..39, 9-degree steps, 0 up, clockwise
+    int32_t travelState;         // wanderers: 1 ccw, 2 straight, 3 cw; special ships: 0 right, 1 left, 3 fleeing
+    int32_t freeAttackReversal;  // frames to the next forced turn
     float freeAttackVx;
     float freeAttackAx;
     float retreatVy;
@@ -106,42 +106,42 @@ struct Alien {
     float zigzagCounter;
     float zigzagPeriod;
     float animFrame;
-    float frameDelay;             // animation reload
-    float frameDelayCounter;      // and countdown
+    float frameDelay;         // animation reload
+    float frameDelayCounter;  // and countdown
     int32_t animDirection;
     int32_t hitFlashFrames;
     uint32_t gap264[2];
     uint32_t spare272[10];
-    SysTexture* sheet;            // borrowed from the graphic slot; not saved
-    SysTexture* hitSheet;         // not saved
-    SysTexture* prevSheet;        // before a layer change (blink); not saved
-    SysTexture* prevHitSheet;     // not saved
-    const HitMask* hitMask;       // not saved
+    SysTexture* sheet;         // borrowed from the graphic slot; not saved
+    SysTexture* hitSheet;      // not saved
+    SysTexture* prevSheet;     // before a layer change (blink); not saved
+    SysTexture* prevHitSheet;  // not saved
+    const HitMask* hitMask;    // not saved
     int32_t maskPitch;
     int32_t maskHeight;
-    int32_t srcRect[4];           // left, top, right, bottom of the cell drawn last
-    int32_t blinkCounter;         // 100 after a layer change, -1 per frame
+    int32_t srcRect[4];    // left, top, right, bottom of the cell drawn last
+    int32_t blinkCounter;  // 100 after a layer change, -1 per frame
     float hitPoints;
-    float hitPointsPerLayer;      // one layer; the boss's maximum
+    float hitPointsPerLayer;  // one layer; the boss's maximum
     uint32_t gap388;
     int64_t scoreValue;
-    int32_t diveChance;           // 1-in-N per frame, 0 never
+    int32_t diveChance;  // 1-in-N per frame, 0 never
     int32_t diveChanceStep;
-    int32_t fireDelay;            // 1-in-N per frame
+    int32_t fireDelay;  // 1-in-N per frame
     int32_t fireDelayStep;
-    int32_t waveEndBehaviour;     // of the current attack wave
-    HitBox shotBox448;            // the aimed shot's cell of the sheet
-    HitBox shotBox480;            // the bomb's cell
+    int32_t waveEndBehaviour;  // of the current attack wave
+    HitBox shotBox448;         // the aimed shot's cell of the sheet
+    HitBox shotBox480;         // the bomb's cell
     HitBox hitBox;
     uint32_t spare468[16];
-    int32_t pathIndex;            // formation (path row) it flies
-    int32_t groupId;              // formation group id
-    int32_t pathStep;             // current path point
-    float animDivisor;            // wanderers and money ship: frame delay = hit points / this
+    int32_t pathIndex;  // formation (path row) it flies
+    int32_t groupId;    // formation group id
+    int32_t pathStep;   // current path point
+    float animDivisor;  // wanderers and money ship: frame delay = hit points / this
     float malfunctionTurnPeriod;
-    int32_t lastAnimFrame;        // attacker animation: frame count - 1
-    int32_t pingPong;             // animation runs forward and back
-    int32_t heldHeadingFrame;     // heading frame kept during a stop, -1 none
+    int32_t lastAnimFrame;     // attacker animation: frame count - 1
+    int32_t pingPong;          // animation runs forward and back
+    int32_t heldHeadingFrame;  // heading frame kept during a stop, -1 none
     int32_t gunAliveA[kBossGunMounts];
     int32_t gunAliveB[kBossGunMounts];
     int32_t gunAliveC[kBossGunMounts];
@@ -155,7 +155,7 @@ struct Alien {
     int32_t explosionSize;
     int32_t explosionColour[3];
     uint8_t targetedByRocket;
-    uint8_t explosive;            // its death damages all other aliens
+    uint8_t explosive;  // its death damages all other aliens
     uint8_t burning;
     uint8_t gap947[5];
     float burnTime;
@@ -259,8 +259,8 @@ void ResetAliensForLevel();
 
 inline constexpr int kAlienCellSize = 32;
 inline constexpr int kHeadingFrames = 16;
-inline constexpr int kHeadingCellY = 64;       // heading h is cell (32 h, 64)
-inline constexpr int kFormationFrames = 6;     // frames 0..5: (512, 0/32/64), (544, 0/32/64)
+inline constexpr int kHeadingCellY = 64;    // heading h is cell (32 h, 64)
+inline constexpr int kFormationFrames = 6;  // frames 0..5: (512, 0/32/64), (544, 0/32/64)
 inline constexpr int kFormationCellX = 512;
 
 // The heading frame 0..15 for a velocity: 0 up, 4 right, 8 down, 12 left.

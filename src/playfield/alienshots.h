@@ -11,52 +11,52 @@
 
 #include "core/pictures.h"
 #include "engine/drawqueues.h"
-#include "playfield/levelcache.h"
 #include "platform/texture.h"
+#include "playfield/levelcache.h"
 
 #include <array>
 #include <cstdint>
 
 enum AlienShotKind : int32_t {
-    SHOT_AIMED = 6,         // wanderers: the sheet's cell (448, 0)
-    SHOT_BOMB = 7,          // formation aliens: the sheet's cell (480, 0)
-    SHOT_MISSILE = 9,       // hurry-up ship: homing, rocket sheet
-    SHOT_BOSS_PORT = 14,    // boss port volley: slot 1's formation cells
-    SHOT_BOSS_GUN = 15,     // boss gun group A: slot 1's cells (32 f, 64)
-    SHOT_GUARD_BEAM = 18,   // guard ship: one 64 x 70 segment of a beam
+    SHOT_AIMED = 6,        // wanderers: the sheet's cell (448, 0)
+    SHOT_BOMB = 7,         // formation aliens: the sheet's cell (480, 0)
+    SHOT_MISSILE = 9,      // hurry-up ship: homing, rocket sheet
+    SHOT_BOSS_PORT = 14,   // boss port volley: slot 1's formation cells
+    SHOT_BOSS_GUN = 15,    // boss gun group A: slot 1's cells (32 f, 64)
+    SHOT_GUARD_BEAM = 18,  // guard ship: one 64 x 70 segment of a beam
 };
 
 struct AlienShot {
     SysTexture* sheet = nullptr;
-    SysTexture* hitSheet = nullptr;   // the alternate (flash) picture
+    SysTexture* hitSheet = nullptr;  // the alternate (flash) picture
     const HitMask* hitMask = nullptr;
-    int32_t maskPitch = 0;            // the mask's own row length and rows
+    int32_t maskPitch = 0;  // the mask's own row length and rows
     int32_t maskHeight = 0;
-    int32_t srcRect[4] = {};          // left, top, right, bottom of the cell drawn last, clipped
+    int32_t srcRect[4] = {};  // left, top, right, bottom of the cell drawn last, clipped
     int32_t active = 0;
-    float phase = 0.0f;               // plain shots: 1 shows the cell 32 px lower; beam: frames of life
-    int32_t drawToggle = 0;           // bright renderer: draw every other frame
-    int32_t sheetToggle = 0;          // bright renderer: sheet, then flash sheet
+    float phase = 0.0f;       // plain shots: 1 shows the cell 32 px lower; beam: frames of life
+    int32_t drawToggle = 0;   // bright renderer: draw every other frame
+    int32_t sheetToggle = 0;  // bright renderer: sheet, then flash sheet
     float missileSpeed = 0.0f;
-    int32_t direction = 0;            // missile: 1..32 (1 up, 9 right, 17 down, 25 left)
+    int32_t direction = 0;  // missile: 1..32 (1 up, 9 right, 17 down, 25 left)
     int32_t targetPlayer = 0;
-    float life = 0.0f;                // missile frames left
+    float life = 0.0f;  // missile frames left
     int32_t animFrame = 0;
     float frameDelay = 0.0f;
     float frameCountdown = 0.0f;
-    float period = 0.0f;              // plain shots: blink reload; missile: steering period
+    float period = 0.0f;  // plain shots: blink reload; missile: steering period
     float steerCountdown = 0.0f;
     float pingCountdown = 0.0f;
     int32_t kind = SHOT_BOMB;
-    HitBox hitBox{};                  // inside the cell
-    float x = 0.0f;                   // top-left of the cell on the screen
+    HitBox hitBox{};  // inside the cell
+    float x = 0.0f;   // top-left of the cell on the screen
     float y = 0.0f;
-    float dx = 0.0f;                  // per frame, scaled by the movement factor when made
+    float dx = 0.0f;  // per frame, scaled by the movement factor when made
     float dy = 0.0f;
 };
 
 inline constexpr int kAlienShotCount = 100;
-inline constexpr int kMissileCell = 24;          // rocket sheet: 24 x 24 cells
+inline constexpr int kMissileCell = 24;  // rocket sheet: 24 x 24 cells
 inline constexpr int kMissileFrames = 3;
 inline constexpr int kDirections = 32;
 inline constexpr int kBossPortFrames = 6;

@@ -35,7 +35,7 @@ constexpr float kExplosiveDamage = 100.0f;
 constexpr int32_t kSurvivorFlashFrames = 5;
 constexpr int32_t kLayerBlinkFrames = 100;
 constexpr uint32_t kRespawnDelayMs = 3000;
-constexpr int kScoopReach = 90;  // 2.0 x 45
+constexpr int kScoopReach = 90;             // 2.0 x 45
 constexpr int kAutoplayIgnoreChance = 982;  // in 1000
 constexpr float kBossZoneLeft = 128.0f;
 constexpr int kBossZoneMin = 17, kBossZoneMaxX = 239, kBossZoneMaxY = 111;
@@ -95,8 +95,8 @@ void FreeAlien(Alien& a)
 
 bool IsFormationKind(int32_t mode)
 {
-    return mode == ALIEN_ENTERING || mode == ALIEN_IN_FORMATION || mode == ALIEN_DIVING ||
-           mode == ALIEN_FREE_ATTACK || mode == ALIEN_RETREAT;
+    return mode == ALIEN_ENTERING || mode == ALIEN_IN_FORMATION || mode == ALIEN_DIVING || mode == ALIEN_FREE_ATTACK ||
+           mode == ALIEN_RETREAT;
 }
 
 // The alien's box and where it lies in the alien's cell.
@@ -297,7 +297,8 @@ void ExplodeNeighbours(int self, int owner, ShotHitContext& ctx)
         ctx.killCounter += 1;
         CountBonusLevelKill(owner);
         if (b.mode == ALIEN_WANDERER) {
-            Throttled(g_impactSoundTimes.explo2, 30, 300);  // LATER(PlaySample): SFX_EXPLO2 at its own rate, volume 200.
+            Throttled(g_impactSoundTimes.explo2, 30,
+                      300);  // LATER(PlaySample): SFX_EXPLO2 at its own rate, volume 200.
             // LATER(SpawnSmallExplosion): green, at the wanderer.
             // LATER(SpawnRankMarker): at the wanderer, with the owner's demotionMarkerAllowed.
         }
@@ -373,8 +374,7 @@ void PayDiveBonuses(Alien& a, int index, int owner, ShotHitContext& ctx)
 // below without pictures in this level gives no layer.
 bool TakeArmourLayer(Alien& a, int index, const PlayerShot& s, ShotHitContext& ctx)
 {
-    int16_t& entry =
-        g_alienSlotIndices[static_cast<size_t>(ctx.fieldIndex)][static_cast<size_t>(index)];
+    int16_t& entry = g_alienSlotIndices[static_cast<size_t>(ctx.fieldIndex)][static_cast<size_t>(index)];
     const int n = entry;
     if (n < 1 || n >= kAlienGfxSlots || !IsFormationKind(a.mode) || a.diveChance == 0 || IsRocket(s)) {
         return false;
@@ -531,10 +531,10 @@ void SpeedUpSurvivors(AlienField& field, int kills)
         }
         const int64_t dive = int64_t{a.diveChance} - int64_t{kills} * a.diveChanceStep;
         const int64_t fire = int64_t{a.fireDelay} - int64_t{kills} * a.fireDelayStep;
-        a.diveChance = static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(dive, g_session.minDiveChance),
-                                                                INT32_MIN, INT32_MAX));
-        a.fireDelay = static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(fire, g_session.minFireDelay),
-                                                               INT32_MIN, INT32_MAX));
+        a.diveChance = static_cast<int32_t>(
+            std::clamp<int64_t>(std::max<int64_t>(dive, g_session.minDiveChance), INT32_MIN, INT32_MAX));
+        a.fireDelay = static_cast<int32_t>(
+            std::clamp<int64_t>(std::max<int64_t>(fire, g_session.minFireDelay), INT32_MIN, INT32_MAX));
     }
 }
 
@@ -766,8 +766,7 @@ void CheckAlienShotsHitShip()
         }
         const MaskSide shipSide = ShipSide(p, testX);
         const MaskSide shotSide = AlienShotSide(shot);
-        if (!RectsOverlap(shotSide.box, shipSide.box) ||
-            !MasksOverlap(shotSide, shipSide, g_settings.collisionMode)) {
+        if (!RectsOverlap(shotSide.box, shipSide.box) || !MasksOverlap(shotSide, shipSide, g_settings.collisionMode)) {
             continue;
         }
         shot.active = 0;

@@ -21,12 +21,12 @@
 // (offsetX, offsetY); a mask position counts only inside the cell and the
 // mask.
 struct MaskSide {
-    IntRect box{};                   // screen, right and bottom exclusive
+    IntRect box{};  // screen, right and bottom exclusive
     const HitMask* mask = nullptr;
     int32_t maskWidth = 0;
     int32_t maskHeight = 0;
-    IntRect cell{};                  // the picture's cell in the mask
-    int32_t offsetX = 0;             // the box's corner inside the cell
+    IntRect cell{};       // the picture's cell in the mask
+    int32_t offsetX = 0;  // the box's corner inside the cell
     int32_t offsetY = 0;
 };
 

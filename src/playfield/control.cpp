@@ -358,8 +358,8 @@ void FireRocket(Player& p, int player)
 
 bool RocketsHeldBack(int state)
 {
-    return state == GS_SHOP || state == GS_METEOR_STORM || state == GS_MEMORY_STATION ||
-           state == GS_METEOR_STORM_END || state == GS_PROMOTION;
+    return state == GS_SHOP || state == GS_METEOR_STORM || state == GS_MEMORY_STATION || state == GS_METEOR_STORM_END ||
+           state == GS_PROMOTION;
 }
 
 void RocketControl(Player& p, int player)
@@ -499,10 +499,7 @@ bool IsMoveDown(int player)
     return DeviceUpDown(player, false);
 }
 
-bool IsFireWeaponOnDevice(int player)
-{
-    return ButtonControl(player, g_settings.fireKey, g_settings.joyFireButton);
-}
+bool IsFireWeaponOnDevice(int player) { return ButtonControl(player, g_settings.fireKey, g_settings.joyFireButton); }
 
 bool IsFireWeapon(int player)
 {

@@ -19,8 +19,8 @@
 inline constexpr float kJoyAxisCentre = 32767.0f;
 inline constexpr float kJoyDeadZone = 8000.0f;
 inline constexpr float kShipBankStep = 0.5f;
-inline constexpr float kShipMaxStep = 14.0f;   // the most a ship moves per unit of the movement factor
-inline constexpr int kShipMinX = 64;           // ships are held within kShipMinX .. W - kShipMaxXGap
+inline constexpr float kShipMaxStep = 14.0f;  // the most a ship moves per unit of the movement factor
+inline constexpr int kShipMinX = 64;          // ships are held within kShipMinX .. W - kShipMaxXGap
 inline constexpr int kShipMaxXGap = 104;
 inline constexpr int kRocketCandidates = 500;
 inline constexpr int kDemoExitGuardFrames = 100;
@@ -43,10 +43,10 @@ extern float g_autoGemX;
 extern float g_autoBonusX, g_autoBonusY;
 extern float g_autoMeteorX, g_autoMeteorY;
 extern float g_autoAlienX, g_autoAlienY;
-extern int32_t g_autoUpBurst;          // frames left of an upward burst
-extern int32_t g_autoStormHoldLeft;    // frames the storm dodge keeps one way
+extern int32_t g_autoUpBurst;        // frames left of an upward burst
+extern int32_t g_autoStormHoldLeft;  // frames the storm dodge keeps one way
 extern int32_t g_autoStormHoldRight;
-extern int32_t g_demoAim;              // 0..99: left up to 32, right above 66
+extern int32_t g_demoAim;  // 0..99: left up to 32, right above 66
 
 // ---- Device reads
 uint32_t ReadJoystickButtons(int stick);

@@ -1,15 +1,15 @@
 #include "playfield/levelcache.h"
 
+#include "core/gamestate.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "engine/strings.h"
 #include "engine/text.h"
-#include "core/gamestate.h"
-#include "core/session.h"
 #include "platform/clock.h"
 #include "platform/texture.h"
 #include "platform/window.h"
-#include "core/settings.h"
 
 #include <zlib.h>
 

@@ -15,8 +15,8 @@
 #pragma once
 
 #include "engine/images.h"
-#include "playfield/levelformat.h"
 #include "playfield/levelfiles.h"
+#include "playfield/levelformat.h"
 
 #include <array>
 #include <cstddef>
@@ -34,7 +34,7 @@ struct HitBox {
 inline constexpr int kLevelCacheRecords = 200;  // 100 classic + 50 time trial + 50 malfunction
 inline constexpr int kAlienSheetWidth = 576;    // every alien sheet, flash sheet and mask
 inline constexpr int kAlienSheetHeight = 96;
-inline constexpr int kAlienFields = 2;          // one alien field per player
+inline constexpr int kAlienFields = 2;  // one alien field per player
 
 // The two shot cells of an alien sheet, and where their boxes are kept.
 inline constexpr int kShotBox448 = 0;  // cell (448, 0): the aimed shot
@@ -54,8 +54,8 @@ using ShotBoxPair = std::array<HitBox, 2>;  // [kShotBox448], [kShotBox480]
 // One buffered level. A slot is loaded (owns its pictures, loaded 1),
 // borrowing (points at another record's loaded slot, loaded 0) or empty.
 struct LevelCacheRecord {
-    int16_t kind = 0;    // LEVELFILE_*
-    int32_t number = 0;  // within its kind, from 1; 0 = record not filled
+    int16_t kind = 0;            // LEVELFILE_*
+    int32_t number = 0;          // within its kind, from 1; 0 = record not filled
     std::vector<uint8_t> image;  // zlib stream of the raw level file
     int32_t imageSize = 0;
     std::array<uint8_t, kAlienGfxSlots> loaded{};
@@ -94,10 +94,10 @@ extern int g_activeSlotCount;  // named slots of the live level (the boss's fram
 // Per alien of each field: the 0-based active slot whose pictures it shows.
 extern std::array<std::array<int16_t, kAlienFieldSize>, kAlienFields> g_alienSlotIndices;
 
-extern int g_alienGfxBuffered;     // picture sets loaded during start-up
-extern int g_levelsBuffered;       // number of the level whose pictures start-up loaded last
+extern int g_alienGfxBuffered;       // picture sets loaded during start-up
+extern int g_levelsBuffered;         // number of the level whose pictures start-up loaded last
 extern uint32_t g_flareEffectUntil;  // busy flare while now is before this
-extern int g_sharedGfxRecord;      // result of FindSharedAlienGfx
+extern int g_sharedGfxRecord;        // result of FindSharedAlienGfx
 extern int g_sharedGfxSlot;
 
 // Pictures loaded and freed, written to the debug log at exit.

@@ -93,10 +93,7 @@ bool CountTimeTrialLevels()
     return g_timeTrialLevelCount > 0;
 }
 
-void CountMalfunctionLevels()
-{
-    g_malfunctionLevelCount = CountLevelFiles(LEVELFILE_MALFUNCTION);
-}
+void CountMalfunctionLevels() { g_malfunctionLevelCount = CountLevelFiles(LEVELFILE_MALFUNCTION); }
 
 void LoadAttackWaves()
 {

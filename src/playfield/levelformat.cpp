@@ -285,8 +285,7 @@ bool CheckLevelFile(std::span<const uint8_t> b, std::string* reason)
         const size_t off = FormationOff(f);
         const int32_t entryCount = GetI32(b, off + 16);
         if (!InRange(entryCount, 0, kMaxFormationEntries)) {
-            return Refuse(reason, "formation %d: entry count %d is outside 0..%d", f, entryCount,
-                          kMaxFormationEntries);
+            return Refuse(reason, "formation %d: entry count %d is outside 0..%d", f, entryCount, kMaxFormationEntries);
         }
         const int32_t groupId = GetI32(b, off + 28);
         if (!InRange(groupId, 0, kFormationGroupIds - 1)) {
@@ -439,7 +438,8 @@ bool WriteLevelFile(const LevelFileImage& level, std::span<uint8_t, kLevelFileSi
         PutI32(out, off + 12, anim.reserved[1]);
     }
     for (int s = 0; s < kAlienGfxSlots; ++s) {
-        PutI32(out, kLevelOffFormationScores + 4 * static_cast<size_t>(s), level.formationScores[static_cast<size_t>(s)]);
+        PutI32(out, kLevelOffFormationScores + 4 * static_cast<size_t>(s),
+               level.formationScores[static_cast<size_t>(s)]);
         PutI32(out, kLevelOffAttackerScores + 4 * static_cast<size_t>(s), level.attackerScores[static_cast<size_t>(s)]);
     }
     if (!CheckLevelFile(out, reason)) {
@@ -455,10 +455,7 @@ bool WriteLevelFile(const LevelFileImage& level, std::vector<uint8_t>& out, std:
     return WriteLevelFile(level, std::span<uint8_t, kLevelFileSize>(out.data(), kLevelFileSize), reason);
 }
 
-bool SetLevelName(LevelFileImage& level, const char* text)
-{
-    return CopyName(level.name, text, kLevelNameMax);
-}
+bool SetLevelName(LevelFileImage& level, const char* text) { return CopyName(level.name, text, kLevelNameMax); }
 
 bool SetGfxName(LevelFileImage& level, int slot, const char* text)
 {

@@ -31,29 +31,29 @@ inline constexpr int kMaxFormationEntries = 50;
 inline constexpr int kMaxPathPoints = 150;
 inline constexpr int kAttackerGroupCount = 4;
 inline constexpr int kLevelReservedCount = 5;
-inline constexpr int kAlienGfxSlots = 6;        // graphic slots 1..6 in the files
-inline constexpr int kGfxNameSize = 51;         // bytes per graphic name
-inline constexpr int kGfxBaseMax = 40;          // longest base of a derived picture name
-inline constexpr int kLevelNameMax = 35;        // characters of the level name
+inline constexpr int kAlienGfxSlots = 6;  // graphic slots 1..6 in the files
+inline constexpr int kGfxNameSize = 51;   // bytes per graphic name
+inline constexpr int kGfxBaseMax = 40;    // longest base of a derived picture name
+inline constexpr int kLevelNameMax = 35;  // characters of the level name
 inline constexpr int kAnimSettingCount = 50;
-inline constexpr int kFormationGroupIds = 25;   // group ids 0..24
-inline constexpr int kAlienFieldSize = 150;     // aliens of one field: the most a group can spawn
-inline constexpr int kMaxAttackerFrames = 9;    // 64-pixel cells across a 576-pixel sheet
+inline constexpr int kFormationGroupIds = 25;  // group ids 0..24
+inline constexpr int kAlienFieldSize = 150;    // aliens of one field: the most a group can spawn
+inline constexpr int kMaxAttackerFrames = 9;   // 64-pixel cells across a 576-pixel sheet
 inline constexpr int kMaxAttackWaves = 50;
 
 // Byte offsets of the level file.
 inline constexpr size_t kLevelOffKind = 0;
 inline constexpr size_t kLevelOffFormationCount = 4;
-inline constexpr size_t kLevelOffGroups = 8;           // AttackerGroup[4], 20 bytes each
-inline constexpr size_t kLevelOffReserved = 88;        // int32[5]
-inline constexpr size_t kLevelOffFormations = 108;     // Formation[25], 1,636 bytes each
-inline constexpr size_t kLevelOffPathCounts = 41008;   // int32[25]
-inline constexpr size_t kLevelOffName = 41108;         // length byte + 35 characters
-inline constexpr size_t kLevelOffSecondText = 41144;   // 52 bytes, not used
-inline constexpr size_t kLevelOffPaths = 41196;        // PathPoint[25][150], 20 bytes each
-inline constexpr size_t kLevelOffGfxNames = 116196;    // char[6][51]
-inline constexpr size_t kLevelOffSpareNames = 116502;  // char[6][51], not used
-inline constexpr size_t kLevelOffAnims = 116808;       // AnimSetting[50], 16 bytes each
+inline constexpr size_t kLevelOffGroups = 8;                // AttackerGroup[4], 20 bytes each
+inline constexpr size_t kLevelOffReserved = 88;             // int32[5]
+inline constexpr size_t kLevelOffFormations = 108;          // Formation[25], 1,636 bytes each
+inline constexpr size_t kLevelOffPathCounts = 41008;        // int32[25]
+inline constexpr size_t kLevelOffName = 41108;              // length byte + 35 characters
+inline constexpr size_t kLevelOffSecondText = 41144;        // 52 bytes, not used
+inline constexpr size_t kLevelOffPaths = 41196;             // PathPoint[25][150], 20 bytes each
+inline constexpr size_t kLevelOffGfxNames = 116196;         // char[6][51]
+inline constexpr size_t kLevelOffSpareNames = 116502;       // char[6][51], not used
+inline constexpr size_t kLevelOffAnims = 116808;            // AnimSetting[50], 16 bytes each
 inline constexpr size_t kLevelOffFormationScores = 117608;  // int32[6]
 inline constexpr size_t kLevelOffAttackerScores = 117632;   // int32[6]
 
@@ -69,7 +69,7 @@ inline constexpr size_t kAnimBytes = 16;
 inline constexpr size_t kWaveOffStartVx = 20;
 inline constexpr size_t kWaveOffStartVy = 24;
 inline constexpr size_t kWaveOffEndBehaviour = 32;
-inline constexpr size_t kWaveOffPoints = 36;       // PathPoint[150]
+inline constexpr size_t kWaveOffPoints = 36;  // PathPoint[150]
 inline constexpr size_t kWaveOffPointCount = 3036;
 
 // ---------------------------------------------------------------------------
@@ -126,8 +126,8 @@ struct AttackerGroup {
 
 // One alien of a formation.
 struct FormationEntry {
-    int32_t x = 0;  // place x relative to the screen centre
-    int32_t y = 0;  // place y
+    int32_t x = 0;     // place x relative to the screen centre
+    int32_t y = 0;     // place y
     int32_t slot = 0;  // graphic slot 1..6, also the armour layer
     int32_t hitPoints = 0;
     int32_t fireDelay = 0;
@@ -207,11 +207,11 @@ using LevelImage = BasicLevelImage<float>;
 // file form; a dive converts the fixed-point values when it uses them. A dive
 // is relative motion and is never mirrored.
 struct AttackWave {
-    int32_t startVx = 0;  // fixed
-    int32_t startVy = 0;  // fixed
-    int32_t endBehaviour = 0;  // kWaveEnd*
+    int32_t startVx = 0;                                 // fixed
+    int32_t startVy = 0;                                 // fixed
+    int32_t endBehaviour = 0;                            // kWaveEnd*
     std::array<FilePathPoint, kMaxPathPoints> points{};  // zero from pointCount on
-    int32_t pointCount = 0;  // 0..150
+    int32_t pointCount = 0;                              // 0..150
     bool operator==(const AttackWave&) const = default;
 };
 
@@ -273,8 +273,7 @@ bool ParseLiveLevel(std::span<const uint8_t> bytes, LevelImage& out, std::string
 // formations, entries and path points past their counts come out as zero, as
 // do the unused fields. Refuses (and leaves out all zero) what the reader
 // would refuse.
-bool WriteLevelFile(const LevelFileImage& level, std::span<uint8_t, kLevelFileSize> out,
-                    std::string* reason = nullptr);
+bool WriteLevelFile(const LevelFileImage& level, std::span<uint8_t, kLevelFileSize> out, std::string* reason = nullptr);
 bool WriteLevelFile(const LevelFileImage& level, std::vector<uint8_t>& out, std::string* reason = nullptr);
 // The level a refused file is replaced with: a formation level with nothing in
 // it, which completes at once (its attacker animation 0 has one frame, so it
@@ -291,6 +290,5 @@ bool SetGfxName(LevelFileImage& level, int slot, const char* text);
 bool ParseAttackWave(std::span<const uint8_t> bytes, AttackWave& out, std::string* reason = nullptr);
 // Writes exactly kWaveFileSize bytes; points from the point count on and the
 // unused fields come out as zero.
-bool WriteAttackWave(const AttackWave& wave, std::span<uint8_t, kWaveFileSize> out,
-                     std::string* reason = nullptr);
+bool WriteAttackWave(const AttackWave& wave, std::span<uint8_t, kWaveFileSize> out, std::string* reason = nullptr);
 bool WriteAttackWave(const AttackWave& wave, std::vector<uint8_t>& out, std::string* reason = nullptr);

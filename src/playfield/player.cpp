@@ -3,9 +3,9 @@
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/scenery.h"
-#include "engine/random.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/control.h"
 #include "playfield/weapons.h"
@@ -53,16 +53,11 @@ constexpr CounterCode MakeCounterCode(int32_t lifeBase, int32_t lifeStep, int32_
 // Odd bases and steps, some below zero, so that no two codes store a count
 // alike and a stored value never looks like the count it holds.
 constexpr CounterCode kCounterCodeRecords[kCounterCodeCount] = {
-    MakeCounterCode(1187, 13, 40211, 7, 5093, 3),
-    MakeCounterCode(73, 229, 913, 41, 120007, 11),
-    MakeCounterCode(30517, 97, 77, 3, 271, 29),
-    MakeCounterCode(-4093, 31, 6151, 113, -90001, 17),
-    MakeCounterCode(555, 7, -1201, 59, 33331, 5),
-    MakeCounterCode(90017, 211, 4447, 19, 707, 43),
-    MakeCounterCode(-313, 61, 17, 127, 61441, 7),
-    MakeCounterCode(2749, 3, 99991, 23, 1301, 97),
-    MakeCounterCode(100003, 47, -37, 11, 8191, 13),
-    MakeCounterCode(613, 151, 2203, 67, -3331, 31),
+    MakeCounterCode(1187, 13, 40211, 7, 5093, 3),   MakeCounterCode(73, 229, 913, 41, 120007, 11),
+    MakeCounterCode(30517, 97, 77, 3, 271, 29),     MakeCounterCode(-4093, 31, 6151, 113, -90001, 17),
+    MakeCounterCode(555, 7, -1201, 59, 33331, 5),   MakeCounterCode(90017, 211, 4447, 19, 707, 43),
+    MakeCounterCode(-313, 61, 17, 127, 61441, 7),   MakeCounterCode(2749, 3, 99991, 23, 1301, 97),
+    MakeCounterCode(100003, 47, -37, 11, 8191, 13), MakeCounterCode(613, 151, 2203, 67, -3331, 31),
 };
 
 // Which record each slot of g_counterCodes holds.
@@ -276,10 +271,7 @@ void ResetPlayerForLevel() { ResetWaveCounters(); }
 
 void AddWaveLifeGained() { g_waveLivesGained = AddCount(g_waveLivesGained, kWaveLivesBase, kWaveLivesStep, 1); }
 
-void AddWaveArmourGained()
-{
-    g_waveArmourGained = AddCount(g_waveArmourGained, kWaveArmourBase, kWaveArmourStep, 1);
-}
+void AddWaveArmourGained() { g_waveArmourGained = AddCount(g_waveArmourGained, kWaveArmourBase, kWaveArmourStep, 1); }
 
 void AddLevelDeath() { g_levelDeathCount = AddCount(g_levelDeathCount, kLevelDeathBase, kLevelDeathStep, 1); }
 

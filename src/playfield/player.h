@@ -10,8 +10,8 @@
 // plus the count times its step. Only the helpers below do that arithmetic.
 #pragma once
 
-#include "engine/images.h"
 #include "core/deadlines.h"
+#include "engine/images.h"
 #include "platform/texture.h"
 
 #include <array>
@@ -24,17 +24,17 @@ inline constexpr int kStartLives = 3;
 inline constexpr int kMaxArmour = 2;
 inline constexpr int kMaxBullets = 50;
 inline constexpr int kMaxRockets = 50;
-inline constexpr int kRankCount = 33;          // ranks 0..32
-inline constexpr int kAllRankMarkers = 63;     // the six marker bits 1..32
-inline constexpr int kSecretSlots = 100;       // secret n is entry n - 1
-inline constexpr int kEscortFieldSize = 150;   // aliens in one alien field
-inline constexpr int kMemoryBoardMin = 4;      // memory-station board side, 4..8
+inline constexpr int kRankCount = 33;         // ranks 0..32
+inline constexpr int kAllRankMarkers = 63;    // the six marker bits 1..32
+inline constexpr int kSecretSlots = 100;      // secret n is entry n - 1
+inline constexpr int kEscortFieldSize = 150;  // aliens in one alien field
+inline constexpr int kMemoryBoardMin = 4;     // memory-station board side, 4..8
 inline constexpr int kMemoryBoardMax = 8;
 inline constexpr float kShipFrameMax = 10.0f;  // bank 0..10 picks one of 11 ship frames
 inline constexpr float kFlameFrameMax = 9.0f;
 inline constexpr int kShipWidth = 40;
 inline constexpr int kShipHeight = 27;
-inline constexpr int kAutoFireInterval = 100;       // ms between auto-fire volleys
+inline constexpr int kAutoFireInterval = 100;  // ms between auto-fire volleys
 inline constexpr int kSuperAutoFireInterval = 25;
 inline constexpr int kMinSuperAutoFireInterval = 5;
 
@@ -44,148 +44,148 @@ inline constexpr int kMinSuperAutoFireInterval = 5;
 // the two "next at" times are plain clock times. A field added here must be
 // added to the saved-game field list too.
 struct Player {
-    int32_t inputDevice;        // INPUT_*
-    float x;                    // left edge of the 40 x 27 ship box
-    float y;                    // top edge
-    float mirrorAnchorX;        // x steered while the mirror runs; the ship returns to it
+    int32_t inputDevice;  // INPUT_*
+    float x;              // left edge of the 40 x 27 ship box
+    float y;              // top edge
+    float mirrorAnchorX;  // x steered while the mirror runs; the ship returns to it
     int32_t hasLetterE;
-    float speed;                // shipSpeedBase + n x shipSpeedStep
-    float bank;                 // tilt 0..10, 5 level; (int) bank is the ship frame
+    float speed;  // shipSpeedBase + n x shipSpeedStep
+    float bank;   // tilt 0..10, 5 level; (int) bank is the ship frame
     uint32_t spare28;
     uint32_t spare32[8];
-    SysTexture* shipSheet;        // 11 frames of 40 x 27 side by side; not saved
-    const HitMask* shipMask;      // not saved
+    SysTexture* shipSheet;    // 11 frames of 40 x 27 side by side; not saved
+    const HitMask* shipMask;  // not saved
     int32_t maskWidth;
     int32_t maskHeight;
-    int32_t shipSrcRect[4];     // left, top, right, bottom of the frame drawn last
-    int32_t shotsFired;         // this game
-    int32_t hits;               // shots that hit, this game
-    int32_t lives;              // counter encoded
+    int32_t shipSrcRect[4];  // left, top, right, bottom of the frame drawn last
+    int32_t shotsFired;      // this game
+    int32_t hits;            // shots that hit, this game
+    int32_t lives;           // counter encoded
     int32_t deathsThisWave;
     int32_t armourHitsThisWave;
     int32_t hasLetterR;
     int64_t score;
     int32_t autoFire;
-    int32_t autoFireKept;       // the shop and a resumed game leave autoFire alone
-    int32_t aimDrawReduction;   // taken off the alien-shot aim range
+    int32_t autoFireKept;      // the shop and a resumed game leave autoFire alone
+    int32_t aimDrawReduction;  // taken off the alien-shot aim range
     uint32_t gap148;
-    int64_t stormResult;        // result of the last meteor storm, -1 none
+    int64_t stormResult;  // result of the last meteor storm, -1 none
     int32_t suckerFlagB;
     uint32_t gap164;
-    int64_t stormScore;         // best meteor storm of this game, -1 none
+    int64_t stormScore;  // best meteor storm of this game, -1 none
     int32_t superAutoFire;
-    int32_t money;              // at most maxMoney
-    int32_t rank;               // 0..32
-    int32_t highestRank;        // highest rank of this game
-    float bonusLevelCount;      // bonus levels finished perfectly
-    int32_t gems;               // counter encoded
-    int32_t bombsCollected;     // this level
-    float rankMarkers;          // marker bits 1..32 kept in a float, see RankMarkerMask
+    int32_t money;           // at most maxMoney
+    int32_t rank;            // 0..32
+    int32_t highestRank;     // highest rank of this game
+    float bonusLevelCount;   // bonus levels finished perfectly
+    int32_t gems;            // counter encoded
+    int32_t bombsCollected;  // this level
+    float rankMarkers;       // marker bits 1..32 kept in a float, see RankMarkerMask
     int32_t hasLetterX;
     uint8_t demotionMarkerAllowed;
     uint8_t gap213[3];
     int32_t medals;
     int32_t level;
-    int32_t markerOrderForward;   // next marker bit expected, -1 broken
+    int32_t markerOrderForward;  // next marker bit expected, -1 broken
     int32_t markerOrderBackward;
-    int32_t bonusesCollected;     // this level
-    char extraOrder;              // last letter of the EXTRA run, blank when broken
-    char artxeOrder;              // the same for ARTXE
+    int32_t bonusesCollected;  // this level
+    char extraOrder;           // last letter of the EXTRA run, blank when broken
+    char artxeOrder;           // the same for ARTXE
     uint8_t gap238[2];
-    int32_t levelShown;           // shown and kept in hiscore entries
+    int32_t levelShown;  // shown and kept in hiscore entries
     int32_t hasLetterA;
     int32_t suckerFlagC;
-    int32_t armour;               // counter encoded
+    int32_t armour;  // counter encoded
     Deadline freezeUntil;
     int32_t hasLetterT;
     Deadline x2Until;
     Deadline x5Until;
     Deadline mirrorUntil;
-    Deadline drunkUntil;          // left and right swapped
+    Deadline drunkUntil;  // left and right swapped
     Deadline scoopUntil;
-    Deadline shieldUntil;         // also the safe time after a lost ship or an armour hit
+    Deadline shieldUntil;  // also the safe time after a lost ship or an armour hit
     int32_t suckerFlagA;
-    uint32_t nextAutoFireAt;      // clock time of the next volley; 0 is long past, not "off"
-    int32_t autoFireInterval;     // ms
+    uint32_t nextAutoFireAt;   // clock time of the next volley; 0 is long past, not "off"
+    int32_t autoFireInterval;  // ms
     int32_t leftEscortUsed;
-    int32_t leftEscortAlien;      // index in the player's alien field
+    int32_t leftEscortAlien;  // index in the player's alien field
     int32_t rightEscortUsed;
     int32_t rightEscortAlien;
-    int16_t weapon;               // WEAPON_*
-    int16_t bullets;              // most shots in flight at once, at most 50
+    int16_t weapon;   // WEAPON_*
+    int16_t bullets;  // most shots in flight at once, at most 50
     int16_t shotsInFlight;
     uint8_t gap322[2];
-    float bulletSpeed;            // 1.0 .. 2.0
+    float bulletSpeed;  // 1.0 .. 2.0
     uint32_t spare328[6];
-    int32_t powerSeconds;         // duration of timed powers
-    int32_t destroyed;            // waits for respawnAt
+    int32_t powerSeconds;  // duration of timed powers
+    int32_t destroyed;     // waits for respawnAt
     Deadline respawnAt;
-    Deadline hurryAt;             // next hurry-up ship
-    int32_t shopPurchases;        // this level
-    float warpLevel;              // 3.0 .. 8.0
+    Deadline hurryAt;       // next hurry-up ship
+    int32_t shopPurchases;  // this level
+    float warpLevel;        // 3.0 .. 8.0
     int32_t warpSteps;
-    int32_t hurryCount;           // every 8th hurry-up ship is a money ship
-    int32_t memoryColumns;        // 4..8
-    int32_t memoryRows;           // 4..8
-    int32_t rocketsFired;         // this level
-    int32_t memoryBoardCount;     // boards since the board last grew
+    int32_t hurryCount;        // every 8th hurry-up ship is a money ship
+    int32_t memoryColumns;     // 4..8
+    int32_t memoryRows;        // 4..8
+    int32_t rocketsFired;      // this level
+    int32_t memoryBoardCount;  // boards since the board last grew
     int64_t memoryBonus;
-    int32_t markersCollected;     // this level
-    int32_t shieldGreen;          // shield colour, 0..255
+    int32_t markersCollected;  // this level
+    int32_t shieldGreen;       // shield colour, 0..255
     int32_t shieldBlue;
-    int32_t shieldGreenStep;      // per frame; the sign flips at 0 and 255
+    int32_t shieldGreenStep;  // per frame; the sign flips at 0 and 255
     int32_t shieldBlueStep;
-    float flameFrame;             // exhaust frame 0..9 without flare effects
+    float flameFrame;  // exhaust frame 0..9 without flare effects
     int32_t swarmLevel;
     int32_t bonusLevel;
     int32_t stormEntered;
     uint32_t spare444[9];
-    int32_t counterCode;          // 0..9, see CounterCodeOf
-    float swayX;                  // formation sway
+    int32_t counterCode;  // 0..9, see CounterCodeOf
+    float swayX;          // formation sway
     float swayY;
     float swayVelocity;
     float swayAcceleration;
     float swayMax;
     float swayMin;
     uint32_t spare508[9];
-    int32_t maxMoney;             // credit cap
-    int32_t formationAliens;      // of the wave
+    int32_t maxMoney;         // credit cap
+    int32_t formationAliens;  // of the wave
     int32_t attackerAliens;
     int32_t waveTotal;
-    int32_t breakUpRemaining;     // with this many left the formation attacks freely
+    int32_t breakUpRemaining;  // with this many left the formation attacks freely
     int32_t waveKilled;
     int32_t waveEscaped;
     int32_t waveDone;
     Deadline waveDoneAt;
     uint32_t gap580;
     int64_t swarmGroupBonus;
-    int32_t getReadyDone;         // GET READY of this level given
+    int32_t getReadyDone;  // GET READY of this level given
     float starDriftX;
-    float starFallSpeed;          // forward flight: stars and borders scroll with it
+    float starFallSpeed;  // forward flight: stars and borders scroll with it
     float starDepthSpeed;
-    float stormStarFallBase;      // starFallSpeed when the meteor storm started
-    float warpPhase1;             // frames left: the ships climb
-    float warpPhase2;             // full speed
-    float warpPhase3;             // the ships descend
+    float stormStarFallBase;  // starFallSpeed when the meteor storm started
+    float warpPhase1;         // frames left: the ships climb
+    float warpPhase2;         // full speed
+    float warpPhase3;         // the ships descend
     float warpPhaseLength;
-    float warpRunning;            // warp ramp, above 0 while a warp runs
+    float warpRunning;  // warp ramp, above 0 while a warp runs
     // Kept while a bonus round runs, in this order: warpRunning,
     // warpPhaseLength, warpPhase3, warpPhase1, starFallSpeed, starDepthSpeed,
     // warpSpeed, warpPhase2.
     float warpSave[8];
     float warpSpeed;
-    int32_t warpPending;          // a warp is due at the end of the wave
-    int32_t warpOwnsLevelEnd;     // the warp and the shop end this level
+    int32_t warpPending;       // a warp is due at the end of the wave
+    int32_t warpOwnsLevelEnd;  // the warp and the shop end this level
     int32_t hurryIntervalMs;
-    int32_t warpBonus;            // started by the WARP bonus: levels are skipped
+    int32_t warpBonus;  // started by the WARP bonus: levels are skipped
     int32_t fireReleased;
     int32_t rocketReleased;
     int32_t pauseLatch;
     int32_t profileInfoLatch;
-    int32_t tallyShown;           // bonus-level result table
+    int32_t tallyShown;  // bonus-level result table
     int32_t tallyTickFrames;
     float tallyTickTimer;
-    float tallyTextSize;          // 7 .. 20
+    float tallyTextSize;  // 7 .. 20
     float tallyTextStep;
     int32_t tallyPaid;
     int32_t tallyDone;
@@ -194,31 +194,31 @@ struct Player {
     int32_t gemCounterOn;
     int32_t scoreAtLevel100Flag;
     int32_t suckerACount;
-    int32_t blueMoneyOn;          // only blue coins fall
+    int32_t blueMoneyOn;  // only blue coins fall
     int32_t suckerCCount;
-    int32_t stormMultiplierOn;    // an x2 or x5 item falls when a meteor storm starts
+    int32_t stormMultiplierOn;  // an x2 or x5 item falls when a meteor storm starts
     uint32_t spare760[3];
     int32_t secretsFound[kSecretSlots];
     int32_t secretsCount;
-    int64_t perfectBonusPoints;   // of the next perfect bonus level
+    int64_t perfectBonusPoints;  // of the next perfect bonus level
     int32_t perfectBonusCount;
-    int32_t stormPerfectStreak;   // meteor storms at 99 % or more in a row
-    int32_t rockets;              // at most 50
-    uint8_t alienLock;            // rocket target lock
+    int32_t stormPerfectStreak;  // meteor storms at 99 % or more in a row
+    int32_t rockets;             // at most 50
+    uint8_t alienLock;           // rocket target lock
     uint8_t gap1197[3];
     int32_t memoryTries;
-    uint8_t centuryScoreLogged;   // the first hundred-level step of this game has happened
+    uint8_t centuryScoreLogged;  // the first hundred-level step of this game has happened
     uint8_t gap1205[3];
     int32_t medalCardWeight;
     int32_t medalWeightCountdown;
-    int32_t stormLength;          // meteor-storm distance
-    int32_t difficultyPace;       // also the shot power
+    int32_t stormLength;     // meteor-storm distance
+    int32_t difficultyPace;  // also the shot power
     uint8_t demotionMarkerBought;
     uint8_t gap1225[3];
     int32_t levelsAddedCooldown;
-    uint32_t nextFireSoundAt;     // earliest clock time of the next fire sound; 0 is long past
+    uint32_t nextFireSoundAt;  // earliest clock time of the next fire sound; 0 is long past
     uint32_t gap1236;
-    int64_t profileId;            // 0 without a profile
+    int64_t profileId;  // 0 without a profile
 };
 
 // The saved record leaves out the two references and the spare words before

@@ -14,26 +14,26 @@
 #include <cstdint>
 
 struct PlayerShot {
-    int32_t srcRect[4];   // left, top, right, bottom of the shot's cell in its sheet
-    int32_t active;       // 1 in flight
-    int32_t owner;        // player index
-    int32_t kind;         // current shot kind, -1 once its chain has ended
-    float frameTimer;     // countdown to the next kind of the chain
-    float power;          // damage per hit
-    int32_t baseKind;     // the kind spawned with; kRocketKind marks a homing rocket
-    int32_t child1;       // slots of the shots spawned with this one, -1 none
+    int32_t srcRect[4];  // left, top, right, bottom of the shot's cell in its sheet
+    int32_t active;      // 1 in flight
+    int32_t owner;       // player index
+    int32_t kind;        // current shot kind, -1 once its chain has ended
+    float frameTimer;    // countdown to the next kind of the chain
+    float power;         // damage per hit
+    int32_t baseKind;    // the kind spawned with; kRocketKind marks a homing rocket
+    int32_t child1;      // slots of the shots spawned with this one, -1 none
     int32_t child2;
-    int16_t count;        // what this shot added to its owner's shotsInFlight
-    int32_t beam;         // reaches from the ship to the top of the screen
+    int16_t count;  // what this shot added to its owner's shotsInFlight
+    int32_t beam;   // reaches from the ship to the top of the screen
     int32_t width;
     int32_t height;
-    float x, y;           // top-left of the shot box
-    float dx, dy;         // per unit of the movement factor
+    float x, y;    // top-left of the shot box
+    float dx, dy;  // per unit of the movement factor
     float rocketSpeed;
-    int32_t direction;    // rockets: heading 1..32, 1 up, 9 right, 17 down, 25 left
-    int32_t target;       // rockets: alien index in the field
-    float life;           // rockets: counts down by the movement factor
-    int32_t frame;        // rockets: animation frame 0..2
+    int32_t direction;  // rockets: heading 1..32, 1 up, 9 right, 17 down, 25 left
+    int32_t target;     // rockets: alien index in the field
+    float life;         // rockets: counts down by the movement factor
+    int32_t frame;      // rockets: animation frame 0..2
     float frameDelay;
     float frameCountdown;
     float steerDelay;
@@ -96,8 +96,7 @@ extern const std::array<WeaponShot, kWeaponShotEntries> g_weaponShots;
 // Spawns a shot of `kind` for a ship at (x, y) with its children, depth
 // first; returns the slot, or -1 when all 100 are in use (its children are
 // then not spawned). A kind outside the table spawns nothing.
-int SpawnPlayerShot(float x, float y, int owner, int kind, float power, int16_t count, float bulletSpeed,
-                    float spread);
+int SpawnPlayerShot(float x, float y, int owner, int kind, float power, int16_t count, float bulletSpeed, float spread);
 // Once per play frame.
 void UpdatePlayerShots();
 // Once per drawn play frame.

@@ -22,9 +22,9 @@ struct ShipFlare {
     float spreadGrowth;  // per unit of the movement factor
     uint8_t red, green, blue;
     float alpha;
-    float decay;         // alpha lost per unit of the movement factor
+    float decay;  // alpha lost per unit of the movement factor
     float yOffset;
-    float rise;          // 0 for a still flare
+    float rise;  // 0 for a still flare
 };
 inline constexpr int kShipFlares = 12;
 

@@ -23,14 +23,9 @@ inline constexpr int kShipWeaponCount = 10;
 // The shop's line for the current weapon; the time trial's own weapon is
 // never shown there.
 inline constexpr const char* kWeaponShopTexts[kShipWeaponCount] = {
-    "CURRENT WEAPON : SINGLE SHOT",
-    "CURRENT WEAPON : DOUBLE SHOT",
-    "CURRENT WEAPON : TRIPLE SHOT",
-    "CURRENT WEAPON : QUAD SHOT",
-    "CURRENT WEAPON : SUPER TRIPLE SHOT",
-    "CURRENT WEAPON : PLASMA",
-    "CURRENT WEAPON : FIREBALLS",
-    "CURRENT WEAPON : LASER",
-    "CURRENT WEAPON : WAR.I.PLASMA",
-    "",
+    "CURRENT WEAPON : SINGLE SHOT",       "CURRENT WEAPON : DOUBLE SHOT",
+    "CURRENT WEAPON : TRIPLE SHOT",       "CURRENT WEAPON : QUAD SHOT",
+    "CURRENT WEAPON : SUPER TRIPLE SHOT", "CURRENT WEAPON : PLASMA",
+    "CURRENT WEAPON : FIREBALLS",         "CURRENT WEAPON : LASER",
+    "CURRENT WEAPON : WAR.I.PLASMA",      "",
 };

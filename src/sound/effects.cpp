@@ -156,8 +156,8 @@ void InitSound(int voiceSet)
     g_soundEnabled = 1;
     for (int id = 0; id < SFX_COUNT; ++id) {
         const EffectStem& e = kEffectStems[static_cast<size_t>(id)];
-        g_effectSamples[static_cast<size_t>(id)] = e.loops ? LoadLoopSample(e.stem, e.channels)
-                                                            : LoadSample(e.stem, e.channels);
+        g_effectSamples[static_cast<size_t>(id)] =
+            e.loops ? LoadLoopSample(e.stem, e.channels) : LoadSample(e.stem, e.channels);
     }
     WriteDebugLog("All samples loaded is passed...\r\n");
     for (int kind = 0; kind < kShotSoundKinds; ++kind) {

@@ -81,8 +81,8 @@ void TakeSongLength(SoundHandle stream)
 // relative from the list's folder.
 bool ResolveListPath(const char* folder, const char* name, char* out, size_t outSize)
 {
-    const int n = name[0] == '/' ? std::snprintf(out, outSize, "%s", name)
-                                 : std::snprintf(out, outSize, "%s/%s", folder, name);
+    const int n =
+        name[0] == '/' ? std::snprintf(out, outSize, "%s", name) : std::snprintf(out, outSize, "%s/%s", folder, name);
     if (n < 0 || static_cast<size_t>(n) >= outSize) {
         WriteDebugLogF("Path too long, not opened: %s\r\n", name);
         return false;

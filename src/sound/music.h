@@ -17,13 +17,13 @@
 #include <vector>
 
 // ---- Whole program
-extern int g_musicScene;               // MUSIC_*, MUSIC_NONE before the first
-extern const char* g_musicSceneName;   // the scene's stem, null before the first
+extern int g_musicScene;              // MUSIC_*, MUSIC_NONE before the first
+extern const char* g_musicSceneName;  // the scene's stem, null before the first
 // Modules play on the first, MP3 and m3u songs on the second.
 extern SoundHandle g_musicStream;
 extern SoundHandle g_musicStreamAlt;
 extern int g_songLengthMs;
-extern Deadline g_songEndMs;           // when the song ends; a pause moves it on
+extern Deadline g_songEndMs;  // when the song ends; a pause moves it on
 // The file of the song playing, empty when none (for the log and tests).
 extern char g_musicPath[1024];
 
@@ -50,10 +50,10 @@ inline constexpr size_t kM3uMaxBytes = 1u << 20;
 inline constexpr int kM3uMaxLines = 10000;
 inline constexpr int kM3uLineSize = 1024;
 extern std::vector<char> g_m3uText;
-extern uint8_t g_m3uLoaded;       // the text exists
+extern uint8_t g_m3uLoaded;                            // the text exists
 extern std::array<uint32_t, kM3uMaxLines> g_m3uLines;  // offset after each LF
-extern int g_m3uLineCount;        // offsets stored
-extern int g_m3uEntryCount;       // playable entries: LFs - 1, 0..9999
+extern int g_m3uLineCount;                             // offsets stored
+extern int g_m3uEntryCount;                            // playable entries: LFs - 1, 0..9999
 extern char g_m3uLine[kM3uLineSize];
 extern char g_m3uFolder[1024];
 
@@ -67,8 +67,8 @@ void PlayMemoryMusic();     // holds the place
 void PlayMeteorMusic();     // holds the place
 void PlayGemsMusic();       // holds the place
 void PlayHiscoreMusic();
-void PlayShopMusic();       // holds the place
-void PlayEndMusic();        // holds the place
+void PlayShopMusic();  // holds the place
+void PlayEndMusic();   // holds the place
 
 void SetMusicScene(int scene);
 // (Re)starts the current scene's music.

@@ -190,7 +190,9 @@ TEST_F(AlienSheetsTest, HeadingsTurnClockwiseFromUp)
 {
     // Frame 4 is frame 0 turned a quarter clockwise, frame 8 a half, frame 12
     // three quarters; a counter-clockwise sheet would mirror the asymmetric sets.
-    auto at = [](const Sheet& s, int frame, int x, int y) { return s.mask[size_t(64 + y) * kW + size_t(32 * frame + x)] != 0; };
+    auto at = [](const Sheet& s, int frame, int x, int y) {
+        return s.mask[size_t(64 + y) * kW + size_t(32 * frame + x)] != 0;
+    };
     for (const std::string& base : AlienBases()) {
         Sheet s = LoadSheet(base);
         if (!s.ok) {

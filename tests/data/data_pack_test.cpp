@@ -68,7 +68,8 @@ struct Pack {
             if (h[135] != 0) faults.push_back(name + ": size field not closed by NUL");
             unsigned sum = 0;
             for (int i = 0; i < 512; ++i) sum += (i >= 148 && i < 156) ? ' ' : h[i];
-            if (std::strtoul(reinterpret_cast<const char*>(h + 148), nullptr, 8) != sum) faults.push_back(name + ": bad checksum");
+            if (std::strtoul(reinterpret_cast<const char*>(h + 148), nullptr, 8) != sum)
+                faults.push_back(name + ": bad checksum");
             if (members.count(name)) faults.push_back(name + ": stored twice");
             members[name] = {name, pos + 512, size};
             pos += 512 + (size + 511) / 512 * 512;
@@ -166,21 +167,51 @@ TEST_F(DataPackTest, PicturesHaveTheSizesTheCodeReadsThemAt)
         bool exact;  // false: at least this size
     };
     const Size sizes[] = {
-        {"abcd_3.tga", 624, 90, false},        {"fighter1.tga", 440, 27, true},    {"fighter2.tga", 440, 27, true},
-        {"abcd_2.tga", 592, 158, false},       {"abcd_4.tga", 352, 24, true},      {"endfont.tga", 741, 48, false},
-        {"div.tga", 160, 330, false},          {"border_easy.jpg", 128, 480, true}, {"border.jpg", 128, 480, true},
-        {"border_hard.jpg", 128, 480, true},   {"border_ace.jpg", 128, 480, true}, {"weapons_big.tga", 672, 100, true},
-        {"bonuses.tga", 200, 740, true},       {"diamant.tga", 64, 143, true},     {"diamantbig.tga", 240, 561, true},
-        {"marks.tga", 200, 140, true},         {"newlogo3.tga", 693, 110, true},   {"ranks2.tga", 64, 273, true},
-        {"ranks3.tga", 64, 210, true},         {"mothership2.png", 288, 512, true}, {"mothership2_mask.png", 288, 512, true},
-        {"beam.tga", 64, 70, true},            {"planeter.tga", 128, 1280, true},  {"butikk3.png", 800, 564, false},
-        {"explo.tga", 630, 1530, false},       {"expl_small.tga", 160, 96, true},  {"memoryblocks.tga", 256, 640, true},
-        {"guard.tga", 128, 640, true},         {"guardmask.tga", 128, 640, true},  {"medaljer.tga", 448, 140, true},
-        {"meteors.png", 624, 717, true},       {"meteorbonuses.tga", 384, 370, true}, {"meteormeter2.tga", 64, 637, false},
-        {"moneyship.tga", 128, 1280, true},    {"moneyship_mask.tga", 128, 1280, true}, {"moneysucker2.tga", 128, 561, true},
-        {"moneysucker2_mask.tga", 128, 561, true}, {"numbers.tga", 672, 63, true}, {"rocket.tga", 768, 72, true},
-        {"figterfire2.tga", 160, 25, true},    {"newscreen.png", 696, 598, false}, {"stars1.jpg", 800, 600, true},
-        {"secretscreen_new.tga", 578, 433, true}, {"brelomatics.jpg", 800, 600, true}, {"splashscreen.jpg", 800, 600, true},
+        {"abcd_3.tga", 624, 90, false},
+        {"fighter1.tga", 440, 27, true},
+        {"fighter2.tga", 440, 27, true},
+        {"abcd_2.tga", 592, 158, false},
+        {"abcd_4.tga", 352, 24, true},
+        {"endfont.tga", 741, 48, false},
+        {"div.tga", 160, 330, false},
+        {"border_easy.jpg", 128, 480, true},
+        {"border.jpg", 128, 480, true},
+        {"border_hard.jpg", 128, 480, true},
+        {"border_ace.jpg", 128, 480, true},
+        {"weapons_big.tga", 672, 100, true},
+        {"bonuses.tga", 200, 740, true},
+        {"diamant.tga", 64, 143, true},
+        {"diamantbig.tga", 240, 561, true},
+        {"marks.tga", 200, 140, true},
+        {"newlogo3.tga", 693, 110, true},
+        {"ranks2.tga", 64, 273, true},
+        {"ranks3.tga", 64, 210, true},
+        {"mothership2.png", 288, 512, true},
+        {"mothership2_mask.png", 288, 512, true},
+        {"beam.tga", 64, 70, true},
+        {"planeter.tga", 128, 1280, true},
+        {"butikk3.png", 800, 564, false},
+        {"explo.tga", 630, 1530, false},
+        {"expl_small.tga", 160, 96, true},
+        {"memoryblocks.tga", 256, 640, true},
+        {"guard.tga", 128, 640, true},
+        {"guardmask.tga", 128, 640, true},
+        {"medaljer.tga", 448, 140, true},
+        {"meteors.png", 624, 717, true},
+        {"meteorbonuses.tga", 384, 370, true},
+        {"meteormeter2.tga", 64, 637, false},
+        {"moneyship.tga", 128, 1280, true},
+        {"moneyship_mask.tga", 128, 1280, true},
+        {"moneysucker2.tga", 128, 561, true},
+        {"moneysucker2_mask.tga", 128, 561, true},
+        {"numbers.tga", 672, 63, true},
+        {"rocket.tga", 768, 72, true},
+        {"figterfire2.tga", 160, 25, true},
+        {"newscreen.png", 696, 598, false},
+        {"stars1.jpg", 800, 600, true},
+        {"secretscreen_new.tga", 578, 433, true},
+        {"brelomatics.jpg", 800, 600, true},
+        {"splashscreen.jpg", 800, 600, true},
     };
     for (const Size& s : sizes) {
         SDL_Surface* p = pack_->Decode(s.name);
@@ -207,8 +238,8 @@ TEST_F(DataPackTest, PicturesHaveTheSizesTheCodeReadsThemAt)
 TEST_F(DataPackTest, HitMasksMatchTheirPictures)
 {
     ASSERT_TRUE(loaded_);
-    const char* stems[] = {"fighter1", "fighter2", "weapons_big", "bonuses", "diamant", "diamantbig",
-                           "marks", "guard", "meteors", "moneyship", "moneysucker2", "rocket"};
+    const char* stems[] = {"fighter1", "fighter2", "weapons_big", "bonuses",   "diamant",      "diamantbig",
+                           "marks",    "guard",    "meteors",     "moneyship", "moneysucker2", "rocket"};
     for (const char* stem : stems) {
         std::string pic = std::string(stem) + (std::string(stem) == "meteors" ? ".png" : ".tga");
         SDL_Surface* s = pack_->Decode(pic);
@@ -240,10 +271,11 @@ TEST_F(DataPackTest, RunTimePicturesArePresent)
     ASSERT_TRUE(loaded_);
     std::vector<std::pair<std::string, std::pair<int, int>>> need;
     for (int i = 0; i <= 12; ++i) need.push_back({"ending_" + std::to_string(i) + ".jpg", {800, 600}});
-    for (const char* n : {"shop_speed", "shop_bullet", "shop_doubleshot", "shop_lessspeed", "shop_tripleshot",
-                          "shop_quad", "shop_autofire", "shop_supertriple", "shop_armour", "shop_plasma",
-                          "shop_extralife", "shop_fireballs", "shop_secret", "shop_rank", "shop_extratime",
-                          "shop_laser", "shop_wariplasma", "shop_rocketpack", "shop_alienlock", "shop_autofire_super"})
+    for (const char* n :
+         {"shop_speed",     "shop_bullet",     "shop_doubleshot",  "shop_lessspeed", "shop_tripleshot",
+          "shop_quad",      "shop_autofire",   "shop_supertriple", "shop_armour",    "shop_plasma",
+          "shop_extralife", "shop_fireballs",  "shop_secret",      "shop_rank",      "shop_extratime",
+          "shop_laser",     "shop_wariplasma", "shop_rocketpack",  "shop_alienlock", "shop_autofire_super"})
         need.push_back({std::string(n) + ".jpg", {264, 198}});
     for (int i = 1; i <= 32; ++i) {
         char name[32];
@@ -277,8 +309,8 @@ TEST(DataBuilderFiles, TgaKeepsEveryPixelsAlpha)
 {
     // Opaque, half, faint and clear pixels, each with its own colour.
     const int w = 3, h = 2;
-    const std::vector<uint8_t> rgba = {255, 0, 0, 255,   0, 255, 0, 128,  0, 0, 255, 1,
-                                       10, 20, 30, 0,    200, 100, 50, 64, 255, 255, 255, 255};
+    const std::vector<uint8_t> rgba = {255, 0,  0,  255, 0,   255, 0,  128, 0,   0,   255, 1,
+                                       10,  20, 30, 0,   200, 100, 50, 64,  255, 255, 255, 255};
     std::vector<uint8_t> tga = databuilder::EncodeTga(rgba, w, h);
     SDL_Surface* s = IMG_LoadTyped_IO(SDL_IOFromConstMem(tga.data(), tga.size()), true, "tga");
     ASSERT_NE(s, nullptr) << SDL_GetError();
@@ -321,7 +353,11 @@ TEST(DataBuilderFiles, PackWriterMakesPlainUstarMembers)
     EXPECT_STREQ(reinterpret_cast<const char*>(h), "abcd_3.tga");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(h + 124), 12), std::string("00000001750") + '\0');
     EXPECT_EQ(h[156], '0');
-    EXPECT_EQ(std::memcmp(h + 257, "ustar\0" "00", 8), 0);
+    EXPECT_EQ(std::memcmp(h + 257,
+                          "ustar\0"
+                          "00",
+                          8),
+              0);
     EXPECT_EQ(h[345], 0);  // no prefix
     unsigned sum = 0;
     for (int i = 0; i < 512; ++i) sum += (i >= 148 && i < 156) ? ' ' : h[i];
@@ -363,9 +399,9 @@ TEST(BuiltData, TheGameLoadsEveryStartupPictureFromIt)
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
     EXPECT_NE(log.find("Restore Surfaces passed..."), std::string::npos) << log;
-    for (HitMask* mask : {g_hitMaskFighter1, g_hitMaskFighter2, g_hitMaskWeaponsBig, g_hitMaskBonuses,
-                          g_hitMaskDiamant, g_hitMaskDiamantbig, g_hitMaskMarks, g_hitMaskGuard, g_hitMaskMeteors,
-                          g_hitMaskMoneyship, g_hitMaskMoneysucker2, g_hitMaskRocket}) {
+    for (HitMask* mask : {g_hitMaskFighter1, g_hitMaskFighter2, g_hitMaskWeaponsBig, g_hitMaskBonuses, g_hitMaskDiamant,
+                          g_hitMaskDiamantbig, g_hitMaskMarks, g_hitMaskGuard, g_hitMaskMeteors, g_hitMaskMoneyship,
+                          g_hitMaskMoneysucker2, g_hitMaskRocket}) {
         EXPECT_NE(mask, nullptr);
     }
     ExitGame();

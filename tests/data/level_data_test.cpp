@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/session.h"
 #include "databuilder/levels/level_checks.h"
 #include "databuilder/levels/levelsim.h"
 #include "engine/debuglog.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
-#include "core/session.h"
 #include "platform/pack.h"
 #include "playfield/aliens.h"
 #include "playfield/levelfiles.h"
@@ -115,7 +115,8 @@ TEST_F(LevelDataTest, EveryFileKeepsTheBuildersRules)
                 ADD_FAILURE() << name << " missing";
                 continue;
             }
-            for (const std::string& rule : levels::CheckLevel(level, k.role, Lookup())) ADD_FAILURE() << name << ": " << rule;
+            for (const std::string& rule : levels::CheckLevel(level, k.role, Lookup()))
+                ADD_FAILURE() << name << ": " << rule;
         }
     }
     for (int n = 1; n <= kMaxAttackWaves; ++n) {

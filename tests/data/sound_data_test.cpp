@@ -17,9 +17,9 @@
 
 #include "sound/checks.h"
 #include "sound/codecs.h"
-#include "sound/tunes.h"
 #include "sound/soundstems.h"
 #include "sound/synth.h"
+#include "sound/tunes.h"
 #include "sound/voices.h"
 #include "sound/wav.h"
 #include "soundbuilder_fixture.h"
@@ -198,7 +198,9 @@ TEST_P(SoundTune, ModuleAndMp3LoadAndPassTheirChecks)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, SoundTune, ::testing::Range(0, kMusicSceneCount),
-                         [](const ::testing::TestParamInfo<int>& i) { return std::string(kMusicStems[size_t(i.param)]); });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(kMusicStems[size_t(i.param)]);
+                         });
 
 TEST(SoundDataSet, TunesShareALevelAndTheWholeSetFitsItsBudget)
 {
@@ -218,7 +220,8 @@ TEST(SoundDataSet, TunesShareALevelAndTheWholeSetFitsItsBudget)
     const Failures f = CheckTuneLevels(names, levels);
     EXPECT_TRUE(f.empty()) << Show(f);
 
-    for (const EffectStem& e : kEffectStems) sizes.effects += fs::file_size(kData / "samples" / (std::string(e.stem) + ".wav"));
+    for (const EffectStem& e : kEffectStems)
+        sizes.effects += fs::file_size(kData / "samples" / (std::string(e.stem) + ".wav"));
     for (const auto& entry : fs::recursive_directory_iterator(kData / "samples" / "voices"))
         if (entry.is_regular_file()) sizes.voices += entry.file_size();
     const Failures budget = CheckBudget(sizes);

@@ -141,8 +141,8 @@ void ExpectCellsMatchTheTable(const Image& sheet, const char* what, std::set<int
             if (reachable.count(g)) {
                 EXPECT_GE(CountBody(sheet, cell), 2) << what << ": glyph " << g << " of row " << row << " is empty";
             } else {
-                EXPECT_EQ(CountAny(sheet, cell), 0) << what << ": cell " << g << " of row " << row
-                                                   << " is painted but no character reaches it";
+                EXPECT_EQ(CountAny(sheet, cell), 0)
+                    << what << ": cell " << g << " of row " << row << " is painted but no character reaches it";
             }
         }
     }
@@ -155,8 +155,7 @@ TEST_F(FontSheets, FixedFontsHoldAGlyphInEveryCellTheTablesReach)
     for (int c = 0; c < 10; ++c) {
         bigRows.push_back(BigFontRowY(c));
     }
-    ExpectCellsMatchTheTable(big, "big font", Reachable(BigFontGlyph, " @\n"), kBigFontCellW, kBigFontCellH,
-                             bigRows);
+    ExpectCellsMatchTheTable(big, "big font", Reachable(BigFontGlyph, " @\n"), kBigFontCellW, kBigFontCellH, bigRows);
 
     const Image small = Sheet("abcd_2.tga");
     std::vector<int> smallRows;
@@ -179,7 +178,7 @@ TEST_F(FontSheets, GlyphShapesSitWhereTheirCharactersNeedThem)
     // right cell and can be read: a cursor line, a dash, a full stop.
     struct Case {
         const char* what;
-        bool big;        // the big font's sheet, else the small one
+        bool big;  // the big font's sheet, else the small one
         Box cell;
         int minW, minH, maxH;
         int top, bottom;  // rows the body stays within, relative to the cell

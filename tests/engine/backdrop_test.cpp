@@ -111,17 +111,12 @@ TEST_F(Backdrop, TheTintReddensWithTheFlightAndTheAreaFollowsTheScreen)
         float x1, x2;
     };
     const Case cases[] = {
-        {GS_PLAYING, 5, 40, 40, 40, 40, 64, 736},
-        {GS_PLAYING, 5, 115, 115, 115, 115, 64, 736},
-        {GS_PLAYING, 60, 40, 50, 30, 30, 64, 736},
-        {GS_PLAYING, 60, 115, 125, 105, 105, 64, 736},
-        {GS_PLAYING, 900, 40, 255, 0, 0, 64, 736},     // red capped, green and blue floored
-        {GS_PLAYING, 900, 115, 255, 0, 0, 64, 736},
-        {GS_WARP_MALFUNCTION, 0, 115, 60, 0, 50, 64, 736},
-        {GS_WARP_MALFUNCTION, 900, 40, 60, 0, 50, 64, 736},
-        {GS_PAUSED, 60, 40, 50, 30, 30, 64, 736},
-        {GS_MAIN_MENU, 60, 40, 50, 30, 30, 0, 800},
-        {GS_GAME_OVER, 5, 115, 115, 115, 115, 0, 800},
+        {GS_PLAYING, 5, 40, 40, 40, 40, 64, 736},           {GS_PLAYING, 5, 115, 115, 115, 115, 64, 736},
+        {GS_PLAYING, 60, 40, 50, 30, 30, 64, 736},          {GS_PLAYING, 60, 115, 125, 105, 105, 64, 736},
+        {GS_PLAYING, 900, 40, 255, 0, 0, 64, 736},  // red capped, green and blue floored
+        {GS_PLAYING, 900, 115, 255, 0, 0, 64, 736},         {GS_WARP_MALFUNCTION, 0, 115, 60, 0, 50, 64, 736},
+        {GS_WARP_MALFUNCTION, 900, 40, 60, 0, 50, 64, 736}, {GS_PAUSED, 60, 40, 50, 30, 30, 64, 736},
+        {GS_MAIN_MENU, 60, 40, 50, 30, 30, 0, 800},         {GS_GAME_OVER, 5, 115, 115, 115, 115, 0, 800},
         {GS_HISCORE_ENTRY, 5, 115, 115, 115, 115, 0, 800},
     };
     for (const Case& c : cases) {
@@ -278,8 +273,12 @@ TEST_F(Backdrop, BorderTilesCoverTheSidesRowByRowInEachMode)
 TEST_F(Backdrop, EachDifficultyHasItsBorderAndAnOddModeHasNone)
 {
     const std::pair<int, SysTexture**> cases[] = {
-        {DIFFICULTY_EASY, &g_texBorderEasy}, {DIFFICULTY_NORMAL, &g_texBorder}, {DIFFICULTY_HARD, &g_texBorderHard},
-        {DIFFICULTY_ACE, &g_texBorderAce},   {-3, &g_texBorderEasy},            {9, &g_texBorderAce},
+        {DIFFICULTY_EASY, &g_texBorderEasy},
+        {DIFFICULTY_NORMAL, &g_texBorder},
+        {DIFFICULTY_HARD, &g_texBorderHard},
+        {DIFFICULTY_ACE, &g_texBorderAce},
+        {-3, &g_texBorderEasy},
+        {9, &g_texBorderAce},
     };
     for (const auto& [difficulty, picture] : cases) {
         SCOPED_TRACE(difficulty);

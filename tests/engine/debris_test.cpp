@@ -261,8 +261,8 @@ TEST_F(Bits, EachModeIsDrawnAsItsShape)
     for (const Case& c : cases) {
         ClearDebris();
         ResetDrawQueues();
-        SpawnDebris(Fake(42), 100, 200, 10.0f, 0, 33.0f, 0, 0, 1, 2, 300, 999, 10.0f, 0, kNoTrail, 0, c.mode,
-                    c.follow, nullptr, 0);
+        SpawnDebris(Fake(42), 100, 200, 10.0f, 0, 33.0f, 0, 0, 1, 2, 300, 999, 10.0f, 0, kNoTrail, 0, c.mode, c.follow,
+                    nullptr, 0);
         DrawDebris();
         ASSERT_EQ(g_rotatedQueueCount, 1) << c.name;
         const SpriteEntry& e = g_rotatedQueue[0];

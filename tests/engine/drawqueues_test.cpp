@@ -1,6 +1,6 @@
+#include "core/settings.h"
 #include "engine/drawqueues.h"
 #include "engine/screenflash.h"
-#include "core/settings.h"
 
 #include "draw_fixture.h"
 
@@ -61,13 +61,12 @@ TEST_F(Queues, EachQueueAcceptsItsCapacityAndDropsTheRest)
          FlushTintedQueue},
         {"rotated", [&] { QueueRotated(t, 1, 1, 3, 3, 255, 255, 255, 255, 0, 45); }, &g_rotatedQueueCount, 999,
          FlushRotatedQueue},
-        {"smooth tinted", [&] { QueueSmoothTinted(t, 1, 1, 3, 3, 255, 255, 255, 255); },
-         &g_smoothTintedQueueCount, 149, FlushSmoothTintedQueue},
+        {"smooth tinted", [&] { QueueSmoothTinted(t, 1, 1, 3, 3, 255, 255, 255, 255); }, &g_smoothTintedQueueCount, 149,
+         FlushSmoothTintedQueue},
         {"overlay", [&] { QueueOverlay(t, 1, 1, 3, 3, 255, 255, 255, 255, 0, 0); }, &g_overlayQueueCount, 19,
          FlushOverlayQueue},
         {"top blit", [&] { QueueTopBlit(1, 1, t, &src); }, &g_topBlitQueueCount, 1999, FlushTopBlitQueue},
-        {"clipped blit", [&] { QueueBlitClipped(1, 1, 0, t, 0, 0, 2, 2); }, &g_blitQueueCount, 1999,
-         FlushBlitQueue},
+        {"clipped blit", [&] { QueueBlitClipped(1, 1, 0, t, 0, 0, 2, 2); }, &g_blitQueueCount, 1999, FlushBlitQueue},
         {"clipped top blit", [&] { QueueTopBlitClippedAlt(1, 1, 0, t, 0, 0, 2, 2); }, &g_topBlitQueueCount, 1999,
          FlushTopBlitQueue},
     };
@@ -91,12 +90,10 @@ TEST_F(Queues, BlitSourcesOutsideTheSheetAreRefused)
         bool drawn;
     };
     const Case cases[] = {
-        {{0, 0, 0, 16}, false, false},      // no width
-        {{0, 0, 16, 0}, true, false},       // no height: queued, skipped at the flush
-        {{-1, 0, 16, 16}, false, false},
-        {{0, 0, 2001, 16}, false, false},
-        {{1990, 0, 2000, 16}, true, true},
-        {{16, 0, 0, 16}, true, true},        // right to left: drawn mirrored
+        {{0, 0, 0, 16}, false, false},  // no width
+        {{0, 0, 16, 0}, true, false},   // no height: queued, skipped at the flush
+        {{-1, 0, 16, 16}, false, false},   {{0, 0, 2001, 16}, false, false},
+        {{1990, 0, 2000, 16}, true, true}, {{16, 0, 0, 16}, true, true},  // right to left: drawn mirrored
     };
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.src.x1) + "," + std::to_string(c.src.y1) + "," +

@@ -185,9 +185,9 @@ TEST_F(Effects, FlareParticlesAreTintedSquaresAndPlainOnesBrightenedThirds)
     EXPECT_EQ(r.kind, DC_RECT);
     EXPECT_FLOAT_EQ(r.dstX1, 95.0f) << "half side size / 6";
     EXPECT_FLOAT_EQ(r.dstX2, 105.0f);
-    EXPECT_NEAR(r.red, 60.0f / 255.0f, 1e-4);   // 2 x 40 - 20
+    EXPECT_NEAR(r.red, 60.0f / 255.0f, 1e-4);  // 2 x 40 - 20
     EXPECT_NEAR(r.green, 180.0f / 255.0f, 1e-4);
-    EXPECT_NEAR(r.blue, 1.0f, 1e-4);            // 380 held at 255
+    EXPECT_NEAR(r.blue, 1.0f, 1e-4);  // 380 held at 255
     EXPECT_NEAR(r.alpha, 180.0f / 255.0f, 1e-4);
 }
 

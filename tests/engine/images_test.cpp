@@ -79,14 +79,14 @@ TEST_F(Images, HitMasksFillWhatTheFileHasAndZeroTheRest)
     };
     const Case cases[] = {
         {"fighter1", 4, 4, tenThenZeros},
-        {"Fighter1", 4, 4, tenThenZeros},           // lower-cased like pictures
+        {"Fighter1", 4, 4, tenThenZeros},             // lower-cased like pictures
         {"full", 4, 4, std::vector<uint8_t>(16, 7)},  // bytes past width x height are ignored
         {"empty", 2, 2, {0, 0, 0, 0}},
         {"missing", 4, 4, {}},
         {nullptr, 2, 2, {}},
         {"fighter1", 0, 4, {}},
         {"fighter1", -4, -4, {}},
-        {"fighter1", 100000, 100000, {}},           // more than any mask may hold
+        {"fighter1", 100000, 100000, {}},  // more than any mask may hold
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.stem ? c.stem : "(null)") + " " + std::to_string(c.w);

@@ -31,7 +31,7 @@ TEST(MathTables, ClampToTheScreen)
     struct Case {
         int in, x, y;
     };
-    const Case cases[] = {{-5, 0, 0}, {0, 0, 0}, {400, 400, 400}, {599, 599, 599},
+    const Case cases[] = {{-5, 0, 0},      {0, 0, 0},       {400, 400, 400}, {599, 599, 599},
                           {600, 600, 599}, {799, 799, 599}, {800, 799, 599}, {INT32_MAX, 799, 599}};
     for (const Case& c : cases) {
         EXPECT_EQ(ClampToScreenX(c.in), c.x) << c.in;
@@ -62,8 +62,8 @@ TEST(MathTables, SineOfAnyAngleReadsInsideTheTable)
 {
     BuildDegreeTrigTables();
     const std::pair<float, int> cases[] = {
-        {0.0f, 0},      {90.4f, 90},     {359.99f, 359}, {360.0f, 0},     {-1e-7f, 0},
-        {-0.5f, 0},     {-1.5f, 359},    {725.0f, 5},    {-725.0f, 355},  {1e20f, 2000000000 % 360},
+        {0.0f, 0},  {90.4f, 90},  {359.99f, 359}, {360.0f, 0},    {-1e-7f, 0},
+        {-0.5f, 0}, {-1.5f, 359}, {725.0f, 5},    {-725.0f, 355}, {1e20f, 2000000000 % 360},
     };
     for (const auto& [angle, index] : cases) {
         EXPECT_EQ(SinOfWholeDegree(angle), g_sinDeg[index]) << angle;

@@ -89,8 +89,14 @@ protected:
 TEST(StarCount, TheSettingIsCutIntoTheStarsThereAre)
 {
     const std::pair<float, int> cases[] = {
-        {50.0f, 50},    {50.9f, 50}, {3000.0f, 3000}, {3000.5f, 3000},
-        {1e9f, 3000},   {0.0f, 0},   {-20.0f, 0},     {std::numeric_limits<float>::quiet_NaN(), 0},
+        {50.0f, 50},
+        {50.9f, 50},
+        {3000.0f, 3000},
+        {3000.5f, 3000},
+        {1e9f, 3000},
+        {0.0f, 0},
+        {-20.0f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
         {std::numeric_limits<float>::infinity(), 3000},
     };
     for (const auto& [setting, used] : cases) {
@@ -202,11 +208,8 @@ TEST_F(Stars, ASpriteStarFarOffTheScreenDrawsNothing)
         bool drawn;
     };
     const Case cases[] = {
-        {874.0f, 0.0f, 1.0f, false},
-        {0.0f, 874.0f, 1.0f, false},
-        {-874.0f, 0.0f, 0.0f, false},  // depth 0 counts as 1
-        {0.0f, 0.0f, 1.0f, true},
-        {-4.0f, 0.0f, 0.0f, true},     // at x 100
+        {874.0f, 0.0f, 1.0f, false},  {0.0f, 874.0f, 1.0f, false}, {-874.0f, 0.0f, 0.0f, false},  // depth 0 counts as 1
+        {0.0f, 0.0f, 1.0f, true},     {-4.0f, 0.0f, 0.0f, true},                                  // at x 100
         {0.0f, 0.0f, 2000.0f, false},  // too far to have a size
     };
     for (const Case& c : cases) {
@@ -220,7 +223,7 @@ TEST_F(Stars, ASpriteStarFarOffTheScreenDrawsNothing)
     PlaceStars(1, 0.0f, 0.0f, 1000.0f, 100.0f);
     DrawStarfieldTextured();
     ASSERT_EQ(Count(DC_SPRITE), 1);
-    EXPECT_NEAR(Last().alpha, (155.0f - 77.0f) / 255.0f, 1e-4f);  // fading with the depth
+    EXPECT_NEAR(Last().alpha, (155.0f - 77.0f) / 255.0f, 1e-4f);   // fading with the depth
     EXPECT_NEAR(Last().dstX2 - Last().dstX1, 2.0f * 2.0f, 1e-4f);  // size 50 of 25: twice the picture
 }
 
@@ -305,8 +308,8 @@ TEST_F(Stars, AMalfunctionAtFallSpeedZeroStaysFinite)
 TEST_F(Stars, The3DFieldMovesWrapsAndTurnsItsAxes)
 {
     g_settings.starCount = 4;
-    const float start[4][3] = {{4999.5f, 0.0f, 1999.5f}, {-4999.5f, 4999.5f, 0.5f}, {0.0f, -4999.5f, 1000.0f},
-                               {10.0f, 20.0f, 30.0f}};
+    const float start[4][3] = {
+        {4999.5f, 0.0f, 1999.5f}, {-4999.5f, 4999.5f, 0.5f}, {0.0f, -4999.5f, 1000.0f}, {10.0f, 20.0f, 30.0f}};
     for (int i = 0; i < 4; ++i) {
         g_starX[static_cast<size_t>(i)] = start[i][0];
         g_starY[static_cast<size_t>(i)] = start[i][1];
@@ -315,8 +318,8 @@ TEST_F(Stars, The3DFieldMovesWrapsAndTurnsItsAxes)
     *g_starSpeeds[0].driftX = 1.0f;
     *g_starSpeeds[0].fallSpeed = 1.0f;
     *g_starSpeeds[0].depthSpeed = 1.0f;
-    g_starfieldAxes[0] = StarfieldAxis{0.2f, 359.9f};   // turns past 360: a new spin
-    g_starfieldAxes[1] = StarfieldAxis{-0.1f, 0.05f};   // turns below 0
+    g_starfieldAxes[0] = StarfieldAxis{0.2f, 359.9f};  // turns past 360: a new spin
+    g_starfieldAxes[1] = StarfieldAxis{-0.1f, 0.05f};  // turns below 0
     g_starfieldAxes[2] = StarfieldAxis{0.5f, 90.0f};
     const RngState rng = SaveRng();
     UpdateStarfield3D();

@@ -2,10 +2,10 @@
 // character takes, where the pen goes, centring, continued lines, clipping
 // and the link markup. The font pictures are stand-in records: the queues
 // only keep the pointer, nothing here draws.
-#include "engine/drawqueues.h"
-#include "engine/text.h"
 #include "core/pictures.h"
 #include "core/settings.h"
+#include "engine/drawqueues.h"
+#include "engine/text.h"
 
 #include <gtest/gtest.h>
 
@@ -85,19 +85,59 @@ TEST_F(Text, EachFontMapsCharactersToItsGlyphs)
     };
     const Case cases[] = {
         // Big font: digits first, then capitals; '?' shares the dash's glyph.
-        {"big", '0', 0}, {"big", '9', 9}, {"big", 'A', 10}, {"big", 'Z', 35}, {"big", '.', 36},
-        {"big", ',', 37}, {"big", '$', 38}, {"big", '-', 39}, {"big", '?', 39}, {"big", '=', 40},
-        {"big", ':', 41}, {"big", '!', 42}, {"big", '*', 43}, {"big", '+', 44}, {"big", '/', 45},
-        {"big", '#', 46}, {"big", '_', 47}, {"big", '~', 48}, {"big", '<', 50}, {"big", '>', 51},
-        {"big", 'a', 0}, {"big", '%', 0}, {"big", '^', 0}, {"big", '\xe9', 0},
+        {"big", '0', 0},
+        {"big", '9', 9},
+        {"big", 'A', 10},
+        {"big", 'Z', 35},
+        {"big", '.', 36},
+        {"big", ',', 37},
+        {"big", '$', 38},
+        {"big", '-', 39},
+        {"big", '?', 39},
+        {"big", '=', 40},
+        {"big", ':', 41},
+        {"big", '!', 42},
+        {"big", '*', 43},
+        {"big", '+', 44},
+        {"big", '/', 45},
+        {"big", '#', 46},
+        {"big", '_', 47},
+        {"big", '~', 48},
+        {"big", '<', 50},
+        {"big", '>', 51},
+        {"big", 'a', 0},
+        {"big", '%', 0},
+        {"big", '^', 0},
+        {"big", '\xe9', 0},
         // Small font: capitals first, then digits.
-        {"small", 'A', 0}, {"small", 'Z', 25}, {"small", '0', 26}, {"small", '9', 35}, {"small", '.', 36},
-        {"small", ',', 37}, {"small", ':', 38}, {"small", '?', 39}, {"small", '!', 40}, {"small", '*', 41},
-        {"small", '=', 42}, {"small", '$', 43}, {"small", '-', 45}, {"small", '+', 47}, {"small", '<', 48},
-        {"small", '>', 49}, {"small", '_', 50}, {"small", '#', 51}, {"small", '%', 52}, {"small", 'z', 0},
-        {"small", '/', 0}, {"small", '\xff', 0},
+        {"small", 'A', 0},
+        {"small", 'Z', 25},
+        {"small", '0', 26},
+        {"small", '9', 35},
+        {"small", '.', 36},
+        {"small", ',', 37},
+        {"small", ':', 38},
+        {"small", '?', 39},
+        {"small", '!', 40},
+        {"small", '*', 41},
+        {"small", '=', 42},
+        {"small", '$', 43},
+        {"small", '-', 45},
+        {"small", '+', 47},
+        {"small", '<', 48},
+        {"small", '>', 49},
+        {"small", '_', 50},
+        {"small", '#', 51},
+        {"small", '%', 52},
+        {"small", 'z', 0},
+        {"small", '/', 0},
+        {"small", '\xff', 0},
         // Big digits.
-        {"digits", '0', 0}, {"digits", '7', 7}, {"digits", ':', 10}, {"digits", 'X', 0}, {"digits", '.', 0},
+        {"digits", '0', 0},
+        {"digits", '7', 7},
+        {"digits", ':', 10},
+        {"digits", 'X', 0},
+        {"digits", '.', 0},
     };
     for (const Case& c : cases) {
         ResetDrawQueues();
@@ -130,12 +170,10 @@ TEST_F(Text, ColourPicksTheSourceRow)
     auto alt = [](int colour) { DrawTextSmallAltColours("A", 0, 0, colour); };
     auto prop = [](int colour) { DrawTextSmallProportional("A", 0, 0, colour); };
     const Case cases[] = {
-        {big, 0, 0, 9},     {big, 2, 18, 9},    {big, 9, 81, 9},
-        {small, 0, 0, 8},   {small, 1, 13, 8},  {small, 2, 21, 8},  {small, 3, 29, 8},  {small, 4, 37, 8},
-        {small, 5, 0, 8},   {small, -1, 0, 8},
-        {alt, 5, 94, 8},    {alt, 6, 102, 8},   {alt, 7, 110, 8},   {alt, 8, 118, 8},   {alt, 9, 126, 8},
-        {alt, 10, 134, 8},  {alt, 11, 142, 8},  {alt, 12, 150, 8},  {alt, 4, 0, 8},     {alt, 13, 0, 8},
-        {prop, 1, 86, 8},   {prop, 0, 78, 8},   {prop, 2, 78, 8},
+        {big, 0, 0, 9},    {big, 2, 18, 9},   {big, 9, 81, 9},  {small, 0, 0, 8},  {small, 1, 13, 8}, {small, 2, 21, 8},
+        {small, 3, 29, 8}, {small, 4, 37, 8}, {small, 5, 0, 8}, {small, -1, 0, 8}, {alt, 5, 94, 8},   {alt, 6, 102, 8},
+        {alt, 7, 110, 8},  {alt, 8, 118, 8},  {alt, 9, 126, 8}, {alt, 10, 134, 8}, {alt, 11, 142, 8}, {alt, 12, 150, 8},
+        {alt, 4, 0, 8},    {alt, 13, 0, 8},   {prop, 1, 86, 8}, {prop, 0, 78, 8},  {prop, 2, 78, 8},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -245,8 +283,7 @@ TEST_F(Text, GlyphsAreCutToTheClipRectangleAndThePenAdvancesAnyway)
     // Right and bottom edges; a glyph wholly outside is not queued at all.
     ResetDrawQueues();
     DrawTextBig("ABC", 720, 195, 1);
-    EXPECT_EQ(Blits(), (std::vector<Glyph>{{720, 195, 120, 9, 12, 5}, {732, 195, 132, 9, 4, 5}}))
-        << Describe(Blits());
+    EXPECT_EQ(Blits(), (std::vector<Glyph>{{720, 195, 120, 9, 12, 5}, {732, 195, 132, 9, 4, 5}})) << Describe(Blits());
     EXPECT_EQ(g_textEndX, 756);
 
     // Above the top: the source moves down with the cut.
@@ -314,17 +351,13 @@ TEST_F(Text, MarkupInHostileTextStopsAtTheEndAndKeepsToThirtyLinks)
         int links;
     };
     const Case cases[] = {
-        {"@", "", 0},
-        {"AB@", "AB", 0},
-        {"@S", "S", 0},
-        {"@S1", "S1", 0},
-        {"@S12", "S12", 0},       // fewer than three digits: no link start
-        {"@S1A2@E", "S1A2", 0},   // a non-digit: no link start
-        {"@E", "", 0},            // an end with nothing started records nothing
-        {"@@", "", 0},
-        {"@SUPERMAN@E", "SUPERMAN", 0},
-        {"@X@@Y", "XY", 0},
-        {"@S123", "", 0},         // started, never ended
+        {"@", "", 0},           {"AB@", "AB", 0},
+        {"@S", "S", 0},         {"@S1", "S1", 0},
+        {"@S12", "S12", 0},      // fewer than three digits: no link start
+        {"@S1A2@E", "S1A2", 0},  // a non-digit: no link start
+        {"@E", "", 0},           // an end with nothing started records nothing
+        {"@@", "", 0},          {"@SUPERMAN@E", "SUPERMAN", 0},
+        {"@X@@Y", "XY", 0},     {"@S123", "", 0},  // started, never ended
         {"@S123@E", "", 1},
     };
     for (const Case& c : cases) {
@@ -411,13 +444,13 @@ TEST_F(Text, ProportionalGlyphsTakeTheirOwnWidth)
 {
     DrawTextSmallProportional("Ml i%?x", 10, 20, 1);
     const std::vector<Glyph> want = {
-        {10, 20, 12 * 8, 86, 5, 8},   // M, 5 wide
-        {16, 20, 37 * 8, 86, 1, 8},   // l, 1 wide
+        {10, 20, 12 * 8, 86, 5, 8},  // M, 5 wide
+        {16, 20, 37 * 8, 86, 1, 8},  // l, 1 wide
         // a space advances 4
-        {22, 20, 34 * 8, 86, 2, 8},   // i
-        {25, 20, 73 * 8, 86, 4, 8},   // %
-        {30, 20, 65 * 8, 86, 4, 8},   // ?
-        {35, 20, 49 * 8, 86, 3, 8},   // x
+        {22, 20, 34 * 8, 86, 2, 8},  // i
+        {25, 20, 73 * 8, 86, 4, 8},  // %
+        {30, 20, 65 * 8, 86, 4, 8},  // ?
+        {35, 20, 49 * 8, 86, 3, 8},  // x
     };
     EXPECT_EQ(Blits(), want) << Describe(Blits());
     EXPECT_EQ(g_textStartX, 10);
@@ -433,10 +466,9 @@ TEST_F(Text, ProportionalGlyphsTakeTheirOwnWidth)
         int glyph, width;
     };
     const WidthCase widths[] = {
-        {'A', 0, 4}, {'I', 8, 2}, {'M', 12, 5}, {'Z', 25, 5}, {'a', 26, 4}, {'b', 27, 3}, {'l', 37, 1},
-        {'m', 38, 5}, {'w', 48, 5}, {'z', 51, 3}, {'0', 52, 3}, {'9', 61, 3}, {'.', 62, 1}, {',', 63, 2},
-        {'!', 64, 2}, {'?', 65, 4}, {':', 66, 1}, {';', 67, 2}, {'*', 68, 5}, {'-', 69, 4}, {'\'', 70, 2},
-        {'(', 71, 2}, {')', 72, 2}, {'%', 73, 4},
+        {'A', 0, 4},  {'I', 8, 2},  {'M', 12, 5}, {'Z', 25, 5}, {'a', 26, 4},  {'b', 27, 3}, {'l', 37, 1}, {'m', 38, 5},
+        {'w', 48, 5}, {'z', 51, 3}, {'0', 52, 3}, {'9', 61, 3}, {'.', 62, 1},  {',', 63, 2}, {'!', 64, 2}, {'?', 65, 4},
+        {':', 66, 1}, {';', 67, 2}, {'*', 68, 5}, {'-', 69, 4}, {'\'', 70, 2}, {'(', 71, 2}, {')', 72, 2}, {'%', 73, 4},
     };
     for (const WidthCase& w : widths) {
         EXPECT_EQ(ProportionalGlyph(w.c), w.glyph) << w.c;
@@ -497,10 +529,10 @@ TEST_F(Text, EndingFontPlacesGlyphsByTheirOwnRectangles)
         EndFontGlyph glyph;
     };
     const GlyphCase glyphs[] = {
-        {'A', 0, {0, 0, 12, 17, 0, 2}},     {'Z', 25, {464, 0, 9, 18, 0, 2}},  {'0', 26, {480, 0, 15, 18, 0, 2}},
-        {'9', 35, {624, 0, 11, 18, 0, 2}},  {'!', 36, {640, 0, 2, 18, 2, 2}},  {'-', 40, {704, 0, 7, 11, 2, 2}},
-        {'a', 41, {0, 22, 10, 19, 0, 0}},   {'g', 47, {96, 22, 11, 26, 0, 0}}, {'z', 66, {400, 22, 9, 20, 0, 0}},
-        {';', 67, {720, 0, 5, 20, 0, 2}},   {':', 68, {736, 0, 5, 19, 0, 2}},  {')', 70, {432, 22, 10, 22, 0, 2}},
+        {'A', 0, {0, 0, 12, 17, 0, 2}},    {'Z', 25, {464, 0, 9, 18, 0, 2}},  {'0', 26, {480, 0, 15, 18, 0, 2}},
+        {'9', 35, {624, 0, 11, 18, 0, 2}}, {'!', 36, {640, 0, 2, 18, 2, 2}},  {'-', 40, {704, 0, 7, 11, 2, 2}},
+        {'a', 41, {0, 22, 10, 19, 0, 0}},  {'g', 47, {96, 22, 11, 26, 0, 0}}, {'z', 66, {400, 22, 9, 20, 0, 0}},
+        {';', 67, {720, 0, 5, 20, 0, 2}},  {':', 68, {736, 0, 5, 19, 0, 2}},  {')', 70, {432, 22, 10, 22, 0, 2}},
         {'#', 0, {0, 0, 12, 17, 0, 2}},
     };
     for (const GlyphCase& g : glyphs) {

@@ -42,9 +42,9 @@ protected:
 TEST_F(WebLinks, TheFaqAddressInAnyDressMapsToTheShippedPage)
 {
     const std::string want = FileAddress("faq.html");
-    for (const char* address : {"HTTPS://WWW.Brelomatics.COM/Valkoren/FAQ.html/?lang=en&x=1",
-                                "http://brelomatics.com/valkoren/faq.html", "www.brelomatics.com/valkoren/faq.html",
-                                "brelomatics.com/valkoren/faq.html//"}) {
+    for (const char* address :
+         {"HTTPS://WWW.Brelomatics.COM/Valkoren/FAQ.html/?lang=en&x=1", "http://brelomatics.com/valkoren/faq.html",
+          "www.brelomatics.com/valkoren/faq.html", "brelomatics.com/valkoren/faq.html//"}) {
         EXPECT_EQ(MapWebLink(address), want) << address;
     }
     EXPECT_EQ(MapWebLink(WebLinkAddress(WEBLINK_HELP)), FileAddress("help.html"));

@@ -1,3 +1,8 @@
+#include "bonus/meteorstorm.h"
+#include "core/deadlines.h"
+#include "core/frameroutines.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
@@ -5,20 +10,15 @@
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/timestamps.h"
-#include "core/deadlines.h"
-#include "bonus/meteorstorm.h"
-#include "game/pauseddeadlines.h"
 #include "game/framedriver.h"
-#include "core/frameroutines.h"
 #include "game/gamemain.h"
-#include "core/session.h"
-#include "core/settings.h"
+#include "game/pauseddeadlines.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "playfield/levelcache.h"
 #include "playfield/player.h"
-#include "platform/audio.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -141,10 +141,15 @@ Names NamesOf(std::span<const FrameStep> steps)
 // The play-like core list, as given for play, and the states' lists built
 // from it by leaving routines out.
 const Names kCore = {
-    "g_collectPickupsFn", "CheckPlayerShotsHitAliens", "SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip",
-    "UpdateDebris", "UpdateScorePopups", "UpdateExplosions", "UpdateParticles", "UpdateSparks",
-    "UpdatePlayerShots", "UpdateWarpSequence", "UpdatePickups", "UpdateAlienShots", "UpdateAliens",
-    "PlayPendingPositionalSounds", "g_playerControlFn",
+    "g_collectPickupsFn", "CheckPlayerShotsHitAliens",
+    "SpawnMoneySucker",   "UpdateHurryUp",
+    "SpawnGuardShip",     "UpdateDebris",
+    "UpdateScorePopups",  "UpdateExplosions",
+    "UpdateParticles",    "UpdateSparks",
+    "UpdatePlayerShots",  "UpdateWarpSequence",
+    "UpdatePickups",      "UpdateAlienShots",
+    "UpdateAliens",       "PlayPendingPositionalSounds",
+    "g_playerControlFn",
 };
 
 Names CoreWithout(std::initializer_list<const char*> left)
@@ -184,7 +189,8 @@ std::vector<ExpectedState> ExpectedStates()
         {GS_PAUSED,
          {"RestartMusicOnF6", "RunPausedQuitDialogs", "RunPausedProfileWindow", "ResumeOnPauseKeys",
           "MovePausedDeadlines", "LimitPromotionWaitAfterPause", "BouncePauseText", "TurnPauseRaysAndTint"},
-         true, nullptr},
+         true,
+         nullptr},
         {GS_PLAYING,
          Join({{"HandleOptionHotkeys", "FrameStamp"},
                kCore,
@@ -195,16 +201,19 @@ std::vector<ExpectedState> ExpectedStates()
         {GS_SHOP,
          {"EnterShopFrame", "UpdateDebris", "UpdateWarpSequence", "g_playerControlFn", "ClearShopPlayerWarpPending",
           "ClearWarpUnderWay"},
-         true, &g_callRunShopScreen},
+         true,
+         &g_callRunShopScreen},
         {GS_METEOR_STORM,
          {"EndShieldAndScoop", "HandleOptionHotkeys", "g_collectPickupsFn", "UpdateMeteorStormBanner", "UpdateDebris",
           "UpdateMeteorStorm", "UpdateWarpSequence", "UpdatePickups", "UpdateScorePopups", "UpdateSparks",
           "UpdateExplosions", "g_playerControlFn", "ShowStormMeter", "CheckMeteorStormCollisions"},
-         true, &g_callDrawMeteorStormFrame},
+         true,
+         &g_callDrawMeteorStormFrame},
         {GS_MEMORY_STATION,
          {"EndShieldAndScoop", "HandleOptionHotkeys", "UpdateDebris", "UpdateScorePopups", "UpdateMemoryIntroBanner",
           "FinishMemoryStation", "UpdateWarpSequence", "UpdateMemoryStation"},
-         true, &g_callDrawMemoryStationFrame},
+         true,
+         &g_callDrawMemoryStationFrame},
         {GS_GET_READY,
          Join({{"CheckOutOfLives", "HandleOptionHotkeys", "FrameStamp"},
                CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
@@ -225,16 +234,19 @@ std::vector<ExpectedState> ExpectedStates()
          {"HandleOptionHotkeys", "FrameStamp", "ShowStormEndMeter", "UpdateDebris", "UpdateMeteorStormBanner",
           "UpdateWarpSequence", "UpdateScorePopups", "UpdateSparks", "UpdateExplosions", "g_playerControlFn",
           "EndMeteorStorm"},
-         true, &g_callDrawMeteorStormEndFrame},
+         true,
+         &g_callDrawMeteorStormEndFrame},
         {GS_GEM_DROP,
          {"EndShieldAndScoop", "HandleOptionHotkeys", "FrameStamp", "UpdateGemDropBanner", "UpdateDebris",
           "UpdateScorePopups", "UpdateGemDrop", "UpdateWarpSequence", "g_playerControlFn", "CatchDropGems"},
-         true, &g_callDrawGemDropFrame},
+         true,
+         &g_callDrawGemDropFrame},
         {GS_PROMOTION,
          {"HandleOptionHotkeys", "FrameStamp", "UpdateDebris", "UpdatePromotionWait", "UpdateExplosions",
           "UpdateParticles", "UpdateSparks", "UpdateWarpSequence", "g_playerControlFn", "LaunchPromotionFireworks",
           "AfterPromotion"},
-         true, &g_callDrawAfterShopFrame},
+         true,
+         &g_callDrawAfterShopFrame},
         {GS_TURN_GET_READY,
          Join({{"HandleOptionHotkeys", "FrameStamp"},
                CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
@@ -247,9 +259,9 @@ std::vector<ExpectedState> ExpectedStates()
 
 TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
 {
-    const Names common = {"StampFrameClock",  "TrackMouse",          "StartDueSong",
-                          "QueueWelcomeVoice", "AnimateHudIcons",    "CheckSongEnd",
-                          "HideCursorInPlay", "UpdateSpeechQueue",   "CheckTimeTrialClock",
+    const Names common = {"StampFrameClock",        "TrackMouse",        "StartDueSong",
+                          "QueueWelcomeVoice",      "AnimateHudIcons",   "CheckSongEnd",
+                          "HideCursorInPlay",       "UpdateSpeechQueue", "CheckTimeTrialClock",
                           "CountDownDemoExitGuard", "ScreenshotKey"};
     EXPECT_EQ(NamesOf(CommonFrameSteps()), common);
 
@@ -307,7 +319,8 @@ TEST(FrameTables, NoStepRunsPastAGuardThatIsNotBuilt)
     // The check itself: the gem drop's update filled in before its banner
     // query is named; with the query it passes.
     g_callUpdateGemDrop = kNotes[0];
-    EXPECT_EQ(StepsRunningPastUnbuiltGuards(), std::vector<std::string>{std::to_string(GS_GEM_DROP) + " UpdateGemDrop"});
+    EXPECT_EQ(StepsRunningPastUnbuiltGuards(),
+              std::vector<std::string>{std::to_string(GS_GEM_DROP) + " UpdateGemDrop"});
     g_callIsGemDropBannerShowing = [] { return false; };
     EXPECT_EQ(StepsRunningPastUnbuiltGuards(), std::vector<std::string>{});
 }
@@ -708,10 +721,8 @@ TEST(WaveComplete, AStageEndArmsAStrongerWarp)
         int stepsAfter, owns;
     };
     const Case cases[] = {
-        {MODE_ONE_PLAYER, 3.0f, 8, 3.5f, 10, 1},
-        {MODE_ONE_PLAYER, 7.5f, 58, 8.0f, 60, 1},
-        {MODE_TWO_PLAYERS_TURNS, 7.8f, 59, 8.0f, 60, 1},
-        {MODE_TWO_PLAYERS_TOGETHER, 8.0f, 60, 8.0f, 60, 1},
+        {MODE_ONE_PLAYER, 3.0f, 8, 3.5f, 10, 1},         {MODE_ONE_PLAYER, 7.5f, 58, 8.0f, 60, 1},
+        {MODE_TWO_PLAYERS_TURNS, 7.8f, 59, 8.0f, 60, 1}, {MODE_TWO_PLAYERS_TOGETHER, 8.0f, 60, 8.0f, 60, 1},
         {MODE_TIME_TRIAL, 3.0f, 8, 3.5f, 10, 0},
     };
     g_nowMs = 90000000;
@@ -878,7 +889,7 @@ TEST(Mouse, APointerOffTheScreenIsPutBackInsideIt)
         int v, size, back;
     };
     const Case cases[] = {
-        {-40, 800, 0}, {-1, 800, 0}, {0, 800, 0}, {400, 800, 400}, {799, 800, 799}, {800, 800, 799},
+        {-40, 800, 0},    {-1, 800, 0}, {0, 800, 0},     {400, 800, 400}, {799, 800, 799}, {800, 800, 799},
         {1200, 800, 799}, {-1, 600, 0}, {599, 600, 599}, {600, 600, 599}, {900, 600, 599},
     };
     for (const Case& c : cases) {

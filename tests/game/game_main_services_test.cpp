@@ -1,11 +1,11 @@
 // Start-up's share of the engine services: the generator, the tables, the
 // joysticks and their log line.
+#include "core/gamestate.h"
+#include "core/panelstate.h"
 #include "engine/debuglog.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "game/gamemain.h"
-#include "core/gamestate.h"
-#include "core/panelstate.h"
 #include "game/gametables.h"
 #include "game/hud.h"
 #include "platform/input.h"

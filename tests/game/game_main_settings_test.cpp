@@ -1,9 +1,9 @@
 // Start-up and the settings file: what a start takes from it and what it
 // always resets.
-#include "engine/debuglog.h"
-#include "game/gamemain.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/debuglog.h"
+#include "game/gamemain.h"
 #include "persist/settingsfile.h"
 #include "platform/window.h"
 

@@ -123,9 +123,15 @@ void LookAround()
     s_seen.meteorsW = g_texMeteors->width;
     s_seen.meteorsH = g_texMeteors->height;
     const std::pair<const char*, SysTexture*> blends[] = {
-        {"div", g_texDiv},         {"flareplanet", g_texFlareplanet}, {"star_2", g_texStar2},
-        {"skalle", g_texSkalle},   {"flare_laser", g_texFlareLaser},   {"flarebomb3", g_texFlarebomb3},
-        {"shield_new", g_texShieldNew}, {"border", g_texBorder},       {"figterfire2", g_texFigterfire2},
+        {"div", g_texDiv},
+        {"flareplanet", g_texFlareplanet},
+        {"star_2", g_texStar2},
+        {"skalle", g_texSkalle},
+        {"flare_laser", g_texFlareLaser},
+        {"flarebomb3", g_texFlarebomb3},
+        {"shield_new", g_texShieldNew},
+        {"border", g_texBorder},
+        {"figterfire2", g_texFigterfire2},
     };
     for (const auto& [name, t] : blends) {
         s_seen.blend[name] = t ? t->blendType : -1;
@@ -133,10 +139,18 @@ void LookAround()
     s_seen.filtered = g_texAbcd3->linearFilter && g_texFigterfire2->linearFilter;
     s_seen.newscreen = g_texNewscreen != nullptr;
     const std::pair<const char*, HitMask*> masks[] = {
-        {"fighter1", g_hitMaskFighter1},   {"fighter2", g_hitMaskFighter2}, {"weapons_big", g_hitMaskWeaponsBig},
-        {"bonuses", g_hitMaskBonuses},     {"diamant", g_hitMaskDiamant},   {"diamantbig", g_hitMaskDiamantbig},
-        {"marks", g_hitMaskMarks},         {"guard", g_hitMaskGuard},       {"meteors", g_hitMaskMeteors},
-        {"moneyship", g_hitMaskMoneyship}, {"moneysucker2", g_hitMaskMoneysucker2}, {"rocket", g_hitMaskRocket},
+        {"fighter1", g_hitMaskFighter1},
+        {"fighter2", g_hitMaskFighter2},
+        {"weapons_big", g_hitMaskWeaponsBig},
+        {"bonuses", g_hitMaskBonuses},
+        {"diamant", g_hitMaskDiamant},
+        {"diamantbig", g_hitMaskDiamantbig},
+        {"marks", g_hitMaskMarks},
+        {"guard", g_hitMaskGuard},
+        {"meteors", g_hitMaskMeteors},
+        {"moneyship", g_hitMaskMoneyship},
+        {"moneysucker2", g_hitMaskMoneysucker2},
+        {"rocket", g_hitMaskRocket},
     };
     for (const auto& [name, m] : masks) {
         s_seen.masks[name] = m != nullptr;
@@ -152,7 +166,7 @@ void LookAround()
 TEST(GameMain, StartUpLoadsEveryPictureItsMasksAndTables)
 {
     FixtureOptions options;
-    options.omit = {"marks.hma"};                   // a missing mask is no error
+    options.omit = {"marks.hma"};                    // a missing mask is no error
     options.resized = {{"fighter2.tga", {40, 27}}};  // a sheet of the wrong size gets no mask
     InstallStartupData("game-tables", options);
     EXPECT_EQ(RunGame(1, LookAround), 0);
@@ -164,17 +178,17 @@ TEST(GameMain, StartUpLoadsEveryPictureItsMasksAndTables)
     EXPECT_EQ(s_seen.meteorsW, 624);
     EXPECT_EQ(s_seen.meteorsH, 717);
     const std::map<std::string, int> wantBlend = {
-        {"div", BLEND_NORMAL},          {"flareplanet", BLEND_NORMAL},    {"star_2", BLEND_ADDITIVE},
-        {"skalle", BLEND_ADDITIVE},     {"flare_laser", BLEND_ADDITIVE},  {"flarebomb3", BLEND_ADDITIVE},
-        {"shield_new", BLEND_ADDITIVE}, {"border", BLEND_NORMAL},         {"figterfire2", BLEND_NORMAL},
+        {"div", BLEND_NORMAL},          {"flareplanet", BLEND_NORMAL},   {"star_2", BLEND_ADDITIVE},
+        {"skalle", BLEND_ADDITIVE},     {"flare_laser", BLEND_ADDITIVE}, {"flarebomb3", BLEND_ADDITIVE},
+        {"shield_new", BLEND_ADDITIVE}, {"border", BLEND_NORMAL},        {"figterfire2", BLEND_NORMAL},
     };
     EXPECT_EQ(s_seen.blend, wantBlend);
     EXPECT_TRUE(s_seen.filtered) << "pictures are smoothed when scaled";
     EXPECT_TRUE(s_seen.newscreen);
 
     const std::map<std::string, bool> wantMasks = {
-        {"fighter1", true}, {"fighter2", false}, {"weapons_big", true}, {"bonuses", true},
-        {"diamant", true},  {"diamantbig", true}, {"marks", false},     {"guard", true},
+        {"fighter1", true}, {"fighter2", false},  {"weapons_big", true},  {"bonuses", true},
+        {"diamant", true},  {"diamantbig", true}, {"marks", false},       {"guard", true},
         {"meteors", true},  {"moneyship", true},  {"moneysucker2", true}, {"rocket", true},
     };
     EXPECT_EQ(s_seen.masks, wantMasks);
@@ -200,9 +214,9 @@ TEST(GameMain, StartUpLoadsEveryPictureItsMasksAndTables)
         float r, g, b;
     };
     const FlashCase flash[] = {
-        {0, 0, 1.0f, 1.0f, 1.0f},          {0, 29, 1 / 30.0f, 1 / 30.0f, 1 / 30.0f},
-        {1, 0, 0.0f, 1.0f, 1.0f},          {1, 15, 0.0f, 0.5f, 0.5f},
-        {2, 0, 1.0f, 0.5f, 0.0f},          {2, 29, 1 / 30.0f, 0.5f - 29 / 60.0f, 0.0f},
+        {0, 0, 1.0f, 1.0f, 1.0f}, {0, 29, 1 / 30.0f, 1 / 30.0f, 1 / 30.0f},
+        {1, 0, 0.0f, 1.0f, 1.0f}, {1, 15, 0.0f, 0.5f, 0.5f},
+        {2, 0, 1.0f, 0.5f, 0.0f}, {2, 29, 1 / 30.0f, 0.5f - 29 / 60.0f, 0.0f},
     };
     for (const FlashCase& c : flash) {
         EXPECT_NEAR(g_flashRed[c.kind][c.step], c.r, 1e-5f) << c.kind << "/" << c.step;
@@ -220,8 +234,7 @@ TEST(GameMain, MissingRequiredPictureEndsStartUpWithOne)
         InstallStartupData(std::string("game-missing-") + name, options);
         EXPECT_EQ(RunGame(1), 1) << name;
         EXPECT_EQ(s_passes, 0) << name << ": the main loop never starts";
-        EXPECT_NE(DebugLog().find("ERROR: Could not load " + std::string(name) + " file\n"), std::string::npos)
-            << name;
+        EXPECT_NE(DebugLog().find("ERROR: Could not load " + std::string(name) + " file\n"), std::string::npos) << name;
         // The next start of this test begins from nothing, as a new process would.
         ReleaseGraphics();
         SysCloseWindow();

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -45,11 +45,11 @@ struct Hud : fixture::GameFlow {
 
 TEST(HudTables, TheInsigniaRowAndIconsOfEveryRank)
 {
-    const int rows[kRankCount] = {0,  10, 20, 30, 40, 40, 40, 40, 40, 40,  40,  40,  40,  40,  50,  60,  70,
+    const int rows[kRankCount] = {0,  10, 20, 30, 40, 40,  40,  40,  40,  40,  40,  40,  40,  40,  50,  60, 70,
                                   80, 80, 80, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200};
-    const RankIcons icons[kRankCount] = {{0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {1, 0},  {2, 0},
-                                         {3, 0},  {1, 16}, {2, 16}, {3, 16}, {1, 32}, {2, 32}, {3, 32},
-                                         {0, 0},  {0, 0},  {0, 0},  {0, 0},  {1, 32}, {2, 32}, {3, 32}};
+    const RankIcons icons[kRankCount] = {{0, 0}, {0, 0},  {0, 0},  {0, 0},  {0, 0},  {1, 0},  {2, 0},
+                                         {3, 0}, {1, 16}, {2, 16}, {3, 16}, {1, 32}, {2, 32}, {3, 32},
+                                         {0, 0}, {0, 0},  {0, 0},  {0, 0},  {1, 32}, {2, 32}, {3, 32}};
     for (int rank = 0; rank < kRankCount; ++rank) {
         SCOPED_TRACE(rank);
         EXPECT_EQ(RankInsigniaRow(rank), rows[rank]);
@@ -72,9 +72,9 @@ TEST(HudTables, TheTimeTrialClock)
         const char* text;
     };
     const Case cases[] = {
-        {181000, "3:01"},  {59900, "0:59"}, {600000, "10:00"}, {-1, "0:00"},
-        {-86400000, "0:00"},  // an off deadline: 0 minus the clock
-        {600001, "0:00"},  {0, "0:00"},
+        {181000, "3:01"}, {59900, "0:59"},     {600000, "10:00"},
+        {-1, "0:00"},     {-86400000, "0:00"},  // an off deadline: 0 minus the clock
+        {600001, "0:00"}, {0, "0:00"},
     };
     for (const Case& c : cases) {
         char text[16];
@@ -277,9 +277,9 @@ TEST_F(Hud, TheBossBarFollowsTheBossesEnergy)
         int cells, colourX;
     };
     const Case cases[] = {
-        {100.0f, 100.0f, 40, 80}, {50.0f, 100.0f, 20, 64}, {30.0f, 100.0f, 12, 48},
-        {900.0f, 100.0f, 40, 80},  // above its maximum: a full bar, no more
-        {0.5f, 0.0f, 20, 64},      // a maximum of 0 counts as 1
+        {100.0f, 100.0f, 40, 80}, {50.0f, 100.0f, 20, 64},
+        {30.0f, 100.0f, 12, 48},  {900.0f, 100.0f, 40, 80},  // above its maximum: a full bar, no more
+        {0.5f, 0.0f, 20, 64},                                // a maximum of 0 counts as 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hitPoints);

@@ -9,9 +9,9 @@
 
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
-#include "playfield/aliendraw.h"
 #include "platform/pack.h"
 #include "platform/window.h"
+#include "playfield/aliendraw.h"
 
 #include <gtest/gtest.h>
 

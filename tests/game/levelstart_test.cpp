@@ -360,8 +360,11 @@ TEST_F(LevelStart, TheHundredLevelStepComesAtEachFirstLevelOfAHundredOutsideTheT
         int level;
         bool step;
     };
-    const Case cases[] = {{MODE_ONE_PLAYER, 100, false}, {MODE_ONE_PLAYER, 101, true}, {MODE_ONE_PLAYER, 102, false},
-                          {MODE_ONE_PLAYER, 301, true},  {MODE_TIME_TRIAL, 101, false}};
+    const Case cases[] = {{MODE_ONE_PLAYER, 100, false},
+                          {MODE_ONE_PLAYER, 101, true},
+                          {MODE_ONE_PLAYER, 102, false},
+                          {MODE_ONE_PLAYER, 301, true},
+                          {MODE_TIME_TRIAL, 101, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         g_gameMode = c.mode;

@@ -10,8 +10,8 @@
 #include "bonus/meteorstorm.h"
 #include "bonus/warp.h"
 #include "core/messages.h"
-#include "engine/scorepopups.h"
 #include "engine/random.h"
+#include "engine/scorepopups.h"
 #include "engine/timestamps.h"
 #include "persist/gamelog.h"
 
@@ -228,8 +228,8 @@ TEST_F(Lifetime, ANewGameDrawsTheMalfunctionIntervalFirstThenTheCodesThenThePlay
 {
     struct Case {
         int mode;
-        int codes;        // counter codes drawn
-        int levelDraws;   // taking turns, player 1's level is built at once
+        int codes;       // counter codes drawn
+        int levelDraws;  // taking turns, player 1's level is built at once
     };
     // Player 1's level: the alien shots, his field, his wave's break-up and
     // two attackers of five draws each (x, heading, turn timer, frame delay,

@@ -49,12 +49,12 @@ struct PlainCase {
 };
 
 const PlainCase kPlain[] = {
-    {"hot key", [](uint32_t ms) { ShowHotkeyMessage("SOUND ON", ms); }, []() -> Deadline& { return g_hotkeyMessageUntil; },
-     [] { return g_texAbcd2; }, 1.0f},
+    {"hot key", [](uint32_t ms) { ShowHotkeyMessage("SOUND ON", ms); },
+     []() -> Deadline& { return g_hotkeyMessageUntil; }, [] { return g_texAbcd2; }, 1.0f},
     {"warning", [](uint32_t ms) { ShowBlinkMessage("WARP MALFUNCTION", ms); },
      []() -> Deadline& { return g_blinkMessageUntil; }, [] { return g_texAbcd3; }, 300.0f},
-    {"centre", [](uint32_t ms) { ShowCentreMessage("D E M O", 2, ms); }, []() -> Deadline& { return g_centreMessageUntil; },
-     [] { return g_texAbcd3; }, 400.0f},
+    {"centre", [](uint32_t ms) { ShowCentreMessage("D E M O", 2, ms); },
+     []() -> Deadline& { return g_centreMessageUntil; }, [] { return g_texAbcd3; }, 400.0f},
     {"get ready",
      [](uint32_t ms) {
          std::strcpy(g_getReadyLines[0], "GET READY");

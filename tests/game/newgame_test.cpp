@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using fixture::AddAttackerGroup;
@@ -73,14 +72,18 @@ TEST_F(NewGame, EachModeInstallsItsHooksAndStartsWithPlayerZero)
         Fn control, collect, shotsHit, scoop, ships, topLine;
     };
     const Case cases[] = {
-        {"one player", MODE_ONE_PLAYER, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer, v.topOne},
+        {"one player", MODE_ONE_PLAYER, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer,
+         v.topOne},
         {"duel", MODE_TWO_PLAYERS_TOGETHER, false, ControlShipsTogether, v.collectBoth, v.shotsHitBoth, v.scoopBoth,
          DrawShipsTogether, v.topTogether},
-        {"demo after the duel", MODE_ONE_PLAYER, true, ControlShipDemo, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer, v.topOne},
-        {"turns", MODE_TWO_PLAYERS_TURNS, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer, v.topTurns},
-        {"duel again", MODE_TWO_PLAYERS_TOGETHER, false, ControlShipsTogether, v.collectBoth, v.shotsHitBoth, v.scoopBoth,
-         DrawShipsTogether, v.topTogether},
-        {"time trial", MODE_TIME_TRIAL, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer, v.topTimeTrial},
+        {"demo after the duel", MODE_ONE_PLAYER, true, ControlShipDemo, v.collect, v.shotsHit, v.scoop,
+         DrawShipOnePlayer, v.topOne},
+        {"turns", MODE_TWO_PLAYERS_TURNS, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer,
+         v.topTurns},
+        {"duel again", MODE_TWO_PLAYERS_TOGETHER, false, ControlShipsTogether, v.collectBoth, v.shotsHitBoth,
+         v.scoopBoth, DrawShipsTogether, v.topTogether},
+        {"time trial", MODE_TIME_TRIAL, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer,
+         v.topTimeTrial},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,8 +355,8 @@ TEST_F(NewGame, GameOverTestPerMode)
         {5, 0, 0, 0, false, 0},  // no game mode
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " current " << c.current << " lives " << c.lives0
-                                        << "/" << c.lives1);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " current " << c.current << " lives " << c.lives0 << "/"
+                                        << c.lives1);
         g_gameMode = c.mode;
         g_currentPlayer = c.current;
         g_gameState = GS_PLAYING;

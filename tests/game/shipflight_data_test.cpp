@@ -6,8 +6,8 @@
 // and a rocket, shows on the screen with its shot, and the demo and the
 // autopilot fly it. In every pass each player's shots in flight match the
 // counts of his active shots.
-#include "levelflow_fixture.h"
 #include "draw_fixture.h"
+#include "levelflow_fixture.h"
 #include "ship_fixture.h"
 
 #include "engine/debuglog.h"

@@ -52,11 +52,11 @@ TEST_F(ShipReturn, EachModePlacesTheShipTakesALifeAndShieldsIt)
     struct Case {
         const char* name;
         int mode, player;
-        int lives0, lives1;    // before the return
+        int lives0, lives1;  // before the return
         int wantCurrent;
         float wantX;
-        int wantLives;         // of the returned player
-        uint32_t wantShieldMs; // of the current player, 0 none
+        int wantLives;          // of the returned player
+        uint32_t wantShieldMs;  // of the current player, 0 none
         int wantEnds;
     };
     const Case cases[] = {

@@ -1,8 +1,8 @@
 #include "game/videooptions.h"
 
+#include "core/settings.h"
 #include "engine/debuglog.h"
 #include "game/gamemain.h"
-#include "core/settings.h"
 #include "persist/settingsfile.h"
 #include "platform/pack.h"
 #include "platform/window.h"

@@ -42,8 +42,8 @@ struct WplCase {
     const char* name;
     std::string text;
     std::vector<std::string> games;
-    int scene;            // a scene to look at
-    std::string song;     // its name
+    int scene;         // a scene to look at
+    std::string song;  // its name
 };
 
 TEST(Wpl, RecordsFillTheirScenes)

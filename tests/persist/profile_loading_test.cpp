@@ -40,24 +40,30 @@ std::string ProfileName(const char* tag) { return std::string("P") + tag; }
 
 struct RenumberCase {
     const char* title;
-    std::vector<int> profiles;                              // numbers holding a profile "P<n>"
-    std::map<std::string, std::string> extras;               // further files and their text
+    std::vector<int> profiles;                  // numbers holding a profile "P<n>"
+    std::map<std::string, std::string> extras;  // further files and their text
     int defaultBefore;
     int defaultAfter;
-    std::vector<std::string> namesAfter;                     // profile names 0..count-1
-    std::map<std::string, std::string> filesAfter;           // file -> text it must hold
+    std::vector<std::string> namesAfter;            // profile names 0..count-1
+    std::map<std::string, std::string> filesAfter;  // file -> text it must hold
     std::vector<std::string> absentAfter;
 };
 
 const RenumberCase kRenumberCases[] = {
     {"gaps close and the play lists and saved games move along",
      {0, 2, 5},
-     {{"profile000.wpl", "w0"}, {"profile002.wpl", "w2"}, {"profile002.svg", "s2"}, {"profile005.wpl", "w5"},
+     {{"profile000.wpl", "w0"},
+      {"profile002.wpl", "w2"},
+      {"profile002.svg", "s2"},
+      {"profile005.wpl", "w5"},
       {"profile005.svg", "s5"}},
      5,
      2,
      {"P0", "P2", "P5"},
-     {{"profile000.wpl", "w0"}, {"profile001.wpl", "w2"}, {"profile001.svg", "s2"}, {"profile002.wpl", "w5"},
+     {{"profile000.wpl", "w0"},
+      {"profile001.wpl", "w2"},
+      {"profile001.svg", "s2"},
+      {"profile002.wpl", "w5"},
       {"profile002.svg", "s5"}},
      {"profile003.acc", "profile005.acc", "profile005.wpl", "profile005.svg", "profile000.svg"}},
     {"the default's own file missing gives no default and no new file",
@@ -68,22 +74,8 @@ const RenumberCase kRenumberCases[] = {
      {"P0", "P2"},
      {},
      {"profile002.acc", "profile003.acc"}},
-    {"a default past the profiles is dropped",
-     {0, 1},
-     {},
-     7,
-     -1,
-     {"P0", "P1"},
-     {},
-     {"profile002.acc"}},
-    {"a default below the gap stays",
-     {0, 3},
-     {},
-     0,
-     0,
-     {"P0", "P3"},
-     {},
-     {"profile003.acc"}},
+    {"a default past the profiles is dropped", {0, 1}, {}, 7, -1, {"P0", "P1"}, {}, {"profile002.acc"}},
+    {"a default below the gap stays", {0, 3}, {}, 0, 0, {"P0", "P3"}, {}, {"profile003.acc"}},
     {"an orphan saved game is set aside, not inherited",
      {0, 2},
      {{"profile001.svg", "orphan"}, {"profile002.wpl", "w2"}},
@@ -195,7 +187,8 @@ struct DamagedCase {
 
 const DamagedCase kDamagedCases[] = {
     {"random bytes", [] { return RandomBytes(kProfileImageSize); }},
-    {"a cut stream", [] {
+    {"a cut stream",
+     [] {
          Bytes stream = Compressed(PlainImage(kProfileImageSize, 7));
          stream.resize(200);
          return stream;
@@ -462,37 +455,72 @@ struct FieldCase {
 };
 
 const FieldCase kFieldCases[] = {
-    {"highestRank", "Profile 0: highestRank", [](ProfileRecord& r) { r.highestRank = 33; }, [](const ProfileRecord& r) { return r.highestRank == 0; }},
-    {"highestRank2", "Profile 0: highestRank", [](ProfileRecord& r) { r.highestRank = -1; }, [](const ProfileRecord& r) { return r.highestRank == 0; }},
-    {"ranksAvailable", "Profile 0: ranksAvailable", [](ProfileRecord& r) { r.ranksAvailable = 19; }, [](const ProfileRecord& r) { return r.ranksAvailable == 20; }},
-    {"ranksAvailable2", "Profile 0: ranksAvailable", [](ProfileRecord& r) { r.ranksAvailable = 33; }, [](const ProfileRecord& r) { return r.ranksAvailable == 20; }},
-    {"fastestLevel", "Profile 0: fastestLevel", [](ProfileRecord& r) { r.fastestLevel = -1; }, [](const ProfileRecord& r) { return r.fastestLevel == kNoFastestTime; }},
-    {"fastestStorm", "Profile 0: fastestStorm", [](ProfileRecord& r) { r.fastestStorm = INT64_MIN; }, [](const ProfileRecord& r) { return r.fastestStorm == kNoFastestTime; }},
-    {"highScore", "Profile 0: highScore", [](ProfileRecord& r) { r.highScore = -5; }, [](const ProfileRecord& r) { return r.highScore == 0; }},
-    {"mostMoney", "Profile 0: mostMoney", [](ProfileRecord& r) { r.mostMoney = -5; }, [](const ProfileRecord& r) { return r.mostMoney == 0; }},
-    {"totalPlayTime", "Profile 0: totalPlayTime", [](ProfileRecord& r) { r.totalPlayTime = -1; }, [](const ProfileRecord& r) { return r.totalPlayTime == 0; }},
-    {"totalLevelsPlayed", "Profile 0: totalLevelsPlayed", [](ProfileRecord& r) { r.totalLevelsPlayed = INT32_MIN; }, [](const ProfileRecord& r) { return r.totalLevelsPlayed == 0; }},
-    {"totalShotsFired", "Profile 0: totalShotsFired", [](ProfileRecord& r) { r.totalShotsFired = -2; }, [](const ProfileRecord& r) { return r.totalShotsFired == 0; }},
-    {"scoreAtLevel100", "Profile 0: scoreAtLevel100", [](ProfileRecord& r) { r.scoreAtLevel100 = -2; }, [](const ProfileRecord& r) { return r.scoreAtLevel100 == 0; }},
-    {"secretFound4", "Profile 0: secretFound[4]", [](ProfileRecord& r) { r.secretFound[3] = 2; }, [](const ProfileRecord& r) { return r.secretFound[3] == 0; }},
-    {"mostSecretsInOneGame", "Profile 0: mostSecretsInOneGame", [](ProfileRecord& r) { r.mostSecretsInOneGame = 31; }, [](const ProfileRecord& r) { return r.mostSecretsInOneGame == 0; }},
-    {"perfectBonusLevels", "Profile 0: perfectBonusLevels", [](ProfileRecord& r) { r.bonusLevelsPlayed = 4; r.perfectBonusLevels = 5; }, [](const ProfileRecord& r) { return r.perfectBonusLevels == 0 && r.bonusLevelsPlayed == 4; }},
-    {"shields", "Profile 0: shields", [](ProfileRecord& r) { r.shields = 64 | 1; }, [](const ProfileRecord& r) { return r.shields == 1; }},
-    {"bestHitPercent", "Profile 0: bestHitPercent", [](ProfileRecord& r) { r.bestHitPercent = 101; }, [](const ProfileRecord& r) { return r.bestHitPercent == 0; }},
-    {"voicePack", "Profile 0: voicePack", [](ProfileRecord& r) { r.voicePack = 100; }, [](const ProfileRecord& r) { return r.voicePack == 0; }},
-    {"shieldStage", "Profile 0: shieldStage", [](ProfileRecord& r) { r.shieldStage = 4; }, [](const ProfileRecord& r) { return r.shieldStage == 0; }},
-    {"shieldOrderState", "Profile 0: shieldOrderState", [](ProfileRecord& r) { r.shieldOrderState = 3; }, [](const ProfileRecord& r) { return r.shieldOrderState == -1; }},
-    {"shieldOrderState2", "Profile 0: shieldOrderState", [](ProfileRecord& r) { r.shieldOrderState = 32; }, [](const ProfileRecord& r) { return r.shieldOrderState == -1; }},
-    {"shieldOrder2", "Profile 0: shieldOrder[2]", [](ProfileRecord& r) { r.shieldOrder[2] = 3; }, [](const ProfileRecord& r) { return r.shieldOrder[2] == 0; }},
-    {"shieldOrderCount", "Profile 0: shieldOrderCount", [](ProfileRecord& r) { r.shieldOrderCount = 7; }, [](const ProfileRecord& r) { return r.shieldOrderCount == 0; }},
-    {"savesLeft", "Profile 0: savesLeft", [](ProfileRecord& r) { r.savesLeft = -1; }, [](const ProfileRecord& r) { return r.savesLeft == 0; }},
-    {"savesLeft2", "Profile 0: savesLeft", [](ProfileRecord& r) { r.savesLeft = 6; }, [](const ProfileRecord& r) { return r.savesLeft == 0; }},
-    {"easyProfile", "Profile 0: easyProfile", [](ProfileRecord& r) { r.easyProfile = 2; }, [](const ProfileRecord& r) { return r.easyProfile == 0; }},
-    {"highCreditCap", "Profile 0: highCreditCap", [](ProfileRecord& r) { r.highCreditCap = 9; }, [](const ProfileRecord& r) { return r.highCreditCap == 0; }},
-    {"profileId", "Profile 0: profileId", [](ProfileRecord& r) { r.profileId = 0; }, [](const ProfileRecord& r) { return r.profileId >= 1 && r.profileId <= kMaxRecordId; }},
-    {"profileId2", "Profile 0: profileId", [](ProfileRecord& r) { r.profileId = kMaxRecordId + 1; }, [](const ProfileRecord& r) { return r.profileId >= 1 && r.profileId <= kMaxRecordId; }},
-    {"name", "Profile 0: name", [](ProfileRecord& r) { std::memset(r.name, 'A', sizeof r.name); }, [](const ProfileRecord& r) { return std::string(r.name) == std::string(29, 'A'); }},
-    {"musicVolume", "Settings (profile 0): musicVolume", [](ProfileRecord& r) { r.settingsCopy.musicVolume = 300; }, [](const ProfileRecord& r) { return r.settingsCopy.musicVolume == 179; }},
+    {"highestRank", "Profile 0: highestRank", [](ProfileRecord& r) { r.highestRank = 33; },
+     [](const ProfileRecord& r) { return r.highestRank == 0; }},
+    {"highestRank2", "Profile 0: highestRank", [](ProfileRecord& r) { r.highestRank = -1; },
+     [](const ProfileRecord& r) { return r.highestRank == 0; }},
+    {"ranksAvailable", "Profile 0: ranksAvailable", [](ProfileRecord& r) { r.ranksAvailable = 19; },
+     [](const ProfileRecord& r) { return r.ranksAvailable == 20; }},
+    {"ranksAvailable2", "Profile 0: ranksAvailable", [](ProfileRecord& r) { r.ranksAvailable = 33; },
+     [](const ProfileRecord& r) { return r.ranksAvailable == 20; }},
+    {"fastestLevel", "Profile 0: fastestLevel", [](ProfileRecord& r) { r.fastestLevel = -1; },
+     [](const ProfileRecord& r) { return r.fastestLevel == kNoFastestTime; }},
+    {"fastestStorm", "Profile 0: fastestStorm", [](ProfileRecord& r) { r.fastestStorm = INT64_MIN; },
+     [](const ProfileRecord& r) { return r.fastestStorm == kNoFastestTime; }},
+    {"highScore", "Profile 0: highScore", [](ProfileRecord& r) { r.highScore = -5; },
+     [](const ProfileRecord& r) { return r.highScore == 0; }},
+    {"mostMoney", "Profile 0: mostMoney", [](ProfileRecord& r) { r.mostMoney = -5; },
+     [](const ProfileRecord& r) { return r.mostMoney == 0; }},
+    {"totalPlayTime", "Profile 0: totalPlayTime", [](ProfileRecord& r) { r.totalPlayTime = -1; },
+     [](const ProfileRecord& r) { return r.totalPlayTime == 0; }},
+    {"totalLevelsPlayed", "Profile 0: totalLevelsPlayed", [](ProfileRecord& r) { r.totalLevelsPlayed = INT32_MIN; },
+     [](const ProfileRecord& r) { return r.totalLevelsPlayed == 0; }},
+    {"totalShotsFired", "Profile 0: totalShotsFired", [](ProfileRecord& r) { r.totalShotsFired = -2; },
+     [](const ProfileRecord& r) { return r.totalShotsFired == 0; }},
+    {"scoreAtLevel100", "Profile 0: scoreAtLevel100", [](ProfileRecord& r) { r.scoreAtLevel100 = -2; },
+     [](const ProfileRecord& r) { return r.scoreAtLevel100 == 0; }},
+    {"secretFound4", "Profile 0: secretFound[4]", [](ProfileRecord& r) { r.secretFound[3] = 2; },
+     [](const ProfileRecord& r) { return r.secretFound[3] == 0; }},
+    {"mostSecretsInOneGame", "Profile 0: mostSecretsInOneGame", [](ProfileRecord& r) { r.mostSecretsInOneGame = 31; },
+     [](const ProfileRecord& r) { return r.mostSecretsInOneGame == 0; }},
+    {"perfectBonusLevels", "Profile 0: perfectBonusLevels",
+     [](ProfileRecord& r) {
+         r.bonusLevelsPlayed = 4;
+         r.perfectBonusLevels = 5;
+     },
+     [](const ProfileRecord& r) { return r.perfectBonusLevels == 0 && r.bonusLevelsPlayed == 4; }},
+    {"shields", "Profile 0: shields", [](ProfileRecord& r) { r.shields = 64 | 1; },
+     [](const ProfileRecord& r) { return r.shields == 1; }},
+    {"bestHitPercent", "Profile 0: bestHitPercent", [](ProfileRecord& r) { r.bestHitPercent = 101; },
+     [](const ProfileRecord& r) { return r.bestHitPercent == 0; }},
+    {"voicePack", "Profile 0: voicePack", [](ProfileRecord& r) { r.voicePack = 100; },
+     [](const ProfileRecord& r) { return r.voicePack == 0; }},
+    {"shieldStage", "Profile 0: shieldStage", [](ProfileRecord& r) { r.shieldStage = 4; },
+     [](const ProfileRecord& r) { return r.shieldStage == 0; }},
+    {"shieldOrderState", "Profile 0: shieldOrderState", [](ProfileRecord& r) { r.shieldOrderState = 3; },
+     [](const ProfileRecord& r) { return r.shieldOrderState == -1; }},
+    {"shieldOrderState2", "Profile 0: shieldOrderState", [](ProfileRecord& r) { r.shieldOrderState = 32; },
+     [](const ProfileRecord& r) { return r.shieldOrderState == -1; }},
+    {"shieldOrder2", "Profile 0: shieldOrder[2]", [](ProfileRecord& r) { r.shieldOrder[2] = 3; },
+     [](const ProfileRecord& r) { return r.shieldOrder[2] == 0; }},
+    {"shieldOrderCount", "Profile 0: shieldOrderCount", [](ProfileRecord& r) { r.shieldOrderCount = 7; },
+     [](const ProfileRecord& r) { return r.shieldOrderCount == 0; }},
+    {"savesLeft", "Profile 0: savesLeft", [](ProfileRecord& r) { r.savesLeft = -1; },
+     [](const ProfileRecord& r) { return r.savesLeft == 0; }},
+    {"savesLeft2", "Profile 0: savesLeft", [](ProfileRecord& r) { r.savesLeft = 6; },
+     [](const ProfileRecord& r) { return r.savesLeft == 0; }},
+    {"easyProfile", "Profile 0: easyProfile", [](ProfileRecord& r) { r.easyProfile = 2; },
+     [](const ProfileRecord& r) { return r.easyProfile == 0; }},
+    {"highCreditCap", "Profile 0: highCreditCap", [](ProfileRecord& r) { r.highCreditCap = 9; },
+     [](const ProfileRecord& r) { return r.highCreditCap == 0; }},
+    {"profileId", "Profile 0: profileId", [](ProfileRecord& r) { r.profileId = 0; },
+     [](const ProfileRecord& r) { return r.profileId >= 1 && r.profileId <= kMaxRecordId; }},
+    {"profileId2", "Profile 0: profileId", [](ProfileRecord& r) { r.profileId = kMaxRecordId + 1; },
+     [](const ProfileRecord& r) { return r.profileId >= 1 && r.profileId <= kMaxRecordId; }},
+    {"name", "Profile 0: name", [](ProfileRecord& r) { std::memset(r.name, 'A', sizeof r.name); },
+     [](const ProfileRecord& r) { return std::string(r.name) == std::string(29, 'A'); }},
+    {"musicVolume", "Settings (profile 0): musicVolume", [](ProfileRecord& r) { r.settingsCopy.musicVolume = 300; },
+     [](const ProfileRecord& r) { return r.settingsCopy.musicVolume == 179; }},
 };
 
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.title; }

@@ -10,8 +10,8 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {

@@ -2,8 +2,8 @@
 #include "persist/settingsfile.h"
 #include "platform/window.h"
 
-#include "engine/debuglog.h"
 #include "core/session.h"
+#include "engine/debuglog.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -94,24 +94,24 @@ Bytes DistinctImage()
     for (size_t i = 0; i < b.size(); ++i) {
         b[i] = static_cast<uint8_t>(i * 7 + 3);
     }
-    Put<int32_t>(b, 36, 123456);     // gamesPlayed
-    Put<int32_t>(b, 40, 0);          // flareEffects
-    Put<uint8_t>(b, 44, 2);          // scrollingBorder
-    Put<int32_t>(b, 48, 0x11223344); // reserved30
-    Put<uint8_t>(b, 52, 2);          // musicMode
-    Put<int32_t>(b, 64, 17);         // musicVolume
-    Put<int32_t>(b, 68, 34);         // effectVolume
-    Put<int32_t>(b, 72, 85);         // difficultyPace
-    Put<float>(b, 76, 1234.5f);      // starCount
-    Put<uint8_t>(b, 80, 0x5a);       // reserved50
-    Put<uint8_t>(b, 81, 1);          // vsyncOff
-    Put<uint8_t>(b, 82, 2);          // interpolation
-    Put<int32_t>(b, 88, 0);          // voiceMessages
-    Put<int32_t>(b, 92, 0x0badf00d); // reserved5c
-    Put<int32_t>(b, 96, 0);          // collisionMode
-    Put<int32_t>(b, 100, 0);         // starsAsPoints
-    Put<int32_t>(b, 104, 77);        // reserved68
-    Put<uint8_t>(b, 108, 1);         // bulletIntensity
+    Put<int32_t>(b, 36, 123456);             // gamesPlayed
+    Put<int32_t>(b, 40, 0);                  // flareEffects
+    Put<uint8_t>(b, 44, 2);                  // scrollingBorder
+    Put<int32_t>(b, 48, 0x11223344);         // reserved30
+    Put<uint8_t>(b, 52, 2);                  // musicMode
+    Put<int32_t>(b, 64, 17);                 // musicVolume
+    Put<int32_t>(b, 68, 34);                 // effectVolume
+    Put<int32_t>(b, 72, 85);                 // difficultyPace
+    Put<float>(b, 76, 1234.5f);              // starCount
+    Put<uint8_t>(b, 80, 0x5a);               // reserved50
+    Put<uint8_t>(b, 81, 1);                  // vsyncOff
+    Put<uint8_t>(b, 82, 2);                  // interpolation
+    Put<int32_t>(b, 88, 0);                  // voiceMessages
+    Put<int32_t>(b, 92, 0x0badf00d);         // reserved5c
+    Put<int32_t>(b, 96, 0);                  // collisionMode
+    Put<int32_t>(b, 100, 0);                 // starsAsPoints
+    Put<int32_t>(b, 104, 77);                // reserved68
+    Put<uint8_t>(b, 108, 1);                 // bulletIntensity
     Put<int64_t>(b, 112, 0x0123456789abLL);  // totalPlayTime
     // Players 1 and 2; entries 2 and 3 keep the pattern.
     const size_t keyArrays[] = {136, 152, 168, 184, 200, 216, 232, 1528, 1544};
@@ -120,13 +120,13 @@ Bytes DistinctImage()
         Put<int32_t>(b, at, key++);
         Put<int32_t>(b, at + 4, key++);
     }
-    Put<int32_t>(b, 120, 2);         // inputDevice[0]
-    Put<int32_t>(b, 124, 1);         // inputDevice[1]
-    Put<int32_t>(b, 248, 3);         // difficulty
-    Put<int32_t>(b, 252, 1);         // backgroundOn
-    Put<int32_t>(b, 256, 100);       // backgroundBrightness
-    Put<float>(b, 264, 42.0f);       // explosionSparks
-    Put<int32_t>(b, 268, 7);         // defaultProfile
+    Put<int32_t>(b, 120, 2);    // inputDevice[0]
+    Put<int32_t>(b, 124, 1);    // inputDevice[1]
+    Put<int32_t>(b, 248, 3);    // difficulty
+    Put<int32_t>(b, 252, 1);    // backgroundOn
+    Put<int32_t>(b, 256, 100);  // backgroundBrightness
+    Put<float>(b, 264, 42.0f);  // explosionSparks
+    Put<int32_t>(b, 268, 7);    // defaultProfile
     const size_t maskArrays[] = {272, 288, 304, 1560, 1576};
     int32_t mask = 32;
     for (size_t at : maskArrays) {
@@ -135,15 +135,15 @@ Bytes DistinctImage()
         Put<int32_t>(b, at + 4, mask);
         mask <<= 1;
     }
-    Put<int32_t>(b, 320, 42);        // voicePack
-    Put<int32_t>(b, 324, 99);        // voiceVolume
-    Put<int32_t>(b, 328, 120);       // formatVersion
-    Put<int32_t>(b, 384, 37);        // alienGfxBuffers
-    Put<uint8_t>(b, 1521, 0x33);     // reserved5f1
-    Put<uint8_t>(b, 1522, 5);        // renderer
-    Put<uint8_t>(b, 1523, 0);        // songsRandom
-    Put<uint8_t>(b, 1524, 0);        // windowed
-    Put<int16_t>(b, 1526, -1234);    // reserved5f6
+    Put<int32_t>(b, 320, 42);      // voicePack
+    Put<int32_t>(b, 324, 99);      // voiceVolume
+    Put<int32_t>(b, 328, 120);     // formatVersion
+    Put<int32_t>(b, 384, 37);      // alienGfxBuffers
+    Put<uint8_t>(b, 1521, 0x33);   // reserved5f1
+    Put<uint8_t>(b, 1522, 5);      // renderer
+    Put<uint8_t>(b, 1523, 0);      // songsRandom
+    Put<uint8_t>(b, 1524, 0);      // windowed
+    Put<int16_t>(b, 1526, -1234);  // reserved5f6
     return b;
 }
 
@@ -235,22 +235,28 @@ TEST_F(SettingsFileTest, NoFileGivesEveryDefaultAndOffersThePresets)
     const Bytes b = ReadBytes(SettingsFile());
     ASSERT_EQ(b.size(), 1592u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data())), "ValKoren v1.34 Information");
-    struct I32 { size_t offset; int32_t value; };
+    struct I32 {
+        size_t offset;
+        int32_t value;
+    };
     const I32 ints[] = {
-        {36, 0}, {40, 1}, {48, 0}, {64, 179}, {68, 204}, {72, 60}, {88, 1}, {92, 0}, {96, 3}, {100, 1},
-        {104, 1}, {120, 0}, {124, 0}, {136, 9}, {140, 8}, {152, 0}, {156, 65}, {168, 3}, {172, 67},
-        {184, 1}, {188, 69}, {200, 2}, {204, 63}, {216, 5}, {220, 6}, {232, 48}, {236, 7}, {248, 1},
-        {252, 0}, {256, 55}, {268, -1}, {272, 1}, {276, 1}, {288, 2}, {292, 2}, {304, 4}, {308, 4},
-        {320, 1}, {324, 255}, {328, 120}, {348, 0}, {384, 5}, {1528, 40}, {1532, 40}, {1544, 23},
-        {1548, 23}, {1560, 8}, {1564, 8}, {1576, 16}, {1580, 16},
+        {36, 0},    {40, 1},   {48, 0},    {64, 179},  {68, 204},  {72, 60}, {88, 1},    {92, 0},    {96, 3},
+        {100, 1},   {104, 1},  {120, 0},   {124, 0},   {136, 9},   {140, 8}, {152, 0},   {156, 65},  {168, 3},
+        {172, 67},  {184, 1},  {188, 69},  {200, 2},   {204, 63},  {216, 5}, {220, 6},   {232, 48},  {236, 7},
+        {248, 1},   {252, 0},  {256, 55},  {268, -1},  {272, 1},   {276, 1}, {288, 2},   {292, 2},   {304, 4},
+        {308, 4},   {320, 1},  {324, 255}, {328, 120}, {348, 0},   {384, 5}, {1528, 40}, {1532, 40}, {1544, 23},
+        {1548, 23}, {1560, 8}, {1564, 8},  {1576, 16}, {1580, 16},
     };
     for (const I32& c : ints) {
         EXPECT_EQ(Get<int32_t>(b, c.offset), c.value) << "at offset " << c.offset;
     }
-    struct U8 { size_t offset; uint8_t value; };
+    struct U8 {
+        size_t offset;
+        uint8_t value;
+    };
     const U8 bytes[] = {
-        {44, 0}, {52, 1}, {80, 1}, {81, 0}, {82, 0}, {108, 0}, {438, 0}, {501, 0}, {756, 0}, {1011, 0},
-        {1266, 0}, {1521, 1}, {1522, 1}, {1523, 1}, {1524, 1},
+        {44, 0},  {52, 1},   {80, 1},   {81, 0},   {82, 0},   {108, 0},  {438, 0},  {501, 0},
+        {756, 0}, {1011, 0}, {1266, 0}, {1521, 1}, {1522, 1}, {1523, 1}, {1524, 1},
     };
     for (const U8& c : bytes) {
         EXPECT_EQ(b[c.offset], c.value) << "at offset " << c.offset;
@@ -411,20 +417,32 @@ const FieldCase kFieldCases[] = {
 void PutCase(Bytes& b, const FieldCase& c)
 {
     switch (c.kind) {
-    case Kind::U8: Put<uint8_t>(b, c.offset, static_cast<uint8_t>(c.bad)); break;
-    case Kind::I32: Put<int32_t>(b, c.offset, static_cast<int32_t>(c.bad)); break;
-    case Kind::I64: Put<int64_t>(b, c.offset, static_cast<int64_t>(c.bad)); break;
-    case Kind::F32: Put<float>(b, c.offset, static_cast<float>(c.bad)); break;
+        case Kind::U8:
+            Put<uint8_t>(b, c.offset, static_cast<uint8_t>(c.bad));
+            break;
+        case Kind::I32:
+            Put<int32_t>(b, c.offset, static_cast<int32_t>(c.bad));
+            break;
+        case Kind::I64:
+            Put<int64_t>(b, c.offset, static_cast<int64_t>(c.bad));
+            break;
+        case Kind::F32:
+            Put<float>(b, c.offset, static_cast<float>(c.bad));
+            break;
     }
 }
 
 double LiveValue(const FieldCase& c)
 {
     switch (c.kind) {
-    case Kind::U8: return LiveAt<uint8_t>(c.offset);
-    case Kind::I32: return LiveAt<int32_t>(c.offset);
-    case Kind::I64: return static_cast<double>(LiveAt<int64_t>(c.offset));
-    case Kind::F32: return LiveAt<float>(c.offset);
+        case Kind::U8:
+            return LiveAt<uint8_t>(c.offset);
+        case Kind::I32:
+            return LiveAt<int32_t>(c.offset);
+        case Kind::I64:
+            return static_cast<double>(LiveAt<int64_t>(c.offset));
+        case Kind::F32:
+            return LiveAt<float>(c.offset);
     }
     return kNaN;
 }

@@ -46,10 +46,9 @@ TEST(Keyboard, DefaultScancodesFollowTheKeyNamesWithTheIrregularEntries)
         int scancode;
     };
     const Case cases[] = {
-        {GK_LEFT, 80},      {GK_RIGHT, 79},    {GK_A, 4},          {GK_Z, 29},    {GK_F1, 58},
-        {GK_F12, 69},       {GK_0, 39},        {GK_1, 30},         {GK_9, 38},    {GK_KP_0, 98},
-        {GK_KP_1, 89},      {GK_KP_9, 97},     {GK_NUMLOCK, 83},   {GK_ALT, 226}, {GK_CLEAR, 156},
-        {GK_APOSTROPHE, 52}, {GK_PAGEDOWN, 78}, {GK_KP_PERIOD, 99},
+        {GK_LEFT, 80},    {GK_RIGHT, 79}, {GK_A, 4},       {GK_Z, 29},          {GK_F1, 58},       {GK_F12, 69},
+        {GK_0, 39},       {GK_1, 30},     {GK_9, 38},      {GK_KP_0, 98},       {GK_KP_1, 89},     {GK_KP_9, 97},
+        {GK_NUMLOCK, 83}, {GK_ALT, 226},  {GK_CLEAR, 156}, {GK_APOSTROPHE, 52}, {GK_PAGEDOWN, 78}, {GK_KP_PERIOD, 99},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kDefaultKeyScancodes[c.key], c.scancode) << "game key " << c.key;
@@ -142,7 +141,7 @@ TEST(Keyboard, LatchActsOncePerPress)
         bool held;
         bool acts;
     };
-    const Frame frames[] = {{true, true}, {true, false}, {true, false}, {false, false},
+    const Frame frames[] = {{true, true}, {true, false},  {true, false},  {false, false},
                             {true, true}, {false, false}, {false, false}, {true, true}};
     int n = 0;
     for (const Frame& f : frames) {

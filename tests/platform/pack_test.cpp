@@ -119,12 +119,12 @@ TEST(Pack, IndexesAndLooksUpMembersOfTheFixture)
         std::string want;  // "<null>" when not found
     };
     const Case cases[] = {
-        {"data/abcd_3.tga", "font sheet"},   // prefix and name, any case
+        {"data/abcd_3.tga", "font sheet"},  // prefix and name, any case
         {"DATA/ABCD_3.TGA", "font sheet"},
-        {"abcd_3.tga", "<null>"},            // the folder part is part of the name
+        {"abcd_3.tga", "<null>"},  // the folder part is part of the name
         {"plain.txt", "old style"},
         {"ignored/plain.txt", "<null>"},
-        {"dup.txt", "first"},                // the first of two duplicates wins
+        {"dup.txt", "first"},  // the first of two duplicates wins
         {"Dup.Txt", "first"},
         {"thousand.bin", std::string(1000, 'k')},
         {"blanks.bin", ""},
@@ -132,7 +132,7 @@ TEST(Pack, IndexesAndLooksUpMembersOfTheFixture)
         {"empty.bin", ""},
         {longName, "long"},
         {"after.txt", "still indexed"},
-        {"Data/", "<null>"},                 // directories and links are not members
+        {"Data/", "<null>"},  // directories and links are not members
         {"link.txt", "<null>"},
         {"pax", "<null>"},
     };
@@ -164,8 +164,7 @@ TEST(Pack, MemberThatCannotBeReadIsNotLookedForOnDisk)
     huge.sizeField = "77777777777";  // 8 GiB in an archive of a few blocks
     const Case cases[] = {
         {"data cut short", "cut.bin",
-         PackBuilder().Add("ok.txt", "fine").Raw(fixture::HeaderBlock(cut, 2000)).Raw(std::string(700, 'c'))
-             .Bytes()},
+         PackBuilder().Add("ok.txt", "fine").Raw(fixture::HeaderBlock(cut, 2000)).Raw(std::string(700, 'c')).Bytes()},
         {"size beyond the file", "huge.bin", PackBuilder().Add("ok.txt", "fine").Add(huge, "tiny").End().Bytes()},
     };
     for (const Case& c : cases) {

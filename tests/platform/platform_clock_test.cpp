@@ -45,7 +45,7 @@ TEST(CalendarSplit, AgreesWithSdlOverEveryDayOfFourHundredYears)
 {
     // A 400-year cycle holds every leap rule; walk 1700..2100, which SDL's
     // nanosecond time can still hold, a day and a bit at a time.
-    const int64_t start = 36159LL * 864000000000LL;  // 1700-01-01
+    const int64_t start = 36159LL * 864000000000LL;       // 1700-01-01
     const int64_t step = 864000000000LL + 36610000000LL;  // one day, one hour, one minute, one second
     for (int64_t t = start; t < start + 146097LL * 864000000000LL; t += step) {
         DateRecord ours;
@@ -62,10 +62,7 @@ TEST(CalendarSplit, AgreesWithSdlOverEveryDayOfFourHundredYears)
     }
 }
 
-TEST(FrameClock, StartsOneDayIn)
-{
-    EXPECT_GE(SysGetTicks(), kFrameClockOffsetMs);
-}
+TEST(FrameClock, StartsOneDayIn) { EXPECT_GE(SysGetTicks(), kFrameClockOffsetMs); }
 
 TEST(FileTime, IsNowInHundredNanosecondTicksSince1601)
 {

@@ -46,8 +46,7 @@ TEST(FrameRate, InterpolationRule)
         {"no previous-frame texture", 1, 16, false, false, 144.0f, 60, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SysInterpolationRule(c.mode, c.periodMs, c.prevFrame, c.vsync, c.refreshHz, c.fps), c.want)
-            << c.what;
+        EXPECT_EQ(SysInterpolationRule(c.mode, c.periodMs, c.prevFrame, c.vsync, c.refreshHz, c.fps), c.want) << c.what;
     }
 }
 

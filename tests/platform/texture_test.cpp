@@ -80,18 +80,84 @@ TEST_F(Texture, CoreDrawNormalisesMirroredSourcesAndDestinations)
     const int H = SDL_FLIP_HORIZONTAL, V = SDL_FLIP_VERTICAL;
     const Case cases[] = {
         {"plain", {0, 0, 4, 2}, {10, 20, 4, 2}, 0, 2, 1, false, false, {0, 0, 4, 2}, {10, 20, 14, 22}, 0, 2, 1},
-        {"source right to left", {4, 0, 0, 2}, {10, 20, 4, 2}, 0, 2, 1, false, false, {0, 0, 4, 2},
-         {10, 20, 14, 22}, H, 2, 1},
-        {"source bottom to top", {0, 2, 4, 0}, {10, 20, 4, 2}, 0, 2, 1, false, false, {0, 0, 4, 2},
-         {10, 20, 14, 22}, V, 2, 1},
-        {"negative width mirrors about the same centre", {0, 0, 4, 2}, {14, 20, -4, 2}, 0, 1, 1, false, false,
-         {0, 0, 4, 2}, {10, 20, 14, 22}, H, 3, 1},
-        {"negative height", {0, 0, 4, 2}, {10, 22, 4, -2}, 0, 2, 0.5f, false, false, {0, 0, 4, 2},
-         {10, 20, 14, 22}, V, 2, 1.5f},
-        {"two mirrorings cancel", {4, 0, 0, 2}, {14, 20, -4, 2}, 0, 2, 1, false, false, {0, 0, 4, 2},
-         {10, 20, 14, 22}, 0, 2, 1},
-        {"asked flips add to the mirroring", {0, 2, 4, 0}, {10, 20, 4, 2}, 0, 2, 1, true, true, {0, 0, 4, 2},
-         {10, 20, 14, 22}, H, 2, 1},
+        {"source right to left",
+         {4, 0, 0, 2},
+         {10, 20, 4, 2},
+         0,
+         2,
+         1,
+         false,
+         false,
+         {0, 0, 4, 2},
+         {10, 20, 14, 22},
+         H,
+         2,
+         1},
+        {"source bottom to top",
+         {0, 2, 4, 0},
+         {10, 20, 4, 2},
+         0,
+         2,
+         1,
+         false,
+         false,
+         {0, 0, 4, 2},
+         {10, 20, 14, 22},
+         V,
+         2,
+         1},
+        {"negative width mirrors about the same centre",
+         {0, 0, 4, 2},
+         {14, 20, -4, 2},
+         0,
+         1,
+         1,
+         false,
+         false,
+         {0, 0, 4, 2},
+         {10, 20, 14, 22},
+         H,
+         3,
+         1},
+        {"negative height",
+         {0, 0, 4, 2},
+         {10, 22, 4, -2},
+         0,
+         2,
+         0.5f,
+         false,
+         false,
+         {0, 0, 4, 2},
+         {10, 20, 14, 22},
+         V,
+         2,
+         1.5f},
+        {"two mirrorings cancel",
+         {4, 0, 0, 2},
+         {14, 20, -4, 2},
+         0,
+         2,
+         1,
+         false,
+         false,
+         {0, 0, 4, 2},
+         {10, 20, 14, 22},
+         0,
+         2,
+         1},
+        {"asked flips add to the mirroring",
+         {0, 2, 4, 0},
+         {10, 20, 4, 2},
+         0,
+         2,
+         1,
+         true,
+         true,
+         {0, 0, 4, 2},
+         {10, 20, 14, 22},
+         H,
+         2,
+         1},
     };
     for (const Case& c : cases) {
         StartRecording();
@@ -214,9 +280,9 @@ TEST_F(Texture, ColourBlendAndFilterSettings)
     };
     const ColourCase colours[] = {
         {1, 1, 1, 1, 1, 1, 0},
-        {2, 1, 1, 1, 1, 1, 1},            // capped at 1 but still a change
+        {2, 1, 1, 1, 1, 1, 1},  // capped at 1 but still a change
         {0.5f, 1, 1, 1, 0.5f, 1, 1},
-        {-0.5f, 1, 1, 3, -0.5f, 1, 1},    // no lower bound on the record
+        {-0.5f, 1, 1, 3, -0.5f, 1, 1},  // no lower bound on the record
     };
     for (const ColourCase& c : colours) {
         SysSetTextureColour(sheet_, c.r, c.g, c.b, c.a);
@@ -376,8 +442,9 @@ protected:
         const std::string pngSignature("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
         pack.Add("pictures/huge.png", pngSignature + std::string("\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0", 13));
         pack.Add("pictures/wide.png", pngSignature + std::string("\0\x01\x86\xa0\0\0\0\x01\x08\x06\0\0\0", 13));
-        pack.Add("pictures/huge.jpg", std::string("\xFF\xD8\xFF\xE0\0\x04xx\xFF\xC0\0\x11\x08\xFD\xE8\xFD\xE8\x03", 18) +
-                                          std::string(12, '\0'));
+        pack.Add(
+            "pictures/huge.jpg",
+            std::string("\xFF\xD8\xFF\xE0\0\x04xx\xFF\xC0\0\x11\x08\xFD\xE8\xFD\xE8\x03", 18) + std::string(12, '\0'));
         pack.Add("pictures/picture.bmp", std::string("BM") + std::string(60, '\0'));
         return pack;
     }
@@ -403,8 +470,7 @@ TEST_F(Decoding, TgaPngAndJpegFromThePackToTheirSizesAndPixels)
         ASSERT_NE(t, nullptr) << c.name;
         EXPECT_EQ(t->width, c.w) << c.name;
         EXPECT_EQ(t->height, c.h) << c.name;
-        SysBlit(t, 0, 0, static_cast<float>(c.w), static_cast<float>(c.h), 10, static_cast<int16_t>(y), false,
-                false);
+        SysBlit(t, 0, 0, static_cast<float>(c.w), static_cast<float>(c.h), 10, static_cast<int16_t>(y), false, false);
         ExpectPixel(ReadPixel(10, y), c.first, c.tolerance, c.name);
         ExpectPixel(ReadPixel(10 + c.w - 1, y + c.h - 1), c.last, c.tolerance, c.name);
         SysReleaseTexture(t);

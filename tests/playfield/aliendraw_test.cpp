@@ -70,7 +70,7 @@ TEST_F(AlienDrawing, EachModeShowsItsCellAtItsPlace)
         float dx, dy;  // added to (x, y)
     };
     const Case cases[] = {
-        {ALIEN_ENTERING, 32, 32, 0, 0},   {ALIEN_IN_FORMATION, 32, 32, -7, 3}, {ALIEN_DIVING, 32, 32, 0, 0},
+        {ALIEN_ENTERING, 32, 32, 0, 0},    {ALIEN_IN_FORMATION, 32, 32, -7, 3}, {ALIEN_DIVING, 32, 32, 0, 0},
         {ALIEN_FREE_ATTACK, 32, 32, 0, 0}, {ALIEN_RETREAT, 32, 32, 0, 0},       {ALIEN_WANDERER, 64, 64, 0, 0},
         {ALIEN_HURRY_UP, 96, 57, 0, 0},    {ALIEN_MONEY_SUCKER, 128, 51, 0, 0}, {ALIEN_MONEY_SHIP, 128, 128, 0, 0},
         {ALIEN_GUARD_SHIP, 128, 64, 0, 0},

@@ -1,21 +1,21 @@
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
 
-#include "engine/drawqueues.h"
-#include "engine/random.h"
-#include "game/framedriver.h"
-#include "game/levelstart.h"
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
-#include "engine/scorepopups.h"
-#include "game/gamemain.h"
 #include "core/session.h"
+#include "engine/drawqueues.h"
+#include "engine/random.h"
+#include "engine/scorepopups.h"
+#include "game/framedriver.h"
+#include "game/gamemain.h"
+#include "game/levelstart.h"
+#include "platform/audio.h"
+#include "platform/window.h"
 #include "playfield/levelfiles.h"
 #include "playfield/levelformat.h"
 #include "playfield/player.h"
-#include "platform/audio.h"
-#include "platform/window.h"
 #include "sound/effects.h"
 
 #include "sound_fixture.h"
@@ -587,8 +587,7 @@ TEST_P(AlienEscorts, ADiveTakesTheAliensBelowAlongAndEveryoneComesBack)
     EXPECT_NEAR(leader.y, 100.0f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FireDelays, AlienEscorts,
-                         ::testing::Values(EscortCase{100, 30, 50}, EscortCase{40, 30, 30}));
+INSTANTIATE_TEST_SUITE_P(FireDelays, AlienEscorts, ::testing::Values(EscortCase{100, 30, 50}, EscortCase{40, 30, 30}));
 
 TEST_F(Aliens, WaveEndBehaviours)
 {
@@ -596,7 +595,7 @@ TEST_F(Aliens, WaveEndBehaviours)
         int32_t behaviour;
         int remaining;  // aliens of the wave left
         int mode;
-        float y;        // right after the end
+        float y;  // right after the end
     };
     // The alien dives from (400, 100) with sway offset -16, 2 px a frame for
     // two frames.
@@ -929,14 +928,10 @@ TEST_F(Aliens, KillsAndEscapesCountPerMode)
         int escaped[2];
     };
     const Case cases[] = {
-        {MODE_ONE_PLAYER, 0, true, {1, 0}, {0, 0}},
-        {MODE_ONE_PLAYER, 0, false, {0, 0}, {1, 0}},
-        {MODE_TIME_TRIAL, 0, true, {1, 0}, {0, 0}},
-        {MODE_TWO_PLAYERS_TURNS, 1, true, {0, 1}, {0, 0}},
-        {MODE_TWO_PLAYERS_TURNS, 1, false, {0, 0}, {0, 1}},
-        {MODE_TWO_PLAYERS_TOGETHER, 1, true, {0, 1}, {1, 0}},
-        {MODE_TWO_PLAYERS_TOGETHER, 0, true, {1, 0}, {0, 1}},
-        {MODE_TWO_PLAYERS_TOGETHER, 1, false, {0, 0}, {1, 1}},
+        {MODE_ONE_PLAYER, 0, true, {1, 0}, {0, 0}},           {MODE_ONE_PLAYER, 0, false, {0, 0}, {1, 0}},
+        {MODE_TIME_TRIAL, 0, true, {1, 0}, {0, 0}},           {MODE_TWO_PLAYERS_TURNS, 1, true, {0, 1}, {0, 0}},
+        {MODE_TWO_PLAYERS_TURNS, 1, false, {0, 0}, {0, 1}},   {MODE_TWO_PLAYERS_TOGETHER, 1, true, {0, 1}, {1, 0}},
+        {MODE_TWO_PLAYERS_TOGETHER, 0, true, {1, 0}, {0, 1}}, {MODE_TWO_PLAYERS_TOGETHER, 1, false, {0, 0}, {1, 1}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -949,8 +944,8 @@ TEST_F(Aliens, KillsAndEscapesCountPerMode)
         } else {
             CountAlienEscaped(c.player);
         }
-        const std::string what = "mode " + std::to_string(c.mode) + " player " + std::to_string(c.player) +
-                                 (c.kill ? " kill" : " escape");
+        const std::string what =
+            "mode " + std::to_string(c.mode) + " player " + std::to_string(c.player) + (c.kill ? " kill" : " escape");
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(g_players[static_cast<size_t>(i)].waveKilled, c.killed[i]) << what;
             EXPECT_EQ(g_players[static_cast<size_t>(i)].waveEscaped, c.escaped[i]) << what;
@@ -1000,12 +995,10 @@ TEST_F(Aliens, AWaveFinishedWithoutAShotPaysTheNoFireReward)
         int64_t scoreAfter;
     };
     const Case cases[] = {
-        {45, 1, 0, 1, 50, 0},        // topped up to the most
-        {0, 1, 0, 1, 10, 0},
-        {50, 2, 0, 1, 50, 100000},   // full: points instead, times the multiplier
-        {50, 5, 0, 1, 50, 250000},
-        {45, 1, 1, 1, 45, 0},        // a shot was fired
-        {45, 1, 0, 0, 45, 0},        // the aliens never fired
+        {45, 1, 0, 1, 50, 0},                                  // topped up to the most
+        {0, 1, 0, 1, 10, 0},       {50, 2, 0, 1, 50, 100000},  // full: points instead, times the multiplier
+        {50, 5, 0, 1, 50, 250000}, {45, 1, 1, 1, 45, 0},       // a shot was fired
+        {45, 1, 0, 0, 45, 0},                                  // the aliens never fired
     };
     for (const Case& c : cases) {
         SetUp();

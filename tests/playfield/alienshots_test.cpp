@@ -371,7 +371,8 @@ TEST_F(AlienShots, ShotsKeepTheirPicturesLoaded)
     Bomb(0, 0, 0, 0).hitMask = mask;
     EXPECT_TRUE(AlienShotsHoldAlienGfx(AlienGfxPictures{&g_sheet, nullptr, nullptr}));
     EXPECT_TRUE(AlienShotsHoldAlienGfx(AlienGfxPictures{nullptr, nullptr, mask}));
-    EXPECT_TRUE(AliensHoldAlienGfx(AlienGfxPictures{nullptr, &g_flash, nullptr})) << "the cache's query asks the shots too";
+    EXPECT_TRUE(AliensHoldAlienGfx(AlienGfxPictures{nullptr, &g_flash, nullptr}))
+        << "the cache's query asks the shots too";
     EXPECT_FALSE(AlienShotsHoldAlienGfx(AlienGfxPictures{&other, nullptr, nullptr}));
     g_alienShots[0].active = 0;
     EXPECT_FALSE(AlienShotsHoldAlienGfx(AlienGfxPictures{&g_sheet, nullptr, mask}));

@@ -126,10 +126,18 @@ TEST(MasksOverlap, NeverReadsOutsideACellOrAMask)
         {"negative offset", {0, 0, 16, 16}, {0, 0, 8, 8}, -6, -6, true},
         {"box left of the screen", {-100, -100, -90, -90}, {0, 0, 10, 10}, 0, 0, false},
         {"empty box", {5, 5, 5, 5}, {0, 0, 10, 10}, 0, 0, false},
-        {"huge box far from its cell", {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}, {0, 0, 20, 10}, 0,
-         0, false},
-        {"huge box over its cell", {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}, {0, 0, 20, 10},
-         INT32_MIN / 2, INT32_MIN / 2, true},
+        {"huge box far from its cell",
+         {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2},
+         {0, 0, 20, 10},
+         0,
+         0,
+         false},
+        {"huge box over its cell",
+         {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2},
+         {0, 0, 20, 10},
+         INT32_MIN / 2,
+         INT32_MIN / 2,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -647,9 +655,9 @@ TEST_F(ShipHits, EscortsAreHitFirstAndOneHitIsHandledPerCall)
 {
     Alien& left = Escort(10, true);
     Alien& right = Escort(11, false);
-    BombAt(0, 380.0f - 30.0f - 12.0f, 510.0f);   // over the left escort
-    BombAt(1, 380.0f + 50.0f - 12.0f, 510.0f);   // over the right escort
-    BombAt(2, 380.0f + 10.0f - 12.0f, 510.0f);   // over the ship
+    BombAt(0, 380.0f - 30.0f - 12.0f, 510.0f);  // over the left escort
+    BombAt(1, 380.0f + 50.0f - 12.0f, 510.0f);  // over the right escort
+    BombAt(2, 380.0f + 10.0f - 12.0f, 510.0f);  // over the ship
     CheckAlienShotsHitShip();
     EXPECT_EQ(left.active, 0);
     EXPECT_EQ(g_players[0].leftEscortUsed, 0);
@@ -730,8 +738,8 @@ TEST_F(ShipHits, TheMirrorTestsTheRealShipOrItsTwinAtRandom)
         p.destroyed = 0;
         p.shieldUntil = kDeadlineOff;
         p.mirrorUntil = g_nowMs + 100000;  // a lost ship loses the mirror
-        BombAt(0, 100.0f, 510.0f);            // over the real ship
-        BombAt(1, 660.0f, 510.0f);            // over the twin at W - 40 - x
+        BombAt(0, 100.0f, 510.0f);         // over the real ship
+        BombAt(1, 660.0f, 510.0f);         // over the twin at W - 40 - x
         CheckAlienShotsHitShip();
         real += g_alienShots[0].active == 0 ? 1 : 0;
         twin += g_alienShots[1].active == 0 ? 1 : 0;
@@ -866,10 +874,10 @@ TEST_F(Scoop, TheConeWidensWithDepth)
         {400.0f - 4.0f - 32.0f, 520.0f - 0.0f, false},  // ay = sy: out of reach
         {400.0f + 48.0f - 1.0f, 431.0f, true},          // depth 89: half width 48
         {400.0f + 48.0f, 431.0f, false},
-        {400.0f + 49.0f - 1.0f, 420.0f, true},          // depth 100, held at 90: half width 49
+        {400.0f + 49.0f - 1.0f, 420.0f, true},  // depth 100, held at 90: half width 49
         {400.0f + 49.0f, 420.0f, false},
-        {400.0f, 420.0f, true},                          // top out of reach, bottom 452 in reach
-        {400.0f, 380.0f, false},                         // both out of reach
+        {400.0f, 420.0f, true},   // top out of reach, bottom 452 in reach
+        {400.0f, 380.0f, false},  // both out of reach
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);

@@ -22,8 +22,8 @@ TEST_F(Steering, KeysMoveTheShipByTheCappedSpeedWithBankAndLimits)
         const char* name;
         bool left, right;
         float speed, x, bank;
-        int drunk;        // drunk power running
-        int mirror;       // mirror power running, anchor at x
+        int drunk;   // drunk power running
+        int mirror;  // mirror power running, anchor at x
         float wantX, wantBank;
     };
     const float hi = static_cast<float>(kScreenWidth - kShipMaxXGap);

@@ -1,14 +1,14 @@
 #include "playfield/levelcache.h"
 
+#include "core/pictures.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/strings.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
-#include "core/pictures.h"
-#include "core/session.h"
-#include "core/settings.h"
 #include "platform/pack.h"
 #include "platform/system.h"
 #include "platform/texture.h"
@@ -103,7 +103,8 @@ void AddAlienSet(std::map<std::string, std::string>& members, const std::string&
                  int h = kAlienSheetHeight)
 {
     members[base + ".tga"] = Bytes(fixture::SolidTgaRle(w, h, {40, 200, 90, 255}));
-    members[base + "_mask.tga"] = Bytes(fixture::SolidTgaRle(kAlienSheetWidth, kAlienSheetHeight, {255, 255, 255, 255}));
+    members[base + "_mask.tga"] =
+        Bytes(fixture::SolidTgaRle(kAlienSheetWidth, kAlienSheetHeight, {255, 255, 255, 255}));
     members[base + ".hma"] = AlienMask();
 }
 

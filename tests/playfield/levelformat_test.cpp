@@ -213,7 +213,10 @@ const std::vector<Corruption>& LevelCorruptions()
         {"attacker count 151", [](auto& b) { Set(b, fixture::Group(1, 0), 151); }, "attacker group 1: count 151"},
         {"attacker slot 0", [](auto& b) { Set(b, fixture::Group(1, 1), 0); }, "attacker group 1: graphic slot 0"},
         {"attacker slot 0 with one attacker",
-         [](auto& b) { Set(b, fixture::Group(2, 0), 1); Set(b, fixture::Anim(2, 0), 1); },
+         [](auto& b) {
+             Set(b, fixture::Group(2, 0), 1);
+             Set(b, fixture::Anim(2, 0), 1);
+         },
          "attacker group 2: graphic slot 0"},
         {"attacker slot 7", [](auto& b) { Set(b, fixture::Group(1, 1), 7); }, "attacker group 1: graphic slot 7"},
         {"entry count 51", [](auto& b) { Set(b, fixture::Formation(1, 4), 51); }, "formation 1: entry count 51"},
@@ -228,20 +231,20 @@ const std::vector<Corruption>& LevelCorruptions()
         {"path count -1", [](auto& b) { Set(b, fixture::PathCount(0), -1); }, "formation 0: path point count -1"},
         {"name length 36", [](auto& b) { b[fixture::kName] = 36; }, "level name length 36"},
         {"negative name length", [](auto& b) { b[fixture::kName] = 0x80; }, "level name length -128"},
-        {"graphic name with '/'", [](auto& b) { PutText(b, fixture::GfxName(3), "x/etc/pw.tga"); },
-         "graphic slot 3"},
+        {"graphic name with '/'", [](auto& b) { PutText(b, fixture::GfxName(3), "x/etc/pw.tga"); }, "graphic slot 3"},
         {"graphic name in capitals", [](auto& b) { PutText(b, fixture::GfxName(1), "gfx\\ALIEN01.tga"); },
          "other than a-z"},
         {"graphic name without '.'", [](auto& b) { PutText(b, fixture::GfxName(6), "gfx\\alien"); },
          "graphic slot 6: graphic name \"gfx\\alien\" has no '.'"},
-        {"graphic name of 51 bytes without '.'",
-         [](auto& b) { PutText(b, fixture::GfxName(4), std::string(51, 'a')); }, "has no '.'"},
+        {"graphic name of 51 bytes without '.'", [](auto& b) { PutText(b, fixture::GfxName(4), std::string(51, 'a')); },
+         "has no '.'"},
         {"graphic name with an empty base", [](auto& b) { PutText(b, fixture::GfxName(2), "gfx\\.tga"); },
          "base of 0 characters"},
         {"graphic base of 41 characters",
          [](auto& b) { PutText(b, fixture::GfxName(2), "\\" + std::string(41, 'a') + ".tga"); },
          "base of 41 characters"},
-        {"no frames in animation 0", [](auto& b) { Set(b, fixture::Anim(0, 0), 0); }, "animation setting 0: frame count 0"},
+        {"no frames in animation 0", [](auto& b) { Set(b, fixture::Anim(0, 0), 0); },
+         "animation setting 0: frame count 0"},
         {"ten frames in animation 0", [](auto& b) { Set(b, fixture::Anim(0, 0), 10); }, "frame count 10"},
         {"no frames for a group with attackers", [](auto& b) { Set(b, fixture::Anim(1, 0), 0); },
          "animation setting 1: frame count 0 is outside 1..9"},
@@ -275,13 +278,26 @@ TEST(LevelFileRefusal, FieldsThatNothingReadsAreNotJudged)
 {
     const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> accepted = {
         {"unused attacker group with slot 0 and no frames",
-         [](auto& b) { Set(b, fixture::Group(3, 1), 0); Set(b, fixture::Anim(3, 0), 0); }},
+         [](auto& b) {
+             Set(b, fixture::Group(3, 1), 0);
+             Set(b, fixture::Anim(3, 0), 0);
+         }},
         {"formation past the count with a bad entry count", [](auto& b) { Set(b, fixture::Formation(5, 4), 1000); }},
         {"path count past the formation count", [](auto& b) { Set(b, fixture::PathCount(7), -5); }},
         {"entry past the entry count with slot 0", [](auto& b) { Set(b, fixture::Entry(0, 2, 2), 0); }},
         {"unknown path command", [](auto& b) { Set(b, fixture::Point(0, 1, 2), 42); }},
-        {"animation settings 4..49", [](auto& b) { Set(b, fixture::Anim(4, 0), -7); Set(b, fixture::Anim(49, 0), 99); }},
-        {"second text and spare names", [](auto& b) { PutText(b, 41144, "\x7f" "abc"); PutText(b, 116502, "/etc"); }},
+        {"animation settings 4..49",
+         [](auto& b) {
+             Set(b, fixture::Anim(4, 0), -7);
+             Set(b, fixture::Anim(49, 0), 99);
+         }},
+        {"second text and spare names",
+         [](auto& b) {
+             PutText(b, 41144,
+                     "\x7f"
+                     "abc");
+             PutText(b, 116502, "/etc");
+         }},
         {"a name's extension may be anything", [](auto& b) { PutText(b, fixture::GfxName(1), "gfx\\alien01./X\\"); }},
         {"negative scores", [](auto& b) { Set(b, fixture::FormationScore(1), -5); }},
     };
@@ -401,15 +417,17 @@ TEST(AlienGfxNames, DerivesSheetFlashSheetAndMaskStem)
         {"gfx\\saucer.tga.bak", "saucer"},  // up to the first '.'
         {"x.tga", nullptr},                 // nothing between the first character and the '.'
         {"gfx\\.tga", nullptr},
-        {".tga", nullptr},                  // a '.' in the first place is not looked at
+        {".tga", nullptr},  // a '.' in the first place is not looked at
         {"gfx\\saucer", nullptr},
         {"gfx/saucer.tga", nullptr},
         {"gfx\\../x.tga", nullptr},
         {"gfx\\..\\..\\etc\\pw.tga", nullptr},  // the first '.' leaves an empty base
-        {"data\\gfx\\pw.tga", "pw"},  // folders before the last '\' never reach the name
+        {"data\\gfx\\pw.tga", "pw"},            // folders before the last '\' never reach the name
         {"gfx\\sau cer.tga", nullptr},
         {"gfx\\Saucer.tga", nullptr},
-        {"gfx\\sau\x01" "cer.tga", nullptr},
+        {"gfx\\sau\x01"
+         "cer.tga",
+         nullptr},
     };
     for (const Case& c : cases) {
         AlienGfxNames names;
@@ -466,7 +484,7 @@ TEST(LevelConversions, FixedPointIsValueOver256)
 
 TEST(LevelConversions, OddHundredsAreMirroredAboutTheScreenCentre)
 {
-    const std::pair<int, bool> levels[] = {{1, false},  {99, false},  {100, true}, {101, true},
+    const std::pair<int, bool> levels[] = {{1, false},  {99, false},  {100, true},  {101, true},
                                            {199, true}, {200, false}, {257, false}, {300, true}};
     for (const auto& [level, mirrored] : levels) {
         EXPECT_EQ(LevelIsMirrored(level), mirrored) << level;
@@ -492,9 +510,9 @@ TEST(LevelConversions, OddHundredsAreMirroredAboutTheScreenCentre)
 TEST(AttackWaveFile, ReadsItsFieldsAndZeroesThePointsPastTheCount)
 {
     std::vector<uint8_t> bytes = fixture::SampleWave();
-    PutI32(bytes, 0, 99);        // unused fields
+    PutI32(bytes, 0, 99);  // unused fields
     PutI32(bytes, 28, 99);
-    PutI32(bytes, 36 + 20 * 3 + 16, 500);   // point 3 lies past the count of 3
+    PutI32(bytes, 36 + 20 * 3 + 16, 500);  // point 3 lies past the count of 3
     PutI32(bytes, 36 + 20 * 149, 7);
     AttackWave wave;
     std::string reason;

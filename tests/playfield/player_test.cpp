@@ -5,14 +5,14 @@
 #include "game/framedriver.h"
 #include "playfield/player.h"
 
-#include "engine/debuglog.h"
 #include "core/deadlines.h"
-#include "game/pauseddeadlines.h"
 #include "core/frameroutines.h"
-#include "game/gamemain.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/debuglog.h"
+#include "game/gamemain.h"
+#include "game/pauseddeadlines.h"
 #include "platform/window.h"
 #include "playfield/weapons.h"
 
@@ -327,50 +327,104 @@ TEST_F(InitFixture, EveryStartValue)
         int64_t value, expected;
     } ints[] = {
         {"inputDevice", p.inputDevice, INPUT_JOYSTICK_1},
-        {"hasLetterE", p.hasLetterE, 0}, {"hasLetterX", p.hasLetterX, 0}, {"hasLetterT", p.hasLetterT, 0},
-        {"hasLetterR", p.hasLetterR, 0}, {"hasLetterA", p.hasLetterA, 0},
-        {"extraOrder", p.extraOrder, ' '}, {"artxeOrder", p.artxeOrder, ' '},
-        {"maskWidth", p.maskWidth, 440}, {"maskHeight", p.maskHeight, 27},
-        {"shotsFired", p.shotsFired, 0}, {"hits", p.hits, 0},
-        {"lives", p.lives, int64_t{c.lifeBase} + c.lifeStep3}, {"armour", p.armour, c.armourBase},
-        {"gems", p.gems, c.gemBase}, {"deathsThisWave", p.deathsThisWave, 0}, {"score", p.score, 0},
-        {"autoFire", p.autoFire, 0}, {"autoFireKept", p.autoFireKept, 0},
-        {"aimDrawReduction", p.aimDrawReduction, 0}, {"stormResult", p.stormResult, -1},
-        {"stormScore", p.stormScore, -1}, {"suckerFlagA", p.suckerFlagA, 0}, {"suckerFlagB", p.suckerFlagB, 0},
-        {"suckerFlagC", p.suckerFlagC, 0}, {"suckerBCount", p.suckerBCount, 0},
-        {"superAutoFire", p.superAutoFire, 0}, {"money", p.money, 0}, {"maxMoney", p.maxMoney, 99990},
-        {"rank", p.rank, 0}, {"highestRank", p.highestRank, 0},
-        {"demotionMarkerAllowed", p.demotionMarkerAllowed, 0}, {"demotionMarkerBought", p.demotionMarkerBought, 0},
-        {"medals", p.medals, 0}, {"level", p.level, 1}, {"markerOrderForward", p.markerOrderForward, -1},
+        {"hasLetterE", p.hasLetterE, 0},
+        {"hasLetterX", p.hasLetterX, 0},
+        {"hasLetterT", p.hasLetterT, 0},
+        {"hasLetterR", p.hasLetterR, 0},
+        {"hasLetterA", p.hasLetterA, 0},
+        {"extraOrder", p.extraOrder, ' '},
+        {"artxeOrder", p.artxeOrder, ' '},
+        {"maskWidth", p.maskWidth, 440},
+        {"maskHeight", p.maskHeight, 27},
+        {"shotsFired", p.shotsFired, 0},
+        {"hits", p.hits, 0},
+        {"lives", p.lives, int64_t{c.lifeBase} + c.lifeStep3},
+        {"armour", p.armour, c.armourBase},
+        {"gems", p.gems, c.gemBase},
+        {"deathsThisWave", p.deathsThisWave, 0},
+        {"score", p.score, 0},
+        {"autoFire", p.autoFire, 0},
+        {"autoFireKept", p.autoFireKept, 0},
+        {"aimDrawReduction", p.aimDrawReduction, 0},
+        {"stormResult", p.stormResult, -1},
+        {"stormScore", p.stormScore, -1},
+        {"suckerFlagA", p.suckerFlagA, 0},
+        {"suckerFlagB", p.suckerFlagB, 0},
+        {"suckerFlagC", p.suckerFlagC, 0},
+        {"suckerBCount", p.suckerBCount, 0},
+        {"superAutoFire", p.superAutoFire, 0},
+        {"money", p.money, 0},
+        {"maxMoney", p.maxMoney, 99990},
+        {"rank", p.rank, 0},
+        {"highestRank", p.highestRank, 0},
+        {"demotionMarkerAllowed", p.demotionMarkerAllowed, 0},
+        {"demotionMarkerBought", p.demotionMarkerBought, 0},
+        {"medals", p.medals, 0},
+        {"level", p.level, 1},
+        {"markerOrderForward", p.markerOrderForward, -1},
         {"markerOrderBackward", p.markerOrderBackward, -1},
-        {"freezeUntil", p.freezeUntil, 0}, {"x2Until", p.x2Until, 0}, {"x5Until", p.x5Until, 0},
-        {"mirrorUntil", p.mirrorUntil, 0}, {"drunkUntil", p.drunkUntil, 0}, {"scoopUntil", p.scoopUntil, 0},
-        {"shieldUntil", p.shieldUntil, 0}, {"nextFireSoundAt", p.nextFireSoundAt, 0},
+        {"freezeUntil", p.freezeUntil, 0},
+        {"x2Until", p.x2Until, 0},
+        {"x5Until", p.x5Until, 0},
+        {"mirrorUntil", p.mirrorUntil, 0},
+        {"drunkUntil", p.drunkUntil, 0},
+        {"scoopUntil", p.scoopUntil, 0},
+        {"shieldUntil", p.shieldUntil, 0},
+        {"nextFireSoundAt", p.nextFireSoundAt, 0},
         {"autoFireInterval", p.autoFireInterval, 100},
-        {"leftEscortUsed", p.leftEscortUsed, 0}, {"rightEscortUsed", p.rightEscortUsed, 0},
-        {"weapon", p.weapon, WEAPON_SINGLE_SHOT}, {"bullets", p.bullets, 8}, {"shotsInFlight", p.shotsInFlight, 0},
-        {"powerSeconds", p.powerSeconds, 20}, {"destroyed", p.destroyed, 0},
-        {"warpSteps", p.warpSteps, 8}, {"hurryCount", p.hurryCount, 0},
-        {"memoryColumns", p.memoryColumns, 4}, {"memoryRows", p.memoryRows, 4},
-        {"memoryBoardCount", p.memoryBoardCount, 0}, {"memoryBonus", p.memoryBonus, 25000},
-        {"shieldGreen", p.shieldGreen, 100}, {"shieldBlue", p.shieldBlue, 150},
-        {"shieldGreenStep", p.shieldGreenStep, 27}, {"shieldBlueStep", p.shieldBlueStep, 9},
-        {"swarmLevel", p.swarmLevel, 0}, {"bonusLevel", p.bonusLevel, 0}, {"stormEntered", p.stormEntered, 0},
-        {"formationAliens", p.formationAliens, 0}, {"attackerAliens", p.attackerAliens, 0},
-        {"waveTotal", p.waveTotal, 0}, {"breakUpRemaining", p.breakUpRemaining, 0},
-        {"waveKilled", p.waveKilled, 0}, {"waveEscaped", p.waveEscaped, 0}, {"waveDone", p.waveDone, 0},
-        {"waveDoneAt", p.waveDoneAt, 0}, {"swarmGroupBonus", p.swarmGroupBonus, 0},
-        {"getReadyDone", p.getReadyDone, 0}, {"warpPending", p.warpPending, 0},
-        {"warpOwnsLevelEnd", p.warpOwnsLevelEnd, 0}, {"warpBonus", p.warpBonus, 0},
-        {"tallyShown", p.tallyShown, 0}, {"tallyTickFrames", p.tallyTickFrames, 4}, {"tallyPaid", p.tallyPaid, 0},
-        {"tallyDone", p.tallyDone, 0}, {"scoreAtLevel100Flag", p.scoreAtLevel100Flag, 0},
-        {"blueMoneyOn", p.blueMoneyOn, 0}, {"stormMultiplierOn", p.stormMultiplierOn, 0},
-        {"secretsCount", p.secretsCount, 0}, {"perfectBonusPoints", p.perfectBonusPoints, 10000},
-        {"perfectBonusCount", p.perfectBonusCount, 0}, {"stormPerfectStreak", p.stormPerfectStreak, 0},
-        {"rockets", p.rockets, 0}, {"alienLock", p.alienLock, 0}, {"centuryScoreLogged", p.centuryScoreLogged, 0},
-        {"medalCardWeight", p.medalCardWeight, 20}, {"medalWeightCountdown", p.medalWeightCountdown, 3},
-        {"stormLength", p.stormLength, 15540}, {"difficultyPace", p.difficultyPace, 70},
-        {"levelsAddedCooldown", p.levelsAddedCooldown, 0}, {"profileId", p.profileId, 0},
+        {"leftEscortUsed", p.leftEscortUsed, 0},
+        {"rightEscortUsed", p.rightEscortUsed, 0},
+        {"weapon", p.weapon, WEAPON_SINGLE_SHOT},
+        {"bullets", p.bullets, 8},
+        {"shotsInFlight", p.shotsInFlight, 0},
+        {"powerSeconds", p.powerSeconds, 20},
+        {"destroyed", p.destroyed, 0},
+        {"warpSteps", p.warpSteps, 8},
+        {"hurryCount", p.hurryCount, 0},
+        {"memoryColumns", p.memoryColumns, 4},
+        {"memoryRows", p.memoryRows, 4},
+        {"memoryBoardCount", p.memoryBoardCount, 0},
+        {"memoryBonus", p.memoryBonus, 25000},
+        {"shieldGreen", p.shieldGreen, 100},
+        {"shieldBlue", p.shieldBlue, 150},
+        {"shieldGreenStep", p.shieldGreenStep, 27},
+        {"shieldBlueStep", p.shieldBlueStep, 9},
+        {"swarmLevel", p.swarmLevel, 0},
+        {"bonusLevel", p.bonusLevel, 0},
+        {"stormEntered", p.stormEntered, 0},
+        {"formationAliens", p.formationAliens, 0},
+        {"attackerAliens", p.attackerAliens, 0},
+        {"waveTotal", p.waveTotal, 0},
+        {"breakUpRemaining", p.breakUpRemaining, 0},
+        {"waveKilled", p.waveKilled, 0},
+        {"waveEscaped", p.waveEscaped, 0},
+        {"waveDone", p.waveDone, 0},
+        {"waveDoneAt", p.waveDoneAt, 0},
+        {"swarmGroupBonus", p.swarmGroupBonus, 0},
+        {"getReadyDone", p.getReadyDone, 0},
+        {"warpPending", p.warpPending, 0},
+        {"warpOwnsLevelEnd", p.warpOwnsLevelEnd, 0},
+        {"warpBonus", p.warpBonus, 0},
+        {"tallyShown", p.tallyShown, 0},
+        {"tallyTickFrames", p.tallyTickFrames, 4},
+        {"tallyPaid", p.tallyPaid, 0},
+        {"tallyDone", p.tallyDone, 0},
+        {"scoreAtLevel100Flag", p.scoreAtLevel100Flag, 0},
+        {"blueMoneyOn", p.blueMoneyOn, 0},
+        {"stormMultiplierOn", p.stormMultiplierOn, 0},
+        {"secretsCount", p.secretsCount, 0},
+        {"perfectBonusPoints", p.perfectBonusPoints, 10000},
+        {"perfectBonusCount", p.perfectBonusCount, 0},
+        {"stormPerfectStreak", p.stormPerfectStreak, 0},
+        {"rockets", p.rockets, 0},
+        {"alienLock", p.alienLock, 0},
+        {"centuryScoreLogged", p.centuryScoreLogged, 0},
+        {"medalCardWeight", p.medalCardWeight, 20},
+        {"medalWeightCountdown", p.medalWeightCountdown, 3},
+        {"stormLength", p.stormLength, 15540},
+        {"difficultyPace", p.difficultyPace, 70},
+        {"levelsAddedCooldown", p.levelsAddedCooldown, 0},
+        {"profileId", p.profileId, 0},
         {"scoreMultiplier", g_scoreMultiplier[0], 1},
     };
     for (const auto& f : ints) {
@@ -380,15 +434,28 @@ TEST_F(InitFixture, EveryStartValue)
         const char* name;
         float value, expected;
     } floats[] = {
-        {"x", p.x, 380.0f}, {"y", p.y, 550.0f}, {"speed", p.speed, 3.5f}, {"bank", p.bank, 5.0f},
-        {"bonusLevelCount", p.bonusLevelCount, 0.0f}, {"rankMarkers", p.rankMarkers, 0.0f},
-        {"bulletSpeed", p.bulletSpeed, 1.0f}, {"warpLevel", p.warpLevel, 3.0f}, {"flameFrame", p.flameFrame, 0.0f},
-        {"starDriftX", p.starDriftX, 0.0f}, {"starFallSpeed", p.starFallSpeed, 5.0f},
-        {"starDepthSpeed", p.starDepthSpeed, 0.0f}, {"stormStarFallBase", p.stormStarFallBase, 0.0f},
-        {"warpPhase1", p.warpPhase1, 0.0f}, {"warpPhase2", p.warpPhase2, 0.0f}, {"warpPhase3", p.warpPhase3, 0.0f},
-        {"warpPhaseLength", p.warpPhaseLength, 100.0f}, {"warpRunning", p.warpRunning, 0.0f},
-        {"warpSpeed", p.warpSpeed, 0.0f}, {"tallyTickTimer", p.tallyTickTimer, 1.0f},
-        {"tallyTextSize", p.tallyTextSize, 20.0f}, {"tallyTextStep", p.tallyTextStep, 0.3f},
+        {"x", p.x, 380.0f},
+        {"y", p.y, 550.0f},
+        {"speed", p.speed, 3.5f},
+        {"bank", p.bank, 5.0f},
+        {"bonusLevelCount", p.bonusLevelCount, 0.0f},
+        {"rankMarkers", p.rankMarkers, 0.0f},
+        {"bulletSpeed", p.bulletSpeed, 1.0f},
+        {"warpLevel", p.warpLevel, 3.0f},
+        {"flameFrame", p.flameFrame, 0.0f},
+        {"starDriftX", p.starDriftX, 0.0f},
+        {"starFallSpeed", p.starFallSpeed, 5.0f},
+        {"starDepthSpeed", p.starDepthSpeed, 0.0f},
+        {"stormStarFallBase", p.stormStarFallBase, 0.0f},
+        {"warpPhase1", p.warpPhase1, 0.0f},
+        {"warpPhase2", p.warpPhase2, 0.0f},
+        {"warpPhase3", p.warpPhase3, 0.0f},
+        {"warpPhaseLength", p.warpPhaseLength, 100.0f},
+        {"warpRunning", p.warpRunning, 0.0f},
+        {"warpSpeed", p.warpSpeed, 0.0f},
+        {"tallyTickTimer", p.tallyTickTimer, 1.0f},
+        {"tallyTextSize", p.tallyTextSize, 20.0f},
+        {"tallyTextStep", p.tallyTextStep, 0.3f},
     };
     for (const auto& f : floats) {
         EXPECT_EQ(f.value, f.expected) << f.name;
@@ -660,8 +727,8 @@ TEST(PlayerDeadlines, APauseMovesThePowersOfAllFourPlayers)
     for (int i = 0; i < kPlayerSlots; ++i) {
         SCOPED_TRACE(i);
         const Player& p = g_players[i];
-        for (Deadline d : {p.drunkUntil, p.scoopUntil, p.shieldUntil, p.freezeUntil, p.x2Until, p.mirrorUntil,
-                           p.hurryAt}) {
+        for (Deadline d :
+             {p.drunkUntil, p.scoopUntil, p.shieldUntil, p.freezeUntil, p.x2Until, p.mirrorUntil, p.hurryAt}) {
             EXPECT_EQ(d, 90001234u);
         }
         EXPECT_EQ(p.x5Until, i == 3 ? kDeadlineOff : 90001234u) << "an off deadline stays off";
@@ -675,8 +742,8 @@ TEST(SuperAutoFire, IntervalFallsWithThePaceDownToFiveMs)
     const struct {
         int32_t pace, ms;
     } cases[] = {
-        {50, 30}, {60, 28}, {70, 27}, {80, 26}, {90, 24}, {200, 10}, {240, 5},
-        {250, 5}, {1000, 5}, {INT32_MAX, 5}, {0, 36}, {INT32_MIN, 281857265},
+        {50, 30}, {60, 28}, {70, 27},  {80, 26},       {90, 24}, {200, 10},
+        {240, 5}, {250, 5}, {1000, 5}, {INT32_MAX, 5}, {0, 36},  {INT32_MIN, 281857265},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SuperAutoFireInterval(c.pace), c.ms) << c.pace;

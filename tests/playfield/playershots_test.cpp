@@ -48,11 +48,16 @@ TEST_F(Shots, EachWeaponSpawnsItsTreeDepthFirstAndCountsEveryShot)
         std::vector<int> kinds;
     };
     const Case cases[] = {
-        {WEAPON_SINGLE_SHOT, {0}},         {WEAPON_DOUBLE_SHOT, {1, 66}},
-        {WEAPON_TRIPLE_SHOT, {9, 14, 15}}, {WEAPON_QUAD_SHOT, {4, 63, 65, 64}},
-        {WEAPON_SUPER_TRIPLE, {8, 6, 7}},  {WEAPON_PLASMA, {18}},
-        {WEAPON_FIRE_BALLS, {25, 26, 30, 31}}, {WEAPON_LASER_BEAM, {22}},
-        {WEAPON_WAR_I_PLASMA, {19, 20, 21}}, {WEAPON_TIME_TRIAL, {67}},
+        {WEAPON_SINGLE_SHOT, {0}},
+        {WEAPON_DOUBLE_SHOT, {1, 66}},
+        {WEAPON_TRIPLE_SHOT, {9, 14, 15}},
+        {WEAPON_QUAD_SHOT, {4, 63, 65, 64}},
+        {WEAPON_SUPER_TRIPLE, {8, 6, 7}},
+        {WEAPON_PLASMA, {18}},
+        {WEAPON_FIRE_BALLS, {25, 26, 30, 31}},
+        {WEAPON_LASER_BEAM, {22}},
+        {WEAPON_WAR_I_PLASMA, {19, 20, 21}},
+        {WEAPON_TIME_TRIAL, {67}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weapon);
@@ -141,9 +146,8 @@ TEST_F(Shots, AShotLeavesPastTheEdgesByItsWholePixels)
     };
     const float w = static_cast<float>(kScreenWidth);
     const Case cases[] = {
-        {w + 50.0f, 300.0f, true},  {w + 50.9f, 300.0f, true}, {w + 51.0f, 300.0f, false},
-        {-50.9f, 300.0f, true},     {-51.0f, 300.0f, false},   {300.0f, -50.5f, true},
-        {300.0f, -51.0f, false},
+        {w + 50.0f, 300.0f, true}, {w + 50.9f, 300.0f, true}, {w + 51.0f, 300.0f, false}, {-50.9f, 300.0f, true},
+        {-51.0f, 300.0f, false},   {300.0f, -50.5f, true},    {300.0f, -51.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);

@@ -81,7 +81,7 @@ TEST(SoundTables, ThePanOfAScreenColumnIsInTheAudioLayersRange)
     BuildPanAndVolumeTables();
     const struct {
         float x, pan;
-    } cases[] = {{0.0f, -1.0f}, {400.0f, 0.0f}, {799.0f, 0.9975f}, {800.0f, 0.9975f},
+    } cases[] = {{0.0f, -1.0f},  {400.0f, 0.0f},  {799.0f, 0.9975f},     {800.0f, 0.9975f},
                  {-5.0f, -1.0f}, {1e9f, 0.9975f}, {std::nanf(""), 0.0f}, {200.7f, -0.5f}};
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(PanForX(c.x), c.pan) << c.x;
@@ -295,22 +295,22 @@ struct SpeechFixture : SoundFixture {
 };
 
 struct QueueStep {
-    int atMs;        // since the start
-    int which;       // 0 one second, 1 half a second
+    int atMs;   // since the start
+    int which;  // 0 one second, 1 half a second
     int gap;
     int mode;
-    int count;       // entries afterwards
-    int startMs;     // the new entry's start since the start (-1: refused)
+    int count;    // entries afterwards
+    int startMs;  // the new entry's start since the start (-1: refused)
 };
 
 TEST_F(SpeechFixture, MessagesAreSpacedByTheirOwnLengthAndGap)
 {
     const uint32_t t0 = g_nowMs;
     const QueueStep steps[] = {
-        {0, 0, 500, 0, 1, 0},       // nothing said: starts now
-        {0, 1, 50, 0, 1, -1},       // mode 0 while one waits: dropped
-        {0, 1, 50, 1, 2, 1500},     // appended in the same frame: after the first and its gap
-        {0, 0, 0, 1, 3, 2050},      // and the next after that
+        {0, 0, 500, 0, 1, 0},    // nothing said: starts now
+        {0, 1, 50, 0, 1, -1},    // mode 0 while one waits: dropped
+        {0, 1, 50, 1, 2, 1500},  // appended in the same frame: after the first and its gap
+        {0, 0, 0, 1, 3, 2050},   // and the next after that
     };
     for (const QueueStep& s : steps) {
         g_nowMs = t0 + static_cast<uint32_t>(s.atMs);

@@ -56,7 +56,10 @@ struct MusicFixture : ::testing::Test {
     }
     void TearDown() override { CloseSound(); }
 
-    void Song(const fs::path& path, int frames = 44100) { fixture::WriteFile(path, fixture::WavBytes(frames, 44100, 2)); }
+    void Song(const fs::path& path, int frames = 44100)
+    {
+        fixture::WriteFile(path, fixture::WavBytes(frames, 44100, 2));
+    }
     void M3u(const std::string& text)
     {
         fixture::WriteFile(user / "playlist.m3u", text);
@@ -75,12 +78,12 @@ struct MusicFixture : ::testing::Test {
 struct SourceCase {
     const char* name;
     int musicMode;
-    bool playlist;       // a play list naming "mine/title.mp3" for the title
-    bool m3u;            // a playlist.m3u naming "own.mp3"
+    bool playlist;  // a play list naming "mine/title.mp3" for the title
+    bool m3u;       // a playlist.m3u naming "own.mp3"
     bool moduleFile;
     bool mp3File;
-    int stream;          // 0 none, 1 the first, 2 the second
-    const char* file;    // the end of the path that plays
+    int stream;        // 0 none, 1 the first, 2 the second
+    const char* file;  // the end of the path that plays
 };
 
 TEST_F(MusicFixture, TheSourceChoiceGivesTheFileAndTheStream)

@@ -96,10 +96,7 @@ protected:
     static const DrawCommand& Command(int i) { return g_drawLists[g_drawListIndex].items[i]; }
     static const DrawCommand& Last() { return Command(Recorded() - 1); }
 
-    static void FillScreen(float r, float g, float b)
-    {
-        SysFillRect(0, 0, 800, 600, r, g, b, 1.0f);
-    }
+    static void FillScreen(float r, float g, float b) { SysFillRect(0, 0, 800, 600, r, g, b, 1.0f); }
 
     std::string pack_;
 };

@@ -26,7 +26,10 @@ inline void PutText(std::vector<uint8_t>& b, size_t off, const std::string& text
 
 // Offsets as the format lays them out.
 inline size_t Group(int g, int field) { return 8 + 20 * static_cast<size_t>(g) + 4 * static_cast<size_t>(field); }
-inline size_t Formation(int f, int field) { return 108 + 1636 * static_cast<size_t>(f) + 4 * static_cast<size_t>(field); }
+inline size_t Formation(int f, int field)
+{
+    return 108 + 1636 * static_cast<size_t>(f) + 4 * static_cast<size_t>(field);
+}
 inline size_t Entry(int f, int e, int field)
 {
     return 108 + 1636 * static_cast<size_t>(f) + 36 + 32 * static_cast<size_t>(e) + 4 * static_cast<size_t>(field);
@@ -46,8 +49,8 @@ inline size_t AttackerScore(int slot) { return 117632 + 4 * static_cast<size_t>(
 inline std::vector<uint8_t> MinimalLevel()
 {
     std::vector<uint8_t> b(117656, 0);
-    PutI32(b, 0, 1);            // LEVEL_FORMATION
-    PutI32(b, Anim(0, 0), 1);   // attacker animation 0: one frame
+    PutI32(b, 0, 1);           // LEVEL_FORMATION
+    PutI32(b, Anim(0, 0), 1);  // attacker animation 0: one frame
     return b;
 }
 
@@ -62,7 +65,7 @@ inline std::vector<uint8_t> SampleLevel()
     for (int i = 0; i < 5; ++i) {
         PutI32(b, Group(1, i), group1[i]);
     }
-    PutI32(b, 88, 11);  // first reserved integer
+    PutI32(b, 88, 11);   // first reserved integer
     PutI32(b, 104, -4);  // last reserved integer
     const int32_t form0[9] = {-100, 20, 10, 8, 2, 256, -128, 3, 0};
     for (int i = 0; i < 9; ++i) {
@@ -87,7 +90,7 @@ inline std::vector<uint8_t> SampleLevel()
             PutI32(b, Point(0, p, i), points[p][i]);
         }
     }
-    PutI32(b, Point(1, 0, 2), 6);   // PATH_LEAVE
+    PutI32(b, Point(1, 0, 2), 6);  // PATH_LEAVE
     PutI32(b, Point(1, 0, 4), 40);
     b[kName] = 10;
     PutText(b, kName + 1, "Deep Space");

@@ -3,22 +3,22 @@
 // moves by hand; and a fresh game state for each test.
 #pragma once
 
+#include "core/frameroutines.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
-#include "core/frameroutines.h"
 #include "game/gamemain.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"
-#include "core/session.h"
-#include "core/settings.h"
 #include "persist/settingsfile.h"
+#include "platform/input.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/levelformat.h"
-#include "platform/input.h"
 #include "playfield/player.h"
 
 #include <SDL3/SDL.h>

@@ -70,8 +70,9 @@ inline std::string ShotCountsDiffer()
     std::string why;
     for (int p = 0; p < kPlayerSlots; ++p) {
         if (sums[static_cast<size_t>(p)] != g_players[static_cast<size_t>(p)].shotsInFlight) {
-            why += "player " + std::to_string(p) + ": " + std::to_string(g_players[static_cast<size_t>(p)].shotsInFlight) +
-                   " in flight, active counts " + std::to_string(sums[static_cast<size_t>(p)]) + "\n";
+            why += "player " + std::to_string(p) + ": " +
+                   std::to_string(g_players[static_cast<size_t>(p)].shotsInFlight) + " in flight, active counts " +
+                   std::to_string(sums[static_cast<size_t>(p)]) + "\n";
         }
     }
     return why;

@@ -22,7 +22,8 @@ inline std::string WavBytes(int frames, int rate = 44100, int channels = 1)
 {
     std::vector<int16_t> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels));
     for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<int16_t>(3000.0 * std::sin(static_cast<double>(i / static_cast<size_t>(channels)) * 0.05));
+        samples[i] =
+            static_cast<int16_t>(3000.0 * std::sin(static_cast<double>(i / static_cast<size_t>(channels)) * 0.05));
     }
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::string out;

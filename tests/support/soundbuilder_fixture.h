@@ -46,8 +46,10 @@ inline double MeasurePitch(const std::vector<int16_t>& interleaved, int channels
         const double a = interleaved[(i - 1) * size_t(channels)], b = interleaved[i * size_t(channels)];
         if (a < 0 && b >= 0) {
             const double t = double(i - 1) + a / (a - b);
-            if (first < 0) first = t;
-            else ++crossings;
+            if (first < 0)
+                first = t;
+            else
+                ++crossings;
             last = t;
         }
     }

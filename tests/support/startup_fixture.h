@@ -22,22 +22,30 @@ struct PictureSize {
 // The sheets whose hit masks the collision code reads with a fixed size get
 // exactly that size; every other picture is 2 x 2.
 inline const std::map<std::string, PictureSize> kExactSizes = {
-    {"fighter1.tga", {440, 27}}, {"fighter2.tga", {440, 27}},   {"weapons_big.tga", {672, 100}},
-    {"bonuses.tga", {200, 740}}, {"diamant.tga", {64, 143}},    {"diamantbig.tga", {240, 561}},
-    {"marks.tga", {200, 140}},   {"meteors.png", {624, 717}},   {"guard.tga", {3, 5}},
+    {"fighter1.tga", {440, 27}}, {"fighter2.tga", {440, 27}}, {"weapons_big.tga", {672, 100}},
+    {"bonuses.tga", {200, 740}}, {"diamant.tga", {64, 143}},  {"diamantbig.tga", {240, 561}},
+    {"marks.tga", {200, 140}},   {"meteors.png", {624, 717}}, {"guard.tga", {3, 5}},
 };
 
 inline const std::map<std::string, std::string> kMaskPictures = {
-    {"fighter1", "fighter1.tga"}, {"fighter2", "fighter2.tga"}, {"weapons_big", "weapons_big.tga"},
-    {"bonuses", "bonuses.tga"},   {"diamant", "diamant.tga"},   {"diamantbig", "diamantbig.tga"},
-    {"marks", "marks.tga"},       {"guard", "guard.tga"},       {"meteors", "meteors.png"},
-    {"moneyship", "moneyship.tga"}, {"moneysucker2", "moneysucker2.tga"}, {"rocket", "rocket.tga"},
+    {"fighter1", "fighter1.tga"},
+    {"fighter2", "fighter2.tga"},
+    {"weapons_big", "weapons_big.tga"},
+    {"bonuses", "bonuses.tga"},
+    {"diamant", "diamant.tga"},
+    {"diamantbig", "diamantbig.tga"},
+    {"marks", "marks.tga"},
+    {"guard", "guard.tga"},
+    {"meteors", "meteors.png"},
+    {"moneyship", "moneyship.tga"},
+    {"moneysucker2", "moneysucker2.tga"},
+    {"rocket", "rocket.tga"},
 };
 
 struct FixtureOptions {
-    std::set<std::string> omit;           // pictures or masks (".hma") left out
+    std::set<std::string> omit;                  // pictures or masks (".hma") left out
     std::map<std::string, PictureSize> resized;  // pictures made another size
-    std::map<std::string, std::string> extra;  // further members, by name
+    std::map<std::string, std::string> extra;    // further members, by name
 };
 
 // A data folder whose pack holds every start-up picture and most masks, and

@@ -214,17 +214,22 @@ TEST_F(LevelChecksTest, EveryBrokenFormationRuleIsNamed)
     const Case cases[] = {
         {"path without an end", [](LevelFileImage& l, FakePack&) { l.paths[0][size_t(l.pathPointCounts[0] - 1)] = {}; },
          "does not end with PATH_STOP of duration 100"},
-        {"a hold of 100 frames is not an end", [](LevelFileImage& l, FakePack&) {
-             l.paths[0][size_t(l.pathPointCounts[0] - 1)] = {0, 0, PATH_STOP, 0, 99}; },
+        {"a hold of 100 frames is not an end",
+         [](LevelFileImage& l, FakePack&) {
+             l.paths[0][size_t(l.pathPointCounts[0] - 1)] = {0, 0, PATH_STOP, 0, 99};
+         },
          "does not end with PATH_STOP of duration 100"},
-        {"leave in a formation level", [](LevelFileImage& l, FakePack&) {
-             l.paths[0][size_t(l.pathPointCounts[0] - 1)] = {0, 0, PATH_LEAVE, 0, 1}; },
+        {"leave in a formation level",
+         [](LevelFileImage& l, FakePack&) {
+             l.paths[0][size_t(l.pathPointCounts[0] - 1)] = {0, 0, PATH_LEAVE, 0, 1};
+         },
          "never take"},
-        {"path ends far from the places", [](LevelFileImage& l, FakePack&) {
-             for (int e = 0; e < 4; ++e) l.formations[0].entries[size_t(e)].x += 240; },
+        {"path ends far from the places",
+         [](LevelFileImage& l, FakePack&) {
+             for (int e = 0; e < 4; ++e) l.formations[0].entries[size_t(e)].x += 240;
+         },
          "pixels from its formation's places"},
-        {"path flies off the side", [](LevelFileImage& l, FakePack&) { l.paths[0][0].accelX += 256; },
-         "free attacker"},
+        {"path flies off the side", [](LevelFileImage& l, FakePack&) { l.paths[0][0].accelX += 256; }, "free attacker"},
         {"slot names a missing set", [](LevelFileImage& l, FakePack&) { l.formations[0].entries[1].slot = 3; },
          "graphic slot 3 names no set"},
         {"named slots with a gap", [](LevelFileImage& l, FakePack&) { SetGfxName(l, 4, "gfx\\alien01.tga"); },
@@ -242,13 +247,19 @@ TEST_F(LevelChecksTest, EveryBrokenFormationRuleIsNamed)
          "outside the play area"},
         {"armour that never dives", [](LevelFileImage& l, FakePack&) { l.formations[0].entries[0].diveChance = 0; },
          "must be able to dive"},
-        {"too many aliens", [](LevelFileImage& l, FakePack&) { l.groups[0] = {148, 1, 10, 1000, 0}; },
+        {"too many aliens",
+         [](LevelFileImage& l, FakePack&) {
+             l.groups[0] = {148, 1, 10, 1000, 0};
+         },
          "a field holds 150"},
-        {"too many attacker frames", [](LevelFileImage& l, FakePack&) {
+        {"too many attacker frames",
+         [](LevelFileImage& l, FakePack&) {
              l.groups[1] = {1, 2, 10, 1000, 0};
-             l.anims[1] = {8, 0, {}}; },
+             l.anims[1] = {8, 0, {}};
+         },
          "keep clear of the shot cells"},
-        {"a boss path in a formation level", [](LevelFileImage& l, FakePack&) { l.formations[0].kind = FORMATION_BOSS_PATH; },
+        {"a boss path in a formation level",
+         [](LevelFileImage& l, FakePack&) { l.formations[0].kind = FORMATION_BOSS_PATH; },
          "belongs to boss levels only"},
         {"formation count past its table", [](LevelFileImage& l, FakePack&) { l.formationCount = 26; }, "file:"},
     };
@@ -284,22 +295,26 @@ TEST_F(LevelChecksTest, EveryBrokenBossRuleIsNamed)
         const char* rule;
     };
     const Case cases[] = {
-        {"own path not at formation 0", [](LevelFileImage& l) { std::swap(l.formations[0].kind, l.formations[1].kind); },
+        {"own path not at formation 0",
+         [](LevelFileImage& l) { std::swap(l.formations[0].kind, l.formations[1].kind); },
          "formation 0 is not the boss's own path"},
         {"a second return path", [](LevelFileImage& l) { l.formations[3].kind = FORMATION_BOSS_RETURN; },
          "2 return paths"},
-        {"own path without an end", [](LevelFileImage& l) {
+        {"own path without an end",
+         [](LevelFileImage& l) {
              for (int i = 1; i < l.pathPointCounts[0]; ++i) l.paths[0][size_t(i)].duration = 5;
              l.pathPointCounts[0] = 150;
-             for (int i = 0; i < 150; ++i) l.paths[0][size_t(i)].duration = 5; },
+             for (int i = 0; i < 150; ++i) l.paths[0][size_t(i)].duration = 5;
+         },
          "never finds its home"},
-        {"port shots too slow", [](LevelFileImage& l) { l.formations[2].entries[0].hitPoints = 9; },
-         "shot speed"},
+        {"port shots too slow", [](LevelFileImage& l) { l.formations[2].entries[0].hitPoints = 9; }, "shot speed"},
         {"port without a direction", [](LevelFileImage& l) { l.formations[2].entries[1] = {}; },
          "entry 1 has no direction"},
-        {"eleven gun mounts", [](LevelFileImage& l) {
+        {"eleven gun mounts",
+         [](LevelFileImage& l) {
              for (int f = 4; f < 15; ++f) l.formations[size_t(f)].kind = FORMATION_GUNS_B;
-             l.formationCount = 15; },
+             l.formationCount = 15;
+         },
          "more than 10 gun mounts in group B"},
         {"an ordinary formation", [](LevelFileImage& l) { l.formations[3].kind = FORMATION_ORDINARY; },
          "which a boss level never flies"},

@@ -55,8 +55,10 @@ TEST(SoundChecks, EverydayRulesNameTheCheckThatFails)
     };
     for (const Case& c : cases) {
         const Failures f = CheckEveryday(c.pcm, c.loops);
-        if (c.check) EXPECT_TRUE(Names(f, c.check)) << c.what << ": " << Show(f);
-        else EXPECT_TRUE(f.empty()) << c.what << ": " << Show(f);
+        if (c.check)
+            EXPECT_TRUE(Names(f, c.check)) << c.what << ": " << Show(f);
+        else
+            EXPECT_TRUE(f.empty()) << c.what << ": " << Show(f);
     }
 }
 
@@ -79,7 +81,8 @@ TEST(SoundChecks, LoopSeams)
 TEST(SoundChecks, EffectLengthIsMeasuredAtItsPlaybackRate)
 {
     const Pcm shot = Tone(880, 0.2, 0.2);
-    EXPECT_TRUE(CheckEffect(shot, Family::Shot, 44100, 44100).empty()) << Show(CheckEffect(shot, Family::Shot, 44100, 44100));
+    EXPECT_TRUE(CheckEffect(shot, Family::Shot, 44100, 44100).empty())
+        << Show(CheckEffect(shot, Family::Shot, 44100, 44100));
     // Played at 17,500 Hz the same samples last 0.5 s: too long to fire in rapid succession.
     EXPECT_TRUE(Names(CheckEffect(shot, Family::Shot, 17500, 17500), "length"));
     // A range of rates is checked at both ends.
@@ -153,7 +156,8 @@ TEST(SoundChecks, TunesAndTheirMp3s)
     Pcm tune = Tone(441, 10.0, 0.3, 44100, 2, 0.0);
     EXPECT_TRUE(CheckTune(tune, info, TunePlan{10.0, 120, 6}).size() == 1u);  // libxmp's 2 s against the plan
     info.durationMs = 10000;
-    EXPECT_TRUE(CheckTune(tune, info, TunePlan{10.0, 120, 6}).empty()) << Show(CheckTune(tune, info, TunePlan{10.0, 120, 6}));
+    EXPECT_TRUE(CheckTune(tune, info, TunePlan{10.0, 120, 6}).empty())
+        << Show(CheckTune(tune, info, TunePlan{10.0, 120, 6}));
     EXPECT_TRUE(Names(CheckTune(tune, info, TunePlan{13.0, 120, 6}), "length"));
     EXPECT_TRUE(Names(CheckTune(tune, info, TunePlan{10.0, 125, 6}), "tempo"));
     std::fill(tune.samples.begin() + 2 * 44100 * 2, tune.samples.begin() + 7 * 44100 * 2, 0);
@@ -168,12 +172,9 @@ TEST(SoundChecks, SizeBudget)
         const char* over;  // nullptr: within budget
     };
     const Case cases[] = {
-        {{6 * MB, 5 * MB, 1 * MB, 20 * MB}, nullptr},
-        {{9 * MB, 1 * MB, 1 * MB, 1 * MB}, "effects"},
-        {{1 * MB, 7 * MB, 1 * MB, 1 * MB}, "voices"},
-        {{1 * MB, 1 * MB, 4 * MB, 1 * MB}, "modules"},
-        {{1 * MB, 1 * MB, 1 * MB, 24 * MB}, "MP3s"},
-        {{8 * MB, 6 * MB, 3 * MB, 23 * MB + MB / 2}, "MP3s"},
+        {{6 * MB, 5 * MB, 1 * MB, 20 * MB}, nullptr}, {{9 * MB, 1 * MB, 1 * MB, 1 * MB}, "effects"},
+        {{1 * MB, 7 * MB, 1 * MB, 1 * MB}, "voices"}, {{1 * MB, 1 * MB, 4 * MB, 1 * MB}, "modules"},
+        {{1 * MB, 1 * MB, 1 * MB, 24 * MB}, "MP3s"},  {{8 * MB, 6 * MB, 3 * MB, 23 * MB + MB / 2}, "MP3s"},
     };
     for (const Case& c : cases) {
         const Failures f = CheckBudget(c.sizes);
@@ -181,7 +182,8 @@ TEST(SoundChecks, SizeBudget)
             EXPECT_TRUE(f.empty()) << Show(f);
             continue;
         }
-        EXPECT_TRUE(std::any_of(f.begin(), f.end(), [&](const std::string& s) { return s.find(c.over) != std::string::npos; }))
+        EXPECT_TRUE(
+            std::any_of(f.begin(), f.end(), [&](const std::string& s) { return s.find(c.over) != std::string::npos; }))
             << c.over << ": " << Show(f);
     }
     // Each part within its own budget, the whole over 40 MB.

@@ -17,19 +17,19 @@ namespace {
 TEST(SoundRecipes, RefusesWhatItCannotMake)
 {
     const char* const bad[] = {
-        "zap shot",                                   // no rate
-        "zap blast 44100 wave=sine",                  // no such family
-        "zap shot 2000 wave=sine",                    // rate out of range
-        "zap shot 30000-20000 wave=sine",             // a range the wrong way round
-        "zap shot 44100 wave=organ",                  // no such wave
-        "zap shot 44100 f=440>",                      // half a sweep
-        "zap shot 44100 f=4x0",                       // a slip of the finger
-        "zap shot 44100 f=1>2>3>4",                   // one point too many
-        "zap shot 44100 duty=0.1>0.2>0.3",            // duty sweeps have no middle
-        "zap shot 44100 arp=0,4,7",                   // an arpeggio without its step time
-        "zap shot 44100 volume=3",                    // no such key
-        "zap shot 44100 a=0 h=0 d=0",                 // no length
-        "+ wave=sine",                                // a layer before any sound
+        "zap shot",                         // no rate
+        "zap blast 44100 wave=sine",        // no such family
+        "zap shot 2000 wave=sine",          // rate out of range
+        "zap shot 30000-20000 wave=sine",   // a range the wrong way round
+        "zap shot 44100 wave=organ",        // no such wave
+        "zap shot 44100 f=440>",            // half a sweep
+        "zap shot 44100 f=4x0",             // a slip of the finger
+        "zap shot 44100 f=1>2>3>4",         // one point too many
+        "zap shot 44100 duty=0.1>0.2>0.3",  // duty sweeps have no middle
+        "zap shot 44100 arp=0,4,7",         // an arpeggio without its step time
+        "zap shot 44100 volume=3",          // no such key
+        "zap shot 44100 a=0 h=0 d=0",       // no length
+        "+ wave=sine",                      // a layer before any sound
     };
     for (const char* line : bad) {
         std::vector<Recipe> out;
@@ -39,9 +39,10 @@ TEST(SoundRecipes, RefusesWhatItCannotMake)
     }
     std::vector<Recipe> out;
     std::string why;
-    ASSERT_TRUE(ParseRecipes("# a comment\nzap shot 17500 wave=sine f=600>300 a=0.001 h=0.02 d=0.08 # and another\n"
-                             "+ wave=noise at=0.01 h=0.01 d=0.02\n",
-                             out, &why))
+    ASSERT_TRUE(
+        ParseRecipes("# a comment\nzap shot 17500 wave=sine f=600>300 a=0.001 h=0.02 d=0.08 # and another\n"
+                     "+ wave=noise at=0.01 h=0.01 d=0.02\n",
+                     out, &why))
         << why;
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].layers.size(), 2u);
@@ -73,9 +74,10 @@ TEST(SoundRecipes, LoopsCloseOnThemselves)
     std::vector<Recipe> out;
     std::string why;
     // Pitches, vibrato and tremolo that fit no whole number of cycles in 0.73 s.
-    ASSERT_TRUE(ParseRecipes("hum loop 44100 wave=saw f=97.3 h=0.73 lp=800 res=0.4 vib=0.4@3.3 trem=0.3@1.7\n"
-                             "+ wave=noise h=0.73 lp=300 gain=-10\n",
-                             out, &why))
+    ASSERT_TRUE(
+        ParseRecipes("hum loop 44100 wave=saw f=97.3 h=0.73 lp=800 res=0.4 vib=0.4@3.3 trem=0.3@1.7\n"
+                     "+ wave=noise h=0.73 lp=300 gain=-10\n",
+                     out, &why))
         << why;
     const Pcm pcm = RenderRecipe(out[0]);
     const Failures f = CheckEffect(pcm, Family::Loop, 44100, 44100);

@@ -17,7 +17,10 @@ using namespace soundtest;
 
 namespace {
 
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
+uint32_t U32(const std::vector<uint8_t>& b, size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
 uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 struct WavCase {
@@ -29,7 +32,8 @@ TEST(SoundWav, HeaderFieldsAndRoundTrip)
 {
     const WavCase cases[] = {{44100, 1, 1000}, {44100, 2, 333}, {22050, 1, 0}, {54000, 1, 7}};
     for (const WavCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " ch, " + std::to_string(c.frames));
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " ch, " +
+                     std::to_string(c.frames));
         Pcm p;
         p.rate = c.rate;
         p.channels = c.channels;
@@ -105,7 +109,8 @@ XmModule SineModule(const std::vector<int>& notes, int rowsPerNote)
     sine.name = "sine";
     const int period = 97;
     const double rate = 33000;
-    for (int i = 0; i < period; ++i) sine.sample.push_back(int16_t(std::lround(20000 * std::sin(2 * kPi * i / period))));
+    for (int i = 0; i < period; ++i)
+        sine.sample.push_back(int16_t(std::lround(20000 * std::sin(2 * kPi * i / period))));
     // Tune so that C-4 sounds middle C: the cycle plays at rate * 261.63 / (rate / period).
     sine.rate = rate * 261.6255653 / (rate / period);
     sine.loop = true;
@@ -157,7 +162,8 @@ TEST(SoundXm, RoundTripThroughLibxmpKeepsCountsAndPitch)
     EXPECT_NEAR(out.Seconds(), 4 * 2 * rowsPerNote * rowSeconds, 0.05);
     EXPECT_NEAR(info.durationMs / 1000.0, out.Seconds(), 0.05);
     for (size_t k = 0; k < notes.size(); ++k) {
-        const double start = (double(k) + 0.2) * rowsPerNote * rowSeconds, end = (double(k) + 0.9) * rowsPerNote * rowSeconds;
+        const double start = (double(k) + 0.2) * rowsPerNote * rowSeconds,
+                     end = (double(k) + 0.9) * rowsPerNote * rowSeconds;
         const double hz = MeasurePitch(out.samples, 2, 44100, size_t(start * 44100), size_t(end * 44100));
         const double expected = 440.0 * std::pow(2.0, (notes[k] - 69) / 12.0);
         EXPECT_NEAR(Cents(hz, expected), 0.0, 3.0) << "note " << notes[k] << ": " << hz << " Hz";

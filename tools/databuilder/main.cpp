@@ -24,8 +24,8 @@
 #include "art/catalogue.h"
 #include "art/encode.h"
 #include "art/font.h"
-#include "levels/levels.h"
 #include "art/sheets.h"
+#include "levels/levels.h"
 #include "writers.h"
 
 namespace fs = std::filesystem;
@@ -130,14 +130,22 @@ int main(int argc, char** argv)
     int zoom = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i];
-        if (key == "--data") dataDir = argv[i + 1];
-        else if (key == "--icon") iconPath = argv[i + 1];
-        else if (key == "--fonts") art::SetFontFolder(argv[i + 1]);
-        else if (key == "--sheets") sheetDir = argv[i + 1];
-        else if (key == "--levels") levelDir = argv[i + 1];
-        else if (key == "--preview") previewDir = argv[i + 1];
-        else if (key == "--only") only = argv[i + 1];
-        else if (key == "--zoom") zoom = std::max(1, std::atoi(argv[i + 1]));
+        if (key == "--data")
+            dataDir = argv[i + 1];
+        else if (key == "--icon")
+            iconPath = argv[i + 1];
+        else if (key == "--fonts")
+            art::SetFontFolder(argv[i + 1]);
+        else if (key == "--sheets")
+            sheetDir = argv[i + 1];
+        else if (key == "--levels")
+            levelDir = argv[i + 1];
+        else if (key == "--preview")
+            previewDir = argv[i + 1];
+        else if (key == "--only")
+            only = argv[i + 1];
+        else if (key == "--zoom")
+            zoom = std::max(1, std::atoi(argv[i + 1]));
         else {
             std::fprintf(stderr, "databuilder: unknown option %s\n", key.c_str());
             return 2;
@@ -242,8 +250,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!sheetDir.empty() && (!WriteContactSheets(all, sheetDir.string()) ||
-                              !WriteAlienContactSheets(all, sheetDir.string()))) {
+    if (!sheetDir.empty() &&
+        (!WriteContactSheets(all, sheetDir.string()) || !WriteAlienContactSheets(all, sheetDir.string()))) {
         std::fprintf(stderr, "databuilder: cannot write the contact sheets\n");
         return 1;
     }

@@ -37,9 +37,9 @@ std::vector<uint8_t> EncodeTga(std::span<const uint8_t> rgba, int width, int hei
 {
     std::vector<uint8_t> out;
     out.reserve(18 + size_t(width) * size_t(height) * 4);
-    out.push_back(0);  // no image id
-    out.push_back(0);  // no colour map
-    out.push_back(2);  // uncompressed true colour
+    out.push_back(0);                              // no image id
+    out.push_back(0);                              // no colour map
+    out.push_back(2);                              // uncompressed true colour
     for (int i = 0; i < 5; ++i) out.push_back(0);  // colour map spec
     Put16(out, 0);                                 // x origin
     Put16(out, 0);                                 // y origin
@@ -121,12 +121,12 @@ std::vector<uint8_t> MakeUstarHeader(const std::string& name, uint64_t size)
 {
     std::vector<uint8_t> h(512, 0);
     std::memcpy(&h[0], name.data(), std::min<size_t>(name.size(), 100));
-    Octal(&h[100], 8, 0644);    // mode
-    Octal(&h[108], 8, 0);       // uid
-    Octal(&h[116], 8, 0);       // gid
-    Octal(&h[124], 12, size);   // size
-    Octal(&h[136], 12, 0);      // mtime: fixed, so the same data gives the same bytes
-    h[156] = '0';               // plain file
+    Octal(&h[100], 8, 0644);   // mode
+    Octal(&h[108], 8, 0);      // uid
+    Octal(&h[116], 8, 0);      // gid
+    Octal(&h[124], 12, size);  // size
+    Octal(&h[136], 12, 0);     // mtime: fixed, so the same data gives the same bytes
+    h[156] = '0';              // plain file
     std::memcpy(&h[257], "ustar", 6);
     h[263] = '0';
     h[264] = '0';

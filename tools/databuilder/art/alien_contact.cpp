@@ -28,7 +28,8 @@ const Col kText = Hex(0xc8d0e0);
 // One cell of the sheet, enlarged by zoom, on its own backing.
 void Cell(Canvas& page, const Canvas& sheet, int sx, int sy, int w, int h, int x, int y, int zoom)
 {
-    PaintRect(page, x, y, x + w * zoom, y + h * zoom, [](Vec) { return kCellBack; }, Mode::Replace);
+    PaintRect(
+        page, x, y, x + w * zoom, y + h * zoom, [](Vec) { return kCellBack; }, Mode::Replace);
     for (int j = 0; j < h * zoom; ++j)
         for (int i = 0; i < w * zoom; ++i) {
             Col s = sheet.At(sx + i / zoom, sy + j / zoom);
@@ -105,7 +106,8 @@ bool WriteAlienContactSheets(const std::vector<const Picture*>& pictures, const 
     const int width = kLabelW + 16 * 34 + 2 * kGap + 7 * 66 + 8;
     for (int page = 0; page < pages; ++page) {
         Canvas c(width, kPerPage * kBandH + 8, 1);
-        PaintAll(c, [](Vec) { return kSpace; }, Mode::Replace);
+        PaintAll(
+            c, [](Vec) { return kSpace; }, Mode::Replace);
         for (int k = 0; k < kPerPage; ++k) {
             size_t i = size_t(page * kPerPage + k);
             if (i >= designs.size()) break;
@@ -122,7 +124,8 @@ bool WriteAlienContactSheets(const std::vector<const Picture*>& pictures, const 
     // The bosses: four frames each, halves put together as the game draws them.
     const int bw = 256, bh = 128, rowH = bh + 24;
     Canvas c(kLabelW + 4 * (bw + kGap) + 2 * 34 + 3 * 34 + 16, 5 * rowH + 8, 1);
-    PaintAll(c, [](Vec) { return kSpace; }, Mode::Replace);
+    PaintAll(
+        c, [](Vec) { return kSpace; }, Mode::Replace);
     for (int b = 1; b <= 5; ++b) {
         int y = 4 + (b - 1) * rowH;
         char label[32];
@@ -141,7 +144,8 @@ bool WriteAlienContactSheets(const std::vector<const Picture*>& pictures, const 
                 int sx = kLabelW + 4 * (bw + kGap) + 8;
                 for (int f = 0; f < 4; ++f) Cell(c, sheet, 32 * f, 64, 32, 32, sx + (f % 2) * 34, y + (f / 2) * 34, 1);
                 const int port[6][2] = {{512, 0}, {512, 32}, {512, 64}, {544, 0}, {544, 32}, {544, 64}};
-                for (int f = 0; f < 6; ++f) Cell(c, sheet, port[f][0], port[f][1], 32, 32, sx + 70 + (f % 3) * 34, y + (f / 3) * 34, 1);
+                for (int f = 0; f < 6; ++f)
+                    Cell(c, sheet, port[f][0], port[f][1], 32, 32, sx + 70 + (f % 3) * 34, y + (f / 3) * 34, 1);
             }
         }
     }
@@ -149,7 +153,8 @@ bool WriteAlienContactSheets(const std::vector<const Picture*>& pictures, const 
 
     // Each boss's first frame enlarged twice, for the detail.
     Canvas big(2 * (2 * bw + 8) + 8, 3 * (2 * bh + 8) + 8, 1);
-    PaintAll(big, [](Vec) { return kSpace; }, Mode::Replace);
+    PaintAll(
+        big, [](Vec) { return kSpace; }, Mode::Replace);
     for (int b = 1; b <= 5; ++b) {
         char name[32];
         std::snprintf(name, sizeof name, "boss%d_1.tga", b);

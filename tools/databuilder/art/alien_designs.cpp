@@ -45,8 +45,10 @@ void DrawWasp(Pen& pen, float ph)
     Sdf thorax = Ellipse({0, 0.5f}, 3.8f, 3.6f);
     Sdf head = Ellipse({0, 6.2f}, 3.9f, 3.2f);
     Sdf mand = MirrorX(Cone({1.6f, 8.4f}, {0.6f, 11.6f}, 1.0f, 0.3f), 0);
-    Sdf legs = MirrorX(Union({Leg({2.5f, 0.5f}, {5.5f, 2.5f}, {6.5f, 6}, 0.5f, 0.3f), Leg({2.4f, 2}, {4.8f, 5.5f}, {4.6f, 9.5f}, 0.5f, 0.3f),
-                              Leg({2.5f, -1}, {5.8f, -2.5f}, {7.5f, -0.5f}, 0.5f, 0.3f)}), 0);
+    Sdf legs = MirrorX(Union({Leg({2.5f, 0.5f}, {5.5f, 2.5f}, {6.5f, 6}, 0.5f, 0.3f),
+                              Leg({2.4f, 2}, {4.8f, 5.5f}, {4.6f, 9.5f}, 0.5f, 0.3f),
+                              Leg({2.5f, -1}, {5.8f, -2.5f}, {7.5f, -0.5f}, 0.5f, 0.3f)}),
+                       0);
     Sdf all = Union({abdomen, thorax, head, mand, legs});
     pen.Rim(all, 0.7f, kInk);
     pen.Fill(legs, Hex(0x2a2018));
@@ -75,7 +77,8 @@ void DrawScarab(Pen& pen, float ph)
     float step = Wave(ph);
     Sdf legs = MirrorX(Union({Leg({4, -4}, {9, -6 + step}, {11, -10 + step}, 0.8f, 0.5f),
                               Leg({4, 0}, {10, 1 - step}, {13, -1 - step}, 0.8f, 0.5f),
-                              Leg({3.5f, 4}, {9, 6 + step}, {10, 10 + step}, 0.8f, 0.5f)}), 0);
+                              Leg({3.5f, 4}, {9, 6 + step}, {10, 10 + step}, 0.8f, 0.5f)}),
+                       0);
     // The wing cases part a little to show the glowing wings beneath.
     Sdf caseL = Rotate(Intersect(Ellipse({-0.2f, -3}, 7.2f, 9.8f), Box({-4, -3}, {4, 11})), {0, -8}, -5 * open);
     Sdf caseR = Rotate(Intersect(Ellipse({0.2f, -3}, 7.2f, 9.8f), Box({4, -3}, {4, 11})), {0, -8}, 5 * open);
@@ -124,7 +127,8 @@ void DrawSaucer(Pen& pen, float ph)
         pen.Glow(p, 2.0f + 1.2f * on, WithAlpha(lamp, 0.25f + 0.65f * on), 1.6f);
     }
     Sdf dome = Circle({0, 0}, 6.4f);
-    pen.Round(dome, pen.Radial({-2.2f, -2.4f}, 9, {{0, Hex(0xc8ffff)}, {0.35f, Hex(0x30b8d8)}, {1, Hex(0x032438)}}), 5, 1.3f, 0.5f, 26);
+    pen.Round(dome, pen.Radial({-2.2f, -2.4f}, 9, {{0, Hex(0xc8ffff)}, {0.35f, Hex(0x30b8d8)}, {1, Hex(0x032438)}}), 5,
+              1.3f, 0.5f, 26);
     // The pilot under the glass, looking down at the player.
     Sdf pilot = Union(Ellipse({0, 0.6f}, 3.0f, 3.4f), Ellipse({0, -3.2f}, 2.2f, 1.6f));
     pen.Fill(pilot, Hex(0x0a2a20, 0.85f));
@@ -134,7 +138,8 @@ void DrawSaucer(Pen& pen, float ph)
         pen.Glow(e, 1.6f, Hex(0x60ff90, 0.4f + 0.3f * Pulse(ph)), 1.5f);
     }
     // Glass highlight over it all.
-    pen.Fill(dome, pen.Radial({-2.6f, -3.0f}, 6, {{0, Hex(0xffffff, 0.55f)}, {0.45f, Hex(0xffffff, 0.08f)}, {1, Hex(0xffffff, 0.0f)}}));
+    pen.Fill(dome, pen.Radial({-2.6f, -3.0f}, 6,
+                              {{0, Hex(0xffffff, 0.55f)}, {0.45f, Hex(0xffffff, 0.08f)}, {1, Hex(0xffffff, 0.0f)}}));
     if (pen.Big()) {
         for (int i = 0; i < 12; ++i) {
             Vec d = Rot({0, -1}, i * 30.0f + 15);
@@ -153,7 +158,8 @@ void DrawSquid(Pen& pen, float ph)
         float x0 = -3.8f + i * 1.52f;
         float sw = Wave(ph, i * 0.13f) * 2.2f;
         float spread = (i - 2.5f) * 1.5f;
-        tent.push_back(Bezier({x0, 2}, {x0 + spread * 0.4f, 7}, {x0 + spread + sw, 11}, {x0 + spread * 1.3f - sw, 15.2f}, 1.2f, 0.35f, 16));
+        tent.push_back(Bezier({x0, 2}, {x0 + spread * 0.4f, 7}, {x0 + spread + sw, 11},
+                              {x0 + spread * 1.3f - sw, 15.2f}, 1.2f, 0.35f, 16));
     }
     float reach = Wave(ph, 0.25f);
     tent.push_back(MirrorX(Bezier({2, 2}, {7, 5}, {9 + reach, 10}, {7 + reach, 14.5f}, 0.8f, 1.0f, 16), 0));
@@ -182,8 +188,16 @@ void DrawManta(Pen& pen, float ph)
 {
     float w = Wave(ph);
     float tip = 3.2f * w;
-    Sdf wings = Polygon({{0, -7}, {6, -5.5f}, {15.4f, 1 + tip}, {11, 4 + tip * 0.6f}, {5, 5}, {0, 8.5f},
-                         {-5, 5}, {-11, 4 + tip * 0.6f}, {-15.4f, 1 + tip}, {-6, -5.5f}});
+    Sdf wings = Polygon({{0, -7},
+                         {6, -5.5f},
+                         {15.4f, 1 + tip},
+                         {11, 4 + tip * 0.6f},
+                         {5, 5},
+                         {0, 8.5f},
+                         {-5, 5},
+                         {-11, 4 + tip * 0.6f},
+                         {-15.4f, 1 + tip},
+                         {-6, -5.5f}});
     Sdf body = Ellipse({0, 0}, 4.0f, 8.5f);
     Sdf horns = MirrorX(Cone({2.6f, 7}, {3.4f, 12.5f}, 1.4f, 0.6f), 0);
     Sdf tail = Bezier({0, -7}, {0, -11}, {1.5f * w, -13}, {-1.0f * w, -15.5f}, 0.9f, 0.25f, 12);
@@ -211,12 +225,15 @@ void DrawEye(Pen& pen, float ph)
 {
     // Bony plates hold the eye; the iris looks about and the lid blinks once.
     float look = Wave(ph) * 2.2f;
-    Sdf plates = Union({Rotate(Cone({0, -9}, {0, -15.4f}, 3.2f, 0.6f), {0, 0}, 45), Rotate(Cone({0, -9}, {0, -15.4f}, 3.2f, 0.6f), {0, 0}, -45),
-                        Rotate(Cone({0, -9}, {0, -15.4f}, 3.2f, 0.6f), {0, 0}, 135), Rotate(Cone({0, -9}, {0, -15.4f}, 3.2f, 0.6f), {0, 0}, -135)});
+    Sdf plates = Union({Rotate(Cone({0, -9}, {0, -15.4f}, 3.2f, 0.6f), {0, 0}, 45),
+                        Rotate(Cone({0, -9}, {0, -15.4f}, 3.2f, 0.6f), {0, 0}, -45),
+                        Rotate(Cone({0, -9}, {0, -15.4f}, 3.2f, 0.6f), {0, 0}, 135),
+                        Rotate(Cone({0, -9}, {0, -15.4f}, 3.2f, 0.6f), {0, 0}, -135)});
     Sdf ball = Circle({0, 0}, 11.0f);
     pen.Rim(Union(plates, ball), 0.7f, kInk);
     pen.Body(plates, pen.Lit(Hex(0xd8c0a0), Hex(0x503828)), 1.6f, 0.6f);
-    pen.Round(ball, pen.Radial({-3, -3}, 16, {{0, Hex(0xffffff)}, {0.6f, Hex(0xf0d8d0)}, {1, Hex(0xa06060)}}), 7, 0.9f, 0.45f);
+    pen.Round(ball, pen.Radial({-3, -3}, 16, {{0, Hex(0xffffff)}, {0.6f, Hex(0xf0d8d0)}, {1, Hex(0xa06060)}}), 7, 0.9f,
+              0.45f);
     // Veins towards the iris.
     for (int i = 0; i < 7; ++i) {
         Vec d = Rot({0, -1}, i * 51.0f + 10);
@@ -226,7 +243,8 @@ void DrawEye(Pen& pen, float ph)
     }
     Vec iris = {look, 3.0f};
     Sdf irisS = Circle(iris, 5.2f);
-    pen.Round(irisS, pen.Radial(iris, 5.2f, {{0, Hex(0xffe040)}, {0.45f, Hex(0xff4010)}, {1, Hex(0x600808)}}), 2.5f, 0.8f, 0.7f);
+    pen.Round(irisS, pen.Radial(iris, 5.2f, {{0, Hex(0xffe040)}, {0.45f, Hex(0xff4010)}, {1, Hex(0x600808)}}), 2.5f,
+              0.8f, 0.7f);
     pen.Fill(Ellipse(iris, 1.3f, 3.0f), Hex(0x080004));
     pen.Glow(iris + Vec{-1.6f, -1.8f}, 1.5f, Hex(0xffffff, 0.9f), 1.3f);
     // The blink: the lids close to a slit and open again over three frames.
@@ -247,13 +265,19 @@ void DrawCrystal(Pen& pen, float ph)
     struct Shard {
         float deg, len, wid;
     };
-    const Shard shards[] = {{180, 15.4f, 3.4f}, {120, 12.5f, 3.0f}, {-120, 12.5f, 3.0f}, {50, 11.0f, 2.6f}, {-50, 11.0f, 2.6f}, {0, 9.5f, 2.8f}};
+    const Shard shards[] = {{180, 15.4f, 3.4f}, {120, 12.5f, 3.0f}, {-120, 12.5f, 3.0f},
+                            {50, 11.0f, 2.6f},  {-50, 11.0f, 2.6f}, {0, 9.5f, 2.8f}};
     std::vector<Sdf> parts;
     for (size_t i = 0; i < std::size(shards); ++i) {
         const Shard& s = shards[i];
         // The shards breathe in and out in turn.
         float len = s.len - 0.9f + 0.9f * Pulse(ph, i * 0.37f);
-        Sdf sh = Polygon({{0, 0}, {s.wid, -len * 0.3f}, {s.wid * 0.8f, -len * 0.8f}, {0, -len}, {-s.wid * 0.8f, -len * 0.8f}, {-s.wid, -len * 0.3f}});
+        Sdf sh = Polygon({{0, 0},
+                          {s.wid, -len * 0.3f},
+                          {s.wid * 0.8f, -len * 0.8f},
+                          {0, -len},
+                          {-s.wid * 0.8f, -len * 0.8f},
+                          {-s.wid, -len * 0.3f}});
         parts.push_back(Rotate(sh, {0, 0}, s.deg));
     }
     Sdf core = Polygon({{0, -5.5f}, {4.8f, -2.5f}, {4.8f, 2.5f}, {0, 5.5f}, {-4.8f, 2.5f}, {-4.8f, -2.5f}});
@@ -271,7 +295,8 @@ void DrawCrystal(Pen& pen, float ph)
         Vec at = Rot({0, -1}, s.deg) * (s.len * (0.2f + 0.6f * run));
         pen.Glow(at, 2.6f, Hex(0x80f0ff, 0.75f * (1 - run)), 1.5f);
     }
-    pen.Body(core, pen.Radial({0, 0}, 6, {{0, Hex(0xffffff)}, {0.5f, Hex(0xff90ff)}, {1, Hex(0x8020c0)}}), 2.0f, 1.2f, 0.6f, 40);
+    pen.Body(core, pen.Radial({0, 0}, 6, {{0, Hex(0xffffff)}, {0.5f, Hex(0xff90ff)}, {1, Hex(0x8020c0)}}), 2.0f, 1.2f,
+             0.6f, 40);
     pen.Glow({0, 0}, 4.5f, Hex(0xffffff, 0.4f + 0.5f * glow), 1.5f);
     // A star glint on the longest shard's tip once a cycle.
     float glint = std::max(0.0f, 1 - std::fabs(ph - 0.2f) * 5);
@@ -343,7 +368,10 @@ void DrawJelly(Pen& pen, float ph)
     pen.Rim(all, 0.5f, Hex(0x02060c, 0.6f));
     pen.Fill(arms, Hex(0x9ff4ff, 0.75f));
     pen.Body(oral, pen.Lit(Hex(0xc0f8ff, 0.85f), Hex(0x2890c0, 0.85f)), 0.8f, 0.6f);
-    pen.Round(bell, pen.Radial({-3, -7}, 14, {{0, Hex(0xe8ffff, 0.9f)}, {0.5f, Hex(0x40c0f0, 0.78f)}, {1, Hex(0x0a3a80, 0.85f)}}), 5, 1.2f, 0.5f, 30);
+    pen.Round(
+        bell,
+        pen.Radial({-3, -7}, 14, {{0, Hex(0xe8ffff, 0.9f)}, {0.5f, Hex(0x40c0f0, 0.78f)}, {1, Hex(0x0a3a80, 0.85f)}}),
+        5, 1.2f, 0.5f, 30);
     // Glowing canals in the bell and the lit rim.
     for (int i = 0; i < 5; ++i) {
         float x = -6 + i * 3.0f;
@@ -393,7 +421,9 @@ void DrawMoth(Pen& pen, float ph)
     for (int side = -1; side <= 1; side += 2) {
         Vec e = {side * 8.4f * k, -7.5f};
         pen.Fill(Circle(e, 3.0f * k), Hex(0x2a0a30));
-        pen.Round(Circle(e, 2.3f * k), pen.Radial(e, 2.3f * k, {{0, Hex(0xffe060)}, {0.6f, Hex(0xff8010)}, {1, Hex(0xa02808)}}), 1.2f, 0.8f, 0.7f);
+        pen.Round(Circle(e, 2.3f * k),
+                  pen.Radial(e, 2.3f * k, {{0, Hex(0xffe060)}, {0.6f, Hex(0xff8010)}, {1, Hex(0xa02808)}}), 1.2f, 0.8f,
+                  0.7f);
         pen.Glow(e, 3.6f * k, Hex(0xffa020, 0.25f + 0.35f * Pulse(ph)), 1.6f);
         Vec h = {side * 7.0f * k, 5.5f};
         pen.Fill(Circle(h, 1.5f * k), Hex(0xff9a30, 0.8f));
@@ -415,7 +445,8 @@ void DrawMoth(Pen& pen, float ph)
 void DrawDrone(Pen& pen, float ph)
 {
     Sdf arms = Union(Capsule({-8.6f, -8.6f}, {8.6f, 8.6f}, 1.4f), Capsule({8.6f, -8.6f}, {-8.6f, 8.6f}, 1.4f));
-    Sdf hubs = Union({Circle({-8.6f, -8.6f}, 2.4f), Circle({8.6f, -8.6f}, 2.4f), Circle({-8.6f, 8.6f}, 2.4f), Circle({8.6f, 8.6f}, 2.4f)});
+    Sdf hubs = Union({Circle({-8.6f, -8.6f}, 2.4f), Circle({8.6f, -8.6f}, 2.4f), Circle({-8.6f, 8.6f}, 2.4f),
+                      Circle({8.6f, 8.6f}, 2.4f)});
     Sdf pod = Union(Circle({0, 0}, 6.2f), Box({0, 4.5f}, {3.4f, 3.0f}, 1.4f));
     Sdf all = Union({arms, hubs, pod});
     pen.Rim(all, 0.7f, kInk);
@@ -434,7 +465,8 @@ void DrawDrone(Pen& pen, float ph)
     pen.Stroke(Box({0, -1}, {4.2f, 0.01f}), 0.5f, Hex(0x401800, 0.6f));
     Sdf lens = Circle({0, 4.5f}, 2.5f);
     pen.Fill(Circle({0, 4.5f}, 3.1f), Hex(0x202428));
-    pen.Round(lens, pen.Radial({-0.8f, 3.6f}, 3, {{0, Hex(0xffd0c0)}, {0.4f, Hex(0xff2010)}, {1, Hex(0x400000)}}), 2, 1.3f, 0.6f);
+    pen.Round(lens, pen.Radial({-0.8f, 3.6f}, 3, {{0, Hex(0xffd0c0)}, {0.4f, Hex(0xff2010)}, {1, Hex(0x400000)}}), 2,
+              1.3f, 0.6f);
     pen.Glow({0, 4.5f}, 3.6f, Hex(0xff3010, 0.3f + 0.4f * Pulse(ph)), 1.5f);
     pen.Lamp({0, -3.5f}, 1.6f, Hex(0x60ff60), ph < 0.5f ? 1.0f : 0.15f);
 }
@@ -462,8 +494,12 @@ void DrawCrab(Pen& pen, float ph)
         Vec elbow = {s * 8.5f, 6.5f}, hand = {s * 6.0f, 10.5f};
         claws.push_back(Cone({s * 5, 3}, elbow, 1.6f, 1.4f));
         claws.push_back(Cone(elbow, hand, 1.4f, 2.4f));
-        Sdf upper = Rotate(Polygon({hand + Vec{-s * 0.6f, -1.5f}, hand + Vec{-s * 5.2f, 2.8f}, hand + Vec{-s * 1.6f, 2.0f}}), hand, -s * 20 * snap);
-        Sdf lower = Rotate(Polygon({hand + Vec{s * 1.5f, 0.5f}, hand + Vec{-s * 3.4f, 5.0f}, hand + Vec{-s * 0.5f, 2.4f}}), hand, s * 16 * snap);
+        Sdf upper =
+            Rotate(Polygon({hand + Vec{-s * 0.6f, -1.5f}, hand + Vec{-s * 5.2f, 2.8f}, hand + Vec{-s * 1.6f, 2.0f}}),
+                   hand, -s * 20 * snap);
+        Sdf lower =
+            Rotate(Polygon({hand + Vec{s * 1.5f, 0.5f}, hand + Vec{-s * 3.4f, 5.0f}, hand + Vec{-s * 0.5f, 2.4f}}),
+                   hand, s * 16 * snap);
         claws.push_back(Union(upper, lower));
     }
     Sdf clawU = Union(claws);
@@ -475,8 +511,10 @@ void DrawCrab(Pen& pen, float ph)
     pen.Body(shellR, pen.Lit(Hex(0xffa070), Hex(0x8a1c0a)), 3.4f, 1.0f, 0.42f, 20);
     pen.Fill(stalks, Hex(0xc04020));
     pen.Round(MirrorX(Circle({3.2f, 7.4f}, 1.2f), 0), Solid(Hex(0x141010)), 1, 1.4f);
-    for (int i = 0; i < 3; ++i) pen.Lamp({-3.0f + i * 3.0f, -4.5f + (i == 1 ? -1.0f : 0)}, 1.6f, Hex(0xffe070), Pulse(ph, i / 3.0f));
-    if (pen.Big()) pen.Stroke(MirrorX(Bezier({1, -8}, {3, -4}, {5, -1}, {7, 2}, 0.01f, 0.01f, 8), 0), 0.25f, Hex(0x400800, 0.5f));
+    for (int i = 0; i < 3; ++i)
+        pen.Lamp({-3.0f + i * 3.0f, -4.5f + (i == 1 ? -1.0f : 0)}, 1.6f, Hex(0xffe070), Pulse(ph, i / 3.0f));
+    if (pen.Big())
+        pen.Stroke(MirrorX(Bezier({1, -8}, {3, -4}, {5, -1}, {7, 2}, 0.01f, 0.01f, 8), 0), 0.25f, Hex(0x400800, 0.5f));
 }
 
 // ---- 13 dragonfly ---------------------------------------------------------------------------------
@@ -537,7 +575,8 @@ void DrawStarfish(Pen& pen, float ph)
         pen.Lamp(d * 13.5f, 1.7f, Hex(0xffe060), Pulse(ph, i * 0.2f));
     }
     Sdf mouth = Circle({0, 0}, 2.6f);
-    pen.Round(mouth, pen.Radial({0, 0}, 2.6f, {{0, Hex(0xffffc0)}, {0.5f, Hex(0xff6080)}, {1, Hex(0x600820)}}), 1.5f, 1.0f, 0.7f);
+    pen.Round(mouth, pen.Radial({0, 0}, 2.6f, {{0, Hex(0xffffc0)}, {0.5f, Hex(0xff6080)}, {1, Hex(0x600820)}}), 1.5f,
+              1.0f, 0.7f);
     pen.Glow({0, 0}, 4.0f, Hex(0xff80a0, 0.3f + 0.3f * Pulse(ph)), 1.6f);
 }
 
@@ -545,7 +584,16 @@ void DrawStarfish(Pen& pen, float ph)
 
 void DrawInterceptor(Pen& pen, float ph)
 {
-    Sdf wings = Polygon({{0, 4}, {14.8f, -3}, {15.2f, -7}, {10.5f, -6}, {5, -9}, {0, -7}, {-5, -9}, {-10.5f, -6}, {-15.2f, -7}, {-14.8f, -3}});
+    Sdf wings = Polygon({{0, 4},
+                         {14.8f, -3},
+                         {15.2f, -7},
+                         {10.5f, -6},
+                         {5, -9},
+                         {0, -7},
+                         {-5, -9},
+                         {-10.5f, -6},
+                         {-15.2f, -7},
+                         {-14.8f, -3}});
     Sdf canards = MirrorX(Polygon({{1.5f, 6}, {8, 11}, {7.5f, 13}, {1.5f, 10}}), 0);
     Sdf hull = Polygon({{0, 15.4f}, {3.2f, 8}, {4.2f, -4}, {3.6f, -12.5f}, {-3.6f, -12.5f}, {-4.2f, -4}, {-3.2f, 8}});
     Sdf nacelles = MirrorX(Box({7.5f, -7.5f}, {1.8f, 4.8f}, 1.0f), 0);
@@ -565,7 +613,8 @@ void DrawInterceptor(Pen& pen, float ph)
     pen.Body(nacelles, pen.Lit(Hex(0x5a5e6a), Hex(0x14161c)), 1.4f, 0.9f);
     pen.Body(hull, pen.Lit(Hex(0xff7078), Hex(0x5a0a14)), 2.6f, 1.0f, 0.42f, 26);
     Sdf canopy = Ellipse({0, 5.5f}, 1.7f, 3.4f);
-    pen.Round(canopy, pen.Radial({-0.6f, 4}, 4, {{0, Hex(0xe0fff8)}, {0.5f, Hex(0x30e0ff)}, {1, Hex(0x003048)}}), 1.5f, 1.3f, 0.6f);
+    pen.Round(canopy, pen.Radial({-0.6f, 4}, 4, {{0, Hex(0xe0fff8)}, {0.5f, Hex(0x30e0ff)}, {1, Hex(0x003048)}}), 1.5f,
+              1.3f, 0.6f);
     pen.Lamp({14.4f, -5.5f}, 1.5f, Hex(0xff3030), ph < 0.5f ? 1 : 0.1f);
     pen.Lamp({-14.4f, -5.5f}, 1.5f, Hex(0x30ff60), ph < 0.5f ? 0.1f : 1);
     if (pen.Big()) pen.Stroke(Capsule({0, -11}, {0, 1}, 0.01f), 0.25f, Hex(0x0c0e12, 0.6f));
@@ -597,7 +646,8 @@ void DrawBrain(Pen& pen, float ph)
     pen.Stroke(Capsule({0, -9}, {0, 5}, 0.01f), 0.5f, Hex(0x501030, 0.7f));
     pen.Glow({0, -2}, 8, Hex(0x80ffa0, 0.12f + 0.25f * aura), 1.4f);
     // Glass highlight on top.
-    pen.Fill(dome, pen.Radial({-4, -7}, 12, {{0, Hex(0xffffff, 0.45f)}, {0.35f, Hex(0xc0fff0, 0.1f)}, {1, Hex(0x80ffd0, 0.05f)}}));
+    pen.Fill(dome, pen.Radial({-4, -7}, 12,
+                              {{0, Hex(0xffffff, 0.45f)}, {0.35f, Hex(0xc0fff0, 0.1f)}, {1, Hex(0x80ffd0, 0.05f)}}));
     pen.Stroke(dome, 0.6f, Hex(0xc0ffe0, 0.5f));
 }
 
@@ -659,14 +709,17 @@ void DrawTrilobite(Pen& pen, float ph)
     // Segment grooves across the body, bowed towards the tail.
     for (int i = 0; i < 7; ++i) {
         float y = -10.5f + i * 2.0f;
-        Sdf groove = Intersect(Bezier({-10, y + 0.8f}, {-4, y - 0.6f}, {4, y - 0.6f}, {10, y + 0.8f}, 0.01f, 0.01f, 10), Offset(shell, -0.8f));
+        Sdf groove = Intersect(Bezier({-10, y + 0.8f}, {-4, y - 0.6f}, {4, y - 0.6f}, {10, y + 0.8f}, 0.01f, 0.01f, 10),
+                               Offset(shell, -0.8f));
         pen.Stroke(groove, 0.55f, Hex(0x0a1018, 0.75f));
     }
     // The head shield's edge and the raised axis, bead by bead.
-    pen.Stroke(Intersect(Bezier({-9.6f, 1.5f}, {-4, 4.0f}, {4, 4.0f}, {9.6f, 1.5f}, 0.01f, 0.01f, 10), shell), 0.7f, Hex(0x0a1018, 0.8f));
+    pen.Stroke(Intersect(Bezier({-9.6f, 1.5f}, {-4, 4.0f}, {4, 4.0f}, {9.6f, 1.5f}, 0.01f, 0.01f, 10), shell), 0.7f,
+               Hex(0x0a1018, 0.8f));
     for (int i = 0; i < 6; ++i) {
         Vec c = {0, -10.0f + i * 2.0f};
-        pen.Round(Ellipse(c, 2.3f - std::fabs(i - 3.0f) * 0.15f, 0.95f), pen.Lit(Hex(0xd0e0ec), Hex(0x3a4c5c)), 0.9f, 0.9f, 0.5f);
+        pen.Round(Ellipse(c, 2.3f - std::fabs(i - 3.0f) * 0.15f, 0.95f), pen.Lit(Hex(0xd0e0ec), Hex(0x3a4c5c)), 0.9f,
+                  0.9f, 0.5f);
     }
     Sdf glabella = Ellipse({0, 7.5f}, 3.0f, 3.6f);
     pen.Round(glabella, pen.Lit(Hex(0xe8c090), Hex(0x6a3a18)), 2.2f, 1.0f, 0.45f);
@@ -695,7 +748,8 @@ void DrawOrb(Pen& pen, float ph)
     pen.Stroke(Circle({0, 0}, 6.6f), 0.6f, Hex(0x3a2400, 0.7f));
     Sdf eye = Circle({0, 2.0f}, 4.2f);
     pen.Fill(Circle({0, 2.0f}, 4.9f), Hex(0x181008));
-    pen.Round(eye, pen.Radial({-1, 1}, 5, {{0, Hex(0xe0ffff)}, {0.35f, Hex(0x40a0ff)}, {1, Hex(0x081860)}}), 3, 1.3f, 0.6f);
+    pen.Round(eye, pen.Radial({-1, 1}, 5, {{0, Hex(0xe0ffff)}, {0.35f, Hex(0x40a0ff)}, {1, Hex(0x081860)}}), 3, 1.3f,
+              0.6f);
     pen.Glow({0, 2.0f}, 5.0f, Hex(0x60b0ff, 0.3f + 0.4f * Pulse(ph)), 1.5f);
     pen.Body(front, pen.Lit(Hex(0xffd860), Hex(0x6a4810)), 0.8f, 1.0f);
     for (int i = 0; i < 4; ++i) {
@@ -712,8 +766,16 @@ void DrawBat(Pen& pen, float ph)
     float f = Wave(ph);
     float span = 15.3f - 2.5f * std::max(0.0f, -f);
     float lift = -3.5f * f;
-    Sdf wing = MirrorX(Polygon({{2, -3}, {7, -6 + lift}, {span, -4 + lift * 1.4f}, {span - 1.0f, 1 + lift}, {12, 2.5f + lift * 0.6f},
-                                {10, 6 + lift * 0.4f}, {7.5f, 4}, {5, 8}, {2.5f, 4}}), 0);
+    Sdf wing = MirrorX(Polygon({{2, -3},
+                                {7, -6 + lift},
+                                {span, -4 + lift * 1.4f},
+                                {span - 1.0f, 1 + lift},
+                                {12, 2.5f + lift * 0.6f},
+                                {10, 6 + lift * 0.4f},
+                                {7.5f, 4},
+                                {5, 8},
+                                {2.5f, 4}}),
+                       0);
     Sdf body = Union(Ellipse({0, -1}, 3.2f, 5.5f), Circle({0, 5}, 3.2f));
     Sdf ears = MirrorX(Polygon({{1, 6}, {3.5f, 11.5f}, {3.2f, 6}}), 0);
     Sdf all = Union({wing, body, ears});
@@ -724,7 +786,8 @@ void DrawBat(Pen& pen, float ph)
         float s = float(side);
         Vec w = {s * 7, -6 + lift};
         for (Vec t : {Vec{s * span, -4 + lift * 1.4f}, Vec{s * 12, 2.5f + lift * 0.6f}, Vec{s * 7.5f, 4}})
-            pen.Fill(Cone({s * 2.5f, -2}, w, 0.6f, 0.5f), Hex(0x2a1038)), pen.Fill(Cone(w, t, 0.5f, 0.25f), Hex(0x2a1038));
+            pen.Fill(Cone({s * 2.5f, -2}, w, 0.6f, 0.5f), Hex(0x2a1038)),
+                pen.Fill(Cone(w, t, 0.5f, 0.25f), Hex(0x2a1038));
     }
     pen.Round(body, pen.Lit(Hex(0x6a4070), Hex(0x1a0820)), 2.5f, 0.5f, 0.5f);
     pen.Body(ears, pen.Lit(Hex(0x8a5aa0), Hex(0x2a1038)), 0.8f, 0.5f);
@@ -743,7 +806,8 @@ void DrawNautilus(Pen& pen, float ph)
     for (int i = 0; i < 7; ++i) {
         float x = -4.5f + i * 1.5f;
         float sw = Wave(ph, i * 0.14f) * 1.6f;
-        tent.push_back(Bezier({x, 3}, {x * 1.3f, 8}, {x * 1.6f + sw, 11}, {x * 1.9f - sw * 0.5f, 15.0f}, 0.8f, 0.3f, 12));
+        tent.push_back(
+            Bezier({x, 3}, {x * 1.3f, 8}, {x * 1.6f + sw, 11}, {x * 1.9f - sw * 0.5f, 15.0f}, 0.8f, 0.3f, 12));
     }
     Sdf arms = Union(tent);
     Sdf shell = Circle({0, -3.5f}, 11.2f);
@@ -786,7 +850,8 @@ void DrawTriDrone(Pen& pen, float ph)
     Sdf frameRing = Subtract(frame, inner);
     Sdf pods = Union({Circle(c[0] * 0.86f, 3.2f), Circle(c[1] * 0.86f, 3.2f), Circle(c[2] * 0.86f, 3.2f)});
     Sdf core = Circle({0, 0}, 4.6f);
-    Sdf spokes = Union({Capsule({0, 0}, c[0] * 0.7f, 1.0f), Capsule({0, 0}, c[1] * 0.7f, 1.0f), Capsule({0, 0}, c[2] * 0.7f, 1.0f)});
+    Sdf spokes = Union(
+        {Capsule({0, 0}, c[0] * 0.7f, 1.0f), Capsule({0, 0}, c[1] * 0.7f, 1.0f), Capsule({0, 0}, c[2] * 0.7f, 1.0f)});
     pen.Rim(Union({frame, pods}), 0.7f, kInk);
     pen.Fill(inner, Hex(0x041808, 0.7f));
     pen.Body(spokes, pen.Lit(Hex(0xc8d0cc), Hex(0x3a4440)), 0.8f, 0.8f);
@@ -797,7 +862,8 @@ void DrawTriDrone(Pen& pen, float ph)
         pen.Lamp(c[i] * 0.86f, 2.6f, Hex(0x60ff50), 0.3f + 0.7f * on);
     }
     // The core turns a third of the way round each cycle.
-    pen.Round(core, pen.Radial({-1.5f, -1.5f}, 6, {{0, Hex(0xffffff)}, {0.4f, Hex(0x50ff40)}, {1, Hex(0x0a5010)}}), 3, 1.3f, 0.6f);
+    pen.Round(core, pen.Radial({-1.5f, -1.5f}, 6, {{0, Hex(0xffffff)}, {0.4f, Hex(0x50ff40)}, {1, Hex(0x0a5010)}}), 3,
+              1.3f, 0.6f);
     for (int i = 0; i < 3; ++i) {
         Sdf vane = Rotate(Box({0, -2.6f}, {0.6f, 1.8f}), {0, 0}, ph * 120 + i * 120);
         pen.Fill(vane, Hex(0x0a3a08, 0.8f));
@@ -848,7 +914,10 @@ void DrawMantis(Pen& pen, float ph)
     pen.Body(foreU, pen.Lit(Hex(0xe0ffa0), Hex(0x3a7010)), 1.0f, 0.9f);
     for (int side = -1; side <= 1; side += 2) {
         Vec e = {side * 4.2f, 7.8f};
-        pen.Round(Circle(e, 1.7f), pen.Radial(e + Vec{-0.5f, -0.5f}, 2.2f, {{0, Hex(0xffffd0)}, {0.5f, Hex(0xf0e000)}, {1, Hex(0x506000)}}), 1.5f, 1.3f, 0.6f);
+        pen.Round(
+            Circle(e, 1.7f),
+            pen.Radial(e + Vec{-0.5f, -0.5f}, 2.2f, {{0, Hex(0xffffd0)}, {0.5f, Hex(0xf0e000)}, {1, Hex(0x506000)}}),
+            1.5f, 1.3f, 0.6f);
         pen.Glow(e, 2.6f, Hex(0xf0ff40, 0.2f + 0.4f * strike), 1.5f);
     }
     pen.Fill(MirrorX(Capsule({0.8f, 7.4f}, {2.8f, 4.0f}, 0.25f), 0), Hex(0x90d050));
@@ -885,7 +954,8 @@ void DrawWraith(Pen& pen, float ph)
     pen.Fill(shroud, pen.Along({0, -15}, {0, 2}, {{0, Hex(0x081428, 0.65f)}, {1, Hex(0x081428, 0.0f)}}));
     for (int i = 0; i < 3; ++i) {
         float x = -3.0f + i * 3.0f;
-        pen.Stroke(Bezier({x, 2}, {x * 1.4f, -3}, {x * 1.8f, -7}, {x * 2.2f, -10}, 0.01f, 0.01f, 8), 0.4f, Hex(0x10203a, 0.45f));
+        pen.Stroke(Bezier({x, 2}, {x * 1.4f, -3}, {x * 1.8f, -7}, {x * 2.2f, -10}, 0.01f, 0.01f, 8), 0.4f,
+                   Hex(0x10203a, 0.45f));
     }
     pen.Body(arms, pen.Lit(Hex(0xe8f4ff), Hex(0x46689c)), 0.7f, 0.6f);
     pen.Round(hood, pen.Lit(Hex(0xeef8ff), Hex(0x34508a)), 3.5f, 0.6f, 0.5f);
@@ -904,30 +974,150 @@ void DrawWraith(Pen& pen, float ph)
 const std::vector<AlienDesign>& AlienDesigns()
 {
     static const std::vector<AlienDesign> designs = {
-        {"alien01", "wasp", DrawWasp, 0.25f, {ShotShape::Needle, Hex(0xfff0a0), Hex(0xffa010)}, {ShotShape::Drop, Hex(0xfff0a0), Hex(0xff8010)}},
-        {"alien02", "scarab", DrawScarab, 0.0f, {ShotShape::Egg, Hex(0xd0ffe0), Hex(0x20e070)}, {ShotShape::Ball, Hex(0xe0ffe8), Hex(0x30ff90)}},
-        {"alien03", "saucer", DrawSaucer, 0.0f, {ShotShape::Ring, Hex(0xe0ffff), Hex(0x30d8ff)}, {ShotShape::Ball, Hex(0xe0ffff), Hex(0x40e0ff)}},
-        {"alien04", "squid", DrawSquid, 0.5f, {ShotShape::Drop, Hex(0xffe0f8), Hex(0xff40c0)}, {ShotShape::Ball, Hex(0xffe0f8), Hex(0xff50d0)}},
-        {"alien05", "manta", DrawManta, 0.0f, {ShotShape::Drop, Hex(0xd0fff8), Hex(0x20e0d0)}, {ShotShape::Ring, Hex(0xe0fffc), Hex(0x30f0e0)}},
-        {"alien06", "eye", DrawEye, 0.0f, {ShotShape::Ball, Hex(0xfff0c0), Hex(0xff3020)}, {ShotShape::Ring, Hex(0xfff0c0), Hex(0xff4020)}},
-        {"alien07", "crystal", DrawCrystal, 0.0f, {ShotShape::Shard, Hex(0xffe8ff), Hex(0xc060ff)}, {ShotShape::Shard, Hex(0xffffff), Hex(0xd080ff)}},
-        {"alien08", "spider", DrawSpider, 0.0f, {ShotShape::Bolt, Hex(0xffe0d0), Hex(0xff3018)}, {ShotShape::Ball, Hex(0xffe0d0), Hex(0xff3020)}},
-        {"alien09", "jellyfish", DrawJelly, 0.25f, {ShotShape::Ball, Hex(0xe8ffff), Hex(0x40f0ff)}, {ShotShape::Drop, Hex(0xe8ffff), Hex(0x50d0ff)}},
-        {"alien10", "moth", DrawMoth, 0.5f, {ShotShape::Spore, Hex(0xfff0c0), Hex(0xff9020)}, {ShotShape::Ball, Hex(0xfff0c0), Hex(0xffa030)}},
-        {"alien11", "rotor drone", DrawDrone, 0.0f, {ShotShape::Needle, Hex(0xffe8c0), Hex(0xff7010)}, {ShotShape::Bolt, Hex(0xffe8c0), Hex(0xff6010)}},
-        {"alien12", "crab", DrawCrab, 0.0f, {ShotShape::Egg, Hex(0xfff0d0), Hex(0xff5020)}, {ShotShape::Ball, Hex(0xfff0d0), Hex(0xff6030)}},
-        {"alien13", "dragonfly", DrawDragonfly, 0.0f, {ShotShape::Needle, Hex(0xe0fff8), Hex(0x30f0c0)}, {ShotShape::Drop, Hex(0xe0fff8), Hex(0x40ffd0)}},
-        {"alien14", "starfish", DrawStarfish, 0.0f, {ShotShape::Spore, Hex(0xfff0e0), Hex(0xff7060)}, {ShotShape::Ball, Hex(0xfff0e0), Hex(0xff6080)}},
-        {"alien15", "interceptor", DrawInterceptor, 0.0f, {ShotShape::Needle, Hex(0xe0fff8), Hex(0x30d0ff)}, {ShotShape::Bolt, Hex(0xe0fff8), Hex(0x40c0ff)}},
-        {"alien16", "brain", DrawBrain, 0.0f, {ShotShape::Ring, Hex(0xe8ffe8), Hex(0x50ff70)}, {ShotShape::Ring, Hex(0xffe0f0), Hex(0xff60b0)}},
-        {"alien17", "spore pod", DrawSpore, 0.0f, {ShotShape::Spore, Hex(0xfff0c0), Hex(0xff9020)}, {ShotShape::Spore, Hex(0xfff4d0), Hex(0xffb030)}},
-        {"alien18", "trilobite", DrawTrilobite, 0.0f, {ShotShape::Egg, Hex(0xfff0d0), Hex(0xffa030)}, {ShotShape::Ball, Hex(0xfff0d0), Hex(0xffa040)}},
-        {"alien19", "orb sentinel", DrawOrb, 0.0f, {ShotShape::Ball, Hex(0xe8f4ff), Hex(0x4090ff)}, {ShotShape::Ring, Hex(0xfff8d0), Hex(0xffc030)}},
-        {"alien20", "bat", DrawBat, 0.25f, {ShotShape::Drop, Hex(0xffd0d0), Hex(0xff1830)}, {ShotShape::Ball, Hex(0xffd0e0), Hex(0xc030ff)}},
-        {"alien21", "nautilus", DrawNautilus, 0.0f, {ShotShape::Egg, Hex(0xe0fff0), Hex(0x30ff90)}, {ShotShape::Ball, Hex(0xfff0d0), Hex(0xff9040)}},
-        {"alien22", "tri-drone", DrawTriDrone, 0.0f, {ShotShape::Shard, Hex(0xe8ffe0), Hex(0x40ff40)}, {ShotShape::Bolt, Hex(0xe8ffe0), Hex(0x60ff40)}},
-        {"alien23", "mantis", DrawMantis, 0.0f, {ShotShape::Needle, Hex(0xf8ffd0), Hex(0xa0f020)}, {ShotShape::Shard, Hex(0xf8ffd0), Hex(0xc0ff30)}},
-        {"alien24", "wraith", DrawWraith, 0.0f, {ShotShape::Drop, Hex(0xe8ffff), Hex(0x60c8ff)}, {ShotShape::Ring, Hex(0xe8ffff), Hex(0x80e0ff)}},
+        {"alien01",
+         "wasp",
+         DrawWasp,
+         0.25f,
+         {ShotShape::Needle, Hex(0xfff0a0), Hex(0xffa010)},
+         {ShotShape::Drop, Hex(0xfff0a0), Hex(0xff8010)}},
+        {"alien02",
+         "scarab",
+         DrawScarab,
+         0.0f,
+         {ShotShape::Egg, Hex(0xd0ffe0), Hex(0x20e070)},
+         {ShotShape::Ball, Hex(0xe0ffe8), Hex(0x30ff90)}},
+        {"alien03",
+         "saucer",
+         DrawSaucer,
+         0.0f,
+         {ShotShape::Ring, Hex(0xe0ffff), Hex(0x30d8ff)},
+         {ShotShape::Ball, Hex(0xe0ffff), Hex(0x40e0ff)}},
+        {"alien04",
+         "squid",
+         DrawSquid,
+         0.5f,
+         {ShotShape::Drop, Hex(0xffe0f8), Hex(0xff40c0)},
+         {ShotShape::Ball, Hex(0xffe0f8), Hex(0xff50d0)}},
+        {"alien05",
+         "manta",
+         DrawManta,
+         0.0f,
+         {ShotShape::Drop, Hex(0xd0fff8), Hex(0x20e0d0)},
+         {ShotShape::Ring, Hex(0xe0fffc), Hex(0x30f0e0)}},
+        {"alien06",
+         "eye",
+         DrawEye,
+         0.0f,
+         {ShotShape::Ball, Hex(0xfff0c0), Hex(0xff3020)},
+         {ShotShape::Ring, Hex(0xfff0c0), Hex(0xff4020)}},
+        {"alien07",
+         "crystal",
+         DrawCrystal,
+         0.0f,
+         {ShotShape::Shard, Hex(0xffe8ff), Hex(0xc060ff)},
+         {ShotShape::Shard, Hex(0xffffff), Hex(0xd080ff)}},
+        {"alien08",
+         "spider",
+         DrawSpider,
+         0.0f,
+         {ShotShape::Bolt, Hex(0xffe0d0), Hex(0xff3018)},
+         {ShotShape::Ball, Hex(0xffe0d0), Hex(0xff3020)}},
+        {"alien09",
+         "jellyfish",
+         DrawJelly,
+         0.25f,
+         {ShotShape::Ball, Hex(0xe8ffff), Hex(0x40f0ff)},
+         {ShotShape::Drop, Hex(0xe8ffff), Hex(0x50d0ff)}},
+        {"alien10",
+         "moth",
+         DrawMoth,
+         0.5f,
+         {ShotShape::Spore, Hex(0xfff0c0), Hex(0xff9020)},
+         {ShotShape::Ball, Hex(0xfff0c0), Hex(0xffa030)}},
+        {"alien11",
+         "rotor drone",
+         DrawDrone,
+         0.0f,
+         {ShotShape::Needle, Hex(0xffe8c0), Hex(0xff7010)},
+         {ShotShape::Bolt, Hex(0xffe8c0), Hex(0xff6010)}},
+        {"alien12",
+         "crab",
+         DrawCrab,
+         0.0f,
+         {ShotShape::Egg, Hex(0xfff0d0), Hex(0xff5020)},
+         {ShotShape::Ball, Hex(0xfff0d0), Hex(0xff6030)}},
+        {"alien13",
+         "dragonfly",
+         DrawDragonfly,
+         0.0f,
+         {ShotShape::Needle, Hex(0xe0fff8), Hex(0x30f0c0)},
+         {ShotShape::Drop, Hex(0xe0fff8), Hex(0x40ffd0)}},
+        {"alien14",
+         "starfish",
+         DrawStarfish,
+         0.0f,
+         {ShotShape::Spore, Hex(0xfff0e0), Hex(0xff7060)},
+         {ShotShape::Ball, Hex(0xfff0e0), Hex(0xff6080)}},
+        {"alien15",
+         "interceptor",
+         DrawInterceptor,
+         0.0f,
+         {ShotShape::Needle, Hex(0xe0fff8), Hex(0x30d0ff)},
+         {ShotShape::Bolt, Hex(0xe0fff8), Hex(0x40c0ff)}},
+        {"alien16",
+         "brain",
+         DrawBrain,
+         0.0f,
+         {ShotShape::Ring, Hex(0xe8ffe8), Hex(0x50ff70)},
+         {ShotShape::Ring, Hex(0xffe0f0), Hex(0xff60b0)}},
+        {"alien17",
+         "spore pod",
+         DrawSpore,
+         0.0f,
+         {ShotShape::Spore, Hex(0xfff0c0), Hex(0xff9020)},
+         {ShotShape::Spore, Hex(0xfff4d0), Hex(0xffb030)}},
+        {"alien18",
+         "trilobite",
+         DrawTrilobite,
+         0.0f,
+         {ShotShape::Egg, Hex(0xfff0d0), Hex(0xffa030)},
+         {ShotShape::Ball, Hex(0xfff0d0), Hex(0xffa040)}},
+        {"alien19",
+         "orb sentinel",
+         DrawOrb,
+         0.0f,
+         {ShotShape::Ball, Hex(0xe8f4ff), Hex(0x4090ff)},
+         {ShotShape::Ring, Hex(0xfff8d0), Hex(0xffc030)}},
+        {"alien20",
+         "bat",
+         DrawBat,
+         0.25f,
+         {ShotShape::Drop, Hex(0xffd0d0), Hex(0xff1830)},
+         {ShotShape::Ball, Hex(0xffd0e0), Hex(0xc030ff)}},
+        {"alien21",
+         "nautilus",
+         DrawNautilus,
+         0.0f,
+         {ShotShape::Egg, Hex(0xe0fff0), Hex(0x30ff90)},
+         {ShotShape::Ball, Hex(0xfff0d0), Hex(0xff9040)}},
+        {"alien22",
+         "tri-drone",
+         DrawTriDrone,
+         0.0f,
+         {ShotShape::Shard, Hex(0xe8ffe0), Hex(0x40ff40)},
+         {ShotShape::Bolt, Hex(0xe8ffe0), Hex(0x60ff40)}},
+        {"alien23",
+         "mantis",
+         DrawMantis,
+         0.0f,
+         {ShotShape::Needle, Hex(0xf8ffd0), Hex(0xa0f020)},
+         {ShotShape::Shard, Hex(0xf8ffd0), Hex(0xc0ff30)}},
+        {"alien24",
+         "wraith",
+         DrawWraith,
+         0.0f,
+         {ShotShape::Drop, Hex(0xe8ffff), Hex(0x60c8ff)},
+         {ShotShape::Ring, Hex(0xe8ffff), Hex(0x80e0ff)}},
     };
     return designs;
 }

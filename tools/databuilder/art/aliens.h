@@ -82,7 +82,7 @@ struct AlienDesign {
     const char* name;  // pack stem, "alien01" ..
     const char* what;  // for the contact sheet
     AlienDraw draw;
-    float flyPhase;    // the pose of the heading frames
+    float flyPhase;  // the pose of the heading frames
     ShotStyle bomb, aimed;
 };
 

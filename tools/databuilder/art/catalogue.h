@@ -12,8 +12,8 @@
 namespace databuilder {
 
 struct Picture {
-    std::string name;    // pack member name; the extension picks the file type
-    art::Canvas image;   // resolved (one sample a pixel)
+    std::string name;       // pack member name; the extension picks the file type
+    art::Canvas image;      // resolved (one sample a pixel)
     bool hitMask = false;   // write "<stem>.hma" from its alpha
     bool additive = false;  // drawn additively: keep its colours where alpha is 0
 };

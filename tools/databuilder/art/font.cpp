@@ -18,14 +18,22 @@ std::string g_fontFolder = "/usr/share/fonts/truetype/dejavu";
 const char* FileOf(Face f)
 {
     switch (f) {
-        case Face::Sans: return "DejaVuSans.ttf";
-        case Face::SansBold: return "DejaVuSans-Bold.ttf";
-        case Face::SansCondBold: return "DejaVuSansCondensed-Bold.ttf";
-        case Face::Serif: return "DejaVuSerif.ttf";
-        case Face::SerifBold: return "DejaVuSerif-Bold.ttf";
-        case Face::SerifCondBold: return "DejaVuSerifCondensed-Bold.ttf";
-        case Face::MonoBold: return "DejaVuSansMono-Bold.ttf";
-        case Face::SansBoldOblique: return "DejaVuSans-BoldOblique.ttf";
+        case Face::Sans:
+            return "DejaVuSans.ttf";
+        case Face::SansBold:
+            return "DejaVuSans-Bold.ttf";
+        case Face::SansCondBold:
+            return "DejaVuSansCondensed-Bold.ttf";
+        case Face::Serif:
+            return "DejaVuSerif.ttf";
+        case Face::SerifBold:
+            return "DejaVuSerif-Bold.ttf";
+        case Face::SerifCondBold:
+            return "DejaVuSerifCondensed-Bold.ttf";
+        case Face::MonoBold:
+            return "DejaVuSansMono-Bold.ttf";
+        case Face::SansBoldOblique:
+            return "DejaVuSans-BoldOblique.ttf";
     }
     return "DejaVuSans.ttf";
 }
@@ -101,8 +109,10 @@ GlyphMask RenderGlyph(Face face, char32_t ch, float pixelSize, Hint hint, float 
         const unsigned char* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
         for (int x = 0; x < g.w; ++x) {
             float v;
-            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) v = (row[x >> 3] & (0x80 >> (x & 7))) ? 1.0f : 0.0f;
-            else v = row[x] / 255.0f;
+            if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                v = (row[x >> 3] & (0x80 >> (x & 7))) ? 1.0f : 0.0f;
+            else
+                v = row[x] / 255.0f;
             g.a[size_t(y) * size_t(g.w) + size_t(x)] = v;
         }
     }
@@ -179,19 +189,17 @@ static Sdf BuildText(Face face, const std::string& text, float pixelSize, Vec po
         pen += g.advance + (i + 1 < text.size() ? tracking * q : 0);
         prev = gi;
     }
-    auto field = std::make_shared<DistanceField>(
-        MakeDistanceField(mask, W, H, q, Vec{x0 - pad / q, pos.y - (asc + pad) / q}));
+    auto field =
+        std::make_shared<DistanceField>(MakeDistanceField(mask, W, H, q, Vec{x0 - pad / q, pos.y - (asc + pad) / q}));
     return FieldSdf(field);
 }
 
-Sdf TextShape(Face face, const std::string& text, float pixelSize, Vec pos, Align align, float tracking,
-              float quality)
+Sdf TextShape(Face face, const std::string& text, float pixelSize, Vec pos, Align align, float tracking, float quality)
 {
     return BuildText(face, text, pixelSize, pos, align, tracking, quality, 1.0f);
 }
 
-Sdf TextShapeFit(Face face, const std::string& text, float pixelSize, Vec pos, float width, Align align,
-                 float tracking)
+Sdf TextShapeFit(Face face, const std::string& text, float pixelSize, Vec pos, float width, Align align, float tracking)
 {
     float natural = TextWidth(face, text, pixelSize, tracking);
     float k = natural > 0 ? width / natural : 1;

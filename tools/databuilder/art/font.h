@@ -21,7 +21,7 @@ struct GlyphMask {
     int w = 0, h = 0;
     int left = 0, top = 0;  // bitmap offset from the pen on the baseline (top: up)
     float advance = 0;
-    std::vector<float> a;   // coverage, w x h
+    std::vector<float> a;  // coverage, w x h
 };
 
 GlyphMask RenderGlyph(Face face, char32_t ch, float pixelSize, Hint hint = Hint::None, float boldenPx = 0);

@@ -87,7 +87,8 @@ Sdf ShotShapeAt(ShotShape shape, Vec c, float s, float spin)
 {
     switch (shape) {
         case ShotShape::Drop:
-            return SmoothUnion(Circle(c + Vec{0, 1.2f * s}, 2.6f * s), Cone(c + Vec{0, -4.2f * s}, c + Vec{0, 1.2f * s}, 0.5f * s, 2.4f * s), 1.0f);
+            return SmoothUnion(Circle(c + Vec{0, 1.2f * s}, 2.6f * s),
+                               Cone(c + Vec{0, -4.2f * s}, c + Vec{0, 1.2f * s}, 0.5f * s, 2.4f * s), 1.0f);
         case ShotShape::Ball:
             return Circle(c, 3.0f * s);
         case ShotShape::Needle:
@@ -101,7 +102,9 @@ Sdf ShotShapeAt(ShotShape shape, Vec c, float s, float spin)
             return Union(parts);
         }
         case ShotShape::Shard:
-            return Rotate(Polygon({c + Vec{0, -5.0f * s}, c + Vec{2.4f * s, 0}, c + Vec{0, 5.0f * s}, c + Vec{-2.4f * s, 0}}), c, spin);
+            return Rotate(
+                Polygon({c + Vec{0, -5.0f * s}, c + Vec{2.4f * s, 0}, c + Vec{0, 5.0f * s}, c + Vec{-2.4f * s, 0}}), c,
+                spin);
         case ShotShape::Ring:
             return Union(Ring(c, 2.7f * s, 1.6f * s), Circle(c, 0.9f * s));
         case ShotShape::Egg:
@@ -232,12 +235,12 @@ void AddAlienJobs(std::vector<Job>& jobs)
         std::string base = d.name;
         const AlienDesign* dp = &d;
         jobs.push_back(Job{base, [base, dp] {
-            Canvas sheet = PaintAlienSheet(*dp);
-            std::vector<Picture> out;
-            out.push_back(Pic(base + ".tga", sheet, true));
-            out.push_back(Pic(base + "_mask.tga", FlashSheet(sheet)));
-            return out;
-        }});
+                               Canvas sheet = PaintAlienSheet(*dp);
+                               std::vector<Picture> out;
+                               out.push_back(Pic(base + ".tga", sheet, true));
+                               out.push_back(Pic(base + "_mask.tga", FlashSheet(sheet)));
+                               return out;
+                           }});
     }
 }
 

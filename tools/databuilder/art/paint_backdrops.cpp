@@ -37,24 +37,27 @@ Canvas PaintNebula(int w, int h, uint32_t seed, Col a, Col b, Col dust, float de
     Canvas c(w, h, 1);
     const float cell = float(h) / 4;  // the lattice repeats every 4 cells down the picture
     const int period = wrapY ? 4 : 0;
-    PaintAll(c, [&](Vec p) {
-        float x = p.x / cell, y = p.y / cell;
-        // Domain warp for wispy clouds.
-        float wx = Fbm(x + 3.1f, y, seed + 11, 4, 0, period);
-        float wy = Fbm(x, y + 5.7f, seed + 23, 4, 0, period);
-        float n = Fbm(x + wx * 1.6f, y + wy * 1.6f, seed, 6, 0, period);
-        float m = Fbm(x * 1.3f + 9, y * 1.3f, seed + 57, 5, 0, period);
-        float fil = Ridged(x * 1.5f + wx, y * 1.5f + wy, seed + 91, 5, 0, period * 0 + (wrapY ? 6 : 0));
-        float cloud = Smooth(0.42f - density * 0.1f, 0.85f, n);
-        float mix = Smooth(0.3f, 0.7f, m);
-        Col col = Lerp(a, b, mix) * (cloud * 0.85f);
-        col = col + dust * (std::pow(fil, 4.0f) * cloud * 0.6f);
-        // Dark lanes of dust.
-        float lane = Smooth(0.55f, 0.75f, Fbm(x * 2 + 1, y * 2 + 1, seed + 200, 4, 0, wrapY ? 8 : 0));
-        col = Shade(col, 1 - lane * 0.55f);
-        col.a = 1;
-        return col;
-    }, Mode::Replace);
+    PaintAll(
+        c,
+        [&](Vec p) {
+            float x = p.x / cell, y = p.y / cell;
+            // Domain warp for wispy clouds.
+            float wx = Fbm(x + 3.1f, y, seed + 11, 4, 0, period);
+            float wy = Fbm(x, y + 5.7f, seed + 23, 4, 0, period);
+            float n = Fbm(x + wx * 1.6f, y + wy * 1.6f, seed, 6, 0, period);
+            float m = Fbm(x * 1.3f + 9, y * 1.3f, seed + 57, 5, 0, period);
+            float fil = Ridged(x * 1.5f + wx, y * 1.5f + wy, seed + 91, 5, 0, period * 0 + (wrapY ? 6 : 0));
+            float cloud = Smooth(0.42f - density * 0.1f, 0.85f, n);
+            float mix = Smooth(0.3f, 0.7f, m);
+            Col col = Lerp(a, b, mix) * (cloud * 0.85f);
+            col = col + dust * (std::pow(fil, 4.0f) * cloud * 0.6f);
+            // Dark lanes of dust.
+            float lane = Smooth(0.55f, 0.75f, Fbm(x * 2 + 1, y * 2 + 1, seed + 200, 4, 0, wrapY ? 8 : 0));
+            col = Shade(col, 1 - lane * 0.55f);
+            col.a = 1;
+            return col;
+        },
+        Mode::Replace);
     return c;
 }
 
@@ -67,11 +70,11 @@ Canvas PaintBackdrop(int zone)
         float density;
     };
     const Z zones[5] = {
-        {0x1a2a78, 0x5a1a80, 0x80a0ff, 0.3f},  // 1: blue and violet
-        {0x80200c, 0x6a0a40, 0xffa060, 0.4f},  // 2: embers
-        {0x0c5048, 0x184078, 0x60ffd0, 0.3f},  // 3: teal
-        {0x500c60, 0x10205a, 0xff70e0, 0.5f},  // 4: magenta
-        {0x5a4008, 0x0a4060, 0xffe080, 0.35f}, // 5: time trial: gold and sea blue
+        {0x1a2a78, 0x5a1a80, 0x80a0ff, 0.3f},   // 1: blue and violet
+        {0x80200c, 0x6a0a40, 0xffa060, 0.4f},   // 2: embers
+        {0x0c5048, 0x184078, 0x60ffd0, 0.3f},   // 3: teal
+        {0x500c60, 0x10205a, 0xff70e0, 0.5f},   // 4: magenta
+        {0x5a4008, 0x0a4060, 0xffe080, 0.35f},  // 5: time trial: gold and sea blue
     };
     const Z& z = zones[zone];
     Canvas c = PaintNebula(800, 600, uint32_t(1000 + zone * 77), Hex(z.a), Hex(z.b), Hex(z.dust), z.density, true);
@@ -90,21 +93,27 @@ Canvas PaintBorder(int difficulty)
         float inner = side == 0 ? 64.0f : 64.0f;  // the play-field edge of both strips is the middle line
         (void)inner;
         // Base: brushed dark metal, repeating every 480 lines.
-        PaintRect(c, int(x0), 0, int(x0) + 64, 480, [&](Vec p) {
-            float n = Fbm(p.x / 3, p.y / 60, 300 + side, 3, 0, 8);
-            float g = 0.13f + 0.06f * n;
-            return Rgb(g * 0.9f, g * 0.95f, g * 1.1f);
-        }, Mode::Replace);
+        PaintRect(
+            c, int(x0), 0, int(x0) + 64, 480,
+            [&](Vec p) {
+                float n = Fbm(p.x / 3, p.y / 60, 300 + side, 3, 0, 8);
+                float g = 0.13f + 0.06f * n;
+                return Rgb(g * 0.9f, g * 0.95f, g * 1.1f);
+            },
+            Mode::Replace);
         // Four panels of 120 lines with bevels, rivets and a light each.
         for (int k = 0; k < 4; ++k) {
             float y = 120.0f * k;
             float px = side == 0 ? x0 + 6 : x0 + 14;
             Sdf panel = Box({px + 22, y + 60}, {21, 54}, 3);
-            Fill(c, panel, Bevel(panel, LinearGrad({px, y}, {px + 44, y + 120}, {{0, Hex(0x4a5262)}, {1, Hex(0x262a34)}}), 3, 0.4f, 0.5f));
+            Fill(c, panel,
+                 Bevel(panel, LinearGrad({px, y}, {px + 44, y + 120}, {{0, Hex(0x4a5262)}, {1, Hex(0x262a34)}}), 3,
+                       0.4f, 0.5f));
             Sdf slot = Box({px + 22, y + 60}, {12, 30}, 2);
             Fill(c, slot, Hex(0x0a0c10));
             for (int g = 0; g < 6; ++g)
-                Fill(c, Box({px + 22, y + 36 + g * 10.0f}, {10, 2}, 1), Bevel(Box({px + 22, y + 36 + g * 10.0f}, {10, 2}, 1), Solid(Hex(0x3a404c)), 1, 0.5f));
+                Fill(c, Box({px + 22, y + 36 + g * 10.0f}, {10, 2}, 1),
+                     Bevel(Box({px + 22, y + 36 + g * 10.0f}, {10, 2}, 1), Solid(Hex(0x3a404c)), 1, 0.5f));
             for (float rx : {px + 5, px + 39})
                 for (float ry : {y + 11, y + 109}) {
                     Sdf rivet = Circle({rx, ry}, 2.2f);
@@ -120,11 +129,14 @@ Canvas PaintBorder(int difficulty)
         Fill(c, pipe, Dome(pipe, Solid(Hex(0x606a7a)), 3, 0.8f));
         // Glowing trim on the play-field side.
         float edge = side == 0 ? 63.0f : 64.0f;
-        PaintRect(c, int(x0), 0, int(x0) + 64, 480, [&](Vec p) {
-            float d = std::fabs(p.x - edge - (side == 0 ? 0.5f : 0.5f));
-            float i = std::exp(-d * d / 1.2f) * 0.9f + std::exp(-d / 4) * 0.25f;
-            return WithAlpha(trim, Clamp01(i));
-        }, Mode::Add);
+        PaintRect(
+            c, int(x0), 0, int(x0) + 64, 480,
+            [&](Vec p) {
+                float d = std::fabs(p.x - edge - (side == 0 ? 0.5f : 0.5f));
+                float i = std::exp(-d * d / 1.2f) * 0.9f + std::exp(-d / 4) * 0.25f;
+                return WithAlpha(trim, Clamp01(i));
+            },
+            Mode::Add);
     }
     FlattenOnBlack(c);
     return c;
@@ -168,7 +180,9 @@ void DrawScenePlanet(Canvas& c, Vec ctr, float r, int i)
                 col = Shade(col, 1 - crater * 0.3f);
                 break;
             }
-            case 1: col = Lerp(Hex(L.b), Hex(L.a), Smooth(0.3f, 0.8f, Fbm(u * 2 + v * 3, v * 6, seed, 5))); break;
+            case 1:
+                col = Lerp(Hex(L.b), Hex(L.a), Smooth(0.3f, 0.8f, Fbm(u * 2 + v * 3, v * 6, seed, 5)));
+                break;
             case 2: {
                 float band = 0.5f + 0.5f * std::sin(v * 14 + n * 3);
                 col = Lerp(Hex(L.b), Hex(L.a), band);
@@ -198,7 +212,8 @@ void DrawScenePlanet(Canvas& c, Vec ctr, float r, int i)
     });
     if (i == 6) {
         Sdf ringBand = Subtract(Ellipse(ctr, 62 * k, 14 * k), Ellipse(ctr, 44 * k, 9 * k));
-        Sdf front = Intersect(Rotate(ringBand, ctr, -12), Rotate(Box(ctr + Vec{0, 40 * k}, {80 * k, 40 * k}), ctr, -12));
+        Sdf front =
+            Intersect(Rotate(ringBand, ctr, -12), Rotate(Box(ctr + Vec{0, 40 * k}, {80 * k, 40 * k}), ctr, -12));
         Fill(c, front, Hex(0xe0d0a8, 0.85f));
     }
 }

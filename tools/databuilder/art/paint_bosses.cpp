@@ -91,11 +91,15 @@ void DrawHiveQueen(Pen& pen, float ph)
     }
     Sdf legU = Union(legs);
     Sdf abdomen = Union(Ellipse({0, -34}, 28, 27), Cone({0, -56}, {0, -63.5f}, 6, 1.2f));
-    Sdf spinesA = MirrorX(Union({Cone({24, -44}, {34, -52}, 3, 0.5f), Cone({27, -32}, {38, -36}, 3, 0.5f), Cone({25, -20}, {35, -20}, 3, 0.5f)}), 0);
+    Sdf spinesA = MirrorX(Union({Cone({24, -44}, {34, -52}, 3, 0.5f), Cone({27, -32}, {38, -36}, 3, 0.5f),
+                                 Cone({25, -20}, {35, -20}, 3, 0.5f)}),
+                          0);
     Sdf thorax = Polygon({{-24, 0}, {-18, -10}, {18, -10}, {24, 0}, {22, 14}, {12, 20}, {-12, 20}, {-22, 14}});
     Sdf shoulder = MirrorX(Cone({18, -4}, {32, -16}, 4.5f, 0.8f), 0);
     Sdf head = Polygon({{-20, 22}, {20, 22}, {25, 32}, {15, 46}, {0, 50}, {-15, 46}, {-25, 32}});
-    Sdf horns = MirrorX(Union(Bezier({8, 24}, {10, 16}, {14, 12}, {20, 8}, 2.6f, 0.5f, 12), Bezier({18, 26}, {26, 20}, {32, 20}, {38, 14}, 2.4f, 0.5f, 12)), 0);
+    Sdf horns = MirrorX(Union(Bezier({8, 24}, {10, 16}, {14, 12}, {20, 8}, 2.6f, 0.5f, 12),
+                              Bezier({18, 26}, {26, 20}, {32, 20}, {38, 14}, 2.4f, 0.5f, 12)),
+                        0);
     float bite = Pulse(ph);
     Sdf mand = MirrorX(Rotate(Bezier({10, 44}, {22, 50}, {20, 60}, {10, 62}, 4.5f, 1.0f, 16), {10, 44}, -10 * bite), 0);
     Sdf all = Union({legU, abdomen, spinesA, thorax, shoulder, head, horns, mand});
@@ -133,7 +137,9 @@ void DrawHiveQueen(Pen& pen, float ph)
         float s = float(side);
         Vec e = {s * 12.0f, 33};
         Sdf eye = Rotate(Ellipse(e, 8.5f, 5.5f), e, s * 24);
-        pen.Round(eye, pen.Radial(e + Vec{-2, -2}, 10, {{0, Hex(0xffc080)}, {0.45f, Hex(0xf02010)}, {1, Hex(0x400000)}}), 4, 1.2f, 0.5f);
+        pen.Round(eye,
+                  pen.Radial(e + Vec{-2, -2}, 10, {{0, Hex(0xffc080)}, {0.45f, Hex(0xf02010)}, {1, Hex(0x400000)}}), 4,
+                  1.2f, 0.5f);
         for (int i = 0; i < 9; ++i) {
             Vec f = e + Rot({float(i % 3 - 1) * 3.2f, float(i / 3 - 1) * 2.8f}, s * 24);
             pen.Fill(Intersect(Ring(f, 1.5f, 0.5f), eye), Hex(0x300000, 0.45f));
@@ -146,7 +152,8 @@ void DrawHiveQueen(Pen& pen, float ph)
     pen.Body(mand, pen.Lit(Hex(0x8a5a20), Hex(0x140a02)), 2.4f, 1.0f);
     for (int side = -1; side <= 1; side += 2)
         for (int i = 0; i < 3; ++i) {
-            Vec t = Rot(Vec{side * (15.0f - i * 2.5f), 50.0f + i * 3.5f} - Vec{side * 10.0f, 44}, -side * 10 * bite) + Vec{side * 10.0f, 44};
+            Vec t = Rot(Vec{side * (15.0f - i * 2.5f), 50.0f + i * 3.5f} - Vec{side * 10.0f, 44}, -side * 10 * bite) +
+                    Vec{side * 10.0f, 44};
             pen.Fill(Cone(t, t + Vec{-side * 3.0f, 0.5f}, 1.0f, 0.2f), Hex(0xf0e0c0));
         }
 }
@@ -164,8 +171,17 @@ void DrawDreadnought(Pen& pen, float ph)
         pen.Glow({x, -58}, 12 * fl, Hex(0x40a0ff, 0.8f), 1.4f);
         pen.Glow({x, -58}, 5 * fl, Hex(0xe0f8ff, 0.9f), 1.4f);
     }
-    Sdf wings = Polygon({{0, 30}, {124, 6}, {127, -12}, {100, -24}, {56, -30}, {40, -50}, {-40, -50}, {-56, -30},
-                         {-100, -24}, {-127, -12}, {-124, 6}});
+    Sdf wings = Polygon({{0, 30},
+                         {124, 6},
+                         {127, -12},
+                         {100, -24},
+                         {56, -30},
+                         {40, -50},
+                         {-40, -50},
+                         {-56, -30},
+                         {-100, -24},
+                         {-127, -12},
+                         {-124, 6}});
     Sdf hull = Polygon({{0, 58}, {14, 50}, {24, 36}, {30, 0}, {28, -56}, {-28, -56}, {-30, 0}, {-24, 36}, {-14, 50}});
     Sdf cannon = Box({0, 56}, {4.5f, 8}, 1.5f);
     Sdf pods = MirrorX(Box({92, -6}, {14, 22}, 5), 0);
@@ -208,7 +224,8 @@ void DrawDreadnought(Pen& pen, float ph)
     pen.Body(cannon, pen.Lit(Hex(0x5a606c), Hex(0x101216)), 1.5f, 1.0f);
     pen.Body(hull, pen.Lit(Hex(0x8c96aa), Hex(0x161a22)), 8, 1.0f, 0.42f, 26);
     pen.Stroke(Capsule({0, -50}, {0, 40}, 0.01f), 1.0f, Hex(0x0c0e12, 0.5f));
-    for (int i = 0; i < 4; ++i) pen.Stroke(Box({0, -40.0f + i * 18}, {22.0f - i * 2, 7}, 2), 0.8f, Hex(0x0c0e12, 0.45f));
+    for (int i = 0; i < 4; ++i)
+        pen.Stroke(Box({0, -40.0f + i * 18}, {22.0f - i * 2, 7}, 2), 0.8f, Hex(0x0c0e12, 0.45f));
     // Command deck with red windows.
     Sdf bridge = Polygon({{-16, -32}, {16, -32}, {18, -18}, {10, -10}, {-10, -10}, {-18, -18}});
     pen.Body(bridge, pen.Lit(Hex(0xc0c8d8), Hex(0x2a3040)), 3, 1.0f);
@@ -225,7 +242,8 @@ void DrawDreadnought(Pen& pen, float ph)
         Sdf barrels = Rotate(Union(Box(t + Vec{-2.6f, 12}, {1.3f, 10}), Box(t + Vec{2.6f, 12}, {1.3f, 10})), t, sw);
         pen.Rim(barrels, 0.8f, kInk);
         pen.Body(barrels, pen.Lit(Hex(0x6a707c), Hex(0x101216)), 0.9f, 1.0f);
-        for (float bx : {-2.6f, 2.6f}) pen.Glow(t + Rot({bx, 21.5f}, sw), 2.5f, Hex(0xff7030, 0.5f + 0.4f * Pulse(ph, i * 0.25f)), 1.5f);
+        for (float bx : {-2.6f, 2.6f})
+            pen.Glow(t + Rot({bx, 21.5f}, sw), 2.5f, Hex(0xff7030, 0.5f + 0.4f * Pulse(ph, i * 0.25f)), 1.5f);
         pen.Rim(Circle(t, 8.5f), 0.8f, kInk);
         pen.Round(Circle(t, 8.5f), pen.Lit(Hex(0x7a8090), Hex(0x14161c)), 5, 1.1f, 0.42f);
         Sdf slit = Rotate(Box(t + Vec{0, 3}, {4.5f, 1.0f}, 0.5f), t, sw);
@@ -271,7 +289,8 @@ void DrawKraken(Pen& pen, float ph)
         dir = dir * (1 / std::max(1.0f, Len(dir)));
         Vec side = Vec{-dir.y, dir.x} * (u < 0 ? -1.0f : 1.0f);
         float curl = 4 + 2 * Wave(ph, i * 0.13f + 0.3f);
-        tent.push_back(Bezier(d, d + dir * 5, d + dir * 4 + side * curl * 1.4f, d + side * curl * 1.6f, 2.4f, 1.0f, 12));
+        tent.push_back(
+            Bezier(d, d + dir * 5, d + dir * 4 + side * curl * 1.4f, d + side * curl * 1.6f, 2.4f, 1.0f, 12));
     }
     Sdf arms = Union(tent);
     Sdf mantle = Union(Ellipse({0, -18}, 44, 40), Cone({0, -40}, {0, -63}, 26, 6));
@@ -279,7 +298,9 @@ void DrawKraken(Pen& pen, float ph)
     Sdf all = Union({arms, mantle, fins});
     pen.Rim(all, 1.4f, kInk);
     pen.Body(fins, pen.Lit(Hex(0xd060c8), Hex(0x400c44)), 4, 0.6f);
-    for (int i = 0; i < 3; ++i) pen.Stroke(MirrorX(Capsule({40, -40.0f + i * 6}, {72.0f - i * 6, -54.0f + i * 8}, 0.01f), 0), 0.8f, Hex(0x2a0630, 0.5f));
+    for (int i = 0; i < 3; ++i)
+        pen.Stroke(MirrorX(Capsule({40, -40.0f + i * 6}, {72.0f - i * 6, -54.0f + i * 8}, 0.01f), 0), 0.8f,
+                   Hex(0x2a0630, 0.5f));
     pen.Body(arms, pen.Lit(Hex(0xc858b8), Hex(0x300630)), 4, 0.7f, 0.42f);
     // Suckers glow along every arm, in waves from the body out.
     for (size_t i = 0; i < curves.size(); ++i) {
@@ -306,7 +327,8 @@ void DrawKraken(Pen& pen, float ph)
     for (int i = 0; i < 5; ++i) {
         float y = -52.0f + i * 8;
         float w = 12.0f + i * 4;
-        Sdf band = Intersect(mantle, Bezier({-w, y + 3}, {-w * 0.4f, y - 1}, {w * 0.4f, y - 1}, {w, y + 3}, 1.2f, 1.2f, 12));
+        Sdf band =
+            Intersect(mantle, Bezier({-w, y + 3}, {-w * 0.4f, y - 1}, {w * 0.4f, y - 1}, {w, y + 3}, 1.2f, 1.2f, 12));
         float on = Pulse(ph, -i * 0.2f);
         pen.Fill(band, Hex(0x80fff0, 0.3f + 0.6f * on));
         pen.GlowShape(band, 4, Hex(0x40ffe0, 0.3f * on));
@@ -318,11 +340,13 @@ void DrawKraken(Pen& pen, float ph)
         Sdf socket = Rotate(Ellipse(e, 15, 11), e, s * 14);
         pen.Fill(socket, Hex(0x1a0220, 0.85f));
         Sdf eye = Rotate(Ellipse(e, 12, 8.5f), e, s * 14);
-        pen.Round(eye, pen.Radial(e + Vec{-3, -3}, 14, {{0, Hex(0xffffa0)}, {0.5f, Hex(0xffb010)}, {1, Hex(0x803000)}}), 6, 1.1f, 0.6f);
+        pen.Round(eye, pen.Radial(e + Vec{-3, -3}, 14, {{0, Hex(0xffffa0)}, {0.5f, Hex(0xffb010)}, {1, Hex(0x803000)}}),
+                  6, 1.1f, 0.6f);
         pen.Fill(Rotate(Ellipse(e + Vec{0, 0.5f}, 8.5f, 2.0f), e, s * 14), Hex(0x100008));
         pen.Glow(e + Vec{-4, -3}, 2.5f, Hex(0xffffff, 0.9f), 1.4f);
         pen.Glow(e, 16, Hex(0xffb020, 0.18f + 0.25f * Pulse(ph)), 1.6f);
-        Sdf brow = Rotate(Bezier(e + Vec{-15, -9}, e + Vec{-5, -14}, e + Vec{5, -12}, e + Vec{15, -6}, 3.2f, 2.0f, 12), e, s * 22);
+        Sdf brow = Rotate(Bezier(e + Vec{-15, -9}, e + Vec{-5, -14}, e + Vec{5, -12}, e + Vec{15, -6}, 3.2f, 2.0f, 12),
+                          e, s * 22);
         pen.Body(brow, pen.Lit(Hex(0xe070d0), Hex(0x3a0840)), 2.5f, 0.7f);
     }
     Sdf beak = Union(Polygon({{-8, 28}, {8, 28}, {0, 44}}), Circle({0, 30}, 6));
@@ -348,7 +372,12 @@ void DrawLeviathan(Pen& pen, float ph)
     // Direction 0 points up (the back); positive turns clockwise towards the right.
     auto shardSdf = [](const Shard& s, float grow) {
         float len = s.len + grow;
-        Sdf sh = Polygon({{0, 0}, {s.wid, -len * 0.25f}, {s.wid * 0.7f, -len * 0.85f}, {0, -len}, {-s.wid * 0.7f, -len * 0.85f}, {-s.wid, -len * 0.25f}});
+        Sdf sh = Polygon({{0, 0},
+                          {s.wid, -len * 0.25f},
+                          {s.wid * 0.7f, -len * 0.85f},
+                          {0, -len},
+                          {-s.wid * 0.7f, -len * 0.85f},
+                          {-s.wid, -len * 0.25f}});
         return Translate(Rotate(sh, {0, 0}, s.deg), s.root);
     };
     std::vector<Sdf> parts;
@@ -363,7 +392,8 @@ void DrawLeviathan(Pen& pen, float ph)
         // The half of each shard turned from the light is darker.
         Sdf half = Intersect(parts[i], Translate(Rotate(Box({-30, -60}, {30, 62}), {0, 0}, s.deg), s.root));
         pen.Fill(half, Hex(0x14042e, 0.42f));
-        pen.Stroke(Translate(Rotate(Capsule({0, -4}, {0, -s.len * 0.85f}, 0.01f), {0, 0}, s.deg), s.root), 0.8f, Hex(0xffffff, 0.35f));
+        pen.Stroke(Translate(Rotate(Capsule({0, -4}, {0, -s.len * 0.85f}, 0.01f), {0, 0}, s.deg), s.root), 0.8f,
+                   Hex(0xffffff, 0.35f));
         // A light runs out along each shard and back.
         float t = Pulse(ph, i * 0.09f);
         Vec p = s.root + Rot({0, -1}, s.deg) * (s.len * (0.25f + 0.55f * t));
@@ -382,7 +412,8 @@ void DrawLeviathan(Pen& pen, float ph)
     for (int side = -1; side <= 1; side += 2) {
         float sd = float(side);
         Vec e = {sd * 9.0f, 38};
-        Sdf eye = Rotate(Polygon({e + Vec{-6, -1.5f}, e + Vec{6, -2.5f}, e + Vec{3, 2.5f}, e + Vec{-5, 1.5f}}), e, sd * 18);
+        Sdf eye =
+            Rotate(Polygon({e + Vec{-6, -1.5f}, e + Vec{6, -2.5f}, e + Vec{3, 2.5f}, e + Vec{-5, 1.5f}}), e, sd * 18);
         pen.Fill(eye, Hex(0x08020c));
         pen.Fill(Offset(eye, -0.9f), Hex(0x80f8ff));
         pen.GlowShape(eye, 6, Hex(0x40e0ff, 0.35f + 0.4f * Pulse(ph, 0.5f)));
@@ -392,10 +423,12 @@ void DrawLeviathan(Pen& pen, float ph)
     Sdf core = Polygon({{0, -12}, {10, 0}, {0, 20}, {-10, 0}});
     float beat = Pulse(ph);
     pen.GlowShape(core, 14, Hex(0xff80ff, 0.3f + 0.4f * beat), 1.5f);
-    pen.Body(core, pen.Radial({0, 2}, 16, {{0, Hex(0xffffff)}, {0.4f, Hex(0xffa0ff)}, {1, Hex(0x7010c0)}}), 3, 1.4f, 0.7f, 40);
+    pen.Body(core, pen.Radial({0, 2}, 16, {{0, Hex(0xffffff)}, {0.4f, Hex(0xffa0ff)}, {1, Hex(0x7010c0)}}), 3, 1.4f,
+             0.7f, 40);
     const Col rainbow[3] = {Hex(0xff6080, 0.4f), Hex(0x60ffa0, 0.4f), Hex(0x6080ff, 0.4f)};
     for (int i = 0; i < 3; ++i)
-        art::Streak(pen.Canvas(), pen.Out({0, 4}), 26 + 10 * beat, 2.2f, 90 + (i - 1) * 28.0f + ph * 30, rainbow[i], Mode::Over);
+        art::Streak(pen.Canvas(), pen.Out({0, 4}), 26 + 10 * beat, 2.2f, 90 + (i - 1) * 28.0f + ph * 30, rainbow[i],
+                    Mode::Over);
     pen.Glow({0, 4}, 6 + 4 * beat, Hex(0xffffff, 0.9f), 1.4f);
 }
 
@@ -417,7 +450,8 @@ void DrawOvermind(Pen& pen, float ph)
     for (int side = -1; side <= 1; side += 2) {
         float s = float(side);
         pen.Body(Intersect(pylons, Box({s * 88, -2}, {24, 3})), pen.Lit(Hex(0xffd060), Hex(0x6a4008)), 1.2f, 0.9f);
-        for (int i = 0; i < 3; ++i) pen.Stroke(Box({s * (60.0f + i * 18), -2}, {6, 12}, 1.5f), 0.8f, Hex(0x08090c, 0.6f));
+        for (int i = 0; i < 3; ++i)
+            pen.Stroke(Box({s * (60.0f + i * 18), -2}, {6, 12}, 1.5f), 0.8f, Hex(0x08090c, 0.6f));
         pen.Body(Box({s * 112, 6}, {10, 16}, 4), pen.Lit(Hex(0x7a808e), Hex(0x181a22)), 3, 1.0f);
         Muzzle(pen, {s * 112, 20}, 4.0f, Hex(0xff3020), Pulse(ph, side * 0.25f));
     }
@@ -428,13 +462,15 @@ void DrawOvermind(Pen& pen, float ph)
         float a = i / 16.0f;
         Vec p = Rot({0, -55}, a * 360);
         float d = std::fmod(a - ph + 2.0f, 1.0f);
-        float on = std::max(0.0f, 1 - d * 4) + (std::fmod(a - ph + 2.5f, 1.0f) < 0.25f ? 1 - std::fmod(a - ph + 2.5f, 1.0f) * 4 : 0);
+        float on = std::max(0.0f, 1 - d * 4) +
+                   (std::fmod(a - ph + 2.5f, 1.0f) < 0.25f ? 1 - std::fmod(a - ph + 2.5f, 1.0f) * 4 : 0);
         pen.Lamp(p, 4.0f, Hex(0xff4030), std::min(1.0f, on));
     }
     // The eye.
     pen.Fill(hole, Hex(0x0c0406));
     Sdf ball = Circle({0, 0}, 34);
-    pen.Round(ball, pen.Radial({-10, -12}, 50, {{0, Hex(0xfff4f0)}, {0.5f, Hex(0xe0b8b0)}, {1, Hex(0x502020)}}), 20, 0.9f, 0.45f);
+    pen.Round(ball, pen.Radial({-10, -12}, 50, {{0, Hex(0xfff4f0)}, {0.5f, Hex(0xe0b8b0)}, {1, Hex(0x502020)}}), 20,
+              0.9f, 0.45f);
     for (int i = 0; i < 10; ++i) {
         Vec d = Rot({0, -1}, i * 36.0f + 8);
         Vec m = d * 24 + Rot(d, 90) * 3;
@@ -442,7 +478,8 @@ void DrawOvermind(Pen& pen, float ph)
     }
     float look = Wave(ph) * 6;
     Vec iris = {look, 7};
-    pen.Round(Circle(iris, 16), pen.Radial(iris, 16, {{0, Hex(0xffe060)}, {0.4f, Hex(0xff3010)}, {1, Hex(0x500404)}}), 8, 0.9f, 0.7f);
+    pen.Round(Circle(iris, 16), pen.Radial(iris, 16, {{0, Hex(0xffe060)}, {0.4f, Hex(0xff3010)}, {1, Hex(0x500404)}}),
+              8, 0.9f, 0.7f);
     for (int i = 0; i < 12; ++i) {
         Vec d = Rot({0, -1}, i * 30.0f);
         pen.Fill(Capsule(iris + d * 6, iris + d * 14, 0.6f), Hex(0x801008, 0.5f));
@@ -508,12 +545,12 @@ void AddBossJobs(std::vector<Job>& jobs)
             std::string stem = base;
             const BossDesign* bp = &b;
             jobs.push_back(Job{stem, [stem, bp, k] {
-                Canvas sheet = PaintBossSheet(*bp, k - 1);
-                std::vector<Picture> out;
-                out.push_back(Pic(stem + ".tga", sheet, true));
-                out.push_back(Pic(stem + "_mask.tga", FlashSheet(sheet)));
-                return out;
-            }});
+                                   Canvas sheet = PaintBossSheet(*bp, k - 1);
+                                   std::vector<Picture> out;
+                                   out.push_back(Pic(stem + ".tga", sheet, true));
+                                   out.push_back(Pic(stem + "_mask.tga", FlashSheet(sheet)));
+                                   return out;
+                               }});
         }
     }
 }

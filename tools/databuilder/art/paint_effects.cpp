@@ -21,17 +21,20 @@ Canvas LightSprite(int w, int h, const Field& f, Col colour = Hex(0xffffff), int
 {
     Canvas c(w, h, ss);
     float hx = w * 0.5f, hy = h * 0.5f;
-    PaintAll(c, [&](Vec p) {
-        Vec q = {(p.x - hx) / hx, (p.y - hy) / hy};
-        float r = Len(q);
-        float deg = std::atan2(q.y, q.x) * 180 / kPi;
-        float i = f(q, r, deg);
-        // Round fall-off to zero well inside the square, so no box edge shows.
-        float edge = 1 - Smooth(0.7f, 1.0f, r);
-        edge *= 1 - Smooth(0.9f, 1.0f, std::max(std::fabs(q.x), std::fabs(q.y)));
-        i = Clamp01(i * edge);
-        return WithAlpha(colour, i);
-    }, Mode::Replace);
+    PaintAll(
+        c,
+        [&](Vec p) {
+            Vec q = {(p.x - hx) / hx, (p.y - hy) / hy};
+            float r = Len(q);
+            float deg = std::atan2(q.y, q.x) * 180 / kPi;
+            float i = f(q, r, deg);
+            // Round fall-off to zero well inside the square, so no box edge shows.
+            float edge = 1 - Smooth(0.7f, 1.0f, r);
+            edge *= 1 - Smooth(0.9f, 1.0f, std::max(std::fabs(q.x), std::fabs(q.y)));
+            i = Clamp01(i * edge);
+            return WithAlpha(colour, i);
+        },
+        Mode::Replace);
     return c;
 }
 
@@ -85,8 +88,7 @@ FlareSpec FlareNumber(int n)
             return {128, [](Vec, float r, float) { return Gauss(r, 0.45f) * 0.9f + Gauss(r, 0.2f) * 0.3f; }};
         case 9:  // horizontal lens streak
             return {128, [](Vec p, float r, float) {
-                        return Gauss(r, 0.25f) * 0.8f + Gauss(p.y, 0.05f) * Gauss(p.x, 0.85f) * 0.9f +
-                               Gauss(r, 0.07f);
+                        return Gauss(r, 0.25f) * 0.8f + Gauss(p.y, 0.05f) * Gauss(p.x, 0.85f) * 0.9f + Gauss(r, 0.07f);
                     }};
         case 10:  // sparkle: sharp cross and a small diagonal cross
             return {64, [](Vec, float r, float deg) {
@@ -203,11 +205,10 @@ FlareSpec FlareNumber(int n)
 Canvas PaintExplo()
 {
     Canvas c(630, 1530, 1);
-    const uint32_t hot[34] = {0xffa030, 0x60c0ff, 0x80ff60, 0xff60ff, 0xffe060, 0xff5020, 0x40ffe0, 0xc080ff,
-                              0xffffff, 0xff8060, 0xa0ff40, 0x4080ff, 0xffc040, 0xff40a0, 0x60ffa0, 0xe0e0ff,
-                              0xff7000, 0x30d0ff, 0xffff80, 0xff3060, 0x90ff90, 0x9060ff, 0xffb080, 0x40c0a0,
-                              0xff9040, 0x70a0ff, 0xd0ff60, 0xff60c0, 0xfff0c0, 0x60e0ff, 0xffd0a0, 0xb0b0ff,
-                              0xff8020, 0x80ffff};
+    const uint32_t hot[34] = {0xffa030, 0x60c0ff, 0x80ff60, 0xff60ff, 0xffe060, 0xff5020, 0x40ffe0, 0xc080ff, 0xffffff,
+                              0xff8060, 0xa0ff40, 0x4080ff, 0xffc040, 0xff40a0, 0x60ffa0, 0xe0e0ff, 0xff7000, 0x30d0ff,
+                              0xffff80, 0xff3060, 0x90ff90, 0x9060ff, 0xffb080, 0x40c0a0, 0xff9040, 0x70a0ff, 0xd0ff60,
+                              0xff60c0, 0xfff0c0, 0x60e0ff, 0xffd0a0, 0xb0b0ff, 0xff8020, 0x80ffff};
     for (int k = 0; k < 34; ++k) {
         Col h = Hex(hot[k]);
         for (int f = 0; f < 14; ++f) {
@@ -215,20 +216,23 @@ Canvas PaintExplo()
             float x0 = 45.0f * f, y0 = 45.0f * k;
             uint32_t seed = uint32_t(k * 131 + 7);
             float radius = 11 + 16 * std::sqrt(t);
-            PaintRect(c, int(x0), int(y0), int(x0) + 45, int(y0) + 45, [&](Vec p) {
-                Vec q = {p.x - x0 - 22.5f, p.y - y0 - 22.5f};
-                float r = Len(q);
-                float n = Fbm(q.x / 9 + t * 1.5f, q.y / 9 - t, seed, 4);
-                float shell = Clamp01(1 - r / (radius * (0.75f + 0.5f * n)));
-                float core = Gauss(r / radius, 0.45f) * (1 - t) * 1.4f;
-                float fire = std::pow(shell, 0.6f) * (1.2f - t) * (0.7f + n);
-                float edge = 1 - Smooth(19, 22.4f, std::max(std::fabs(q.x), std::fabs(q.y)));
-                float i = Clamp01((fire + core) * edge);
-                // Hot white inside, the kind's colour outside, dark red as it dies.
-                Col col = Lerp(h, Hex(0xffffff), Clamp01(core * 1.2f));
-                col = Lerp(col, Lerp(h, Hex(0x601000), 0.6f), t * (1 - core));
-                return WithAlpha(col, i);
-            }, Mode::Replace);
+            PaintRect(
+                c, int(x0), int(y0), int(x0) + 45, int(y0) + 45,
+                [&](Vec p) {
+                    Vec q = {p.x - x0 - 22.5f, p.y - y0 - 22.5f};
+                    float r = Len(q);
+                    float n = Fbm(q.x / 9 + t * 1.5f, q.y / 9 - t, seed, 4);
+                    float shell = Clamp01(1 - r / (radius * (0.75f + 0.5f * n)));
+                    float core = Gauss(r / radius, 0.45f) * (1 - t) * 1.4f;
+                    float fire = std::pow(shell, 0.6f) * (1.2f - t) * (0.7f + n);
+                    float edge = 1 - Smooth(19, 22.4f, std::max(std::fabs(q.x), std::fabs(q.y)));
+                    float i = Clamp01((fire + core) * edge);
+                    // Hot white inside, the kind's colour outside, dark red as it dies.
+                    Col col = Lerp(h, Hex(0xffffff), Clamp01(core * 1.2f));
+                    col = Lerp(col, Lerp(h, Hex(0x601000), 0.6f), t * (1 - core));
+                    return WithAlpha(col, i);
+                },
+                Mode::Replace);
         }
     }
     return c;
@@ -241,15 +245,18 @@ Canvas PaintExplSmall()
     for (int f = 0; f < 13; ++f) {
         float t = f / 12.0f;
         float x0 = 32.0f * (f % 5), y0 = 32.0f * (f / 5);
-        PaintRect(c, int(x0), int(y0), int(x0) + 32, int(y0) + 32, [&](Vec p) {
-            Vec q = {p.x - x0 - 16, p.y - y0 - 16};
-            float r = Len(q) / (6 + 9 * t);
-            float n = Fbm(q.x / 6 + t * 2, q.y / 6 - t * 3, 777, 4);
-            float i = Gauss(r, 0.9f) * (0.35f + 0.65f * n) * (1 - t * 0.85f);
-            i *= 1 - Smooth(13.5f, 15.8f, std::max(std::fabs(q.x), std::fabs(q.y)));
-            float g = 0.75f + 0.25f * n;
-            return WithAlpha(Rgb(g, g, g * 1.02f), Clamp01(i * 0.9f));
-        }, Mode::Replace);
+        PaintRect(
+            c, int(x0), int(y0), int(x0) + 32, int(y0) + 32,
+            [&](Vec p) {
+                Vec q = {p.x - x0 - 16, p.y - y0 - 16};
+                float r = Len(q) / (6 + 9 * t);
+                float n = Fbm(q.x / 6 + t * 2, q.y / 6 - t * 3, 777, 4);
+                float i = Gauss(r, 0.9f) * (0.35f + 0.65f * n) * (1 - t * 0.85f);
+                i *= 1 - Smooth(13.5f, 15.8f, std::max(std::fabs(q.x), std::fabs(q.y)));
+                float g = 0.75f + 0.25f * n;
+                return WithAlpha(Rgb(g, g, g * 1.02f), Clamp01(i * 0.9f));
+            },
+            Mode::Replace);
     }
     return c;
 }
@@ -312,10 +319,13 @@ void AddEffectJobs(std::vector<Job>& jobs)
         if (n == 22) continue;
         char name[32];
         std::snprintf(name, sizeof name, "flare%d.tga", n);
-        jobs.push_back(One(name, [n] {
-            FlareSpec s = FlareNumber(n);
-            return LightSprite(s.size, s.size, s.f);
-        }, false, true));
+        jobs.push_back(One(
+            name,
+            [n] {
+                FlareSpec s = FlareNumber(n);
+                return LightSprite(s.size, s.size, s.f);
+            },
+            false, true));
     }
     // The planet halo is drawn normally, tinted with the planet's colours: a
     // soft white ring of atmosphere round a transparent middle.
@@ -324,89 +334,126 @@ void AddEffectJobs(std::vector<Job>& jobs)
             return Gauss(r - 0.62f, 0.16f) * 0.9f * Smooth(0.3f, 0.6f, r) + Gauss(r - 0.62f, 0.05f) * 0.4f;
         });
     }));
-    jobs.push_back(One("star_1.tga", [] {
-        return LightSprite(64, 64, [](Vec p, float r, float) {
-            return Gauss(r, 0.12f) * 1.2f + Gauss(r, 0.35f) * 0.35f + Gauss(p.y, 0.03f) * Gauss(p.x, 0.5f) * 0.4f +
-                   Gauss(p.x, 0.03f) * Gauss(p.y, 0.5f) * 0.4f;
-        });
-    }, false, true));
-    jobs.push_back(One("star_2.tga", [] {
-        return LightSprite(64, 64, [](Vec, float r, float deg) {
-            return Gauss(r, 0.1f) * 1.2f + Rays(deg, 4, 90) * Gauss(r, 0.85f) + Gauss(r, 0.3f) * 0.3f;
-        });
-    }, false, true));
-    jobs.push_back(One("star_3.tga", [] {
-        return LightSprite(64, 64, [](Vec, float r, float deg) {
-            return Gauss(r, 0.1f) * 1.2f + Rays(deg, 6, 70, 30) * Gauss(r, 0.75f) * 0.8f +
-                   Rays(deg, 4, 200) * Gauss(r, 0.95f) * 0.6f + Gauss(r, 0.3f) * 0.3f;
-        });
-    }, false, true));
+    jobs.push_back(One(
+        "star_1.tga",
+        [] {
+            return LightSprite(64, 64, [](Vec p, float r, float) {
+                return Gauss(r, 0.12f) * 1.2f + Gauss(r, 0.35f) * 0.35f + Gauss(p.y, 0.03f) * Gauss(p.x, 0.5f) * 0.4f +
+                       Gauss(p.x, 0.03f) * Gauss(p.y, 0.5f) * 0.4f;
+            });
+        },
+        false, true));
+    jobs.push_back(One(
+        "star_2.tga",
+        [] {
+            return LightSprite(64, 64, [](Vec, float r, float deg) {
+                return Gauss(r, 0.1f) * 1.2f + Rays(deg, 4, 90) * Gauss(r, 0.85f) + Gauss(r, 0.3f) * 0.3f;
+            });
+        },
+        false, true));
+    jobs.push_back(One(
+        "star_3.tga",
+        [] {
+            return LightSprite(64, 64, [](Vec, float r, float deg) {
+                return Gauss(r, 0.1f) * 1.2f + Rays(deg, 6, 70, 30) * Gauss(r, 0.75f) * 0.8f +
+                       Rays(deg, 4, 200) * Gauss(r, 0.95f) * 0.6f + Gauss(r, 0.3f) * 0.3f;
+            });
+        },
+        false, true));
     // Not used by the game, but part of the set: a sheet of four sparks.
-    jobs.push_back(One("sparks.tga", [] {
-        Canvas c(128, 32, 2);
-        for (int i = 0; i < 4; ++i) {
-            Vec ctr = {16.0f + 32 * i, 16};
-            Glow(c, ctr, 14, Hex(0xffffff, 0.5f), 2.5f);
-            Streak(c, ctr, 14, 1.5f, 45.0f * i, Hex(0xffffff, 0.9f));
-            Streak(c, ctr, 10, 1.2f, 45.0f * i + 90, Hex(0xffffff, 0.7f));
-        }
-        return c;
-    }, false, true));
+    jobs.push_back(One(
+        "sparks.tga",
+        [] {
+            Canvas c(128, 32, 2);
+            for (int i = 0; i < 4; ++i) {
+                Vec ctr = {16.0f + 32 * i, 16};
+                Glow(c, ctr, 14, Hex(0xffffff, 0.5f), 2.5f);
+                Streak(c, ctr, 14, 1.5f, 45.0f * i, Hex(0xffffff, 0.9f));
+                Streak(c, ctr, 10, 1.2f, 45.0f * i + 90, Hex(0xffffff, 0.7f));
+            }
+            return c;
+        },
+        false, true));
     jobs.push_back(One("explo.tga", PaintExplo, false, true));
     jobs.push_back(One("expl_small.tga", PaintExplSmall, false, true));
-    jobs.push_back(One("flare_2.tga", [] {
-        return LightSprite(128, 128, [](Vec p, float r, float) {
-            return Gauss(r, 0.3f) * 0.9f + Gauss(r, 0.08f) + Gauss(p.y, 0.04f) * Gauss(p.x, 0.9f) * 0.8f;
-        });
-    }, false, true));
-    jobs.push_back(One("flare_atmos.tga", [] {
-        return LightSprite(256, 256, [](Vec p, float r, float) {
-            float n = Fbm(p.x * 3 + 4, p.y * 3 + 4, 4545, 4);
-            return Gauss(r - 0.5f, 0.22f) * (0.45f + 0.55f * n) + Gauss(r, 0.35f) * 0.35f;
-        });
-    }, false, true));
-    jobs.push_back(One("flare_line.tga", [] {
-        return LightSprite(128, 16, [](Vec p, float, float) { return Gauss(p.y, 0.35f) * Gauss(p.x, 0.7f); });
-    }, false, true));
-    jobs.push_back(One("flare_scoop.tga", [] {
-        return LightSprite(32, 32, [](Vec, float r, float) { return Gauss(r, 0.4f) + Gauss(r, 0.12f) * 0.6f; });
-    }, false, true));
+    jobs.push_back(One(
+        "flare_2.tga",
+        [] {
+            return LightSprite(128, 128, [](Vec p, float r, float) {
+                return Gauss(r, 0.3f) * 0.9f + Gauss(r, 0.08f) + Gauss(p.y, 0.04f) * Gauss(p.x, 0.9f) * 0.8f;
+            });
+        },
+        false, true));
+    jobs.push_back(One(
+        "flare_atmos.tga",
+        [] {
+            return LightSprite(256, 256, [](Vec p, float r, float) {
+                float n = Fbm(p.x * 3 + 4, p.y * 3 + 4, 4545, 4);
+                return Gauss(r - 0.5f, 0.22f) * (0.45f + 0.55f * n) + Gauss(r, 0.35f) * 0.35f;
+            });
+        },
+        false, true));
+    jobs.push_back(One(
+        "flare_line.tga",
+        [] { return LightSprite(128, 16, [](Vec p, float, float) { return Gauss(p.y, 0.35f) * Gauss(p.x, 0.7f); }); },
+        false, true));
+    jobs.push_back(One(
+        "flare_scoop.tga",
+        [] { return LightSprite(32, 32, [](Vec, float r, float) { return Gauss(r, 0.4f) + Gauss(r, 0.12f) * 0.6f; }); },
+        false, true));
     auto streak = [](float core) {
         return [core](Vec p, float, float) {
             return Gauss(p.x, 0.3f) * Gauss(p.y, 0.6f) * 0.8f + Gauss(p.x, core) * Gauss(p.y, 0.45f) * 0.8f;
         };
     };
-    jobs.push_back(One("flare_streak.tga", [streak] { return LightSprite(32, 128, streak(0.08f)); }, false, true));
-    jobs.push_back(One("flare_streak_big.tga", [streak] { return LightSprite(64, 256, streak(0.1f)); }, false, true));
-    jobs.push_back(One("flare_streak_guard.tga", [] {
-        return LightSprite(64, 256, [](Vec p, float, float) {
-            float ends = 1 - Smooth(0.75f, 0.98f, std::fabs(p.y));
-            return (Gauss(p.x, 0.35f) * 0.6f + Gauss(p.x, 0.08f) * 0.9f) * ends;
-        });
-    }, false, true));
-    jobs.push_back(One("flare_laser.tga", [] {
-        return LightSprite(64, 512, [](Vec p, float, float) {
-            float ends = 1 - Smooth(0.8f, 0.99f, std::fabs(p.y));
-            return (Gauss(p.x, 0.4f) * 0.55f + Gauss(p.x, 0.1f) * 0.9f) * ends;
-        });
-    }, false, true));
-    jobs.push_back(One("flarebomb.tga", [] {
-        return LightSprite(64, 64, [](Vec p, float r, float deg) {
-            float n = Fbm(p.x * 3 + 8, p.y * 3 + 1, 8181, 4);
-            return Gauss(r, 0.4f) * (0.5f + n) + Rays(deg, 7, 10, 13) * Gauss(r, 0.7f) * 0.4f;
-        });
-    }, false, true));
-    jobs.push_back(One("flarebomb2.tga", [] {
-        return LightSprite(128, 128, [](Vec, float r, float) {
-            return Gauss(r - 0.78f, 0.06f) + Gauss(r - 0.7f, 0.18f) * 0.35f * (r < 0.78f);
-        });
-    }, false, true));
-    jobs.push_back(One("flarebomb3.tga", [] {
-        return LightSprite(128, 128, [](Vec p, float r, float) {
-            float n = Fbm(p.x * 4 + 2, p.y * 4 + 3, 3333, 3);
-            return (Gauss(r - 0.8f, 0.1f) * 0.9f + Gauss(r - 0.55f, 0.05f) * 0.5f) * (0.6f + 0.6f * n);
-        });
-    }, false, true));
+    jobs.push_back(One(
+        "flare_streak.tga", [streak] { return LightSprite(32, 128, streak(0.08f)); }, false, true));
+    jobs.push_back(One(
+        "flare_streak_big.tga", [streak] { return LightSprite(64, 256, streak(0.1f)); }, false, true));
+    jobs.push_back(One(
+        "flare_streak_guard.tga",
+        [] {
+            return LightSprite(64, 256, [](Vec p, float, float) {
+                float ends = 1 - Smooth(0.75f, 0.98f, std::fabs(p.y));
+                return (Gauss(p.x, 0.35f) * 0.6f + Gauss(p.x, 0.08f) * 0.9f) * ends;
+            });
+        },
+        false, true));
+    jobs.push_back(One(
+        "flare_laser.tga",
+        [] {
+            return LightSprite(64, 512, [](Vec p, float, float) {
+                float ends = 1 - Smooth(0.8f, 0.99f, std::fabs(p.y));
+                return (Gauss(p.x, 0.4f) * 0.55f + Gauss(p.x, 0.1f) * 0.9f) * ends;
+            });
+        },
+        false, true));
+    jobs.push_back(One(
+        "flarebomb.tga",
+        [] {
+            return LightSprite(64, 64, [](Vec p, float r, float deg) {
+                float n = Fbm(p.x * 3 + 8, p.y * 3 + 1, 8181, 4);
+                return Gauss(r, 0.4f) * (0.5f + n) + Rays(deg, 7, 10, 13) * Gauss(r, 0.7f) * 0.4f;
+            });
+        },
+        false, true));
+    jobs.push_back(One(
+        "flarebomb2.tga",
+        [] {
+            return LightSprite(128, 128, [](Vec, float r, float) {
+                return Gauss(r - 0.78f, 0.06f) + Gauss(r - 0.7f, 0.18f) * 0.35f * (r < 0.78f);
+            });
+        },
+        false, true));
+    jobs.push_back(One(
+        "flarebomb3.tga",
+        [] {
+            return LightSprite(128, 128, [](Vec p, float r, float) {
+                float n = Fbm(p.x * 4 + 2, p.y * 4 + 3, 3333, 3);
+                return (Gauss(r - 0.8f, 0.1f) * 0.9f + Gauss(r - 0.55f, 0.05f) * 0.5f) * (0.6f + 0.6f * n);
+            });
+        },
+        false, true));
     jobs.push_back(One("pause4.tga", PaintPauseRay, false, true));
     jobs.push_back(One("skalle.tga", PaintSkull, false, true));
     jobs.push_back(One("shield_new.tga", PaintShield, false, true));

@@ -24,19 +24,17 @@ Canvas FlashOf(const Canvas& c)
     return out;
 }
 
-Paint Hull(Col light, Col dark, Vec a, Vec b)
-{
-    return LinearGrad(a, b, {{0, light}, {1, dark}});
-}
+Paint Hull(Col light, Col dark, Vec a, Vec b) { return LinearGrad(a, b, {{0, light}, {1, dark}}); }
 
 // Guard ship: a broad armoured gunship seen from above, nose down; the lights
 // along its wings run through the ten frames.
 void DrawGuard(Canvas& c, Vec o, int frame)
 {
     Vec ctr = o + Vec{64, 30};
-    Sdf wings = Polygon({o + Vec{4, 20}, o + Vec{40, 6}, o + Vec{88, 6}, o + Vec{124, 20}, o + Vec{116, 34}, o + Vec{84, 30},
-                         o + Vec{44, 30}, o + Vec{12, 34}});
-    Sdf body = Polygon({o + Vec{46, 4}, o + Vec{82, 4}, o + Vec{88, 30}, o + Vec{72, 58}, o + Vec{56, 58}, o + Vec{40, 30}});
+    Sdf wings = Polygon({o + Vec{4, 20}, o + Vec{40, 6}, o + Vec{88, 6}, o + Vec{124, 20}, o + Vec{116, 34},
+                         o + Vec{84, 30}, o + Vec{44, 30}, o + Vec{12, 34}});
+    Sdf body =
+        Polygon({o + Vec{46, 4}, o + Vec{82, 4}, o + Vec{88, 30}, o + Vec{72, 58}, o + Vec{56, 58}, o + Vec{40, 30}});
     Sdf guns = Union(Box(o + Vec{24, 38}, {3, 10}, 1.5f), Box(o + Vec{104, 38}, {3, 10}, 1.5f));
     Sdf hull = Union({wings, body, guns});
     Shadow(c, hull, {2, 3}, 2, 0.4f);
@@ -44,7 +42,8 @@ void DrawGuard(Canvas& c, Vec o, int frame)
     Fill(c, wings, Bevel(wings, Hull(Hex(0x7a8a6c), Hex(0x38402e), o, o + Vec{0, 36}), 3.5f, 0.5f));
     Fill(c, body, Bevel(body, Hull(Hex(0x95a282), Hex(0x4a5440), o, o + Vec{0, 60}), 4, 0.6f));
     // Armour plates and a red visor.
-    for (int i = 0; i < 3; ++i) Stroke(c, Box(ctr + Vec{0, -16.0f + i * 11}, {14.0f - i * 2, 4}, 1.5f), 0.8f, Hex(0x20281c, 0.7f));
+    for (int i = 0; i < 3; ++i)
+        Stroke(c, Box(ctr + Vec{0, -16.0f + i * 11}, {14.0f - i * 2, 4}, 1.5f), 0.8f, Hex(0x20281c, 0.7f));
     Sdf visor = Polygon({ctr + Vec{-8, 14}, ctr + Vec{8, 14}, ctr + Vec{4, 22}, ctr + Vec{-4, 22}});
     Fill(c, visor, Dome(visor, Solid(Hex(0xff3020)), 2, 1.0f));
     Glow(c, ctr + Vec{0, 18}, 10, Hex(0xff4020, 0.5f), 2, Mode::Over);
@@ -85,7 +84,10 @@ void DrawMoneyShip(Canvas& c, Vec o, int frame)
         Glow(c, p, lit ? 7.0f : 3.5f, lit ? Hex(0xffffff, 0.9f) : Hex(0xffd040, 0.6f), 1.8f, Mode::Over);
         Fill(c, Circle(p, 1.8f), lit ? Hex(0xffffff) : Hex(0xffc020));
     }
-    Fill(c, dome, Dome(dome, RadialGrad(ctr + Vec{-10, -18}, 40, {{0, Hex(0xc0ffe0)}, {0.5f, Hex(0x30c070)}, {1, Hex(0x0a4020)}}), 14, 1.0f, 0.4f));
+    Fill(
+        c, dome,
+        Dome(dome, RadialGrad(ctr + Vec{-10, -18}, 40, {{0, Hex(0xc0ffe0)}, {0.5f, Hex(0x30c070)}, {1, Hex(0x0a4020)}}),
+             14, 1.0f, 0.4f));
     DrawSymbol(c, Sym::Points, ctr + Vec{0, -6}, 30, "$", Hex(0xfff4c0));
 }
 
@@ -100,7 +102,8 @@ Canvas PaintMoneyShip()
 void DrawSucker(Canvas& c, Vec o, int frame)
 {
     Vec ctr = o + Vec{64, 24};
-    Sdf body = Polygon({o + Vec{6, 18}, o + Vec{30, 4}, o + Vec{98, 4}, o + Vec{122, 18}, o + Vec{110, 34}, o + Vec{18, 34}});
+    Sdf body =
+        Polygon({o + Vec{6, 18}, o + Vec{30, 4}, o + Vec{98, 4}, o + Vec{122, 18}, o + Vec{110, 34}, o + Vec{18, 34}});
     Sdf funnel = Polygon({o + Vec{46, 30}, o + Vec{82, 30}, o + Vec{74, 48}, o + Vec{54, 48}});
     Shadow(c, Union(body, funnel), {2, 3}, 2, 0.4f);
     Fill(c, funnel, Bevel(funnel, Hull(Hex(0x9098a8), Hex(0x404450), o + Vec{0, 30}, o + Vec{0, 48}), 3, 0.6f));
@@ -131,8 +134,9 @@ Canvas PaintSucker()
 void DrawMothership(Canvas& c, Vec o, int frame)
 {
     Vec ctr = o + Vec{48, 28};
-    Sdf hull = Polygon({o + Vec{48, 54}, o + Vec{30, 40}, o + Vec{6, 30}, o + Vec{4, 18}, o + Vec{22, 10}, o + Vec{36, 3},
-                        o + Vec{60, 3}, o + Vec{74, 10}, o + Vec{92, 18}, o + Vec{90, 30}, o + Vec{66, 40}});
+    Sdf hull =
+        Polygon({o + Vec{48, 54}, o + Vec{30, 40}, o + Vec{6, 30}, o + Vec{4, 18}, o + Vec{22, 10}, o + Vec{36, 3},
+                 o + Vec{60, 3}, o + Vec{74, 10}, o + Vec{92, 18}, o + Vec{90, 30}, o + Vec{66, 40}});
     Shadow(c, hull, {2, 2}, 2, 0.4f);
     Fill(c, hull, Bevel(hull, Hull(Hex(0x8a6ab8), Hex(0x2a1a48), o, o + Vec{0, 56}), 4, 0.7f));
     Sdf spine = Polygon({o + Vec{48, 50}, o + Vec{40, 30}, o + Vec{42, 8}, o + Vec{54, 8}, o + Vec{56, 30}});
@@ -146,7 +150,8 @@ void DrawMothership(Canvas& c, Vec o, int frame)
     float pulse = 0.5f + 0.5f * std::sin(frame * 2 * kPi / 20);
     Glow(c, ctr + Vec{0, 8}, 10 + 4 * pulse, Hex(0xff3060, 0.4f + 0.4f * pulse), 1.8f, Mode::Over);
     for (int i = 0; i < 3; ++i)
-        Glow(c, o + Vec{34.0f + i * 14, 4}, 5, Hex(0x80e0ff, 0.5f + 0.4f * std::sin(frame * 0.9f + i)), 1.6f, Mode::Over);
+        Glow(c, o + Vec{34.0f + i * 14, 4}, 5, Hex(0x80e0ff, 0.5f + 0.4f * std::sin(frame * 0.9f + i)), 1.6f,
+             Mode::Over);
 }
 
 Canvas PaintMothership()
@@ -173,15 +178,15 @@ struct MeteorRect {
     int x, y, w, h;
 };
 const MeteorRect kMeteors[45] = {
-    {0, 0, 64, 53},     {64, 0, 32, 26},    {64, 26, 32, 21},   {96, 0, 32, 28},    {96, 28, 32, 25},
-    {128, 0, 32, 28},   {160, 0, 64, 36},   {224, 0, 32, 18},   {256, 0, 128, 72},  {384, 0, 160, 193},
-    {0, 52, 160, 141},  {160, 52, 96, 85},  {256, 72, 96, 54},  {160, 136, 64, 49}, {0, 193, 128, 82},
-    {128, 193, 64, 42}, {192, 187, 96, 67}, {288, 127, 96, 117}, {400, 195, 80, 95}, {480, 195, 144, 136},
-    {0, 276, 176, 132}, {176, 277, 96, 71}, {272, 255, 128, 88}, {400, 291, 32, 39}, {432, 291, 32, 31},
-    {176, 349, 64, 45}, {240, 349, 48, 59}, {288, 344, 64, 43}, {352, 344, 48, 46}, {424, 333, 96, 90},
+    {0, 0, 64, 53},     {64, 0, 32, 26},      {64, 26, 32, 21},     {96, 0, 32, 28},    {96, 28, 32, 25},
+    {128, 0, 32, 28},   {160, 0, 64, 36},     {224, 0, 32, 18},     {256, 0, 128, 72},  {384, 0, 160, 193},
+    {0, 52, 160, 141},  {160, 52, 96, 85},    {256, 72, 96, 54},    {160, 136, 64, 49}, {0, 193, 128, 82},
+    {128, 193, 64, 42}, {192, 187, 96, 67},   {288, 127, 96, 117},  {400, 195, 80, 95}, {480, 195, 144, 136},
+    {0, 276, 176, 132}, {176, 277, 96, 71},   {272, 255, 128, 88},  {400, 291, 32, 39}, {432, 291, 32, 31},
+    {176, 349, 64, 45}, {240, 349, 48, 59},   {288, 344, 64, 43},   {352, 344, 48, 46}, {424, 333, 96, 90},
     {0, 410, 148, 104}, {148, 410, 128, 100}, {276, 409, 148, 100}, {424, 424, 96, 73}, {0, 515, 128, 99},
-    {128, 514, 80, 63}, {208, 514, 48, 38}, {256, 510, 48, 24}, {320, 510, 64, 77}, {384, 510, 48, 36},
-    {384, 550, 32, 16}, {320, 588, 144, 71}, {224, 553, 96, 113}, {128, 576, 32, 25}, {0, 616, 144, 99}};
+    {128, 514, 80, 63}, {208, 514, 48, 38},   {256, 510, 48, 24},   {320, 510, 64, 77}, {384, 510, 48, 36},
+    {384, 550, 32, 16}, {320, 588, 144, 71},  {224, 553, 96, 113},  {128, 576, 32, 25}, {0, 616, 144, 99}};
 
 void DrawRock(Canvas& c, MeteorRect r, int k)
 {
@@ -199,13 +204,17 @@ void DrawRock(Canvas& c, MeteorRect r, int k)
     Sdf rock = Polygon(pts);
     float s = std::min(rx, ry);
     Col base = k % 3 == 0 ? Hex(0x8a7460) : (k % 3 == 1 ? Hex(0x6e6a66) : Hex(0x7a6250));
-    Fill(c, rock, Bevel(rock, [&](Vec p, float) {
-        float n = Fbm(p.x / 9, p.y / 9, seed, 5);
-        float cr = Fbm(p.x / 14 + 3, p.y / 14, seed + 7, 3);
-        float crater = Smooth(0.62f, 0.7f, cr) - Smooth(0.7f, 0.78f, cr) * 0.6f;
-        Col col = Shade(base, 0.55f + 0.7f * n);
-        return Shade(col, 1 - crater * 0.45f);
-    }, std::max(2.0f, s * 0.45f), 0.25f, 0.35f, 10));
+    Fill(c, rock,
+         Bevel(
+             rock,
+             [&](Vec p, float) {
+                 float n = Fbm(p.x / 9, p.y / 9, seed, 5);
+                 float cr = Fbm(p.x / 14 + 3, p.y / 14, seed + 7, 3);
+                 float crater = Smooth(0.62f, 0.7f, cr) - Smooth(0.7f, 0.78f, cr) * 0.6f;
+                 Col col = Shade(base, 0.55f + 0.7f * n);
+                 return Shade(col, 1 - crater * 0.45f);
+             },
+             std::max(2.0f, s * 0.45f), 0.25f, 0.35f, 10));
 }
 
 Canvas PaintMeteors()
@@ -221,12 +230,12 @@ void AddEnemyJobs(std::vector<Job>& jobs)
 {
     auto pair = [](const std::string& name, const std::string& flash, std::function<Canvas()> paint, bool mask) {
         return Job{name, [=] {
-            Canvas c = paint().Resolve();
-            std::vector<Picture> out;
-            out.push_back(Pic(name, c, mask));
-            out.push_back(Pic(flash, FlashOf(c)));
-            return out;
-        }};
+                       Canvas c = paint().Resolve();
+                       std::vector<Picture> out;
+                       out.push_back(Pic(name, c, mask));
+                       out.push_back(Pic(flash, FlashOf(c)));
+                       return out;
+                   }};
     };
     jobs.push_back(pair("mothership2.png", "mothership2_mask.png", PaintMothership, false));
     jobs.push_back(One("beam.tga", PaintBeam));

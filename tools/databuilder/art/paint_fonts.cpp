@@ -25,8 +25,8 @@ struct Cell {
     float At(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 0 : a[size_t(y * w + x)]; }
 };
 
-Cell GlyphCell(Face face, char32_t ch, int boxW, int boxH, float cap, float baseline, int maxW, int fitW,
-               float sharpen, float bolden = 0, float xShift = 0)
+Cell GlyphCell(Face face, char32_t ch, int boxW, int boxH, float cap, float baseline, int maxW, int fitW, float sharpen,
+               float bolden = 0, float xShift = 0)
 {
     const float big = 256;
     GlyphMask g = RenderGlyph(face, ch, big, Hint::None, bolden * big / 10.0f);
@@ -145,9 +145,9 @@ const std::array<Palette, 13> kSmallColours = {
 const char kBigGlyphs[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ.,$-=:!*+/#_~ <>";
 const char kSmallGlyphs[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:?!*=$ - +<>_#%";
 const char kPropGlyphs[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,!?:;*-'()%";
-const int kPropWidths[74] = {4, 4, 4, 4, 4, 4, 4, 4, 2, 4, 4, 4, 5, 5, 4, 4, 4, 4, 4, 5, 4, 5, 5, 5, 5, 5,
-                             4, 3, 3, 3, 3, 3, 3, 3, 2, 2, 3, 1, 5, 3, 3, 3, 3, 3, 3, 3, 3, 5, 5, 3, 3, 3,
-                             3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 2, 2, 4, 1, 2, 5, 4, 2, 2, 2, 4};
+const int kPropWidths[74] = {4, 4, 4, 4, 4, 4, 4, 4, 2, 4, 4, 4, 5, 5, 4, 4, 4, 4, 4, 5, 4, 5, 5, 5, 5,
+                             5, 4, 3, 3, 3, 3, 3, 3, 3, 2, 2, 3, 1, 5, 3, 3, 3, 3, 3, 3, 3, 3, 5, 5, 3,
+                             3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 2, 2, 4, 1, 2, 5, 4, 2, 2, 2, 4};
 
 // A cell from a pixel pattern ('X' inked), its top row at y0.
 // Marks that are only a few pixels across come out unreadable from a scaled
@@ -202,10 +202,7 @@ Cell BigGlyph(char ch)
     return GlyphCell(Face::SansBold, char32_t(ch), 12, 9, 7.0f, 7.5f, 10, 0, 0.28f, 0, -0.5f);
 }
 
-Cell SmallGlyph(char ch)
-{
-    return GlyphCell(Face::SansCondBold, char32_t(ch), 8, 8, 6.0f, 6.5f, 6, 0, 0.3f, 0, -0.5f);
-}
+Cell SmallGlyph(char ch) { return GlyphCell(Face::SansCondBold, char32_t(ch), 8, 8, 6.0f, 6.5f, 6, 0, 0.3f, 0, -0.5f); }
 
 Canvas PaintBigFont()
 {
@@ -272,10 +269,15 @@ Canvas PaintSmallSheet()
     for (const PopDigit& d : kPopDigits) {
         std::string s(1, d.ch);
         Sdf shape;
-        if (d.ch == '.') shape = Circle({d.x + 3.5f, 45 + 27.5f}, 3.2f);
-        else shape = TextShapeFit(Face::SansBold, s, 40, {float(d.x + 1), 45 + 30.5f}, float(d.w - 3), Align::Left);
+        if (d.ch == '.')
+            shape = Circle({d.x + 3.5f, 45 + 27.5f}, 3.2f);
+        else
+            shape = TextShapeFit(Face::SansBold, s, 40, {float(d.x + 1), 45 + 30.5f}, float(d.w - 3), Align::Left);
         Fill(big, Offset(shape, 1.4f), Hex(0x200800, 0.9f));
-        Fill(big, shape, Bevel(shape, LinearGrad({0, 46}, {0, 76}, {{0, Hex(0xfffbe0)}, {0.45f, Hex(0xffd040)}, {1, Hex(0xc05008)}}), 2.5f, 0.7f, 0.55f));
+        Fill(
+            big, shape,
+            Bevel(shape, LinearGrad({0, 46}, {0, 76}, {{0, Hex(0xfffbe0)}, {0.45f, Hex(0xffd040)}, {1, Hex(0xc05008)}}),
+                  2.5f, 0.7f, 0.55f));
     }
     Canvas r = big.Resolve();
     for (int y = 45; y < 78; ++y)
@@ -294,7 +296,9 @@ Canvas PaintBigDigits()
                            : TextShape(Face::SansBold, s, 26, {x + 16, 20.5f}, Align::Centre);
         GlowShape(c, shape, 3.0f, Hex(0x40a0ff, 0.55f), 1.6f, Mode::Over);
         Fill(c, Offset(shape, 1.0f), Hex(0x001030, 0.95f));
-        Fill(c, shape, Bevel(shape, LinearGrad({0, 2}, {0, 22}, {{0, Hex(0xffffff)}, {0.5f, Hex(0x9ee8ff)}, {1, Hex(0x2a78e0)}}), 2.0f, 0.8f, 0.5f));
+        Fill(c, shape,
+             Bevel(shape, LinearGrad({0, 2}, {0, 22}, {{0, Hex(0xffffff)}, {0.5f, Hex(0x9ee8ff)}, {1, Hex(0x2a78e0)}}),
+                   2.0f, 0.8f, 0.5f));
     }
     return c;
 }

@@ -36,7 +36,8 @@ void Gauge(Canvas& c, float w, float h, Col a, Col b)
 // One 8 x 15 button piece (0 left cap, 1 middle, 2 right cap).
 void ButtonPiece(Canvas& c, int part, Col face, bool lit)
 {
-    Sdf shape = Box({part == 0 ? 8.5f : (part == 2 ? -0.5f : 4.0f), 7.5f}, {part == 1 ? 5.0f : 8.0f, 7.0f}, part == 1 ? 0 : 5.0f);
+    Sdf shape = Box({part == 0 ? 8.5f : (part == 2 ? -0.5f : 4.0f), 7.5f}, {part == 1 ? 5.0f : 8.0f, 7.0f},
+                    part == 1 ? 0 : 5.0f);
     Col top = Lerp(face, Hex(0xffffff), lit ? 0.45f : 0.2f), bottom = Lerp(face, Hex(0), lit ? 0.1f : 0.45f);
     Fill(c, shape, Bevel(shape, LinearGrad({0, 0}, {0, 15}, {{0, top}, {1, bottom}}), 2.0f, lit ? 0.9f : 0.5f, 0.55f));
     if (lit) Fill(c, Intersect(shape, Box({4, 2}, {8, 0.8f})), Hex(0xffffff, 0.6f));
@@ -47,8 +48,27 @@ Canvas PaintDiv()
     Canvas s(160, 330);
     // HUD: lives, x2, x5.
     Piece(s, 0, 0, 16, 10, 4, [](Canvas& c, float, float) {
-        Fill(c, Polygon({{8, 0.5f}, {10, 4}, {15.5f, 7.5f}, {15.5f, 9}, {10, 8.5f}, {8, 9.5f}, {6, 8.5f}, {0.5f, 9}, {0.5f, 7.5f}, {6, 4}}),
-             Bevel(Polygon({{8, 0.5f}, {10, 4}, {15.5f, 7.5f}, {15.5f, 9}, {10, 8.5f}, {8, 9.5f}, {6, 8.5f}, {0.5f, 9}, {0.5f, 7.5f}, {6, 4}}),
+        Fill(c,
+             Polygon({{8, 0.5f},
+                      {10, 4},
+                      {15.5f, 7.5f},
+                      {15.5f, 9},
+                      {10, 8.5f},
+                      {8, 9.5f},
+                      {6, 8.5f},
+                      {0.5f, 9},
+                      {0.5f, 7.5f},
+                      {6, 4}}),
+             Bevel(Polygon({{8, 0.5f},
+                            {10, 4},
+                            {15.5f, 7.5f},
+                            {15.5f, 9},
+                            {10, 8.5f},
+                            {8, 9.5f},
+                            {6, 8.5f},
+                            {0.5f, 9},
+                            {0.5f, 7.5f},
+                            {6, 4}}),
                    Solid(Hex(0xe8ecf4)), 1.2f, 0.6f));
         Fill(c, Ellipse({8, 4.2f}, 0.9f, 1.6f), Hex(0x40c0ff));
     });
@@ -61,12 +81,18 @@ Canvas PaintDiv()
     const uint32_t marker[6] = {0xb07030, 0xb8c0c8, 0xf0c020, 0x30c060, 0x3080f0, 0xe03030};
     const int mx[6] = {48, 48, 64, 64, 80, 80}, my[6] = {0, 4, 0, 4, 0, 4};
     for (int i = 0; i < 6; ++i)
-        Piece(s, mx[i], my[i], 16, 4, 4, [&, i](Canvas& c, float w, float h) { Gauge(c, w, h, Lerp(Hex(marker[i]), Hex(0xffffff), 0.3f), Hex(marker[i])); });
-    Piece(s, 96, 0, 16, 11, 4, [](Canvas& c, float, float) { DrawSymbol(c, Sym::Armour, {8, 5.5f}, 12, "", Hex(0xc8d4e8)); });
+        Piece(s, mx[i], my[i], 16, 4, 4, [&, i](Canvas& c, float w, float h) {
+            Gauge(c, w, h, Lerp(Hex(marker[i]), Hex(0xffffff), 0.3f), Hex(marker[i]));
+        });
+    Piece(s, 96, 0, 16, 11, 4, [](Canvas& c, float, float) {
+        DrawSymbol(c, Sym::Armour, {8, 5.5f}, 12, "", Hex(0xc8d4e8));
+    });
     // Scoop strips.
     Piece(s, 0, 11, 128, 10, 4, [](Canvas& c, float w, float h) {
         Sdf bar = Box({w / 2, h / 2}, {w / 2 - 0.5f, h / 2 - 1}, 3);
-        Fill(c, bar, Bevel(bar, LinearGrad({0, 0}, {w, 0}, {{0, Hex(0xff60ff)}, {0.5f, Hex(0x8040ff)}, {1, Hex(0xff60ff)}}), 2, 0.8f));
+        Fill(c, bar,
+             Bevel(bar, LinearGrad({0, 0}, {w, 0}, {{0, Hex(0xff60ff)}, {0.5f, Hex(0x8040ff)}, {1, Hex(0xff60ff)}}), 2,
+                   0.8f));
         for (int i = 0; i < 16; ++i) Fill(c, Box({4.0f + i * 8, h / 2}, {0.6f, h / 2 - 2}), Hex(0xffffff, 0.35f));
     });
     // Mouse pointer.
@@ -74,7 +100,8 @@ Canvas PaintDiv()
         Sdf arrow = Polygon({{2, 2}, {30, 22}, {18, 24}, {26, 38}, {20, 41}, {12, 27}, {3, 35}});
         Shadow(c, arrow, {1.5f, 2}, 1.5f, 0.5f);
         Fill(c, Offset(arrow, 1.2f), Hex(0x000000));
-        Fill(c, arrow, Bevel(arrow, LinearGrad({0, 0}, {30, 40}, {{0, Hex(0xffffff)}, {1, Hex(0x90b8e8)}}), 3, 0.8f, 0.6f));
+        Fill(c, arrow,
+             Bevel(arrow, LinearGrad({0, 0}, {30, 40}, {{0, Hex(0xffffff)}, {1, Hex(0x90b8e8)}}), 3, 0.8f, 0.6f));
     });
     // Gauges: speed, bullets, power, bullet speed.
     Piece(s, 45, 22, 51, 5, 4, [](Canvas& c, float w, float h) { Gauge(c, w, h, Hex(0x60d0ff), Hex(0x2060ff)); });
@@ -89,7 +116,8 @@ Canvas PaintDiv()
             (void)w;
         });
     Piece(s, 48, 57, 8, 13, 4, [](Canvas& c, float w, float h) {
-        Sdf f = Subtract(Box({w / 2, h / 2}, {w / 2, h / 2}, 1.5f), Box({w / 2, h / 2}, {w / 2 - 1.5f, h / 2 - 2}, 0.5f));
+        Sdf f =
+            Subtract(Box({w / 2, h / 2}, {w / 2, h / 2}, 1.5f), Box({w / 2, h / 2}, {w / 2 - 1.5f, h / 2 - 2}, 0.5f));
         Fill(c, f, Bevel(f, Solid(kSteelLight), 1, 0.8f));
     });
     // Freeze bar (its last row stays clear: the lamps start on it).
@@ -116,22 +144,27 @@ Canvas PaintDiv()
             // Metal band between the outer edge and the inner rectangle.
             Sdf outer = Box({16, 16}, {16, 16});
             (void)outer;
-            Sdf band = Subtract(Box({float(w) / 2, float(h) / 2}, {float(w) / 2, float(h) / 2}), Box({(inner0.x + inner1.x) / 2, (inner0.y + inner1.y) / 2}, {(inner1.x - inner0.x) / 2, (inner1.y - inner0.y) / 2}));
+            Sdf band = Subtract(Box({float(w) / 2, float(h) / 2}, {float(w) / 2, float(h) / 2}),
+                                Box({(inner0.x + inner1.x) / 2, (inner0.y + inner1.y) / 2},
+                                    {(inner1.x - inner0.x) / 2, (inner1.y - inner0.y) / 2}));
             Fill(c, band, Bevel(band, Steel({0, 0}, {32, 32}), 2.5f, 0.6f), Mode::Replace);
         });
     };
     // Frame band is 8 pixels wide at the outer edges of the window.
-    frame(96, 72, 32, 16, {0, -10}, {24, 30});    // right side: band on the right
-    frame(96, 88, 32, 16, {8, -10}, {40, 30});    // left side: band on the left
-    frame(0, 96, 32, 32, {8, 8}, {40, 40});       // top-left corner
-    frame(48, 96, 32, 32, {-10, 8}, {24, 40});    // top-right
-    frame(0, 128, 32, 32, {8, -10}, {40, 24});    // bottom-left
-    frame(48, 128, 32, 31, {-10, -10}, {24, 23}); // bottom-right (its last row stays for the timer bar)
-    frame(32, 96, 16, 32, {-10, 8}, {30, 40});    // top edge
-    frame(32, 128, 16, 32, {-10, -10}, {30, 24}); // bottom edge
-    Piece(s, 128, 158, 32, 32, 1, [](Canvas& c, float, float) { PaintAll(c, [](Vec) { return Hex(0x0a1838, 0.85f); }); });
+    frame(96, 72, 32, 16, {0, -10}, {24, 30});     // right side: band on the right
+    frame(96, 88, 32, 16, {8, -10}, {40, 30});     // left side: band on the left
+    frame(0, 96, 32, 32, {8, 8}, {40, 40});        // top-left corner
+    frame(48, 96, 32, 32, {-10, 8}, {24, 40});     // top-right
+    frame(0, 128, 32, 32, {8, -10}, {40, 24});     // bottom-left
+    frame(48, 128, 32, 31, {-10, -10}, {24, 23});  // bottom-right (its last row stays for the timer bar)
+    frame(32, 96, 16, 32, {-10, 8}, {30, 40});     // top edge
+    frame(32, 128, 16, 32, {-10, -10}, {30, 24});  // bottom edge
+    Piece(s, 128, 158, 32, 32, 1,
+          [](Canvas& c, float, float) { PaintAll(c, [](Vec) { return Hex(0x0a1838, 0.85f); }); });
     Piece(s, 96, 104, 16, 16, 1, [](Canvas& c, float, float) {
-        PaintAll(c, [](Vec p) { return (int(p.x) % 4 == 0 || int(p.y) % 4 == 0) ? Hex(0x14284c, 0.9f) : Hex(0x0c1a36, 0.9f); });
+        PaintAll(c, [](Vec p) {
+            return (int(p.x) % 4 == 0 || int(p.y) % 4 == 0) ? Hex(0x14284c, 0.9f) : Hex(0x0c1a36, 0.9f);
+        });
     });
     // Scan line pieces.
     for (int k = 0; k < 3; ++k)
@@ -148,12 +181,13 @@ Canvas PaintDiv()
         int x, y;
         uint32_t face;
     };
-    const Style styles[6] = {{0, 254, 0x304868}, {24, 254, 0x285838}, {48, 254, 0x683028},
-                             {96, 120, 0x2c4c90}, {64, 57, 0x902c2c}, {96, 150, 0x505868}};
+    const Style styles[6] = {{0, 254, 0x304868},  {24, 254, 0x285838}, {48, 254, 0x683028},
+                             {96, 120, 0x2c4c90}, {64, 57, 0x902c2c},  {96, 150, 0x505868}};
     for (const Style& st : styles)
         for (int lit = 0; lit < 2; ++lit)
             for (int part = 0; part < 3; ++part)
-                Piece(s, st.x + 8 * part, st.y + 15 * lit, 8, 15, 4, [&](Canvas& c, float, float) { ButtonPiece(c, part, Hex(st.face), lit); });
+                Piece(s, st.x + 8 * part, st.y + 15 * lit, 8, 15, 4,
+                      [&](Canvas& c, float, float) { ButtonPiece(c, part, Hex(st.face), lit); });
     // Star icons: bronze, silver, gold.
     const uint32_t metals[3] = {0xd08a40, 0xdce4f0, 0xffd030};
     for (int i = 0; i < 3; ++i)
@@ -170,7 +204,8 @@ Canvas PaintDiv()
     // Tooltip strip.
     for (int k = 0; k < 3; ++k)
         Piece(s, 8 * k, 175, 8, 11, 4, [k](Canvas& c, float, float) {
-            Sdf b = Box({k == 0 ? 8.5f : (k == 2 ? -0.5f : 4.0f), 5.5f}, {k == 1 ? 5.0f : 8.0f, 5.0f}, k == 1 ? 0 : 3.0f);
+            Sdf b =
+                Box({k == 0 ? 8.5f : (k == 2 ? -0.5f : 4.0f), 5.5f}, {k == 1 ? 5.0f : 8.0f, 5.0f}, k == 1 ? 0 : 3.0f);
             Fill(c, b, Hex(0x102040, 0.9f));
             Stroke(c, b, 1, Hex(0x60a0ff, 0.9f));
         });
@@ -178,7 +213,8 @@ Canvas PaintDiv()
     Piece(s, 48, 176, 16, 6, 4, [](Canvas& c, float w, float h) { Gauge(c, w, h, Hex(0xa0a8b8), Hex(0x505868)); });
     const uint32_t rows[7] = {0x20ff40, 0x80ff20, 0xd0ff20, 0xffe020, 0xffa020, 0xff6020, 0xff2020};
     for (int k = 0; k < 7; ++k)
-        Piece(s, 48, 174 - 2 * k, 16, 1, 1, [&, k](Canvas& c, float, float) { PaintAll(c, [&](Vec) { return Hex(rows[k]); }); });
+        Piece(s, 48, 174 - 2 * k, 16, 1, 1,
+              [&, k](Canvas& c, float, float) { PaintAll(c, [&](Vec) { return Hex(rows[k]); }); });
     // Power-timer icons and the timer bar.
     auto tiny = [&](int x, int y, int w, int h, Sym sym, uint32_t col, const char* text = "") {
         Piece(s, x, y, w, h, 4, [=](Canvas& c, float cw, float ch) {
@@ -200,8 +236,12 @@ Canvas PaintDiv()
         PaintAll(c, [&](Vec p) { return Lerp(Hex(0xff4020), Hex(0xffe040), p.y / h); });
     });
     // Medal icons, the busy icon and the heading ornaments.
-    Piece(s, 80, 254, 19, 20, 4, [](Canvas& c, float, float) { DrawSymbol(c, Sym::Medal, {9.5f, 10}, 17, "", Hex(0xd8a050)); });
-    Piece(s, 112, 254, 19, 20, 4, [](Canvas& c, float, float) { DrawSymbol(c, Sym::Medal, {9.5f, 10}, 18, "", Hex(0xffe060)); });
+    Piece(s, 80, 254, 19, 20, 4, [](Canvas& c, float, float) {
+        DrawSymbol(c, Sym::Medal, {9.5f, 10}, 17, "", Hex(0xd8a050));
+    });
+    Piece(s, 112, 254, 19, 20, 4, [](Canvas& c, float, float) {
+        DrawSymbol(c, Sym::Medal, {9.5f, 10}, 18, "", Hex(0xffe060));
+    });
     Piece(s, 96, 284, 28, 28, 4, [](Canvas& c, float, float) {
         for (int i = 0; i < 8; ++i) {
             float a = i * 45 * kPi / 180;
@@ -220,7 +260,8 @@ Canvas PaintDiv()
             }
             Sdf wing = Union(f);
             Fill(c, Offset(wing, 0.8f), Hex(0, 0.8f));
-            Fill(c, wing, Bevel(wing, LinearGrad({0, 0}, {0, h}, {{0, Hex(0xffe0a0)}, {1, Hex(0xc05020)}}), 1.5f, 0.9f));
+            Fill(c, wing,
+                 Bevel(wing, LinearGrad({0, 0}, {0, h}, {{0, Hex(0xffe0a0)}, {1, Hex(0xc05020)}}), 1.5f, 0.9f));
         });
     return s;
 }
@@ -232,11 +273,14 @@ Canvas PaintSkin()
     Canvas c(696, 598, 2);
     const float X = 173, Y = 82, W = 504, H = 498;
     // Interior: deep translucent glass with a faint grid.
-    PaintRect(c, int(X), int(Y), int(X + W), int(Y + H), [&](Vec p) {
-        float g = (std::fmod(p.x - X, 24.0f) < 1 || std::fmod(p.y - Y, 24.0f) < 1) ? 0.05f : 0;
-        float t = (p.y - Y) / H;
-        return Rgb(0.03f + g, 0.07f + g * 1.5f + 0.04f * (1 - t), 0.17f + g * 2 + 0.08f * (1 - t), 0.88f);
-    }, Mode::Replace);
+    PaintRect(
+        c, int(X), int(Y), int(X + W), int(Y + H),
+        [&](Vec p) {
+            float g = (std::fmod(p.x - X, 24.0f) < 1 || std::fmod(p.y - Y, 24.0f) < 1) ? 0.05f : 0;
+            float t = (p.y - Y) / H;
+            return Rgb(0.03f + g, 0.07f + g * 1.5f + 0.04f * (1 - t), 0.17f + g * 2 + 0.08f * (1 - t), 0.88f);
+        },
+        Mode::Replace);
     auto rail = [&](Sdf shape, Vec a, Vec b) {
         Fill(c, Offset(shape, 1), Hex(0, 0.7f));
         Fill(c, shape, Bevel(shape, Steel(a, b), 3, 0.7f, 0.5f));
@@ -300,23 +344,29 @@ Canvas PaintShop()
     // Panel body with cut corners; outside it stays clear.
     Sdf body = Polygon({{22, 4}, {778, 4}, {796, 22}, {796, 500}, {778, 518}, {22, 518}, {4, 500}, {4, 22}});
     Fill(c, Offset(body, 2), Hex(0, 0.8f));
-    Fill(c, body, Bevel(body, [](Vec p, float) {
-        float n = Fbm(p.x / 40, p.y / 6, 4321, 3);
-        Col base = Lerp(Hex(0x343c4e), Hex(0x1c2230), p.y / 520);
-        return Shade(base, 0.85f + 0.3f * n);
-    }, 8, 0.5f, 0.5f));
+    Fill(c, body,
+         Bevel(
+             body,
+             [](Vec p, float) {
+                 float n = Fbm(p.x / 40, p.y / 6, 4321, 3);
+                 Col base = Lerp(Hex(0x343c4e), Hex(0x1c2230), p.y / 520);
+                 return Shade(base, 0.85f + 0.3f * n);
+             },
+             8, 0.5f, 0.5f));
     auto screen = [&](float x0, float y0, float x1, float y1, Col tint) {
         Sdf bezel = Box({(x0 + x1) / 2, (y0 + y1) / 2}, {(x1 - x0) / 2 + 6, (y1 - y0) / 2 + 6}, 6);
         Fill(c, bezel, Bevel(bezel, Steel({x0, y0}, {x1, y1}), 4, 0.7f));
         Sdf glass = Box({(x0 + x1) / 2, (y0 + y1) / 2}, {(x1 - x0) / 2, (y1 - y0) / 2}, 3);
-        Fill(c, glass, LinearGrad({0, y0}, {0, y1}, {{0, Lerp(tint, Hex(0x000000), 0.45f)}, {1, Lerp(tint, Hex(0), 0.8f)}}));
-        Fill(c, Intersect(glass, Polygon({{x0, y0}, {x0 + (x1 - x0) * 0.6f, y0}, {x0, y0 + (y1 - y0) * 0.5f}})), Hex(0xffffff, 0.05f));
+        Fill(c, glass,
+             LinearGrad({0, y0}, {0, y1}, {{0, Lerp(tint, Hex(0x000000), 0.45f)}, {1, Lerp(tint, Hex(0), 0.8f)}}));
+        Fill(c, Intersect(glass, Polygon({{x0, y0}, {x0 + (x1 - x0) * 0.6f, y0}, {x0, y0 + (y1 - y0) * 0.5f}})),
+             Hex(0xffffff, 0.05f));
     };
-    screen(75, 33, 339, 231, Hex(0x101830));     // item picture
-    screen(100, 272, 442, 466, Hex(0x183060));   // description
-    screen(108, 472, 470, 512, Hex(0x102040));   // status lines
-    screen(456, 96, 716, 506, Hex(0x1a2a50));    // the list
-    screen(532, 40, 672, 66, Hex(0x402010));     // credits
+    screen(75, 33, 339, 231, Hex(0x101830));    // item picture
+    screen(100, 272, 442, 466, Hex(0x183060));  // description
+    screen(108, 472, 470, 512, Hex(0x102040));  // status lines
+    screen(456, 96, 716, 506, Hex(0x1a2a50));   // the list
+    screen(532, 40, 672, 66, Hex(0x402010));    // credits
     // Trader's sign between the picture and the list.
     Sdf sign = Box({398, 180}, {40, 60}, 8);
     Fill(c, sign, Bevel(sign, LinearGrad({0, 120}, {0, 240}, {{0, Hex(0x7a2418)}, {1, Hex(0x3a0c08)}}), 4, 0.8f));
@@ -382,7 +432,8 @@ Canvas PaintMeteorMeter()
         Sdf arrow = k ? Polygon({{47, y}, {33, y - 8}, {1, y - 8}, {1, y + 8}, {33, y + 8}})
                       : Polygon({{1, y}, {15, y - 8}, {47, y - 8}, {47, y + 8}, {15, y + 8}});
         Fill(c, Offset(arrow, 0.8f), Hex(0, 0.8f));
-        Fill(c, arrow, Bevel(arrow, LinearGrad({0, y - 8}, {0, y + 8}, {{0, Hex(0xfff080)}, {1, Hex(0xe07010)}}), 2.5f, 0.9f));
+        Fill(c, arrow,
+             Bevel(arrow, LinearGrad({0, y - 8}, {0, y + 8}, {{0, Hex(0xfff080)}, {1, Hex(0xe07010)}}), 2.5f, 0.9f));
     }
     return c;
 }
@@ -392,14 +443,19 @@ Canvas PaintMeteorMeter()
 Canvas PaintSecretScreen()
 {
     Canvas c(578, 433, 2);
-    Sdf outer = Polygon({{30, 96}, {200, 96}, {230, 60}, {548, 60}, {570, 84}, {570, 410}, {548, 430}, {30, 430}, {8, 410}, {8, 118}});
+    Sdf outer = Polygon(
+        {{30, 96}, {200, 96}, {230, 60}, {548, 60}, {570, 84}, {570, 410}, {548, 430}, {30, 430}, {8, 410}, {8, 118}});
     Sdf window = Box({45 + 244, 147 + 118}, {244, 118}, 2);
     Sdf frame = Subtract(outer, window);
     Fill(c, Offset(frame, 2), Hex(0, 0.8f));
-    Fill(c, frame, Bevel(frame, [](Vec p, float) {
-        float n = Fbm(p.x / 30, p.y / 5, 999, 3);
-        return Shade(Lerp(Hex(0x3a4256), Hex(0x1a1e2a), p.y / 433), 0.85f + 0.3f * n);
-    }, 7, 0.6f, 0.5f));
+    Fill(c, frame,
+         Bevel(
+             frame,
+             [](Vec p, float) {
+                 float n = Fbm(p.x / 30, p.y / 5, 999, 3);
+                 return Shade(Lerp(Hex(0x3a4256), Hex(0x1a1e2a), p.y / 433), 0.85f + 0.3f * n);
+             },
+             7, 0.6f, 0.5f));
     Stroke(c, Offset(window, 4), 2, WithAlpha(kTrim, 0.9f));
     // Label plate in the raised top.
     Sdf plate = Box({389, 96}, {150, 22}, 6);
@@ -426,7 +482,9 @@ Canvas PaintWindowIcon()
 {
     Canvas c(64, 64, 4);
     Sdf badge = Circle({32, 32}, 30);
-    Fill(c, badge, Dome(badge, RadialGrad({22, 18}, 50, {{0, Hex(0xff6040)}, {0.6f, Hex(0xa01010)}, {1, Hex(0x400404)}}), 12, 0.8f));
+    Fill(c, badge,
+         Dome(badge, RadialGrad({22, 18}, 50, {{0, Hex(0xff6040)}, {0.6f, Hex(0xa01010)}, {1, Hex(0x400404)}}), 12,
+              0.8f));
     Stroke(c, Circle({32, 32}, 28.5f), 2, Hex(0xffd070, 0.9f));
     DrawIconFighter(c);
     return c.Resolve();

@@ -21,18 +21,18 @@ struct BonusRow {
 
 // Rows of bonuses.tga from the top, 20 pixels apart.
 const BonusRow kBonusRows[37] = {
-    {Sym::Meteor, 0xc06020, ""},       {Sym::Random, 0x8040ff, ""},       {Sym::Shield, 0x2090ff, ""},
-    {Sym::Letter, 0xd02020, "E"},      {Sym::Letter, 0xd02020, "X"},      {Sym::Letter, 0xd02020, "T"},
-    {Sym::Letter, 0xd02020, "R"},      {Sym::Letter, 0xd02020, "A"},      {Sym::X2, 0x20a040, ""},
-    {Sym::X5, 0x10a0a0, ""},           {Sym::Life, 0x20b040, ""},         {Sym::MoneyDoubler, 0xd0a010, ""},
-    {Sym::Warp, 0x6040e0, ""},         {Sym::AutoFire, 0xe06010, ""},     {Sym::ExtraBullet, 0xe0a010, ""},
-    {Sym::Speed, 0x20a0e0, ""},        {Sym::DoubleShot, 0x2080e0, ""},   {Sym::SingleShot, 0x808890, ""},
-    {Sym::TripleShot, 0xe07010, ""},   {Sym::Scoop, 0xa030c0, ""},        {Sym::QuadShot, 0x20b050, ""},
-    {Sym::GemBomb, 0x3060d0, ""},      {Sym::MoneyBomb, 0xc09010, ""},    {Sym::Memory, 0x2070c0, ""},
-    {Sym::ExtraTime, 0x20a0a0, ""},    {Sym::Armour, 0x707c90, ""},       {Sym::Sucker, 0xc03070, "A"},
-    {Sym::Sucker, 0xc03070, "B"},      {Sym::Sucker, 0xc03070, "C"},      {Sym::Nothing, 0, "50"},
-    {Sym::Nothing, 0, "10"},           {Sym::Nothing, 0, "100"},          {Sym::Nothing, 0, "200"},
-    {Sym::Mirror, 0x9060e0, ""},       {Sym::Freeze, 0x40c0f0, ""},       {Sym::Drunk, 0x60b020, ""},
+    {Sym::Meteor, 0xc06020, ""},     {Sym::Random, 0x8040ff, ""},     {Sym::Shield, 0x2090ff, ""},
+    {Sym::Letter, 0xd02020, "E"},    {Sym::Letter, 0xd02020, "X"},    {Sym::Letter, 0xd02020, "T"},
+    {Sym::Letter, 0xd02020, "R"},    {Sym::Letter, 0xd02020, "A"},    {Sym::X2, 0x20a040, ""},
+    {Sym::X5, 0x10a0a0, ""},         {Sym::Life, 0x20b040, ""},       {Sym::MoneyDoubler, 0xd0a010, ""},
+    {Sym::Warp, 0x6040e0, ""},       {Sym::AutoFire, 0xe06010, ""},   {Sym::ExtraBullet, 0xe0a010, ""},
+    {Sym::Speed, 0x20a0e0, ""},      {Sym::DoubleShot, 0x2080e0, ""}, {Sym::SingleShot, 0x808890, ""},
+    {Sym::TripleShot, 0xe07010, ""}, {Sym::Scoop, 0xa030c0, ""},      {Sym::QuadShot, 0x20b050, ""},
+    {Sym::GemBomb, 0x3060d0, ""},    {Sym::MoneyBomb, 0xc09010, ""},  {Sym::Memory, 0x2070c0, ""},
+    {Sym::ExtraTime, 0x20a0a0, ""},  {Sym::Armour, 0x707c90, ""},     {Sym::Sucker, 0xc03070, "A"},
+    {Sym::Sucker, 0xc03070, "B"},    {Sym::Sucker, 0xc03070, "C"},    {Sym::Nothing, 0, "50"},
+    {Sym::Nothing, 0, "10"},         {Sym::Nothing, 0, "100"},        {Sym::Nothing, 0, "200"},
+    {Sym::Mirror, 0x9060e0, ""},     {Sym::Freeze, 0x40c0f0, ""},     {Sym::Drunk, 0x60b020, ""},
     {Sym::BulletSpeed, 0xe04040, ""}};
 
 void PaintBonusRow(Canvas& c, int row)
@@ -43,7 +43,10 @@ void PaintBonusRow(Canvas& c, int row)
         float phase = f / 10.0f;
         if (row >= 29 && row <= 32) {
             // Coins spin.
-            Col metal = row == 29 ? Hex(0xc8d0dc) : row == 30 ? Hex(0xd08a40) : row == 31 ? Hex(0xffc830) : Hex(0x90e0ff);
+            Col metal = row == 29   ? Hex(0xc8d0dc)
+                        : row == 30 ? Hex(0xd08a40)
+                        : row == 31 ? Hex(0xffc830)
+                                    : Hex(0x90e0ff);
             DrawCoin(c, ctr, 8.6f, 8.6f, metal, phase, b.text);
             continue;
         }
@@ -69,7 +72,8 @@ Canvas PaintDiamant()
 {
     Canvas c(64, 143, 4);
     for (int col = 0; col < 4; ++col)
-        for (int f = 0; f < 11; ++f) DrawGem(c, {16.0f * col + 8, 13.0f * f + 6.5f}, 14, 11.6f, GemColour(col), f / 11.0f);
+        for (int f = 0; f < 11; ++f)
+            DrawGem(c, {16.0f * col + 8, 13.0f * f + 6.5f}, 14, 11.6f, GemColour(col), f / 11.0f);
     return c;
 }
 
@@ -97,20 +101,34 @@ Canvas PaintMarks()
             float phase = f / 10.0f;
             Col col = m < 6 ? Hex(colours[m]) : Hex(0x401018);
             // A shield-shaped badge with the marker's chevrons and number.
-            Sdf badge = Polygon({{ctr.x - 8, ctr.y - 8}, {ctr.x + 8, ctr.y - 8}, {ctr.x + 8, ctr.y + 2}, {ctr.x, ctr.y + 9}, {ctr.x - 8, ctr.y + 2}});
+            Sdf badge = Polygon({{ctr.x - 8, ctr.y - 8},
+                                 {ctr.x + 8, ctr.y - 8},
+                                 {ctr.x + 8, ctr.y + 2},
+                                 {ctr.x, ctr.y + 9},
+                                 {ctr.x - 8, ctr.y + 2}});
             Fill(c, Offset(badge, 0.8f), Hex(0, 0.8f));
-            Fill(c, badge, Bevel(badge, LinearGrad({ctr.x, ctr.y - 8}, {ctr.x, ctr.y + 9}, {{0, Lerp(col, Hex(0xffffff), 0.3f)}, {1, Lerp(col, Hex(0), 0.4f)}}), 2.2f, 0.8f));
+            Fill(c, badge,
+                 Bevel(badge,
+                       LinearGrad({ctr.x, ctr.y - 8}, {ctr.x, ctr.y + 9},
+                                  {{0, Lerp(col, Hex(0xffffff), 0.3f)}, {1, Lerp(col, Hex(0), 0.4f)}}),
+                       2.2f, 0.8f));
             if (m < 6) {
                 char num[4];
                 std::snprintf(num, sizeof num, "%d", m + 1);
                 DrawSymbol(c, Sym::Points, {ctr.x, ctr.y - 0.5f}, 11, num);
             } else {
                 // Demotion: a chevron pointing down, in red.
-                Sdf chev = Polygon({{ctr.x - 5.5f, ctr.y - 4}, {ctr.x, ctr.y + 1}, {ctr.x + 5.5f, ctr.y - 4}, {ctr.x + 5.5f, ctr.y - 1}, {ctr.x, ctr.y + 4.5f}, {ctr.x - 5.5f, ctr.y - 1}});
+                Sdf chev = Polygon({{ctr.x - 5.5f, ctr.y - 4},
+                                    {ctr.x, ctr.y + 1},
+                                    {ctr.x + 5.5f, ctr.y - 4},
+                                    {ctr.x + 5.5f, ctr.y - 1},
+                                    {ctr.x, ctr.y + 4.5f},
+                                    {ctr.x - 5.5f, ctr.y - 1}});
                 Fill(c, chev, Bevel(chev, Solid(Hex(0xff3030)), 1, 0.6f));
             }
             float sx = ctr.x - 9 + 18 * phase;
-            Fill(c, Intersect(badge, Capsule({sx - 2, ctr.y + 9}, {sx + 3, ctr.y - 9}, 1.2f)), Hex(0xffffff, 0.45f * std::sin(phase * kPi)));
+            Fill(c, Intersect(badge, Capsule({sx - 2, ctr.y + 9}, {sx + 3, ctr.y - 9}, 1.2f)),
+                 Hex(0xffffff, 0.45f * std::sin(phase * kPi)));
         }
     }
     return c;
@@ -148,13 +166,19 @@ Canvas PaintMedals()
         for (int k = 0; k < 7; ++k) {
             Vec o = {64.0f * k, 70.0f * stage};
             Vec ctr = o + Vec{32, 34};
-            Sdf shield = Polygon({o + Vec{8, 8}, o + Vec{32, 4}, o + Vec{56, 8}, o + Vec{54, 38}, o + Vec{32, 64}, o + Vec{10, 38}});
+            Sdf shield = Polygon(
+                {o + Vec{8, 8}, o + Vec{32, 4}, o + Vec{56, 8}, o + Vec{54, 38}, o + Vec{32, 64}, o + Vec{10, 38}});
             Col trim = stage ? Hex(0xffd040) : Hex(0xc0c8d4);
             if (stage) GlowShape(c, shield, 5, Hex(0xffc040, 0.6f), 1.6f, Mode::Over);
             Fill(c, Offset(shield, 1.2f), Hex(0, 0.8f));
             Fill(c, shield, Bevel(shield, Solid(trim), 3, 0.9f, 0.5f));
             Sdf inner = Offset(shield, -4.5f);
-            Fill(c, inner, Bevel(inner, LinearGrad(o + Vec{0, 8}, o + Vec{0, 60}, {{0, Lerp(Hex(field[k]), Hex(0xffffff), 0.25f)}, {1, Lerp(Hex(field[k]), Hex(0), 0.4f)}}), 2, 0.5f));
+            Fill(c, inner,
+                 Bevel(inner,
+                       LinearGrad(
+                           o + Vec{0, 8}, o + Vec{0, 60},
+                           {{0, Lerp(Hex(field[k]), Hex(0xffffff), 0.25f)}, {1, Lerp(Hex(field[k]), Hex(0), 0.4f)}}),
+                       2, 0.5f));
             DrawSymbol(c, emblem[k], ctr + Vec{0, -2}, 30, "", stage ? Hex(0xfff0b0) : Hex(0xffffff));
         }
     }
@@ -166,24 +190,65 @@ Sym CardSym(int k, std::string& text, Col& col)
     col = Hex(0x3070c0);
     text.clear();
     switch (k) {
-        case 1: col = Hex(0x8020a0); return Sym::Joker;
-        case 2: col = Hex(0x20a040); return Sym::X2;
-        case 3: col = Hex(0x10a0a0); return Sym::X5;
-        case 4: text = "100"; col = Hex(0x6070a0); return Sym::Points;
-        case 5: text = "1000"; col = Hex(0x4070d0); return Sym::Points;
-        case 6: text = "10K"; col = Hex(0xd03030); return Sym::Points;
-        case 7: col = Hex(0xd0a010); return Sym::MoneyDoubler;
-        case 8: text = "$50"; col = Hex(0xa07030); return Sym::Points;
-        case 9: text = "$100"; col = Hex(0xc09020); return Sym::Points;
-        case 10: text = "$200"; col = Hex(0xe0b020); return Sym::Points;
-        case 11: col = Hex(0x20a0a0); return Sym::Clock;
-        case 12: col = Hex(0x20b040); return Sym::Life;
-        case 19: col = Hex(0xe0a010); return Sym::ExtraBullet;
-        case 23: col = Hex(0x505868); return Sym::Nothing;
-        case 36: col = Hex(0x20a0e0); return Sym::Speed;
-        case 37: col = Hex(0x20a0a0); return Sym::ExtraTime;
-        case 38: col = Hex(0xd0a020); return Sym::Medal;
-        default: break;
+        case 1:
+            col = Hex(0x8020a0);
+            return Sym::Joker;
+        case 2:
+            col = Hex(0x20a040);
+            return Sym::X2;
+        case 3:
+            col = Hex(0x10a0a0);
+            return Sym::X5;
+        case 4:
+            text = "100";
+            col = Hex(0x6070a0);
+            return Sym::Points;
+        case 5:
+            text = "1000";
+            col = Hex(0x4070d0);
+            return Sym::Points;
+        case 6:
+            text = "10K";
+            col = Hex(0xd03030);
+            return Sym::Points;
+        case 7:
+            col = Hex(0xd0a010);
+            return Sym::MoneyDoubler;
+        case 8:
+            text = "$50";
+            col = Hex(0xa07030);
+            return Sym::Points;
+        case 9:
+            text = "$100";
+            col = Hex(0xc09020);
+            return Sym::Points;
+        case 10:
+            text = "$200";
+            col = Hex(0xe0b020);
+            return Sym::Points;
+        case 11:
+            col = Hex(0x20a0a0);
+            return Sym::Clock;
+        case 12:
+            col = Hex(0x20b040);
+            return Sym::Life;
+        case 19:
+            col = Hex(0xe0a010);
+            return Sym::ExtraBullet;
+        case 23:
+            col = Hex(0x505868);
+            return Sym::Nothing;
+        case 36:
+            col = Hex(0x20a0e0);
+            return Sym::Speed;
+        case 37:
+            col = Hex(0x20a0a0);
+            return Sym::ExtraTime;
+        case 38:
+            col = Hex(0xd0a020);
+            return Sym::Medal;
+        default:
+            break;
     }
     if (k >= 13 && k <= 18) {
         text = std::to_string(6 - (k - 13));
@@ -212,11 +277,15 @@ Canvas PaintMemoryBlocks()
         if (k == 0) {
             // The back: deep blue with a woven pattern and the emblem.
             Sdf body = card(o);
-            Fill(c, body, Bevel(body, [o](Vec p, float) {
-                float u = p.x - o.x, v = p.y - o.y;
-                float w = 0.5f + 0.5f * std::sin((u + v) * 0.55f) * std::sin((u - v) * 0.55f);
-                return Lerp(Hex(0x102a68), Hex(0x2050b0), w);
-            }, 4, 0.5f));
+            Fill(c, body,
+                 Bevel(
+                     body,
+                     [o](Vec p, float) {
+                         float u = p.x - o.x, v = p.y - o.y;
+                         float w = 0.5f + 0.5f * std::sin((u + v) * 0.55f) * std::sin((u - v) * 0.55f);
+                         return Lerp(Hex(0x102a68), Hex(0x2050b0), w);
+                     },
+                     4, 0.5f));
             Stroke(c, Box(ctr, {23, 23}, 4), 1.5f, Hex(0x80b0ff, 0.8f));
             DrawSymbol(c, Sym::Secret, ctr, 30, "", Hex(0xd0e4ff));
             continue;
@@ -260,7 +329,8 @@ void Insignia(Canvas& c, Vec o, float w, float h, int level)
     Sdf plate = Box(ctr, {w / 2 - 1, h / 2 - 0.8f}, h * 0.25f);
     Col base = level < 4 ? Hex(0x304060) : level < 8 ? Hex(0x5a2030) : level < 12 ? Hex(0x403060) : Hex(0x202028);
     Fill(c, Offset(plate, 0.6f), Hex(0, 0.85f));
-    Fill(c, plate, Bevel(plate, LinearGrad(o, o + Vec{0, h}, {{0, Lerp(base, Hex(0xffffff), 0.25f)}, {1, base}}), 1.6f, 0.5f));
+    Fill(c, plate,
+         Bevel(plate, LinearGrad(o, o + Vec{0, h}, {{0, Lerp(base, Hex(0xffffff), 0.25f)}, {1, base}}), 1.6f, 0.5f));
     Col gold = Hex(0xffd040), silver = Hex(0xdce4f0);
     float r = h * 0.28f;
     auto bar = [&](float x, Col col) {
@@ -290,7 +360,8 @@ void Insignia(Canvas& c, Vec o, float w, float h, int level)
     } else {
         // Champion, god and the planet ranks: a glowing orb.
         // Planet ranks wear their planet: Pluto (11) .. the Sun (20).
-        const uint32_t planet[10] = {0xc8b8a8, 0x6080ff, 0x60e0e0, 0xe8d090, 0xf0b070, 0xe05030, 0x3090ff, 0xf0d8a0, 0xa8a098, 0xffd040};
+        const uint32_t planet[10] = {0xc8b8a8, 0x6080ff, 0x60e0e0, 0xe8d090, 0xf0b070,
+                                     0xe05030, 0x3090ff, 0xf0d8a0, 0xa8a098, 0xffd040};
         Col orb = level == 9 ? gold : level == 10 ? Hex(0xffffff) : Hex(planet[std::min(level - 11, 9)]);
         Glow(c, ctr, h * 0.9f, WithAlpha(Lerp(orb, Hex(0xffc040), 0.5f), 0.6f), 1.5f, Mode::Over);
         Fill(c, Circle(ctr, r * 1.2f), Dome(Circle(ctr, r * 1.2f), Solid(orb), r, 0.9f));
@@ -307,10 +378,14 @@ Canvas PaintRanks(bool small)
         // Levels of look per row: early rows ranks 0..3, then admiral, knight
         // .. grandmaster, champion, god and the planets.
         int level;
-        if (i <= 3) level = i;
-        else if (i == 4) level = 4;
-        else if (i <= 8) level = i;  // knight, lord, overlord, grandmaster
-        else level = i;  // champion 9, god 10, planets 11..20
+        if (i <= 3)
+            level = i;
+        else if (i == 4)
+            level = 4;
+        else if (i <= 8)
+            level = i;  // knight, lord, overlord, grandmaster
+        else
+            level = i;  // champion 9, god 10, planets 11..20
         Insignia(c, {0, float(h * i)}, float(w), float(h), level);
     }
     return c;

@@ -39,7 +39,9 @@ void Caption(Canvas& c, const std::string& text, float size, Vec at, Col top, Co
                 : TextShape(face, text, size, at, Align::Centre, size * 0.06f);
     GlowShape(c, t, size * 0.35f, WithAlpha(bottom, 0.35f), 2, Mode::Add);
     Fill(c, Offset(t, std::max(1.0f, size * 0.05f)), Hex(0, 0.85f));
-    Fill(c, t, Bevel(t, LinearGrad({0, at.y - size * 0.75f}, {0, at.y}, {{0, top}, {1, bottom}}), std::max(0.8f, size * 0.04f), 0.9f, 0.55f));
+    Fill(c, t,
+         Bevel(t, LinearGrad({0, at.y - size * 0.75f}, {0, at.y}, {{0, top}, {1, bottom}}),
+               std::max(0.8f, size * 0.04f), 0.9f, 0.55f));
 }
 
 Canvas Opaque(Canvas c)
@@ -86,10 +88,13 @@ Canvas PaintEnding(int k)
 Canvas PaintCompanySplash()
 {
     Canvas c(800, 600, 1);
-    PaintAll(c, [](Vec p) {
-        float r = Len(p - Vec{400, 300}) / 500;
-        return Lerp(Hex(0x101828), Hex(0x000000), Clamp01(r));
-    }, Mode::Replace);
+    PaintAll(
+        c,
+        [](Vec p) {
+            float r = Len(p - Vec{400, 300}) / 500;
+            return Lerp(Hex(0x101828), Hex(0x000000), Clamp01(r));
+        },
+        Mode::Replace);
     Canvas fg(800, 600, 2);
     // A cog-wheel emblem with a lightning bolt.
     Vec ctr = {400, 250};
@@ -100,10 +105,15 @@ Canvas PaintCompanySplash()
         teeth.push_back(ctr + Vec{std::cos(a) * r, std::sin(a) * r});
     }
     Sdf cog = Subtract(Polygon(teeth), Circle(ctr, 56));
-    Fill(fg, cog, Bevel(cog, LinearGrad(ctr + Vec{-110, -110}, ctr + Vec{110, 110}, {{0, Hex(0xd8e0f0)}, {1, Hex(0x404a60)}}), 8, 0.9f, 0.45f));
-    Sdf bolt = Polygon({ctr + Vec{12, -70}, ctr + Vec{-30, 8}, ctr + Vec{-2, 8}, ctr + Vec{-14, 70}, ctr + Vec{32, -12}, ctr + Vec{4, -12}});
+    Fill(fg, cog,
+         Bevel(cog, LinearGrad(ctr + Vec{-110, -110}, ctr + Vec{110, 110}, {{0, Hex(0xd8e0f0)}, {1, Hex(0x404a60)}}), 8,
+               0.9f, 0.45f));
+    Sdf bolt = Polygon({ctr + Vec{12, -70}, ctr + Vec{-30, 8}, ctr + Vec{-2, 8}, ctr + Vec{-14, 70}, ctr + Vec{32, -12},
+                        ctr + Vec{4, -12}});
     GlowShape(fg, bolt, 20, Hex(0xffc040, 0.6f), 2, Mode::Add);
-    Fill(fg, bolt, Bevel(bolt, LinearGrad(ctr + Vec{0, -70}, ctr + Vec{0, 70}, {{0, Hex(0xfff0a0)}, {1, Hex(0xff8010)}}), 4, 1.0f));
+    Fill(fg, bolt,
+         Bevel(bolt, LinearGrad(ctr + Vec{0, -70}, ctr + Vec{0, 70}, {{0, Hex(0xfff0a0)}, {1, Hex(0xff8010)}}), 4,
+               1.0f));
     Caption(fg, "BRELOMATICS", 64, {400, 450}, Hex(0xffffff), Hex(0x8090b0), 560, Face::SansBold);
     Caption(fg, "ENTERTAINMENT SYSTEMS", 22, {400, 490}, Hex(0xc0d0ff), Hex(0x6070a0), 0, Face::Sans);
     Blit(c, fg.Resolve(), 0, 0);
@@ -161,12 +171,15 @@ Canvas PaintShopItem(int i)
     Canvas c(264, 198, 2);
     Col col = Hex(it.colour);
     // A display case: dark grid floor, a spotlight and the item on a pedestal.
-    PaintAll(c, [&](Vec p) {
-        float g = (std::fmod(p.x, 22.0f) < 1 || std::fmod(p.y, 22.0f) < 1) ? 0.06f : 0;
-        float v = p.y / 198;
-        Col base = Lerp(Lerp(col, Hex(0), 0.82f), Hex(0x04060c), v);
-        return base + Rgb(g * 0.5f, g, g * 1.6f, 0) * (1 - v);
-    }, Mode::Replace);
+    PaintAll(
+        c,
+        [&](Vec p) {
+            float g = (std::fmod(p.x, 22.0f) < 1 || std::fmod(p.y, 22.0f) < 1) ? 0.06f : 0;
+            float v = p.y / 198;
+            Col base = Lerp(Lerp(col, Hex(0), 0.82f), Hex(0x04060c), v);
+            return base + Rgb(g * 0.5f, g, g * 1.6f, 0) * (1 - v);
+        },
+        Mode::Replace);
     Glow(c, {132, 86}, 110, WithAlpha(col, 0.45f), 1.6f, Mode::Add);
     Fill(c, Ellipse({132, 150}, 70, 12), Dome(Ellipse({132, 150}, 70, 12), Solid(Hex(0x303848)), 8, 0.6f));
     Stroke(c, Ellipse({132, 150}, 64, 10), 1.5f, WithAlpha(col, 0.9f));
@@ -182,39 +195,38 @@ Canvas PaintShopItem(int i)
 
 // ---- secret pictures (420 x 206) ------------------------------------------------------------
 
-const char* kSecretHints[32] = {
-    "SOME ALIENS WEAR ARMOUR: ONLY A ROCKET CRACKS IT AT ONCE",
-    "A TRAP ITEM TAKES A LITTLE FROM EVERY UPGRADE",
-    "THE HURRY-UP SHIP PAYS WELL WHEN IT FALLS",
-    "ESCORTS FLY WITH THE DIVING LEADER: HIT THE LEADER",
-    "A MULTIPLIER IN A METEOR STORM MULTIPLIES THE STORM",
-    "SHOOT THE MONEY SHIP BEFORE IT LEAVES THE SCREEN",
-    "CATCH A WEAPON YOU ALREADY CARRY FOR AN EXTRA BULLET",
-    "FIVE LETTERS SPELL A REWARD: E X T R A",
-    "BUY THE LAST RANK MARKER WHEN YOU HOLD THE OTHER FIVE",
-    "SUPER AUTO FIRE CAN BE WON, NOT ONLY BOUGHT",
-    "THE MONEY SUCKER LEAVES SOMETHING BEHIND",
-    "A HUNDRED GEMS OPEN THE GEM DROP",
-    "THREE SUCKERS OF ONE KIND UNLOCK A WORD",
-    "THE SECOND SUCKER WORD CHANGES YOUR MONEY",
-    "THE THIRD SUCKER WORD CHANGES YOUR WEAPON",
-    "A MONEY DOUBLER WITH EMPTY POCKETS IS NOT WASTED",
-    "THE MEMORY STATION HIDES MEDALS",
-    "A PERFECT BONUS LEVEL IS WORTH A FORTUNE",
-    "SOME PICKUPS ADD FIVE HUNDRED LEVELS",
-    "SPELL THE WORD BACKWARDS FOR A SURPRISE",
-    "THE DRUNK STORM TURNS YOUR CONTROLS AROUND",
-    "TWO PERFECT BONUS LEVELS IN A ROW ARE REMEMBERED",
-    "A THOUSAND GEMS MAKE A SUPER GEM DROP",
-    "THE DEMOTION MARKER IS BEST LEFT FALLING",
-    "ONLY A CHAMPION MAY CARRY THE SWORD",
-    "CLEARING THE SHIELDS LETS YOU WIN THEM AGAIN",
-    "THE WARP MALFUNCTION CAN BE FOUGHT",
-    "AN UPGRADE AT ITS MAXIMUM STILL PAYS",
-    "A BOSS TAKES SEVERAL ROCKETS BEFORE IT FALLS",
-    "THE PLANETS ARE THE HIGHEST RANKS OF ALL",
-    "THE SHIELDS SHINE GOLD ON THE SECOND ROUND",
-    "THE LAST SECRET IS FOR THOSE WHO FOUND ALL OTHERS"};
+const char* kSecretHints[32] = {"SOME ALIENS WEAR ARMOUR: ONLY A ROCKET CRACKS IT AT ONCE",
+                                "A TRAP ITEM TAKES A LITTLE FROM EVERY UPGRADE",
+                                "THE HURRY-UP SHIP PAYS WELL WHEN IT FALLS",
+                                "ESCORTS FLY WITH THE DIVING LEADER: HIT THE LEADER",
+                                "A MULTIPLIER IN A METEOR STORM MULTIPLIES THE STORM",
+                                "SHOOT THE MONEY SHIP BEFORE IT LEAVES THE SCREEN",
+                                "CATCH A WEAPON YOU ALREADY CARRY FOR AN EXTRA BULLET",
+                                "FIVE LETTERS SPELL A REWARD: E X T R A",
+                                "BUY THE LAST RANK MARKER WHEN YOU HOLD THE OTHER FIVE",
+                                "SUPER AUTO FIRE CAN BE WON, NOT ONLY BOUGHT",
+                                "THE MONEY SUCKER LEAVES SOMETHING BEHIND",
+                                "A HUNDRED GEMS OPEN THE GEM DROP",
+                                "THREE SUCKERS OF ONE KIND UNLOCK A WORD",
+                                "THE SECOND SUCKER WORD CHANGES YOUR MONEY",
+                                "THE THIRD SUCKER WORD CHANGES YOUR WEAPON",
+                                "A MONEY DOUBLER WITH EMPTY POCKETS IS NOT WASTED",
+                                "THE MEMORY STATION HIDES MEDALS",
+                                "A PERFECT BONUS LEVEL IS WORTH A FORTUNE",
+                                "SOME PICKUPS ADD FIVE HUNDRED LEVELS",
+                                "SPELL THE WORD BACKWARDS FOR A SURPRISE",
+                                "THE DRUNK STORM TURNS YOUR CONTROLS AROUND",
+                                "TWO PERFECT BONUS LEVELS IN A ROW ARE REMEMBERED",
+                                "A THOUSAND GEMS MAKE A SUPER GEM DROP",
+                                "THE DEMOTION MARKER IS BEST LEFT FALLING",
+                                "ONLY A CHAMPION MAY CARRY THE SWORD",
+                                "CLEARING THE SHIELDS LETS YOU WIN THEM AGAIN",
+                                "THE WARP MALFUNCTION CAN BE FOUGHT",
+                                "AN UPGRADE AT ITS MAXIMUM STILL PAYS",
+                                "A BOSS TAKES SEVERAL ROCKETS BEFORE IT FALLS",
+                                "THE PLANETS ARE THE HIGHEST RANKS OF ALL",
+                                "THE SHIELDS SHINE GOLD ON THE SECOND ROUND",
+                                "THE LAST SECRET IS FOR THOSE WHO FOUND ALL OTHERS"};
 
 Canvas PaintSecret(int i)
 {
@@ -235,9 +247,15 @@ Canvas PaintSecret(int i)
     Sdf plate = Box({272, 132}, {142, 36}, 6);
     Fill(fg, plate, Hex(0x050a1a, 0.75f));
     Stroke(fg, plate, 1.2f, Hex(0x6080ff, 0.8f));
-    Fill(fg, TextShapeFit(Face::SansCondBold, a, 14, {272, 126}, std::min(270.0f, TextWidth(Face::SansCondBold, a, 14)), Align::Centre), Hex(0xd0e0ff));
+    Fill(fg,
+         TextShapeFit(Face::SansCondBold, a, 14, {272, 126}, std::min(270.0f, TextWidth(Face::SansCondBold, a, 14)),
+                      Align::Centre),
+         Hex(0xd0e0ff));
     if (!b.empty())
-        Fill(fg, TextShapeFit(Face::SansCondBold, b, 14, {272, 148}, std::min(270.0f, TextWidth(Face::SansCondBold, b, 14)), Align::Centre), Hex(0xd0e0ff));
+        Fill(fg,
+             TextShapeFit(Face::SansCondBold, b, 14, {272, 148}, std::min(270.0f, TextWidth(Face::SansCondBold, b, 14)),
+                          Align::Centre),
+             Hex(0xd0e0ff));
     Blit(c, fg.Resolve(), 0, 0);
     return Opaque(c);
 }
@@ -248,10 +266,13 @@ Canvas PaintPortrait(int i)
 {
     Canvas c(190, 200, 3);
     const uint32_t bg[6] = {0x203a70, 0x602018, 0x1a5040, 0x402060, 0x504018, 0x183848};
-    PaintAll(c, [&](Vec p) {
-        float r = Len(p - Vec{95, 80}) / 160;
-        return Lerp(Lerp(Hex(bg[i]), Hex(0xffffff), 0.15f), Hex(0x05060a), Clamp01(r));
-    }, Mode::Replace);
+    PaintAll(
+        c,
+        [&](Vec p) {
+            float r = Len(p - Vec{95, 80}) / 160;
+            return Lerp(Lerp(Hex(bg[i]), Hex(0xffffff), 0.15f), Hex(0x05060a), Clamp01(r));
+        },
+        Mode::Replace);
     bool robot = i >= 3;
     Col suit = Hex(i % 3 == 0 ? 0x4a5870 : (i % 3 == 1 ? 0x70402a : 0x3a5a40));
     // Shoulders.
@@ -262,7 +283,8 @@ Canvas PaintPortrait(int i)
         Sdf neck = Box({95, 150}, {22, 20}, 6);
         Fill(c, neck, Bevel(neck, Solid(Lerp(suit, Hex(0), 0.3f)), 4, 0.4f));
         Sdf helmet = Ellipse({95, 92}, 58, 64);
-        Fill(c, helmet, Dome(helmet, LinearGrad({40, 30}, {150, 160}, {{0, Hex(0xf0f2f6)}, {1, Hex(0x8088a0)}}), 30, 0.9f, 0.4f));
+        Fill(c, helmet,
+             Dome(helmet, LinearGrad({40, 30}, {150, 160}, {{0, Hex(0xf0f2f6)}, {1, Hex(0x8088a0)}}), 30, 0.9f, 0.4f));
         Sdf stripe = Intersect(helmet, Box({95, 60}, {8, 60}));
         Fill(c, stripe, Dome(helmet, Solid(i == 1 ? Hex(0x2a7cf0) : Hex(0xe02828)), 30, 0.9f));
         Sdf visor = Ellipse({95, 100}, 44, 30);
@@ -270,7 +292,9 @@ Canvas PaintPortrait(int i)
         // Face: eyes and a hint of skin behind the tinted glass.
         Fill(c, Ellipse({95, 106}, 30, 26), Hex(i == 2 ? 0x8a6040 : 0xc89070, 0.7f));
         for (float x : {80.0f, 110.0f}) Fill(c, Ellipse({x, 100}, 5, 3), Hex(0x101010, 0.9f));
-        Fill(c, visor, Dome(visor, LinearGrad({60, 70}, {130, 130}, {{0, Hex(0x80c0ff, 0.55f)}, {1, Hex(0x102040, 0.3f)}}), 14, 1.2f, 0.5f));
+        Fill(c, visor,
+             Dome(visor, LinearGrad({60, 70}, {130, 130}, {{0, Hex(0x80c0ff, 0.55f)}, {1, Hex(0x102040, 0.3f)}}), 14,
+                  1.2f, 0.5f));
         Glow(c, {76, 86}, 14, Hex(0xffffff, 0.5f), 2, Mode::Add);
     } else {
         // Robot: a boxy head with lit eyes and a grille.
@@ -278,7 +302,11 @@ Canvas PaintPortrait(int i)
         Sdf neck = Box({95, 152}, {16, 18}, 2);
         Fill(c, neck, Bevel(neck, Solid(Hex(0x404450)), 3, 0.5f));
         Sdf head = Box({95, 92}, {52, 54}, 14);
-        Fill(c, head, Bevel(head, LinearGrad({40, 40}, {150, 150}, {{0, Lerp(metal, Hex(0xffffff), 0.3f)}, {1, Lerp(metal, Hex(0), 0.4f)}}), 8, 0.8f, 0.45f));
+        Fill(c, head,
+             Bevel(head,
+                   LinearGrad({40, 40}, {150, 150},
+                              {{0, Lerp(metal, Hex(0xffffff), 0.3f)}, {1, Lerp(metal, Hex(0), 0.4f)}}),
+                   8, 0.8f, 0.45f));
         Col eye = Hex(i == 3 ? 0xff3020 : (i == 4 ? 0x40ff60 : 0x40c0ff));
         for (float x : {72.0f, 118.0f}) {
             Sdf e = Circle({x, 84}, 12);

@@ -50,8 +50,12 @@ void DrawFighter(Canvas& cv, Vec c, float hw, float hh, float roll, const Livery
     // Wings darken on the side that dips away from the light.
     float leftLight = 1.0f + 0.3f * roll, rightLight = 1.0f - 0.3f * roll;
     Paint metal = LinearGrad(P(0, -1), P(0, 1), {{0, L.hull}, {1, Lerp(L.hull, L.hullDark, 0.5f)}});
-    Fill(cv, wingL, Bevel(wingL, [&](Vec p, float d) { return Shade(metal(p, d), leftLight); }, bevel, 0.5f));
-    Fill(cv, wingR, Bevel(wingR, [&](Vec p, float d) { return Shade(metal(p, d), rightLight); }, bevel, 0.5f));
+    Fill(cv, wingL,
+         Bevel(
+             wingL, [&](Vec p, float d) { return Shade(metal(p, d), leftLight); }, bevel, 0.5f));
+    Fill(cv, wingR,
+         Bevel(
+             wingR, [&](Vec p, float d) { return Shade(metal(p, d), rightLight); }, bevel, 0.5f));
     // Accent stripes on the wings.
     Sdf stripeL = Intersect(wingL, Polygon({P(-0.55f, 0.2f), P(-0.98f, 0.5f), P(-0.98f, 0.6f), P(-0.5f, 0.34f)}));
     Sdf stripeR = Intersect(wingR, Polygon({P(0.55f, 0.2f), P(0.98f, 0.5f), P(0.98f, 0.6f), P(0.5f, 0.34f)}));
@@ -67,7 +71,11 @@ void DrawFighter(Canvas& cv, Vec c, float hw, float hh, float roll, const Livery
     Fill(cv, tip, Dome(body, Solid(L.accent), s * 0.22f, 0.8f));
     // Cockpit glass with a highlight.
     Fill(cv, Offset(cockpit, std::max(0.5f, s * 0.03f)), Hex(0x101822));
-    Fill(cv, cockpit, Dome(cockpit, LinearGrad(P(0, -0.6f), P(0, -0.15f), {{0, Lerp(L.glass, Hex(0xffffff), 0.5f)}, {1, Lerp(L.glass, Hex(0x001020), 0.6f)}}), s * 0.1f, 1.2f, 0.5f, 20));
+    Fill(cv, cockpit,
+         Dome(cockpit,
+              LinearGrad(P(0, -0.6f), P(0, -0.15f),
+                         {{0, Lerp(L.glass, Hex(0xffffff), 0.5f)}, {1, Lerp(L.glass, Hex(0x001020), 0.6f)}}),
+              s * 0.1f, 1.2f, 0.5f, 20));
     // Engine nozzles and their glow.
     for (float side : {-0.38f, 0.38f}) {
         Vec n = P(side, 0.93f, 0.5f);
@@ -103,7 +111,8 @@ Canvas PaintExhaust()
         Sdf outer = Cone({x, 2}, {x + rng.F(-0.8f, 0.8f), 2 + len}, w, 0.4f);
         Sdf inner = Cone({x, 2}, {x, 2 + len * 0.6f}, w * 0.55f, 0.3f);
         GlowShape(c, outer, 2.0f, Hex(0xff4000, 0.5f), 1.5f, Mode::Over);
-        Fill(c, outer, LinearGrad({x, 2}, {x, 2 + len}, {{0, Hex(0xffc040)}, {0.6f, Hex(0xff5010)}, {1, Hex(0xa01000, 0.3f)}}));
+        Fill(c, outer,
+             LinearGrad({x, 2}, {x, 2 + len}, {{0, Hex(0xffc040)}, {0.6f, Hex(0xff5010)}, {1, Hex(0xa01000, 0.3f)}}));
         Fill(c, inner, LinearGrad({x, 2}, {x, 2 + len * 0.6f}, {{0, Hex(0xffffff)}, {1, Hex(0xfff080, 0.4f)}}));
     }
     return c;
@@ -201,7 +210,8 @@ void Fireball(Canvas& c, float w, float h, int frame, float scale)
         float i = std::max(ball * 1.6f, flame * 1.3f);
         i = Clamp01(i);
         float heat = Clamp01(ball * 1.8f + (1 - tail) * 0.2f);
-        Col col = GradAt({{0, Hex(0xa01000)}, {0.4f, Hex(0xff5000)}, {0.75f, Hex(0xffc030)}, {1, Hex(0xffffe0)}}, heat * (0.7f + 0.3f * n));
+        Col col = GradAt({{0, Hex(0xa01000)}, {0.4f, Hex(0xff5000)}, {0.75f, Hex(0xffc030)}, {1, Hex(0xffffe0)}},
+                         heat * (0.7f + 0.3f * n));
         return WithAlpha(col, Smooth(0.05f, 0.5f, i));
     });
 }
@@ -239,8 +249,10 @@ Canvas PaintWeapons()
         Cell(s, 176 + 32 * k, 0, 22, 41, [&](Canvas& c, float w, float h) {
             Vec head = {w / 2, 11};
             GlowShape(c, Cone(head, {w / 2, h - 1}, 7.5f - k, 1), 3, Hex(0x2060ff, 0.5f), 1.5f, Mode::Over);
-            Fill(c, Cone(head, {w / 2, h - 1}, 7.5f - k, 1), LinearGrad(head, {w / 2, h}, {{0, Hex(0x80c0ff)}, {1, Hex(0x1030c0, 0.2f)}}));
-            Fill(c, Circle(head, 6.5f - k * 0.5f), RadialGrad(head, 6.5f, {{0, Hex(0xffffff)}, {0.6f, Hex(0xa0e0ff)}, {1, Hex(0x4080ff)}}));
+            Fill(c, Cone(head, {w / 2, h - 1}, 7.5f - k, 1),
+                 LinearGrad(head, {w / 2, h}, {{0, Hex(0x80c0ff)}, {1, Hex(0x1030c0, 0.2f)}}));
+            Fill(c, Circle(head, 6.5f - k * 0.5f),
+                 RadialGrad(head, 6.5f, {{0, Hex(0xffffff)}, {0.6f, Hex(0xa0e0ff)}, {1, Hex(0x4080ff)}}));
             Glow(c, head, 10, Hex(0xffffff, 0.6f), 2, Mode::Over);
         });
     }
@@ -319,8 +331,10 @@ void DrawIconFighter(Canvas& c) { DrawFighter(c, {32, 33}, 23, 25, 0, kPlayerOne
 
 void AddShipJobs(std::vector<Job>& jobs)
 {
-    jobs.push_back(One("fighter1.tga", [] { return PaintFighterStrip(kPlayerOne); }, true));
-    jobs.push_back(One("fighter2.tga", [] { return PaintFighterStrip(kPlayerTwo); }, true));
+    jobs.push_back(One(
+        "fighter1.tga", [] { return PaintFighterStrip(kPlayerOne); }, true));
+    jobs.push_back(One(
+        "fighter2.tga", [] { return PaintFighterStrip(kPlayerTwo); }, true));
     jobs.push_back(One("weapons_big.tga", PaintWeapons, true));
     jobs.push_back(One("rocket.tga", PaintRocket, true));
     jobs.push_back(One("figterfire2.tga", PaintExhaust));

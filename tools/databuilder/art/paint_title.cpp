@@ -42,7 +42,9 @@ Canvas PaintBird(int size, Col light, Col dark)
     Sdf bird = BirdShape(s);
     Shadow(c, bird, {s * 0.015f, s * 0.02f}, s * 0.02f, 0.5f);
     Fill(c, Offset(bird, s * 0.012f), Hex(0x100404, 0.9f));
-    Fill(c, bird, Bevel(bird, LinearGrad({0, 0}, {0, s}, {{0, light}, {0.55f, Lerp(light, dark, 0.5f)}, {1, dark}}), s * 0.03f, 0.9f, 0.45f, 18));
+    Fill(c, bird,
+         Bevel(bird, LinearGrad({0, 0}, {0, s}, {{0, light}, {0.55f, Lerp(light, dark, 0.5f)}, {1, dark}}), s * 0.03f,
+               0.9f, 0.45f, 18));
     // Eye.
     Vec eye = {s / 2 + s * 0.02f, s / 2 - s * 0.2f};
     Fill(c, Circle(eye, s * 0.012f), Hex(0xff2010));
@@ -63,8 +65,10 @@ Sdf SwordShape(float s, Sdf* bladeOut = nullptr, Sdf* guardOut = nullptr, Sdf* g
 {
     float k = s / 256;
     float cx = s / 2;
-    Sdf blade = Polygon({{cx, 6 * k}, {cx + 11 * k, 30 * k}, {cx + 10 * k, 176 * k}, {cx - 10 * k, 176 * k}, {cx - 11 * k, 30 * k}});
-    Sdf guard = Union(Box({cx, 182 * k}, {46 * k, 6 * k}, 4 * k), Union(Circle({cx - 48 * k, 182 * k}, 7 * k), Circle({cx + 48 * k, 182 * k}, 7 * k)));
+    Sdf blade = Polygon(
+        {{cx, 6 * k}, {cx + 11 * k, 30 * k}, {cx + 10 * k, 176 * k}, {cx - 10 * k, 176 * k}, {cx - 11 * k, 30 * k}});
+    Sdf guard = Union(Box({cx, 182 * k}, {46 * k, 6 * k}, 4 * k),
+                      Union(Circle({cx - 48 * k, 182 * k}, 7 * k), Circle({cx + 48 * k, 182 * k}, 7 * k)));
     Sdf grip = Box({cx, 212 * k}, {6 * k, 24 * k}, 3 * k);
     Sdf pommel = Circle({cx, 242 * k}, 10 * k);
     if (bladeOut) *bladeOut = blade;
@@ -80,12 +84,17 @@ Canvas PaintSword(int size)
     Sdf blade, guard, grip;
     Sdf sword = SwordShape(s, &blade, &guard, &grip);
     Fill(c, Offset(sword, s * 0.008f), Hex(0x080808, 0.9f));
-    Fill(c, blade, Bevel(blade, LinearGrad({s / 2 - s * 0.05f, 0}, {s / 2 + s * 0.05f, 0}, {{0, Hex(0xf4f8ff)}, {0.5f, Hex(0xb8c4d8)}, {1, Hex(0x5a6478)}}), s * 0.02f, 1.0f, 0.45f, 30));
+    Fill(c, blade,
+         Bevel(blade,
+               LinearGrad({s / 2 - s * 0.05f, 0}, {s / 2 + s * 0.05f, 0},
+                          {{0, Hex(0xf4f8ff)}, {0.5f, Hex(0xb8c4d8)}, {1, Hex(0x5a6478)}}),
+               s * 0.02f, 1.0f, 0.45f, 30));
     // Fuller down the middle of the blade.
     Fill(c, Box({s / 2, s * 0.4f}, {s * 0.008f, s * 0.26f}, s * 0.004f), Hex(0x404a60, 0.7f));
     Fill(c, guard, Bevel(guard, Solid(Hex(0xe8b030)), s * 0.015f, 1.0f));
     Fill(c, grip, Dome(grip, Solid(Hex(0x601818)), s * 0.02f, 0.6f));
-    for (int i = 0; i < 5; ++i) Fill(c, Box({s / 2, s * (0.75f + i * 0.02f)}, {s * 0.024f, s * 0.002f}), Hex(0x200808, 0.7f));
+    for (int i = 0; i < 5; ++i)
+        Fill(c, Box({s / 2, s * (0.75f + i * 0.02f)}, {s * 0.024f, s * 0.002f}), Hex(0x200808, 0.7f));
     Sdf gem = Circle({s / 2, s * 0.711f}, s * 0.016f);
     Fill(c, gem, Dome(gem, Solid(Hex(0xff2020)), s * 0.015f, 1.2f));
     return c;
@@ -111,8 +120,13 @@ Canvas PaintLogo()
     Canvas c(693, 110, 2);
     Sdf t = LogoText({346.5f, 88}, 640);
     Fill(c, Offset(t, 5), Hex(0x000000, 0.8f), Mode::Over, 3);
-    Fill(c, Offset(t, 3), Bevel(Offset(t, 3), LinearGrad({0, 10}, {0, 100}, {{0, Hex(0xffe0a0)}, {1, Hex(0x803010)}}), 2, 0.9f));
-    Fill(c, t, Bevel(t, LinearGrad({0, 14}, {0, 92}, {{0, Hex(0xffffff)}, {0.45f, Hex(0xc8d0e0)}, {0.5f, Hex(0x7c8698)}, {1, Hex(0xe4e8f0)}}), 5, 1.1f, 0.5f, 28));
+    Fill(c, Offset(t, 3),
+         Bevel(Offset(t, 3), LinearGrad({0, 10}, {0, 100}, {{0, Hex(0xffe0a0)}, {1, Hex(0x803010)}}), 2, 0.9f));
+    Fill(c, t,
+         Bevel(t,
+               LinearGrad({0, 14}, {0, 92},
+                          {{0, Hex(0xffffff)}, {0.45f, Hex(0xc8d0e0)}, {0.5f, Hex(0x7c8698)}, {1, Hex(0xe4e8f0)}}),
+               5, 1.1f, 0.5f, 28));
     // A thin red line through the letters' waist.
     Fill(c, Intersect(t, Box({346.5f, 55}, {330, 1.2f})), Hex(0xff3020, 0.8f));
     return c;
@@ -144,7 +158,8 @@ void AddTitleJobs(std::vector<Job>& jobs)
     jobs.push_back(One("newlogo3.tga", PaintLogo));
     jobs.push_back(One("newlogo3_glow_big.tga", PaintLogoGlow, false, true));
     jobs.push_back(One("valkoren_logo_bird.tga", [] { return PaintBird(256, Hex(0xffd070), Hex(0x8a2a08)); }));
-    jobs.push_back(One("valkoren_logo_bird_flare.tga", [] { return PaintBirdFlare(256); }, false, true));
+    jobs.push_back(One(
+        "valkoren_logo_bird_flare.tga", [] { return PaintBirdFlare(256); }, false, true));
     jobs.push_back(One("gameover.tga", PaintGameOver));
     jobs.push_back(One("bird.tga", [] { return PaintBird(256, Hex(0xd8e4ff), Hex(0x30406a)); }));
     jobs.push_back(One("sverd.tga", [] { return PaintSword(256); }));

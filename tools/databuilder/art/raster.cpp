@@ -109,7 +109,7 @@ Sdf Polygon(std::vector<Vec> pts)
             float t = ee > 0 ? Clamp01(Dot(w, e) / ee) : 0;
             Vec b = w - e * t;
             d = std::min(d, Dot(b, b));
-            bool c1 = p.y >= q[i].y, c2 = p.y < q[j].y, c3 = e.x * w.y > e.y * w.x;
+            bool c1 = p.y >= q[i].y, c2 = p.y<q[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
         }
         return s * std::sqrt(d);
@@ -517,10 +517,7 @@ void PaintRect(Canvas& c, int x0, int y0, int x1, int y1, const std::function<Co
     }
 }
 
-void PaintAll(Canvas& c, const std::function<Col(Vec)>& f, Mode mode)
-{
-    PaintRect(c, 0, 0, c.W(), c.H(), f, mode);
-}
+void PaintAll(Canvas& c, const std::function<Col(Vec)>& f, Mode mode) { PaintRect(c, 0, 0, c.W(), c.H(), f, mode); }
 
 void Glow(Canvas& c, Vec centre, float radius, Col col, float power, Mode mode)
 {

@@ -187,8 +187,7 @@ void Streak(Canvas& c, Vec centre, float length, float width, float deg, Col col
 
 // Per-pixel painter over a rectangle (logical coordinates, samples at every
 // canvas sample); the function returns a colour blended with the mode.
-void PaintRect(Canvas& c, int x0, int y0, int x1, int y1, const std::function<Col(Vec)>& f,
-               Mode mode = Mode::Over);
+void PaintRect(Canvas& c, int x0, int y0, int x1, int y1, const std::function<Col(Vec)>& f, Mode mode = Mode::Over);
 void PaintAll(Canvas& c, const std::function<Col(Vec)>& f, Mode mode = Mode::Over);
 
 // Copies src (resolved, ss 1) onto dst at logical (x, y), optionally scaled to

@@ -18,10 +18,13 @@ constexpr int kCellW = 260, kCellH = 230, kLabel = 18;
 
 void Checker(Canvas& c, int x, int y, int w, int h)
 {
-    PaintRect(c, x, y, x + w, y + h, [](Vec p) {
-        bool odd = (int(p.x) / 8 + int(p.y) / 8) & 1;
-        return odd ? Hex(0x20242c) : Hex(0x181b22);
-    }, Mode::Replace);
+    PaintRect(
+        c, x, y, x + w, y + h,
+        [](Vec p) {
+            bool odd = (int(p.x) / 8 + int(p.y) / 8) & 1;
+            return odd ? Hex(0x20242c) : Hex(0x181b22);
+        },
+        Mode::Replace);
 }
 
 }  // namespace
@@ -34,7 +37,8 @@ bool WriteContactSheets(const std::vector<const Picture*>& pictures, const std::
     size_t pages = (pictures.size() + perPage - 1) / perPage;
     for (size_t page = 0; page < pages; ++page) {
         Canvas sheet(kCols * kCellW, kRows * kCellH, 1);
-        PaintAll(sheet, [](Vec) { return Hex(0x0c0d10); }, Mode::Replace);
+        PaintAll(
+            sheet, [](Vec) { return Hex(0x0c0d10); }, Mode::Replace);
         for (size_t k = 0; k < perPage; ++k) {
             size_t idx = page * perPage + k;
             if (idx >= pictures.size()) break;
@@ -48,8 +52,8 @@ bool WriteContactSheets(const std::vector<const Picture*>& pictures, const std::
             float x = cx + 5 + (bw - w) / 2, y = cy + 5 + (bh - h) / 2;
             // Additive pictures are shown as the game shows them: added onto black.
             if (p.additive) {
-                PaintRect(sheet, int(x), int(y), int(x + w + 1), int(y + h + 1), [](Vec) { return Hex(0); },
-                          Mode::Replace);
+                PaintRect(
+                    sheet, int(x), int(y), int(x + w + 1), int(y + h + 1), [](Vec) { return Hex(0); }, Mode::Replace);
                 BlitScaled(sheet, p.image, x, y, w, h, Mode::Add);
             } else {
                 BlitScaled(sheet, p.image, x, y, w, h, Mode::Over);

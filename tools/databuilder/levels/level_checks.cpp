@@ -165,13 +165,14 @@ void CheckFormationEntries(const LevelFileImage& level, Report& r)
                     r.Add("formation %d entry %d: place (%d, %d) lies outside the play area (|x| <= %d, y %d..%d)", f,
                           e, en.x, en.y, kPlaceMaxX, kPlaceMinY, kPlaceMaxY);
                 if (en.diveChance != 0 && en.diveChance < 200)
-                    r.Add("formation %d entry %d: dive chance 1 in %d is below the game's floor", f, e,
-                          en.diveChance);
+                    r.Add("formation %d entry %d: dive chance 1 in %d is below the game's floor", f, e, en.diveChance);
                 // An alien that never dives has no armour; only the explosive
                 // one (both dive fields 0) may show a higher slot's picture.
                 if (en.slot > 1 && en.diveChance == 0 && en.diveChanceStep != 0)
-                    r.Add("formation %d entry %d: an armoured alien (slot %d) must be able to dive, or it has no "
-                          "armour", f, e, en.slot);
+                    r.Add(
+                        "formation %d entry %d: an armoured alien (slot %d) must be able to dive, or it has no "
+                        "armour",
+                        f, e, en.slot);
             }
         }
     }
@@ -185,16 +186,20 @@ void CheckEntryFlights(const LevelFileImage& level, Report& r)
         bool isLeave = false;
         const int endPoint = EntryEndPoint(level, f, isLeave);
         if (endPoint < 0) {
-            r.Add("formation %d: the entry path does not end with PATH_STOP of duration 100 or PATH_LEAVE before "
-                  "point %d", f, kMaxPathPoints);
+            r.Add(
+                "formation %d: the entry path does not end with PATH_STOP of duration 100 or PATH_LEAVE before "
+                "point %d",
+                f, kMaxPathPoints);
             continue;
         }
         const int entries = std::clamp(form.entryCount, 0, kMaxFormationEntries);
         if (entries == 0) continue;
         const bool formationKind = level.kind == LEVEL_FORMATION || level.kind == LEVEL_FORMATION_AIMED;
         if (formationKind && isLeave) {
-            r.Add("formation %d: a formation level's entry path ends with PATH_LEAVE, so its aliens never take "
-                  "their places", f);
+            r.Add(
+                "formation %d: a formation level's entry path ends with PATH_LEAVE, so its aliens never take "
+                "their places",
+                f);
             continue;
         }
         for (bool mirrored : {false, true}) {
@@ -223,15 +228,18 @@ void CheckEntryFlights(const LevelFileImage& level, Report& r)
                     }
                     const float x = res.at.x, y = res.at.y;
                     if (formationKind && (x < -150 || x > kW + 150)) {
-                        r.Add("formation %d: the simulated entry (%s, speed %s) ends at x %.0f, beyond the 150 "
-                              "pixels past the screen where an alien turns free attacker", f, how, SpeedName(s), x);
+                        r.Add(
+                            "formation %d: the simulated entry (%s, speed %s) ends at x %.0f, beyond the 150 "
+                            "pixels past the screen where an alien turns free attacker",
+                            f, how, SpeedName(s), x);
                         continue;
                     }
                     if (demo) continue;
                     if (formationKind) {
                         if (x < 0 || x > kW - 32 || y < 0 || y > kH - 32) {
-                            r.Add("formation %d: the simulated entry (%s, speed %s) ends off the screen at (%.0f, %.0f)",
-                                  f, how, SpeedName(s), x, y);
+                            r.Add(
+                                "formation %d: the simulated entry (%s, speed %s) ends off the screen at (%.0f, %.0f)",
+                                f, how, SpeedName(s), x, y);
                             continue;
                         }
                         const float near = (s == kSpeedNormal) ? kNearAtDesignSpeed : kNearAtOtherSpeeds;
@@ -239,8 +247,10 @@ void CheckEntryFlights(const LevelFileImage& level, Report& r)
                         const float slack = mirrored ? 32.0f : 0.0f;
                         const float d = BoxDistance(x, y, bx0, by0, bx1, by1);
                         if (d > near + slack) {
-                            r.Add("formation %d: the simulated entry (%s, speed %s) ends %.0f pixels from its "
-                                  "formation's places (at most %.0f)", f, how, SpeedName(s), d, near + slack);
+                            r.Add(
+                                "formation %d: the simulated entry (%s, speed %s) ends %.0f pixels from its "
+                                "formation's places (at most %.0f)",
+                                f, how, SpeedName(s), d, near + slack);
                         }
                         if (s == kSpeedNormal && !mirrored) {
                             for (int k = 0; k < entries; ++k) {
@@ -248,8 +258,10 @@ void CheckEntryFlights(const LevelFileImage& level, Report& r)
                                 const float dx = static_cast<float>(FormationPlaceX(en.x, false)) - x;
                                 const float dy = static_cast<float>(en.y) - y;
                                 if (std::sqrt(dx * dx + dy * dy) > kFarthestPlace) {
-                                    r.Add("formation %d entry %d: its place lies %.0f pixels from where the entry "
-                                          "ends (at most %.0f)", f, k, std::sqrt(dx * dx + dy * dy), kFarthestPlace);
+                                    r.Add(
+                                        "formation %d entry %d: its place lies %.0f pixels from where the entry "
+                                        "ends (at most %.0f)",
+                                        f, k, std::sqrt(dx * dx + dy * dy), kFarthestPlace);
                                     break;
                                 }
                             }
@@ -257,8 +269,10 @@ void CheckEntryFlights(const LevelFileImage& level, Report& r)
                     } else if (level.kind == LEVEL_BONUS) {
                         const bool off = x < -32 || x > kW || y < -32 || y > kH;
                         if (!off) {
-                            r.Add("formation %d: the simulated flight (%s, speed %s) ends on the screen at (%.0f, "
-                                  "%.0f), where the alien would vanish", f, how, SpeedName(s), x, y);
+                            r.Add(
+                                "formation %d: the simulated flight (%s, speed %s) ends on the screen at (%.0f, "
+                                "%.0f), where the alien would vanish",
+                                f, how, SpeedName(s), x, y);
                         }
                     } else if (level.kind == LEVEL_SWARM) {
                         if (y < -16 && !isLeave) {
@@ -302,31 +316,31 @@ void CheckBoss(const LevelFileImage& level, Report& r)
     for (int f = 0; f < level.formationCount; ++f) {
         const FileFormation& form = level.formations[static_cast<size_t>(f)];
         switch (form.kind) {
-        case FORMATION_BOSS_PATH:
-            if (f != 0) r.Add("boss: formation %d is a second boss path (kind 4)", f);
-            break;
-        case FORMATION_BOSS_RETURN:
-            ++returns;
-            break;
-        case FORMATION_GUN_PORT: {
-            if (form.entryCount < 1) r.Add("boss: gun port %d has no shot direction", f);
-            if (form.entryCount >= 1 && form.entries[0].hitPoints / 10 < 1)
-                r.Add("boss: gun port %d: entry 0's hit points / 10 is its shot speed and is below 1", f);
-            for (int e = 0; e < std::clamp(form.entryCount, 0, kMaxFormationEntries); ++e) {
-                const FormationEntry& en = form.entries[static_cast<size_t>(e)];
-                if (en.x == 0 && en.y == 0) r.Add("boss: gun port %d entry %d has no direction", f, e);
+            case FORMATION_BOSS_PATH:
+                if (f != 0) r.Add("boss: formation %d is a second boss path (kind 4)", f);
+                break;
+            case FORMATION_BOSS_RETURN:
+                ++returns;
+                break;
+            case FORMATION_GUN_PORT: {
+                if (form.entryCount < 1) r.Add("boss: gun port %d has no shot direction", f);
+                if (form.entryCount >= 1 && form.entries[0].hitPoints / 10 < 1)
+                    r.Add("boss: gun port %d: entry 0's hit points / 10 is its shot speed and is below 1", f);
+                for (int e = 0; e < std::clamp(form.entryCount, 0, kMaxFormationEntries); ++e) {
+                    const FormationEntry& en = form.entries[static_cast<size_t>(e)];
+                    if (en.x == 0 && en.y == 0) r.Add("boss: gun port %d entry %d has no direction", f, e);
+                }
+                break;
             }
-            break;
-        }
-        case FORMATION_GUNS_A:
-        case FORMATION_GUNS_B:
-        case FORMATION_GUNS_C:
-            if (++mounts[static_cast<size_t>(form.kind - FORMATION_GUNS_A)] > 10)
-                r.Add("boss: more than 10 gun mounts in group %c", 'A' + (form.kind - FORMATION_GUNS_A));
-            break;
-        default:
-            r.Add("boss: formation %d is an ordinary formation, which a boss level never flies", f);
-            break;
+            case FORMATION_GUNS_A:
+            case FORMATION_GUNS_B:
+            case FORMATION_GUNS_C:
+                if (++mounts[static_cast<size_t>(form.kind - FORMATION_GUNS_A)] > 10)
+                    r.Add("boss: more than 10 gun mounts in group %c", 'A' + (form.kind - FORMATION_GUNS_A));
+                break;
+            default:
+                r.Add("boss: formation %d is an ordinary formation, which a boss level never flies", f);
+                break;
         }
     }
     if (returns != 1) r.Add("boss: %d return paths (kind 5); exactly one, at formation 1", returns);
@@ -362,8 +376,8 @@ void CheckBoss(const LevelFileImage& level, Report& r)
             r.Add("boss: at speed %s the return path ends %.0f pixels from home (at most %.0f), and the boss jumps",
                   SpeedName(s), jump, allowed);
         if (res.minX < -80 || res.maxX > kW + 80 - 32 || res.minY < -40 || res.maxY > 300)
-            r.Add("boss: at speed %s it flies out to x %.0f..%.0f, y %.0f..%.0f (x -80..848, y -40..300)",
-                  SpeedName(s), res.minX, res.maxX, res.minY, res.maxY);
+            r.Add("boss: at speed %s it flies out to x %.0f..%.0f, y %.0f..%.0f (x -80..848, y -40..300)", SpeedName(s),
+                  res.minX, res.maxX, res.minY, res.maxY);
     }
 }
 
@@ -477,11 +491,15 @@ std::vector<std::string> CheckAttackWave(const AttackWave& wave)
             continue;
         }
         if (std::fabs(res.at.x) > 250)
-            r.Add("wave: at speed %s the dive ends %.0f pixels to the side (at most 250, or the alien turns free "
-                  "attacker)", SpeedName(s), res.at.x);
+            r.Add(
+                "wave: at speed %s the dive ends %.0f pixels to the side (at most 250, or the alien turns free "
+                "attacker)",
+                SpeedName(s), res.at.x);
         if (wave.endBehaviour == kWaveEndReenterFromTop && res.at.y < 620)
-            r.Add("wave: at speed %s it re-enters from the top, but ends only %.0f pixels below its place (at least "
-                  "620, off the bottom)", SpeedName(s), res.at.y);
+            r.Add(
+                "wave: at speed %s it re-enters from the top, but ends only %.0f pixels below its place (at least "
+                "620, off the bottom)",
+                SpeedName(s), res.at.y);
         if (res.minX < -450 || res.maxX > 450)
             r.Add("wave: at speed %s the dive swings %.0f..%.0f pixels to the sides (at most 450)", SpeedName(s),
                   res.minX, res.maxX);

@@ -11,9 +11,9 @@
 
 #include "art/encode.h"
 #include "art/font.h"
+#include "art/raster.h"
 #include "levels/levelsim.h"
 #include "levels/levelsource.h"
-#include "art/raster.h"
 
 namespace databuilder {
 
@@ -85,8 +85,8 @@ void Blit(art::Canvas& c, const Sheet& s, int sx, int sy, int w, int h, int dx, 
 
 art::Col GroupColour(int f)
 {
-    static const uint32_t k[] = {0xff6060, 0x60ff80, 0x6090ff, 0xffd040, 0xff60ff, 0x60ffff, 0xffa060,
-                                 0xa0ff40, 0xc080ff, 0xff8090, 0x80c0ff, 0xe0e0a0};
+    static const uint32_t k[] = {0xff6060, 0x60ff80, 0x6090ff, 0xffd040, 0xff60ff, 0x60ffff,
+                                 0xffa060, 0xa0ff40, 0xc080ff, 0xff8090, 0x80c0ff, 0xe0e0a0};
     return art::Hex(k[f % 12]);
 }
 
@@ -109,8 +109,9 @@ public:
     void Level(const std::string& file, const LevelFileImage& level, const std::string& caption)
     {
         art::Canvas c(800, 600);
-        art::PaintAll(c, [](art::Vec p) { return (p.x < 64 || p.x >= 736) ? art::Hex(0x10121a) : art::Hex(0x050812); },
-                      art::Mode::Replace);
+        art::PaintAll(
+            c, [](art::Vec p) { return (p.x < 64 || p.x >= 736) ? art::Hex(0x10121a) : art::Hex(0x050812); },
+            art::Mode::Replace);
         for (int y = 0; y < 600; y += 100) Line(c, 64, float(y), 736, float(y), art::Hex(0x182030));
         if (level.kind == LEVEL_BOSS) {
             Boss(c, level);
@@ -123,16 +124,20 @@ public:
                 for (int e = 0; e < flights; ++e) {
                     const levels::EntryResult r = levels::SimulateEntry(level, f, 1.0f, false, swarm ? e : -1, true);
                     for (size_t i = 1; i < r.trace.size(); ++i)
-                        Line(c, r.trace[i - 1].x + 16, r.trace[i - 1].y + 16, r.trace[i].x + 16, r.trace[i].y + 16, col);
+                        Line(c, r.trace[i - 1].x + 16, r.trace[i - 1].y + 16, r.trace[i].x + 16, r.trace[i].y + 16,
+                             col);
                     if (!r.trace.empty()) Plot(c, r.trace[0].x + 13, r.trace[0].y + 13, GroupColour(f), 6);
                 }
                 if (level.kind == LEVEL_FORMATION || level.kind == LEVEL_FORMATION_AIMED) {
                     for (int e = 0; e < form.entryCount; ++e) {
                         const FormationEntry& en = form.entries[size_t(e)];
                         const int x = 400 + en.x - 16, y = en.y;
-                        if (const Sheet* s = SheetOf(level, en.slot)) Blit(c, *s, 512, 0, 32, 32, x, y);
-                        else Plot(c, float(x + 8), float(y + 8), GroupColour(f), 16);
-                        if (en.diveChance == 0 && en.diveChanceStep == 0) Plot(c, float(x + 12), float(y + 34), art::Hex(0xff2020), 8);
+                        if (const Sheet* s = SheetOf(level, en.slot))
+                            Blit(c, *s, 512, 0, 32, 32, x, y);
+                        else
+                            Plot(c, float(x + 8), float(y + 8), GroupColour(f), 16);
+                        if (en.diveChance == 0 && en.diveChanceStep == 0)
+                            Plot(c, float(x + 12), float(y + 34), art::Hex(0xff2020), 8);
                     }
                 }
             }
@@ -204,7 +209,8 @@ public:
     {
         const int cols = 10, rows = 5, cw = 160, ch = 240;
         art::Canvas c(cols * cw, rows * ch);
-        art::PaintAll(c, [](art::Vec) { return art::Hex(0x050812); }, art::Mode::Replace);
+        art::PaintAll(
+            c, [](art::Vec) { return art::Hex(0x050812); }, art::Mode::Replace);
         for (size_t i = 0; i < waves.size(); ++i) {
             const int cx = int(i % cols) * cw, cy = int(i / cols) * ch;
             Line(c, float(cx), float(cy), float(cx + cw - 1), float(cy), art::Hex(0x202838));
@@ -214,7 +220,8 @@ public:
             const float k = 0.2f, ox = float(cx + cw / 2), oy = float(cy + 30);
             for (size_t j = 1; j < r.trace.size(); ++j)
                 Line(c, ox + r.trace[j - 1].x * k, oy + r.trace[j - 1].y * k, ox + r.trace[j].x * k,
-                     oy + r.trace[j].y * k, art::WithAlpha(art::Hex(waves[i].endBehaviour == 3 ? 0xffa060 : 0x60ff80), 0.9f));
+                     oy + r.trace[j].y * k,
+                     art::WithAlpha(art::Hex(waves[i].endBehaviour == 3 ? 0xffa060 : 0x60ff80), 0.9f));
             Plot(c, ox - 2, oy - 2, art::Hex(0xffffff), 5);
             char label[32];
             std::snprintf(label, sizeof label, "att%03zu", i + 1);
@@ -244,12 +251,18 @@ private:
 const char* KindName(int kind)
 {
     switch (kind) {
-    case LEVEL_FORMATION: return "formation";
-    case LEVEL_SWARM: return "swarm";
-    case LEVEL_BONUS: return "bonus";
-    case LEVEL_BOSS: return "boss";
-    case LEVEL_FORMATION_AIMED: return "aimed";
-    default: return "?";
+        case LEVEL_FORMATION:
+            return "formation";
+        case LEVEL_SWARM:
+            return "swarm";
+        case LEVEL_BONUS:
+            return "bonus";
+        case LEVEL_BOSS:
+            return "boss";
+        case LEVEL_FORMATION_AIMED:
+            return "aimed";
+        default:
+            return "?";
     }
 }
 
@@ -260,13 +273,17 @@ bool CheckNumbering(const levels::LevelSource& src, std::vector<std::string>& er
 {
     std::map<LevelRole, std::set<int>> seen;
     for (const LevelSpec& l : src.levels) {
-        if (!seen[l.role].insert(l.number).second) errors.push_back(l.where + ": " + levels::LevelMemberName(l) + " is described twice");
+        if (!seen[l.role].insert(l.number).second)
+            errors.push_back(l.where + ": " + levels::LevelMemberName(l) + " is described twice");
     }
     auto contiguous = [&](LevelRole role, const char* what, int exact) {
         const std::set<int>& s = seen[role];
         const int n = int(s.size());
-        if (exact > 0 && n != exact) errors.push_back(std::string(what) + ": " + std::to_string(n) + " levels, expected " + std::to_string(exact));
-        if (n > 0 && (*s.begin() != 1 || *s.rbegin() != n)) errors.push_back(std::string(what) + ": numbered with a gap (the game stops counting at the first)");
+        if (exact > 0 && n != exact)
+            errors.push_back(std::string(what) + ": " + std::to_string(n) + " levels, expected " +
+                             std::to_string(exact));
+        if (n > 0 && (*s.begin() != 1 || *s.rbegin() != n))
+            errors.push_back(std::string(what) + ": numbered with a gap (the game stops counting at the first)");
         return n;
     };
     contiguous(LevelRole::Classic, "classic levels", 100);
@@ -278,7 +295,8 @@ bool CheckNumbering(const levels::LevelSource& src, std::vector<std::string>& er
     std::set<int> waves;
     for (const auto& w : src.waves)
         if (!waves.insert(w.number).second) errors.push_back(w.where + ": wave " + std::to_string(w.number) + " twice");
-    if (waves.size() != size_t(kMaxAttackWaves)) errors.push_back("attack waves: " + std::to_string(waves.size()) + " of 50");
+    if (waves.size() != size_t(kMaxAttackWaves))
+        errors.push_back("attack waves: " + std::to_string(waves.size()) + " of 50");
     return errors.empty();
 }
 
@@ -316,17 +334,20 @@ bool BuildLevelFiles(const std::string& sourceFolder, const levels::MemberLookup
         const std::vector<std::string> broken = levels::CheckLevel(image, spec.role, pack);
         if (!broken.empty()) {
             for (const std::string& rule : broken)
-                std::fprintf(stderr, "databuilder: %s (%s) refused: %s\n", member.c_str(), spec.where.c_str(), rule.c_str());
+                std::fprintf(stderr, "databuilder: %s (%s) refused: %s\n", member.c_str(), spec.where.c_str(),
+                             rule.c_str());
             ok = false;
             if (draft && !drawingFolder.empty() && spec.role != LevelRole::Malfunction)
-                drawer.Level(member.substr(0, member.size() - 4) + ".png", image, member + "   REFUSED   " + image.name.data());
+                drawer.Level(member.substr(0, member.size() - 4) + ".png", image,
+                             member + "   REFUSED   " + image.name.data());
             continue;
         }
         LevelFile f{member, {}};
         std::string reason;
         LevelFileImage back;
         if (!WriteLevelFile(image, f.bytes, &reason) || !ParseLevelFile(f.bytes, back, &reason) || !(back == image)) {
-            std::fprintf(stderr, "databuilder: %s does not come back from the file as written: %s\n", member.c_str(), reason.c_str());
+            std::fprintf(stderr, "databuilder: %s does not come back from the file as written: %s\n", member.c_str(),
+                         reason.c_str());
             ok = false;
             continue;
         }
@@ -344,7 +365,8 @@ bool BuildLevelFiles(const std::string& sourceFolder, const levels::MemberLookup
         for (const AttackerGroup& a : image.groups) attackers += image.kind == LEVEL_BOSS ? 0 : a.count;
         char line[320];
         const FormationEntry* e0 = image.formationCount > 0 ? &image.formations[0].entries[0] : nullptr;
-        std::snprintf(line, sizeof line, "%-22s %-9s %-24s aliens %2d armoured %2d explosive %d attackers %d  hp %d fire %d dive %d  sets",
+        std::snprintf(line, sizeof line,
+                      "%-22s %-9s %-24s aliens %2d armoured %2d explosive %d attackers %d  hp %d fire %d dive %d  sets",
                       member.c_str(), KindName(image.kind), image.name.data(), aliens, armoured, explosive, attackers,
                       image.kind == LEVEL_BOSS ? image.groups[0].hitPoints : (e0 ? e0->hitPoints : 0),
                       image.kind == LEVEL_BOSS ? image.groups[0].fireDelay : (e0 ? e0->fireDelay : 0),
@@ -370,7 +392,8 @@ bool BuildLevelFiles(const std::string& sourceFolder, const levels::MemberLookup
             run = ends ? 0 : run + 1;
             sinceBoss = k == LEVEL_BOSS ? 0 : sinceBoss + 1;
             if (run > 6) {
-                std::fprintf(stderr, "databuilder: classic level %d: more than 6 formation levels without a stage end\n", i + 1);
+                std::fprintf(
+                    stderr, "databuilder: classic level %d: more than 6 formation levels without a stage end\n", i + 1);
                 ok = false;
             }
             if (sinceBoss >= 20) {
@@ -379,7 +402,8 @@ bool BuildLevelFiles(const std::string& sourceFolder, const levels::MemberLookup
             }
         }
         if (classic[99].kind != LEVEL_BOSS) {
-            std::fprintf(stderr, "databuilder: classic level 100 must be a boss level (it ends the game's first loop)\n");
+            std::fprintf(stderr,
+                         "databuilder: classic level 100 must be a boss level (it ends the game's first loop)\n");
             ok = false;
         }
     }

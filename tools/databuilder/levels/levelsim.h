@@ -27,9 +27,9 @@ struct SimPos {
 
 // How an entry ended.
 enum class EntryEnd {
-    Place,    // PATH_STOP of duration 100: the path end
-    Leave,    // PATH_LEAVE
-    RanOut,   // no end command before point 150 (a fault)
+    Place,   // PATH_STOP of duration 100: the path end
+    Leave,   // PATH_LEAVE
+    RanOut,  // no end command before point 150 (a fault)
 };
 
 struct EntryResult {

@@ -33,8 +33,9 @@ bool IsBlockWord(const std::string& w)
 // Reads the words of one line, one at a time, and says what went wrong.
 class Words {
 public:
-    Words(const Line& line, size_t first, std::vector<std::string>& errors)
-        : line_(line), at_(first), errors_(errors) {}
+    Words(const Line& line, size_t first, std::vector<std::string>& errors) : line_(line), at_(first), errors_(errors)
+    {
+    }
     bool More() const { return at_ < line_.words.size(); }
     const std::string& Peek() const { return line_.words[at_]; }
     std::string Word()
@@ -153,9 +154,12 @@ bool ParseShapeLine(const Line& line, PathShape& shape, bool wave, std::vector<s
         }
         while (w.More() && !w.Failed()) {
             const std::string k = w.Word();
-            if (k == "heading") w.Num(shape.heading);
-            else if (k == "speed") w.Num(shape.speed);
-            else w.Fail("start takes heading and speed, not \"" + k + "\"");
+            if (k == "heading")
+                w.Num(shape.heading);
+            else if (k == "speed")
+                w.Num(shape.speed);
+            else
+                w.Fail("start takes heading and speed, not \"" + k + "\"");
         }
     } else if (key == "step") {
         w.Int(shape.step);
@@ -174,8 +178,10 @@ bool ParseShapeLine(const Line& line, PathShape& shape, bool wave, std::vector<s
         bool ok = home || (w.Num(g.a) && w.Num(g.b));
         ok = ok && w.Num(g.c);
         if (ok && w.More()) {
-            if (w.Word() != "arm") w.Fail("only \"arm\" may follow the heading");
-            else w.Num(g.d);
+            if (w.Word() != "arm")
+                w.Fail("only \"arm\" may follow the heading");
+            else
+                w.Num(g.d);
         }
         if (ok && !w.Failed()) add(home ? SegType::Home : SegType::Curve);
     } else if (key == "exit") {
@@ -239,10 +245,14 @@ bool ParseWave(const Block& b, LevelSource& src, std::vector<std::string>& error
         if (l.words[0] == "end") {
             Words w(l, 1, errors);
             const std::string how = w.Word();
-            if (how == "back") wave.endBehaviour = kWaveEndBackToPlace;
-            else if (how == "top") wave.endBehaviour = kWaveEndReenterFromTop;
-            else if (how == "place") wave.endBehaviour = 0;
-            else w.Fail("a wave ends back, top or place");
+            if (how == "back")
+                wave.endBehaviour = kWaveEndBackToPlace;
+            else if (how == "top")
+                wave.endBehaviour = kWaveEndReenterFromTop;
+            else if (how == "place")
+                wave.endBehaviour = 0;
+            else
+                w.Fail("a wave ends back, top or place");
             w.Done();
             ok = ok && !w.Failed();
             continue;
@@ -389,9 +399,12 @@ bool ParseGroup(const Line& line, LevelSpec& spec, std::vector<std::string>& err
             reverse = true;
         } else if (k == "hp") {
             const std::string v = w.Word();
-            if (!v.empty() && v[0] == '+') g.hpAdd = std::atoi(v.c_str() + 1);
-            else if (!v.empty() && v[0] == '-') g.hpAdd = std::atoi(v.c_str());
-            else g.hp = std::atoi(v.c_str());
+            if (!v.empty() && v[0] == '+')
+                g.hpAdd = std::atoi(v.c_str() + 1);
+            else if (!v.empty() && v[0] == '-')
+                g.hpAdd = std::atoi(v.c_str());
+            else
+                g.hp = std::atoi(v.c_str());
         } else if (k == "fire") {
             w.Int(g.fire);
         } else if (k == "dive") {
@@ -427,14 +440,22 @@ bool ParseAttackers(const Line& line, LevelSpec& spec, std::vector<std::string>&
     w.Int(a.count);
     while (w.More() && !w.Failed()) {
         const std::string k = w.Word();
-        if (k == "slot") w.Int(a.slot);
-        else if (k == "hp") w.Int(a.hp);
-        else if (k == "fire") w.Int(a.fire);
-        else if (k == "step") w.Int(a.fireStep);
-        else if (k == "frames") w.Int(a.frames);
-        else if (k == "pingpong") a.pingPong = 1;
-        else if (k == "score") w.Int(a.score);
-        else w.Fail("unknown attacker word \"" + k + "\"");
+        if (k == "slot")
+            w.Int(a.slot);
+        else if (k == "hp")
+            w.Int(a.hp);
+        else if (k == "fire")
+            w.Int(a.fire);
+        else if (k == "step")
+            w.Int(a.fireStep);
+        else if (k == "frames")
+            w.Int(a.frames);
+        else if (k == "pingpong")
+            a.pingPong = 1;
+        else if (k == "score")
+            w.Int(a.score);
+        else
+            w.Fail("unknown attacker word \"" + k + "\"");
     }
     if (w.Failed()) return false;
     if (spec.attackers.size() >= static_cast<size_t>(kAttackerGroupCount)) return w.Fail("at most 4 attacker groups");
@@ -460,20 +481,28 @@ bool ParseLevel(const Block& b, LevelSource& src, std::vector<std::string>& erro
         Words w(l, 1, errors);
         if (key == "kind") {
             const std::string k = w.Word();
-            if (k == "formation") spec.kind = LEVEL_FORMATION;
-            else if (k == "aimed") spec.kind = LEVEL_FORMATION_AIMED;
-            else if (k == "swarm") spec.kind = LEVEL_SWARM;
-            else if (k == "bonus") spec.kind = LEVEL_BONUS;
-            else if (k == "boss") spec.kind = LEVEL_BOSS;
-            else w.Fail("kind is formation, aimed, swarm, bonus or boss");
+            if (k == "formation")
+                spec.kind = LEVEL_FORMATION;
+            else if (k == "aimed")
+                spec.kind = LEVEL_FORMATION_AIMED;
+            else if (k == "swarm")
+                spec.kind = LEVEL_SWARM;
+            else if (k == "bonus")
+                spec.kind = LEVEL_BONUS;
+            else if (k == "boss")
+                spec.kind = LEVEL_BOSS;
+            else
+                w.Fail("kind is formation, aimed, swarm, bonus or boss");
         } else if (key == "sets") {
             while (w.More()) spec.sets.push_back(w.Word());
         } else if (key == "difficulty") {
             w.Int(spec.difficulty);
         } else if (key == "hp") {
             const std::string v = w.Word();
-            if (!v.empty() && (v[0] == '+' || v[0] == '-')) spec.hpAdd = std::atoi(v.c_str());
-            else spec.hp = spec.bossHp = std::atoi(v.c_str());
+            if (!v.empty() && (v[0] == '+' || v[0] == '-'))
+                spec.hpAdd = std::atoi(v.c_str());
+            else
+                spec.hp = spec.bossHp = std::atoi(v.c_str());
         } else if (key == "fire") {
             w.Int(spec.fire);
             spec.bossFire = spec.fire;
@@ -500,9 +529,12 @@ bool ParseLevel(const Block& b, LevelSource& src, std::vector<std::string>& erro
         } else if (key == "anim") {
             while (w.More() && !w.Failed()) {
                 const std::string k = w.Word();
-                if (k == "frames") w.Int(spec.animFrames);
-                else if (k == "pingpong") spec.pingPong = 1;
-                else w.Fail("anim takes frames and pingpong");
+                if (k == "frames")
+                    w.Int(spec.animFrames);
+                else if (k == "pingpong")
+                    spec.pingPong = 1;
+                else
+                    w.Fail("anim takes frames and pingpong");
             }
         } else if (key == "boss") {
             w.Int(spec.boss);
@@ -706,10 +738,14 @@ bool ReadLevelSource(const std::string& folder, LevelSource& out, std::vector<st
     bool ok = true;
     for (const Block& b : blocks) {
         const std::string& k = b.head[0];
-        if (k == "path") ok = ParsePath(b, out, errors) && ok;
-        else if (k == "wave") ok = ParseWave(b, out, errors) && ok;
-        else if (k == "table") ok = ParseTable(b, out, errors) && ok;
-        else ok = ParseLevel(b, out, errors) && ok;
+        if (k == "path")
+            ok = ParsePath(b, out, errors) && ok;
+        else if (k == "wave")
+            ok = ParseWave(b, out, errors) && ok;
+        else if (k == "table")
+            ok = ParseTable(b, out, errors) && ok;
+        else
+            ok = ParseLevel(b, out, errors) && ok;
     }
     // A wave written as the mirror image of another takes its shape and end.
     for (WaveSpec& w : out.waves) {
@@ -730,9 +766,12 @@ bool ReadLevelSource(const std::string& folder, LevelSource& out, std::vector<st
 std::string LevelMemberName(const LevelSpec& spec)
 {
     char name[40];
-    if (spec.role == LevelRole::TimeTrial) std::snprintf(name, sizeof name, "timetrial_%02d.lvd", spec.number);
-    else if (spec.role == LevelRole::Malfunction) std::snprintf(name, sizeof name, "malfunction_%02d.lvd", spec.number);
-    else std::snprintf(name, sizeof name, "classic_level_%03d.lvd", spec.number);
+    if (spec.role == LevelRole::TimeTrial)
+        std::snprintf(name, sizeof name, "timetrial_%02d.lvd", spec.number);
+    else if (spec.role == LevelRole::Malfunction)
+        std::snprintf(name, sizeof name, "malfunction_%02d.lvd", spec.number);
+    else
+        std::snprintf(name, sizeof name, "classic_level_%03d.lvd", spec.number);
     return name;
 }
 

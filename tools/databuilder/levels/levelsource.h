@@ -19,20 +19,20 @@ namespace levels {
 
 // One formation of a level: where its aliens sit and which path they fly in.
 struct GroupSpec {
-    std::string where;  // file:line
+    std::string where;         // file:line
     std::vector<Vec2> places;  // centre of each alien's place (x from the screen centre)
     std::vector<int> slots;    // graphic slot of each alien
     std::string path;
     bool mirror = false;
-    int delay = 0;   // frames before the first alien starts
-    int step = 12;   // frames between aliens
+    int delay = 0;  // frames before the first alien starts
+    int step = 12;  // frames between aliens
     bool hasAnchor = false;
-    Vec2 anchor;     // where the path leads (default: the middle of the places)
+    Vec2 anchor;             // where the path leads (default: the middle of the places)
     int hp = -1, hpAdd = 0;  // hit points: absolute, or added to the level's
     int fire = -1, dive = -1;
     bool explosive = false;
     bool drift = false;
-    int driftRate = 0;       // swarm drift rate x 512
+    int driftRate = 0;                  // swarm drift rate x 512
     double driftFrom = 0, driftTo = 0;  // drift factors, spread over the aliens
 };
 
@@ -57,7 +57,7 @@ struct LevelSpec {
     std::vector<std::string> sets;  // stems of the alien sets, slot 1 first
     int difficulty = 0;             // level whose table values apply (default: its number)
     int hp = -1, hpAdd = 0, fire = -1, fireStep = -1, dive = -1, diveStep = -1;
-    std::vector<int> scores;        // formation score per slot
+    std::vector<int> scores;  // formation score per slot
     std::vector<GroupSpec> groups;
     std::vector<AttackerSpec> attackers;
     int animFrames = 7, pingPong = 0;

@@ -10,7 +10,7 @@ namespace levels {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kSpacing = 0.5;   // pixels between samples of the dense track
+constexpr double kSpacing = 0.5;  // pixels between samples of the dense track
 constexpr int kMaxPointsUsed = kMaxPathPoints;
 
 Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
@@ -157,52 +157,52 @@ bool LayOut(const PathShape& shape, Vec2 target, std::vector<Leg>& legs, std::st
     TrackBuilder t(shape.start, shape.heading, shape.speed);
     for (const Segment& g : shape.segs) {
         switch (g.type) {
-        case SegType::Line:
-            if (g.a <= 0) {
-                error = "line needs a length above 0";
-                return false;
-            }
-            t.Line(g.a);
-            break;
-        case SegType::LineTo:
-            t.LineTo({g.a, g.b});
-            break;
-        case SegType::Arc:
-            if (g.a <= 0) {
-                error = "arc needs a radius above 0";
-                return false;
-            }
-            t.Arc(g.a, g.b);
-            break;
-        case SegType::Curve:
-            t.Curve({g.a, g.b}, g.c, g.d);
-            break;
-        case SegType::Home:
-            t.Curve(target, g.c, g.d);
-            break;
-        case SegType::Exit:
-            if (!t.Exit()) {
-                error = "exit never leaves the screen";
-                return false;
-            }
-            break;
-        case SegType::Speed:
-            if (g.a <= 0.05) {
-                error = "speed must be above 0.05";
-                return false;
-            }
-            t.SetSpeed(g.a);
-            break;
-        case SegType::Hold:
-            if (g.a < 2) {
-                error = "hold must last at least 2 frames";
-                return false;
-            }
-            t.Hold(static_cast<int>(g.a));
-            break;
-        case SegType::Mark:
-            t.Mark(g.command);
-            break;
+            case SegType::Line:
+                if (g.a <= 0) {
+                    error = "line needs a length above 0";
+                    return false;
+                }
+                t.Line(g.a);
+                break;
+            case SegType::LineTo:
+                t.LineTo({g.a, g.b});
+                break;
+            case SegType::Arc:
+                if (g.a <= 0) {
+                    error = "arc needs a radius above 0";
+                    return false;
+                }
+                t.Arc(g.a, g.b);
+                break;
+            case SegType::Curve:
+                t.Curve({g.a, g.b}, g.c, g.d);
+                break;
+            case SegType::Home:
+                t.Curve(target, g.c, g.d);
+                break;
+            case SegType::Exit:
+                if (!t.Exit()) {
+                    error = "exit never leaves the screen";
+                    return false;
+                }
+                break;
+            case SegType::Speed:
+                if (g.a <= 0.05) {
+                    error = "speed must be above 0.05";
+                    return false;
+                }
+                t.SetSpeed(g.a);
+                break;
+            case SegType::Hold:
+                if (g.a < 2) {
+                    error = "hold must last at least 2 frames";
+                    return false;
+                }
+                t.Hold(static_cast<int>(g.a));
+                break;
+            case SegType::Mark:
+                t.Mark(g.command);
+                break;
         }
     }
     std::vector<Sample>& s = t.Samples();
@@ -350,8 +350,8 @@ int32_t ToFixed(double v)
     return static_cast<int32_t>(std::clamp(f, -2.0e9, 2.0e9));
 }
 
-bool Convert(FlyModel model, const std::vector<Leg>& legsIn, int endCommand, int step,
-             CompiledPath& out, std::vector<Vec2>& targets, Vec2& shiftOut, std::string& error)
+bool Convert(FlyModel model, const std::vector<Leg>& legsIn, int endCommand, int step, CompiledPath& out,
+             std::vector<Vec2>& targets, Vec2& shiftOut, std::string& error)
 {
     // Game coordinates: the top-left of the sprite (entries and the boss),
     // or plain offsets (dives).
@@ -387,7 +387,9 @@ bool Convert(FlyModel model, const std::vector<Leg>& legsIn, int endCommand, int
         const std::vector<int> b = Boundaries(leg, step);
         const int frames = static_cast<int>(leg.p.size()) - 1;
         auto velocityAt = [&](int k) {
-            if (k >= frames) return leg.holdAfter > 0 ? Vec2{0, 0} : leg.p[static_cast<size_t>(frames)] - leg.p[static_cast<size_t>(frames - 1)];
+            if (k >= frames)
+                return leg.holdAfter > 0 ? Vec2{0, 0}
+                                         : leg.p[static_cast<size_t>(frames)] - leg.p[static_cast<size_t>(frames - 1)];
             return leg.p[static_cast<size_t>(k + 1)] - leg.p[static_cast<size_t>(k)];
         };
         for (size_t i = 0; i + 1 < b.size(); ++i) {
@@ -474,7 +476,6 @@ bool Convert(FlyModel model, const std::vector<Leg>& legsIn, int endCommand, int
     return true;
 }
 
-
 // Frames each point lasts at movement factor s, counted as the game counts
 // them (the end point excluded).
 std::vector<int> FramesPerPoint(FlyModel model, const std::vector<FilePathPoint>& pts, float s)
@@ -494,7 +495,7 @@ std::vector<int> FramesPerPoint(FlyModel model, const std::vector<FilePathPoint>
             elapsed += s;
             ++frames;
             const bool over = boss || model == FlyModel::Dive ? static_cast<int>(elapsed) > p.duration
-                                                               : static_cast<float>(p.duration) < elapsed;
+                                                              : static_cast<float>(p.duration) < elapsed;
             if (over || frames > 100000) break;
         }
         k.push_back(frames);
@@ -529,8 +530,8 @@ std::vector<double> Trajectory(const std::vector<FilePathPoint>& pts, const std:
 // (where each point ends), by least squares.
 void Steady(FlyModel model, CompiledPath& out, const std::vector<Vec2>& track, Vec2 shift)
 {
-    static const float kSpeeds[] = {1.0f, 1.0f + 0.12f, 1.1666666f, 1.0f + 0.24f, 1.3333334f,
-                                    1.1666666f + 0.12f, 1.3333334f + 0.12f};
+    static const float kSpeeds[] = {1.0f,       1.0f + 0.12f,       1.1666666f,        1.0f + 0.24f,
+                                    1.3333334f, 1.1666666f + 0.12f, 1.3333334f + 0.12f};
     constexpr double kWeightDesignFrame = 4.0;
     const size_t m = out.points.size() - 1;
     if (m < 2) return;
@@ -649,21 +650,21 @@ PathShape Mirrored(const PathShape& shape)
     m.heading = -m.heading;
     for (Segment& g : m.segs) {
         switch (g.type) {
-        case SegType::LineTo:
-            g.a = -g.a;
-            break;
-        case SegType::Arc:
-            g.b = -g.b;
-            break;
-        case SegType::Curve:
-            g.a = -g.a;
-            g.c = -g.c;
-            break;
-        case SegType::Home:
-            g.c = -g.c;
-            break;
-        default:
-            break;
+            case SegType::LineTo:
+                g.a = -g.a;
+                break;
+            case SegType::Arc:
+                g.b = -g.b;
+                break;
+            case SegType::Curve:
+                g.a = -g.a;
+                g.c = -g.c;
+                break;
+            case SegType::Home:
+                g.c = -g.c;
+                break;
+            default:
+                break;
         }
     }
     return m;

@@ -63,15 +63,15 @@ PathShape Mirrored(const PathShape& shape);
 
 // How the game flies the points, which decides how durations are counted.
 enum class FlyModel {
-    Entry,     // an entry path: ends with PATH_STOP 100 or PATH_LEAVE
-    Dive,      // an attack wave: relative, ends with a duration-0 point
-    BossEnter, // the boss's own path: ends with a duration-0 point (its home)
-    BossLoop,  // the boss's return path: starts and ends at home
+    Entry,      // an entry path: ends with PATH_STOP 100 or PATH_LEAVE
+    Dive,       // an attack wave: relative, ends with a duration-0 point
+    BossEnter,  // the boss's own path: ends with a duration-0 point (its home)
+    BossLoop,   // the boss's return path: starts and ends at home
 };
 
 struct CompiledPath {
-    int startX = 0, startY = 0;       // design start (integers, as the file holds them)
-    int32_t startVx = 0, startVy = 0;  // fixed
+    int startX = 0, startY = 0;         // design start (integers, as the file holds them)
+    int32_t startVx = 0, startVy = 0;   // fixed
     std::vector<FilePathPoint> points;  // the end point included
     std::vector<bool> still;            // points that stand still whatever happens (by index)
     Vec2 designEnd;                     // where the designed track ends

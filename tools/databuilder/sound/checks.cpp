@@ -277,7 +277,8 @@ Failures CheckEffect(const Pcm& pcm, Family family, double lowHz, double highHz)
     if (rms < lim.minRmsDb || rms > lim.maxRmsDb)
         f.push_back(Format("rms: %.1f dBFS outside %.0f..%.0f", rms, lim.minRmsDb, lim.maxRmsDb));
     if (lim.quickStart && AttackSeconds(pcm) * 44100.0 / highHz > 0.005)
-        f.push_back(Format("start: %.1f ms to reach its level, more than 5", AttackSeconds(pcm) * 44100.0 / highHz * 1000));
+        f.push_back(
+            Format("start: %.1f ms to reach its level, more than 5", AttackSeconds(pcm) * 44100.0 / highHz * 1000));
     return f;
 }
 
@@ -324,7 +325,8 @@ Failures CheckVoiceSet(const std::vector<std::string>& names, const std::vector<
     Failures f;
     for (size_t i = 0; i < levels.size(); ++i)
         if (std::abs(levels[i] - median) > 3.0)
-            f.push_back(names[i] + ": " + Format("level: %.1f dBFS, more than 3 dB from the set's median %.1f", levels[i], median));
+            f.push_back(names[i] + ": " +
+                        Format("level: %.1f dBFS, more than 3 dB from the set's median %.1f", levels[i], median));
     return f;
 }
 
@@ -359,7 +361,8 @@ Failures CheckMp3AgainstModule(const Pcm& module, const Pcm& mp3)
 {
     Failures f;
     const double d = mp3.Seconds() - module.Seconds();
-    if (std::abs(d) > 0.1) f.push_back(Format("mp3 length: %.3f s against the module's %.3f", mp3.Seconds(), module.Seconds()));
+    if (std::abs(d) > 0.1)
+        f.push_back(Format("mp3 length: %.3f s against the module's %.3f", mp3.Seconds(), module.Seconds()));
     const double r = RmsDb(mp3) - RmsDb(module);
     if (std::abs(r) > 1.0) f.push_back(Format("mp3 level: %.2f dB from the module's", r));
     Failures e = CheckEveryday(mp3, true);

@@ -18,13 +18,13 @@ constexpr double kPi = 3.14159265358979323846;
 // A 3 x 5 pixel font, enough for stems and numbers.
 const char* Glyph(char c)
 {
-    static const char* const letters[26] = {
-        "010101111101101", "110101110101110", "011100100100011", "110101101101110", "111100110100111",
-        "111100110100100", "011100101101011", "101101111101101", "111010010010111", "001001001101010",
-        "101101110101101", "100100100100111", "101111111101101", "110101101101101", "010101101101010",
-        "110101110100100", "010101101110011", "110101110101101", "011100010001110", "111010010010010",
-        "101101101101111", "101101101101010", "101101111111101", "101101010101101", "101101010010010",
-        "111001010100111"};
+    static const char* const letters[26] = {"010101111101101", "110101110101110", "011100100100011", "110101101101110",
+                                            "111100110100111", "111100110100100", "011100101101011", "101101111101101",
+                                            "111010010010111", "001001001101010", "101101110101101", "100100100100111",
+                                            "101111111101101", "110101101101101", "010101101101010", "110101110100100",
+                                            "010101101110011", "110101110101101", "011100010001110", "111010010010010",
+                                            "101101101101111", "101101101101010", "101101111111101", "101101010101101",
+                                            "101101010010010", "111001010100111"};
     static const char* const digits[10] = {"111101101101111", "010110010010111", "110001010100111", "110001010001110",
                                            "101101111001001", "111100110001110", "011100111101111", "111001010010010",
                                            "111101111101111", "111101111001110"};
@@ -57,7 +57,8 @@ struct Image {
             for (int i = 0; i < 15; ++i)
                 if (g[i] == '1')
                     for (int dy = 0; dy < scale; ++dy)
-                        for (int dx = 0; dx < scale; ++dx) Set(x + (i % 3) * scale + dx, y + (i / 3) * scale + dy, 230, 230, 230);
+                        for (int dx = 0; dx < scale; ++dx)
+                            Set(x + (i % 3) * scale + dx, y + (i / 3) * scale + dy, 230, 230, 230);
             x += 4 * scale;
         }
     }
@@ -80,7 +81,8 @@ void DrawEffect(Image& img, int x0, int y0, int w, const ContactEffect& e)
         const size_t a = m.size() * size_t(x) / size_t(w), b = std::max(a + 1, m.size() * size_t(x + 1) / size_t(w));
         double lo = 0, hi = 0;
         for (size_t i = a; i < std::min(b, m.size()); ++i) lo = std::min(lo, m[i]), hi = std::max(hi, m[i]);
-        for (int y = int((1 - hi) * waveH / 2); y <= int((1 - lo) * waveH / 2); ++y) img.Set(x0 + x, waveTop + y, 90, 200, 255);
+        for (int y = int((1 - hi) * waveH / 2); y <= int((1 - lo) * waveH / 2); ++y)
+            img.Set(x0 + x, waveTop + y, 90, 200, 255);
         img.Set(x0 + x, waveTop + waveH / 2, 60, 60, 80);
         // One 256-point spectrum a column, 0 to 11 kHz, magnitude over 60 dB.
         const size_t n = 256, centre = (a + b) / 2;
@@ -92,7 +94,8 @@ void DrawEffect(Image& img, int x0, int y0, int w, const ContactEffect& e)
                     t[(k * 256 + i) * 2] = std::cos(2 * kPi * double(k) * double(i) / 256.0);
                     t[(k * 256 + i) * 2 + 1] = std::sin(2 * kPi * double(k) * double(i) / 256.0);
                 }
-            for (size_t i = 0; i < 256; ++i) t[size_t(256) * 256 + i] = 0.5 - 0.5 * std::cos(2 * kPi * double(i) / 256.0);
+            for (size_t i = 0; i < 256; ++i)
+                t[size_t(256) * 256 + i] = 0.5 - 0.5 * std::cos(2 * kPi * double(i) / 256.0);
             return t;
         }();
         double frame[256];
@@ -179,7 +182,8 @@ bool WriteSoundContactSheets(const std::vector<ContactEffect>& effects, const st
         if (std::find(families.begin(), families.end(), e.family) == families.end()) families.push_back(e.family);
     int rows = 0;
     for (const std::string& f : families) {
-        const int n = int(std::count_if(effects.begin(), effects.end(), [&](const ContactEffect& e) { return e.family == f; }));
+        const int n =
+            int(std::count_if(effects.begin(), effects.end(), [&](const ContactEffect& e) { return e.family == f; }));
         rows += (n + cols - 1) / cols;
     }
     Image sheet(cols * cellW, rows * cellH + int(families.size()) * 16);
@@ -219,7 +223,8 @@ bool WriteSoundContactSheets(const std::vector<ContactEffect>& effects, const st
             for (int xx = x; xx < x1; ++xx)
                 for (int yy = 0; yy < hgt; ++yy) music.Set(xx, top + rowH - 6 - yy, 90, 200 - yy, 120 + yy * 2);
         }
-        for (int xx = left; xx < w; xx += 2) music.Set(xx, top + rowH - 6 - int((rowH - 10) * 20.0 / 34.0), 200, 80, 80);
+        for (int xx = left; xx < w; xx += 2)
+            music.Set(xx, top + rowH - 6 - int((rowH - 10) * 20.0 / 34.0), 200, 80, 80);
     }
     return save(music, "sound_tunes.png");
 }

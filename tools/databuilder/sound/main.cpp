@@ -25,9 +25,9 @@
 #include "sound/checks.h"
 #include "sound/codecs.h"
 #include "sound/contact.h"
-#include "sound/tunes.h"
 #include "sound/soundstems.h"
 #include "sound/synth.h"
+#include "sound/tunes.h"
 #include "sound/voices.h"
 #include "sound/wav.h"
 
@@ -97,11 +97,16 @@ int main(int argc, char** argv)
     fs::path dataDir, soundDir, musicDir, contactDir, stamp;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
-        if (key == "--data") dataDir = argv[i + 1];
-        else if (key == "--sound") soundDir = argv[i + 1];
-        else if (key == "--music") musicDir = argv[i + 1];
-        else if (key == "--contact") contactDir = argv[i + 1];
-        else if (key == "--stamp") stamp = argv[i + 1];
+        if (key == "--data")
+            dataDir = argv[i + 1];
+        else if (key == "--sound")
+            soundDir = argv[i + 1];
+        else if (key == "--music")
+            musicDir = argv[i + 1];
+        else if (key == "--contact")
+            contactDir = argv[i + 1];
+        else if (key == "--stamp")
+            stamp = argv[i + 1];
         else {
             std::fprintf(stderr, "soundbuilder: unknown option %s\n", key.c_str());
             return 2;
@@ -128,14 +133,19 @@ int main(int argc, char** argv)
     std::vector<const Recipe*> byId(kEffectCount, nullptr);
     for (const Recipe& r : recipes) {
         const int id = FindEffectStem(r.stem);
-        if (id < 0) report.Fail("effects.txt", "recipe for " + r.stem + ", which the game has no use for");
-        else if (byId[size_t(id)]) report.Fail("effects.txt", "two recipes for " + r.stem);
+        if (id < 0)
+            report.Fail("effects.txt", "recipe for " + r.stem + ", which the game has no use for");
+        else if (byId[size_t(id)])
+            report.Fail("effects.txt", "two recipes for " + r.stem);
         else if (kEffectStems[size_t(id)].loops != (r.family == Family::Loop))
-            report.Fail("effects.txt", r.stem + ": the game " + (kEffectStems[size_t(id)].loops ? "loops" : "does not loop") + " it");
-        else byId[size_t(id)] = &r;
+            report.Fail("effects.txt",
+                        r.stem + ": the game " + (kEffectStems[size_t(id)].loops ? "loops" : "does not loop") + " it");
+        else
+            byId[size_t(id)] = &r;
     }
     for (int id = 0; id < kEffectCount; ++id)
-        if (!byId[size_t(id)]) report.Fail("effects.txt", "no recipe for " + std::string(kEffectStems[size_t(id)].stem));
+        if (!byId[size_t(id)])
+            report.Fail("effects.txt", "no recipe for " + std::string(kEffectStems[size_t(id)].stem));
     if (!report.ok) return 1;
 
     std::vector<Pcm> effects(kEffectCount);
@@ -168,11 +178,13 @@ int main(int argc, char** argv)
             peak = std::max(peak, PeakDb(effects[id]));
             if (r.family == Family::Loop) {
                 const SeamMeasure m = MeasureSeam(effects[id]);
-                seam = std::max(seam, std::max(m.seamStep / std::max(1e-9, m.largestStep), m.edgeRmsDifferenceDb / 3.0));
+                seam =
+                    std::max(seam, std::max(m.seamStep / std::max(1e-9, m.largestStep), m.edgeRmsDifferenceDb / 3.0));
             }
         }
-        std::printf("soundbuilder: %-9s %3d effects, %.2f-%.2f s at their rates, loudest 50 ms %.1f..%.1f dBFS, peak %.1f dBFS",
-                    std::string(LimitsOf(Family(fam)).name).c_str(), count, shortest, longest, quiet, loud, peak);
+        std::printf(
+            "soundbuilder: %-9s %3d effects, %.2f-%.2f s at their rates, loudest 50 ms %.1f..%.1f dBFS, peak %.1f dBFS",
+            std::string(LimitsOf(Family(fam)).name).c_str(), count, shortest, longest, quiet, loud, peak);
         if (fam == int(Family::Loop)) std::printf(", worst seam %.0f %% of its allowance", seam * 100);
         std::printf("\n");
     }
@@ -198,12 +210,16 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const Phrase& p : voices.phrases)
-        if (FindVoiceStem(p.stem) < 0) report.Fail("voices.txt", "a phrase for " + p.stem + ", which the game has no use for");
+        if (FindVoiceStem(p.stem) < 0)
+            report.Fail("voices.txt", "a phrase for " + p.stem + ", which the game has no use for");
     std::vector<const Phrase*> phrases;
     for (const std::string_view stem : kVoiceStems) {
-        auto it = std::find_if(voices.phrases.begin(), voices.phrases.end(), [&](const Phrase& p) { return p.stem == stem; });
-        if (it == voices.phrases.end()) report.Fail("voices.txt", "no phrase for " + std::string(stem));
-        else if (std::find(phrases.begin(), phrases.end(), &*it) == phrases.end()) phrases.push_back(&*it);
+        auto it =
+            std::find_if(voices.phrases.begin(), voices.phrases.end(), [&](const Phrase& p) { return p.stem == stem; });
+        if (it == voices.phrases.end())
+            report.Fail("voices.txt", "no phrase for " + std::string(stem));
+        else if (std::find(phrases.begin(), phrases.end(), &*it) == phrases.end())
+            phrases.push_back(&*it);
     }
     if (voices.sets.size() != 2) report.Fail("voices.txt", "two voice sets are wanted");
     if (!report.ok) return 1;
@@ -216,8 +232,8 @@ int main(int argc, char** argv)
         const int asked = phrases[i]->speed ? phrases[i]->speed : voices.sets[s].speed;
         if (made && speed != asked) {
             std::lock_guard<std::mutex> g(report.lock);
-            std::printf("soundbuilder: voices/%d/%s.wav spoken at %d words a minute to fit %.1f s\n", voices.sets[s].number,
-                        phrases[i]->stem.c_str(), speed, VoiceLimitSeconds(*phrases[i]));
+            std::printf("soundbuilder: voices/%d/%s.wav spoken at %d words a minute to fit %.1f s\n",
+                        voices.sets[s].number, phrases[i]->stem.c_str(), speed, VoiceLimitSeconds(*phrases[i]));
         }
         if (!made)
             report.Fail("voices/" + std::to_string(voices.sets[s].number) + "/" + phrases[i]->stem + ".wav", err);
@@ -230,7 +246,8 @@ int main(int argc, char** argv)
         const Failures setLevel = CheckVoiceSet(names, clips[s]);
         for (const std::string& f : setLevel) report.Fail("voices/" + std::to_string(voices.sets[s].number), f);
         for (size_t i = 0; i < phrases.size(); ++i) {
-            const std::string file = "voices/" + std::to_string(voices.sets[s].number) + "/" + phrases[i]->stem + ".wav";
+            const std::string file =
+                "voices/" + std::to_string(voices.sets[s].number) + "/" + phrases[i]->stem + ".wav";
             Failures f = CheckVoice(clips[s][i], VoiceLimitSeconds(*phrases[i]));
             if (!f.empty()) {
                 report.Fail(file, f);
@@ -248,11 +265,13 @@ int main(int argc, char** argv)
             levels.push_back(SpeechRmsDb(c));
         }
         std::sort(levels.begin(), levels.end());
-        std::printf("soundbuilder: voice set %d (%s): speech %.1f..%.1f dBFS, median %.1f, peak %.1f dBFS, longest %.2f s\n",
-                    voices.sets[s].number, voices.sets[s].name.c_str(), levels.front(), levels.back(),
-                    levels[levels.size() / 2], peak, longest);
+        std::printf(
+            "soundbuilder: voice set %d (%s): speech %.1f..%.1f dBFS, median %.1f, peak %.1f dBFS, longest %.2f s\n",
+            voices.sets[s].number, voices.sets[s].name.c_str(), levels.front(), levels.back(),
+            levels[levels.size() / 2], peak, longest);
         const std::string id = voices.sets[s].name + "\n";
-        if (!WriteFile(folder / "wv.id", std::vector<uint8_t>(id.begin(), id.end()))) report.Fail("wv.id", "cannot write");
+        if (!WriteFile(folder / "wv.id", std::vector<uint8_t>(id.begin(), id.end())))
+            report.Fail("wv.id", "cannot write");
     }
 
     lap("voices");
@@ -320,11 +339,16 @@ int main(int argc, char** argv)
         }
         sizes.modules += made[i].module.size();
         sizes.mp3s += made[i].mp3.size();
-        if (!WriteFile(dataDir / "music" / (stem + ".mus"), made[i].module)) report.Fail("music/" + stem + ".mus", "cannot write");
-        if (!WriteFile(dataDir / "music" / (stem + ".mp3"), made[i].mp3)) report.Fail("music/" + stem + ".mp3", "cannot write");
-        std::printf("soundbuilder: %-9s %5.1f s  %3d bpm  %-10s rms %.1f dBFS  peak %.1f dBFS  seam %.4f/%.4f  %zu + %zu bytes\n",
-                    stem.c_str(), made[i].rendered.Seconds(), tunes[i].bpm, tunes[i].mode.c_str(), made[i].rmsDb,
-                    PeakDb(made[i].rendered), made[i].seam.seamStep, made[i].seam.largestStep, made[i].module.size(), made[i].mp3.size());
+        if (!WriteFile(dataDir / "music" / (stem + ".mus"), made[i].module))
+            report.Fail("music/" + stem + ".mus", "cannot write");
+        if (!WriteFile(dataDir / "music" / (stem + ".mp3"), made[i].mp3))
+            report.Fail("music/" + stem + ".mp3", "cannot write");
+        std::printf(
+            "soundbuilder: %-9s %5.1f s  %3d bpm  %-10s rms %.1f dBFS  peak %.1f dBFS  seam %.4f/%.4f  %zu + %zu "
+            "bytes\n",
+            stem.c_str(), made[i].rendered.Seconds(), tunes[i].bpm, tunes[i].mode.c_str(), made[i].rmsDb,
+            PeakDb(made[i].rendered), made[i].seam.seamStep, made[i].seam.largestStep, made[i].module.size(),
+            made[i].mp3.size());
     }
     for (const std::string& f : CheckBudget(sizes)) report.Fail("data", f);
     lap("writing");
@@ -335,14 +359,16 @@ int main(int argc, char** argv)
             sheetEffects.push_back({effectNames[id], std::string(LimitsOf(byId[id]->family).name), &effects[id]});
         std::vector<ContactTune> sheetTunes;
         for (size_t i = 0; i < tunes.size(); ++i) sheetTunes.push_back({tunes[i].stem, &made[i].rendered});
-        if (!WriteSoundContactSheets(sheetEffects, sheetTunes, contactDir.string())) report.Fail("contact", "cannot write the sheets");
+        if (!WriteSoundContactSheets(sheetEffects, sheetTunes, contactDir.string()))
+            report.Fail("contact", "cannot write the sheets");
     }
     if (!report.ok) return 1;
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soundbuilder: %d effects %.2f MB, %zu voices x %zu sets %.2f MB, %zu tunes: modules %.2f MB, MP3s %.2f MB; "
-                "%.1f s on %u threads\n",
-                kEffectCount, sizes.effects / 1048576.0, phrases.size(), voices.sets.size(), sizes.voices / 1048576.0,
-                tunes.size(), sizes.modules / 1048576.0, sizes.mp3s / 1048576.0, secs, threads);
+    std::printf(
+        "soundbuilder: %d effects %.2f MB, %zu voices x %zu sets %.2f MB, %zu tunes: modules %.2f MB, MP3s %.2f MB; "
+        "%.1f s on %u threads\n",
+        kEffectCount, sizes.effects / 1048576.0, phrases.size(), voices.sets.size(), sizes.voices / 1048576.0,
+        tunes.size(), sizes.modules / 1048576.0, sizes.mp3s / 1048576.0, secs, threads);
     if (!stamp.empty()) {
         const std::string s = "sound data built\n";
         if (!WriteFile(stamp, std::vector<uint8_t>(s.begin(), s.end()))) return 1;

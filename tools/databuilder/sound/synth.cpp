@@ -78,7 +78,8 @@ bool SetKey(Layer& l, const std::string& key, const std::string& v)
     try {
         if (key == "wave") {
             static const std::map<std::string, Wave> waves = {{"square", Wave::Square}, {"saw", Wave::Saw},
-                {"tri", Wave::Triangle}, {"sine", Wave::Sine}, {"noise", Wave::Noise}, {"metal", Wave::Metal}};
+                                                              {"tri", Wave::Triangle},  {"sine", Wave::Sine},
+                                                              {"noise", Wave::Noise},   {"metal", Wave::Metal}};
             auto it = waves.find(v);
             if (it == waves.end()) return false;
             l.wave = it->second;
@@ -102,19 +103,32 @@ bool SetKey(Layer& l, const std::string& key, const std::string& v)
             return !l.arp.empty() && t > 0;
         }
         const double d = std::stod(v);
-        if (key == "a") l.attack = d;
-        else if (key == "h") l.hold = d;
-        else if (key == "d") l.decay = d;
-        else if (key == "curve") l.decayCurve = d;
-        else if (key == "punch") l.punch = d;
-        else if (key == "slide") l.slideTime = d;
-        else if (key == "res") l.resonance = d;
-        else if (key == "ring") l.ring = d;
-        else if (key == "gain") l.gainDb = d;
-        else if (key == "at") l.delay = d;
-        else if (key == "crush") l.crush = d;
-        else if (key == "seed") l.seed = uint32_t(d);
-        else return false;
+        if (key == "a")
+            l.attack = d;
+        else if (key == "h")
+            l.hold = d;
+        else if (key == "d")
+            l.decay = d;
+        else if (key == "curve")
+            l.decayCurve = d;
+        else if (key == "punch")
+            l.punch = d;
+        else if (key == "slide")
+            l.slideTime = d;
+        else if (key == "res")
+            l.resonance = d;
+        else if (key == "ring")
+            l.ring = d;
+        else if (key == "gain")
+            l.gainDb = d;
+        else if (key == "at")
+            l.delay = d;
+        else if (key == "crush")
+            l.crush = d;
+        else if (key == "seed")
+            l.seed = uint32_t(d);
+        else
+            return false;
     } catch (...) {
         return false;
     }
@@ -226,7 +240,8 @@ std::vector<double> RenderLayers(const std::vector<Layer>& layers, double rate, 
     if (!loop) {
         total = 0;
         for (const Layer& l : layers) {
-            double tail = l.echoDelay > 0 ? l.echoDelay * std::log(0.001) / std::log(std::max(0.05, l.echoFeedback)) : 0;
+            double tail =
+                l.echoDelay > 0 ? l.echoDelay * std::log(0.001) / std::log(std::max(0.05, l.echoFeedback)) : 0;
             total = std::max(total, l.delay + l.Length() + tail);
         }
     }
@@ -267,31 +282,40 @@ std::vector<double> RenderLayers(const std::vector<Layer>& layers, double rate, 
                 if (!l.arp.empty()) f *= std::pow(2.0, l.arp[size_t(t / l.arpTime) % l.arp.size()] / 12.0);
                 // Vibrato swings the pitch evenly about its centre, so a
                 // loop's cycles still add up to a whole number.
-                if (l.vibDepth > 0) f *= 1.0 + (std::pow(2.0, l.vibDepth / 12.0) - 1.0) * std::sin(2 * kPi * vibRate * t);
+                if (l.vibDepth > 0)
+                    f *= 1.0 + (std::pow(2.0, l.vibDepth / 12.0) - 1.0) * std::sin(2 * kPi * vibRate * t);
                 phase += f / rate;
                 phase -= std::floor(phase);
                 const double duty = Lerp(l.duty0, l.duty1, u);
                 double s = 0;
                 switch (l.wave) {
-                case Wave::Square: s = phase < duty ? 1.0 : -1.0; break;
-                case Wave::Saw: s = 2.0 * phase - 1.0; break;
-                case Wave::Triangle: s = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; break;
-                case Wave::Sine: s = std::sin(2 * kPi * phase); break;
-                case Wave::Metal:
-                    // Inharmonic partials of a struck plate.
-                    s = 0.5 * std::sin(2 * kPi * phase) + 0.3 * std::sin(2 * kPi * phase * 2.76) +
-                        0.2 * std::sin(2 * kPi * phase * 5.40) + 0.15 * std::sin(2 * kPi * phase * 8.93);
-                    break;
-                case Wave::Noise:
-                    if (loop) {
-                        s = noiseTable[i];
-                    } else {
-                        // Pitched noise: a new random value every half period.
-                        if (phase < lastPhase || std::fmod(phase, 0.5) < std::fmod(lastPhase, 0.5) || f >= rate / 2)
-                            held = rng.Next();
-                        s = held;
-                    }
-                    break;
+                    case Wave::Square:
+                        s = phase < duty ? 1.0 : -1.0;
+                        break;
+                    case Wave::Saw:
+                        s = 2.0 * phase - 1.0;
+                        break;
+                    case Wave::Triangle:
+                        s = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
+                        break;
+                    case Wave::Sine:
+                        s = std::sin(2 * kPi * phase);
+                        break;
+                    case Wave::Metal:
+                        // Inharmonic partials of a struck plate.
+                        s = 0.5 * std::sin(2 * kPi * phase) + 0.3 * std::sin(2 * kPi * phase * 2.76) +
+                            0.2 * std::sin(2 * kPi * phase * 5.40) + 0.15 * std::sin(2 * kPi * phase * 8.93);
+                        break;
+                    case Wave::Noise:
+                        if (loop) {
+                            s = noiseTable[i];
+                        } else {
+                            // Pitched noise: a new random value every half period.
+                            if (phase < lastPhase || std::fmod(phase, 0.5) < std::fmod(lastPhase, 0.5) || f >= rate / 2)
+                                held = rng.Next();
+                            s = held;
+                        }
+                        break;
                 }
                 lastPhase = phase;
                 if (l.crush > 0) {
@@ -308,9 +332,13 @@ std::vector<double> RenderLayers(const std::vector<Layer>& layers, double rate, 
                 }
                 double env = 1.0;
                 if (!loop) {
-                    if (t < l.attack) env = t / l.attack;
-                    else if (t < l.attack + l.hold) env = 1.0 + l.punch * (1.0 - (t - l.attack) / std::max(1e-6, l.hold));
-                    else env = std::pow(std::max(0.0, 1.0 - (t - l.attack - l.hold) / std::max(1e-6, l.decay)), l.decayCurve);
+                    if (t < l.attack)
+                        env = t / l.attack;
+                    else if (t < l.attack + l.hold)
+                        env = 1.0 + l.punch * (1.0 - (t - l.attack) / std::max(1e-6, l.hold));
+                    else
+                        env = std::pow(std::max(0.0, 1.0 - (t - l.attack - l.hold) / std::max(1e-6, l.decay)),
+                                       l.decayCurve);
                 }
                 if (l.tremDepth > 0) env *= 1.0 - l.tremDepth * 0.5 * (1.0 - std::cos(2 * kPi * tremRate * t));
                 if (pass == passes - 1) out[start + i] = s * env;
@@ -329,7 +357,8 @@ std::vector<double> RenderLayers(const std::vector<Layer>& layers, double rate, 
 std::vector<int16_t> ToPcm16(const std::vector<double>& x, double gain)
 {
     std::vector<int16_t> out(x.size());
-    for (size_t i = 0; i < x.size(); ++i) out[i] = int16_t(std::clamp(std::lround(x[i] * gain * 32767.0), -32767L, 32767L));
+    for (size_t i = 0; i < x.size(); ++i)
+        out[i] = int16_t(std::clamp(std::lround(x[i] * gain * 32767.0), -32767L, 32767L));
     return out;
 }
 

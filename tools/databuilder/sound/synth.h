@@ -20,20 +20,20 @@ enum class Wave { Square, Saw, Triangle, Sine, Noise, Metal };
 
 struct Layer {
     Wave wave = Wave::Square;
-    double f0 = 440, f1 = 440, f2 = -1;   // pitch slide, exponential; f2 >= 0: there and back
-    double slideTime = -1;                // seconds of the slide, -1 = whole layer
+    double f0 = 440, f1 = 440, f2 = -1;  // pitch slide, exponential; f2 >= 0: there and back
+    double slideTime = -1;               // seconds of the slide, -1 = whole layer
     double duty0 = 0.5, duty1 = 0.5;
     double attack = 0.005, hold = 0.1, decay = 0.1, decayCurve = 2.0, punch = 0;
-    double vibDepth = 0, vibRate = 0;     // semitones, Hz
-    std::vector<double> arp;              // semitone steps cycled
+    double vibDepth = 0, vibRate = 0;  // semitones, Hz
+    std::vector<double> arp;           // semitone steps cycled
     double arpTime = 0.05;
     double lp0 = 0, lp1 = 0, lp2 = -1, resonance = 0;  // low-pass cutoffs in Hz, 0 = off
     double hp0 = 0, hp1 = 0;
-    double ring = 0;                      // ring modulator Hz
+    double ring = 0;  // ring modulator Hz
     double tremDepth = 0, tremRate = 0;
     double echoDelay = 0, echoFeedback = 0;
     double gainDb = 0, delay = 0;
-    double crush = 0;                     // bits of the sample-and-hold crusher, 0 = off
+    double crush = 0;  // bits of the sample-and-hold crusher, 0 = off
     uint32_t seed = 1;
 
     double Length() const { return attack + hold + decay; }
@@ -44,7 +44,7 @@ struct Recipe {
     Family family = Family::Interface;
     double lowHz = 44100, highHz = 44100;  // the rates the game plays it at
     bool stereo = false;
-    double levelDb = 0;                    // offset from the family's loudness
+    double levelDb = 0;  // offset from the family's loudness
     std::vector<Layer> layers;
 
     double DesignRate() const;  // the rate it is made for

@@ -67,9 +67,12 @@ bool ParseNote(const std::string& tok, const std::vector<int>& scale, int& semis
     int deg = tok[i++] - '0';
     int oct = 0;
     for (; i < tok.size(); ++i) {
-        if (tok[i] == '\'') ++oct;
-        else if (tok[i] == ',') --oct;
-        else return false;
+        if (tok[i] == '\'')
+            ++oct;
+        else if (tok[i] == ',')
+            --oct;
+        else
+            return false;
     }
     semis = DegreeSemis(scale, deg) + shift + 12 * oct;
     return true;
@@ -89,10 +92,14 @@ bool ParseChord(const std::string& tok, const std::vector<int>& scale, std::vect
     int fifth = DegreeSemis(scale, deg + 4) - DegreeSemis(scale, deg);
     bool seventh = false;
     for (; i < tok.size(); ++i) {
-        if (tok[i] == 'M') third = 4, fifth = 7;
-        else if (tok[i] == 'm') third = 3, fifth = 7;
-        else if (tok[i] == '7') seventh = true;
-        else return false;
+        if (tok[i] == 'M')
+            third = 4, fifth = 7;
+        else if (tok[i] == 'm')
+            third = 3, fifth = 7;
+        else if (tok[i] == '7')
+            seventh = true;
+        else
+            return false;
     }
     notes = {root, root + third, root + fifth};
     if (seventh) notes.push_back(root + DegreeSemis(scale, deg + 6) - DegreeSemis(scale, deg));
@@ -113,11 +120,16 @@ bool ParseInstrument(const std::string& line, TuneInstrument& ins, std::string* 
         if (eq == std::string::npos) return Fail(why, "expected key=value, got " + head[i]);
         const std::string k = head[i].substr(0, eq), v = head[i].substr(eq + 1);
         try {
-            if (k == "note") ins.note = std::stoi(v);
-            else if (k == "rate") ins.rate = std::stod(v);
-            else if (k == "seconds") ins.seconds = std::stod(v);
-            else if (k == "volume") ins.volume = std::clamp(std::stoi(v), 0, 64);
-            else if (k == "pan") ins.pan = std::clamp(std::stoi(v), 0, 255);
+            if (k == "note")
+                ins.note = std::stoi(v);
+            else if (k == "rate")
+                ins.rate = std::stod(v);
+            else if (k == "seconds")
+                ins.seconds = std::stod(v);
+            else if (k == "volume")
+                ins.volume = std::clamp(std::stoi(v), 0, 64);
+            else if (k == "pan")
+                ins.pan = std::clamp(std::stoi(v), 0, 255);
             else if (k == "vib") {
                 std::vector<std::string> p = Split(v, ',');
                 if (p.size() != 2) return Fail(why, "vib=depth,rate");
@@ -130,12 +142,14 @@ bool ParseInstrument(const std::string& line, TuneInstrument& ins, std::string* 
                 ins.decay = std::stoi(p[1]);
                 ins.sustain = std::clamp(std::stoi(p[2]), 0, 64);
                 ins.fadeout = std::clamp(std::stoi(p[3]), 0, 4095);
-            } else return Fail(why, "unknown key " + k);
+            } else
+                return Fail(why, "unknown key " + k);
         } catch (...) {
             return Fail(why, "bad value in " + head[i]);
         }
     }
-    if (ins.rate < 4000 || ins.rate > 96000 || ins.seconds < 0 || ins.seconds > 2) return Fail(why, "rate or seconds out of range");
+    if (ins.rate < 4000 || ins.rate > 96000 || ins.seconds < 0 || ins.seconds > 2)
+        return Fail(why, "rate or seconds out of range");
     if (ins.note < 0 || ins.note > 108) return Fail(why, "note out of range");
     for (const std::string& part : Split(line.substr(colon + 1), ';')) {
         // "ratio=" tunes a layer against the instrument's note.
@@ -216,14 +230,19 @@ bool ParseTune(const std::string& stem, const std::string& text, Tune& out, std:
                     const size_t eq = w[i].find('=');
                     if (eq == std::string::npos || w[i].size() - eq - 1 != 16) return fail("groove steps are 16 long");
                     const std::string k = w[i].substr(0, eq), v = w[i].substr(eq + 1);
-                    if (k == "kick") g.kick = v;
-                    else if (k == "snare") g.snare = v;
-                    else if (k == "hat") g.hat = v;
-                    else return fail("groove parts are kick, snare, hat");
+                    if (k == "kick")
+                        g.kick = v;
+                    else if (k == "snare")
+                        g.snare = v;
+                    else if (k == "hat")
+                        g.hat = v;
+                    else
+                        return fail("groove parts are kick, snare, hat");
                 }
                 out.grooves[w[1]] = g;
             } else if (w[0] == "section" && w.size() >= 3) {
-                auto sec = std::find_if(out.sections.begin(), out.sections.end(), [&](const Section& s) { return s.name == w[1]; });
+                auto sec = std::find_if(out.sections.begin(), out.sections.end(),
+                                        [&](const Section& s) { return s.name == w[1]; });
                 if (sec == out.sections.end()) {
                     out.sections.push_back(Section{});
                     out.sections.back().name = w[1];
@@ -247,11 +266,16 @@ bool ParseTune(const std::string& stem, const std::string& text, Tune& out, std:
                         const size_t eq = w[i].find('=');
                         if (eq == std::string::npos) return fail("style keys are key=value");
                         const std::string k = w[i].substr(0, eq), v = w[i].substr(eq + 1);
-                        if (k == "bass") sec->bass = v;
-                        else if (k == "drums") sec->groove = v;
-                        else if (k == "arp") sec->arp = v;
-                        else if (k == "pad") sec->pad = v == "on";
-                        else return fail("unknown style " + k);
+                        if (k == "bass")
+                            sec->bass = v;
+                        else if (k == "drums")
+                            sec->groove = v;
+                        else if (k == "arp")
+                            sec->arp = v;
+                        else if (k == "pad")
+                            sec->pad = v == "on";
+                        else
+                            return fail("unknown style " + k);
                     }
                 } else {
                     return fail("section NAME chords|melody|style ...");
@@ -266,7 +290,8 @@ bool ParseTune(const std::string& stem, const std::string& text, Tune& out, std:
         }
     }
     for (const char* role : kRoles)
-        if (std::none_of(out.instruments.begin(), out.instruments.end(), [&](const TuneInstrument& i) { return i.name == role; }))
+        if (std::none_of(out.instruments.begin(), out.instruments.end(),
+                         [&](const TuneInstrument& i) { return i.name == role; }))
             return Fail(why, std::string("no ") + role + " instrument");
     const std::vector<int>& scale = *ScaleOf(out.mode);
     for (const Section& s : out.sections) {
@@ -280,7 +305,8 @@ bool ParseTune(const std::string& stem, const std::string& text, Tune& out, std:
         for (const auto& bar : s.melody)
             for (const std::string& t : bar) {
                 int semis = 0;
-                if (t != "." && t != "-" && !ParseNote(t, scale, semis)) return Fail(why, "section " + s.name + ": bad note " + t);
+                if (t != "." && t != "-" && !ParseNote(t, scale, semis))
+                    return Fail(why, "section " + s.name + ": bad note " + t);
             }
         if (!s.groove.empty() && s.groove != "off" && !out.grooves.count(s.groove))
             return Fail(why, "section " + s.name + ": no groove " + s.groove);
@@ -396,7 +422,8 @@ bool ComposeTune(const Tune& t, int globalVolume, XmModule& m, std::string* why)
             m.orders.push_back(it->second);
             continue;
         }
-        const Section& s = *std::find_if(t.sections.begin(), t.sections.end(), [&](const Section& x) { return x.name == name; });
+        const Section& s =
+            *std::find_if(t.sections.begin(), t.sections.end(), [&](const Section& x) { return x.name == name; });
         const int bars = int(s.chords.size());
         if (bars * kRowsPerBar > 256) return Fail(why, "section " + s.name + " is longer than 16 bars");
         XmPattern p;
@@ -462,16 +489,22 @@ bool ComposeTune(const Tune& t, int globalVolume, XmModule& m, std::string* why)
                 const std::vector<int> ch = chordAt(r);
                 const int root = bassBase + ((ch[0] % 12) + 12) % 12, fifth = root + (ch[2] - ch[0]);
                 int note = -1, vol = 52;
-                if (bassStyle == "eighths" && r % 2 == 0) note = root, vol = r % 4 == 0 ? 56 : 44;
-                else if (bassStyle == "octaves" && r % 2 == 0) note = (r / 2) % 2 ? root + 12 : root;
-                else if (bassStyle == "sixteenths") note = root, vol = r % 4 == 0 ? 58 : 40;
+                if (bassStyle == "eighths" && r % 2 == 0)
+                    note = root, vol = r % 4 == 0 ? 56 : 44;
+                else if (bassStyle == "octaves" && r % 2 == 0)
+                    note = (r / 2) % 2 ? root + 12 : root;
+                else if (bassStyle == "sixteenths")
+                    note = root, vol = r % 4 == 0 ? 58 : 40;
                 else if (bassStyle == "walk" && r % 4 == 0) {
                     const int third = root + (ch[1] - ch[0]);
                     const int picks[] = {root, third, fifth, root + 12};
                     note = picks[r / 4];
-                } else if (bassStyle == "pulse" && (r == 0 || r == 6 || r == 8 || r == 14)) note = r == 14 ? fifth : root;
-                else if (bassStyle == "half" && (r == 0 || r == 8)) note = r == 0 ? root : fifth;
-                else if (bassStyle == "gallop" && (r % 4 == 0 || r % 4 == 3)) note = root, vol = r % 4 == 0 ? 56 : 42;
+                } else if (bassStyle == "pulse" && (r == 0 || r == 6 || r == 8 || r == 14))
+                    note = r == 14 ? fifth : root;
+                else if (bassStyle == "half" && (r == 0 || r == 8))
+                    note = r == 0 ? root : fifth;
+                else if (bassStyle == "gallop" && (r % 4 == 0 || r % 4 == 3))
+                    note = root, vol = r % 4 == 0 ? 56 : 42;
                 if (note >= 0) put(r0 + r, kBass, note, iBass, vol);
             }
             // Arpeggio over the chord, an octave above the pads.
@@ -489,8 +522,10 @@ bool ComposeTune(const Tune& t, int globalVolume, XmModule& m, std::string* why)
                 const bool fill = bar == bars - 1;
                 for (int r = 0; r < kRowsPerBar; ++r) {
                     auto hit = [&](char c, int ch, uint8_t ins, int full, int soft) {
-                        if (c == 'x') put(r0 + r, ch, 60, ins, full);
-                        else if (c == 'o') put(r0 + r, ch, 60, ins, soft);
+                        if (c == 'x')
+                            put(r0 + r, ch, 60, ins, full);
+                        else if (c == 'o')
+                            put(r0 + r, ch, 60, ins, soft);
                     };
                     hit(g.kick[size_t(r)], kKick, iKick, 64, 44);
                     if (fill && r >= 8) {

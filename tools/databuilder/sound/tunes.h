@@ -19,14 +19,14 @@ namespace soundbuilder {
 struct TuneInstrument {
     std::string name;
     bool loop = true;
-    int note = 0;         // MIDI note the layers are tuned to; 0 = pitches as written (drums)
-    double rate = 44100;  // rate the sample is made at
-    double seconds = 0;   // loop length; 0 = one period of the note
+    int note = 0;                             // MIDI note the layers are tuned to; 0 = pitches as written (drums)
+    double rate = 44100;                      // rate the sample is made at
+    double seconds = 0;                       // loop length; 0 = one period of the note
     int attack = 0, decay = 0, sustain = 64;  // envelope in ticks and level 0..64
     int fadeout = 0;
     int vibDepth = 0, vibRate = 0;
     int volume = 64;
-    int pan = 128;        // 0 left .. 255 right
+    int pan = 128;  // 0 left .. 255 right
     std::vector<Layer> layers;
 };
 

@@ -43,8 +43,9 @@ bool Speak(const VoiceSet& set, const std::string& words, int speed, std::vector
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::vector<std::string> args = {"espeak-ng", "-v", set.voice, "-p", std::to_string(set.pitch), "-s",
-                                     std::to_string(speed), "-a", "100", "-g", "0", "--stdout", words};
+    std::vector<std::string> args = {
+        "espeak-ng", "-v", set.voice,  "-p", std::to_string(set.pitch), "-s", std::to_string(speed), "-a", "100",
+        "-g",        "0",  "--stdout", words};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -120,15 +121,19 @@ bool ParseVoiceTable(const std::string& text, VoiceTable& out, std::string* why)
                 if (eq == std::string::npos) return fail("expected key=value, got " + kv);
                 std::string k = kv.substr(0, eq), v = kv.substr(eq + 1);
                 try {
-                    if (k == "voice") s.voice = v;
-                    else if (k == "pitch") s.pitch = std::stoi(v);
-                    else if (k == "speed") s.speed = std::stoi(v);
+                    if (k == "voice")
+                        s.voice = v;
+                    else if (k == "pitch")
+                        s.pitch = std::stoi(v);
+                    else if (k == "speed")
+                        s.speed = std::stoi(v);
                     else if (k == "bandpass") {
                         size_t dash = v.find('-');
                         if (dash == std::string::npos) return fail("bandpass=low-high");
                         s.bandLow = std::stod(v.substr(0, dash));
                         s.bandHigh = std::stod(v.substr(dash + 1));
-                    } else return fail("unknown key " + k);
+                    } else
+                        return fail("unknown key " + k);
                 } catch (...) {
                     return fail("bad value in " + kv);
                 }

@@ -22,10 +22,7 @@ uint32_t Get32(std::span<const uint8_t> b, size_t at)
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
-uint16_t Get16(std::span<const uint8_t> b, size_t at)
-{
-    return uint16_t(b[at] | b[at + 1] << 8);
-}
+uint16_t Get16(std::span<const uint8_t> b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 bool Fail(std::string* why, const char* text)
 {
