@@ -9,16 +9,13 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
+#include "log_fixture.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 uint32_t s_startMs = 0;
 bool s_titlePlaying = false;
@@ -41,10 +38,7 @@ TEST(SoundStartupData, EverySampleAndVoiceOfTheBuiltDataLoads)
     EXPECT_EQ(GameMain(0, nullptr), 0);
     g_mainLoopPassHook = nullptr;
 
-    std::ifstream in(fs::path(GameUserFolder()) / "valkoren.dbg", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string log = text.str();
+    const std::string log = fixture::DebugLogText();
     EXPECT_NE(log.find("All samples loaded is passed...\r\n"), std::string::npos);
     EXPECT_EQ(log.find("SAMPLE LOAD ERROR"), std::string::npos) << log;
     EXPECT_EQ(log.find("NOT FOUND"), std::string::npos) << log;

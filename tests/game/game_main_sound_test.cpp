@@ -9,6 +9,7 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
+#include "log_fixture.h"
 #include "sound_fixture.h"
 #include "startup_fixture.h"
 
@@ -23,14 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string DebugLog()
-{
-    std::ifstream in(fs::path(GameUserFolder()) / "valkoren.dbg", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct TitleSeen {
     uint32_t startMs = 0;
@@ -66,7 +59,7 @@ TEST(GameMainSound, TheTitleMusicStartsAndTheGameSaysWelcome)
     EXPECT_TRUE(s_seen.titlePlaying) << "the MP3 of the settings' default source";
     EXPECT_NE(s_seen.path.find("data/music/title.mp3"), std::string::npos) << s_seen.path;
     EXPECT_TRUE(s_seen.welcomeQueuedOrSaid);
-    const std::string log = DebugLog();
+    const std::string log = fixture::DebugLogText();
     EXPECT_NE(log.find("All samples loaded is passed...\r\n"), std::string::npos);
     EXPECT_NE(log.find("Set volum passed...\r\n"), std::string::npos);
     EXPECT_EQ(log.find("SAMPLE LOAD ERROR"), std::string::npos);
@@ -84,7 +77,7 @@ TEST(GameMainSound, WithoutAnAudioDeviceTheGameStartsSilentlyWithOneLine)
     g_mainLoopPassHook = WatchTheTitleForThreeSeconds;
     EXPECT_EQ(GameMain(0, nullptr), 0);
     g_mainLoopPassHook = nullptr;
-    const std::string log = DebugLog();
+    const std::string log = fixture::DebugLogText();
     size_t lines = 0;
     for (size_t at = log.find("SOUNDSYSTEM : Error initializing soundcard !!\r\n"); at != std::string::npos;
          at = log.find("SOUNDSYSTEM", at + 1)) {

@@ -17,6 +17,7 @@
 #include "playfield/alienshots.h"
 
 #include "draw_fixture.h"
+#include "log_fixture.h"
 #include "pack_fixture.h"
 #include "startup_fixture.h"
 
@@ -36,23 +37,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string DebugLog()
-{
-    std::ifstream in(fs::path(GameUserFolder()) / "valkoren.dbg", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-int CountOccurrences(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++n;
-    }
-    return n;
-}
 
 // ---------------------------------------------------------------------------
 // Fixture data: level files written by the game's own writer, and alien
@@ -350,7 +334,7 @@ TEST_F(LevelCache, BuffersEveryKindInOrderBehindTheLoadingScreen)
     EXPECT_EQ(Rec(2).slotCount, 0);
     EXPECT_FALSE(Rec(2).image.empty());
     EXPECT_EQ(Rec(2).imageSize, static_cast<int32_t>(Rec(2).image.size()));
-    EXPECT_NE(DebugLog().find("classic_level_003.lvd refused: the file is missing"), std::string::npos);
+    EXPECT_NE(fixture::DebugLogText().find("classic_level_003.lvd refused: the file is missing"), std::string::npos);
 }
 
 TEST_F(LevelCache, TheLoadingScreenShowsTheThreeCountersCentred)
@@ -466,7 +450,7 @@ TEST_F(LevelCache, ARecordWhoseImageCannotBeExpandedPlaysTheEmptyLevel)
     EXPECT_EQ(g_level.formationCount, 0);
     EXPECT_EQ(LevelName(), "");
     EXPECT_EQ(g_activeSlotCount, 0);
-    EXPECT_NE(DebugLog().find("Cached level 1 of kind 0 cannot be expanded"), std::string::npos);
+    EXPECT_NE(fixture::DebugLogText().find("Cached level 1 of kind 0 cannot be expanded"), std::string::npos);
 }
 
 TEST_F(LevelCache, RecordsNamingTheSamePictureShareItAndAHashMatchIsNotEnough)
@@ -701,7 +685,7 @@ TEST_F(LevelCache, SheetsOfAnotherSizeAreRefused)
     EXPECT_EQ(Rec(0).loaded[2], 1) << "a flash sheet of another size is left out";
     EXPECT_EQ(Rec(0).hitSheet[2], nullptr);
     EXPECT_NE(Rec(0).hitMask[2], nullptr);
-    const std::string log = DebugLog();
+    const std::string log = fixture::DebugLogText();
     EXPECT_NE(log.find("Alien sheet wide.tga refused: it is 640 x 96 pixels, not 576 x 96"), std::string::npos);
     EXPECT_NE(log.find("Alien sheet flashy_mask.tga refused: it is 64 x 64 pixels"), std::string::npos);
     EXPECT_EQ(g_statAlienGfxAllocated, 2) << "refused pictures are not counted";
@@ -727,7 +711,8 @@ TEST_F(LevelCache, ASetThatCannotBeLoadedAtActivationLeavesTheActiveSlotAsItWas)
     EXPECT_EQ(Rec(1).sheet[0], nullptr);
     EXPECT_EQ(Rec(0).loaded[0], 1);
     EXPECT_EQ(g_slotSheets[0].sheet, shown);
-    EXPECT_EQ(CountOccurrences(DebugLog(), "ERROR: Could not load ghost.tga file"), 2) << "at start-up and now";
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "ERROR: Could not load ghost.tga file"), 2)
+        << "at start-up and now";
 
     // a1 free: it is evicted first, and the active slot forgets it rather
     // than keep a freed picture.
@@ -1046,7 +1031,7 @@ TEST(LevelCacheStartUp, GameMainBuffersTheLevelsAndLogsTheStatisticsAtExit)
     EXPECT_EQ(GameMain(0, nullptr), 0);
     g_mainLoopPassHook = nullptr;
 
-    const std::string log = DebugLog();
+    const std::string log = fixture::DebugLogText();
     const size_t buffered = log.find("Preoading of all level data is passed...\r\n");
     ASSERT_NE(buffered, std::string::npos);
     EXPECT_LT(log.find("Init joysticks is passed..."), buffered);
@@ -1070,7 +1055,7 @@ TEST(LevelCacheStartUp, GameMainBuffersTheLevelsAndLogsTheStatisticsAtExit)
     const size_t at = log.find(stats);
     ASSERT_NE(at, std::string::npos) << log.substr(exiting == std::string::npos ? 0 : exiting);
     EXPECT_LT(exiting, at);
-    EXPECT_EQ(CountOccurrences(log, "# of alien"), 9);
+    EXPECT_EQ(fixture::CountOccurrences(log, "# of alien"), 9);
     for (const LevelCacheRecord& rec : g_levelCache) {
         EXPECT_TRUE(rec.image.empty());
     }

@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "sound/soundstems.h"
 
+#include "log_fixture.h"
 #include "sound_fixture.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string DebugLog()
-{
-    std::ifstream in(fs::path(GameUserFolder()) / "valkoren.dbg", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
 
 struct SoundFixture : ::testing::Test {
     fs::path dir;
@@ -119,10 +103,10 @@ TEST_F(SoundFixture, ACompleteSetLoadsWithoutAMissingLine)
     fixture::WriteCompleteSoundData(dir);
     InitSound(1);
     ASSERT_EQ(g_soundEnabled, 1);
-    const std::string log = DebugLog();
-    EXPECT_EQ(Count(log, "All samples loaded is passed...\r\n"), 1);
-    EXPECT_EQ(Count(log, "SAMPLE LOAD ERROR"), 0);
-    EXPECT_EQ(Count(log, "NOT FOUND"), 0);
+    const std::string log = fixture::DebugLogText();
+    EXPECT_EQ(fixture::CountOccurrences(log, "All samples loaded is passed...\r\n"), 1);
+    EXPECT_EQ(fixture::CountOccurrences(log, "SAMPLE LOAD ERROR"), 0);
+    EXPECT_EQ(fixture::CountOccurrences(log, "NOT FOUND"), 0);
     for (int id = 0; id < SFX_COUNT; ++id) {
         EXPECT_NE(g_effectSamples[static_cast<size_t>(id)], 0u) << kEffectStems[static_cast<size_t>(id)].stem;
     }
@@ -141,9 +125,9 @@ TEST_F(SoundFixture, AMissingEffectIsOneLogLineAndPlaysNothing)
     // Other extensions are tried in turn.
     fs::rename(dir / "data/samples/coin.wav", dir / "data/samples/coin.ogg");
     InitSound(1);
-    const std::string log = DebugLog();
-    EXPECT_EQ(Count(log, "SAMPLE LOAD ERROR"), 1);
-    EXPECT_EQ(Count(log, "SAMPLE LOAD ERROR: bell3\r\n"), 1);
+    const std::string log = fixture::DebugLogText();
+    EXPECT_EQ(fixture::CountOccurrences(log, "SAMPLE LOAD ERROR"), 1);
+    EXPECT_EQ(fixture::CountOccurrences(log, "SAMPLE LOAD ERROR: bell3\r\n"), 1);
     EXPECT_EQ(g_effectSamples[SFX_BELL3], 0u);
     EXPECT_NE(g_effectSamples[SFX_COIN], 0u);
     PlaySample(g_effectSamples[SFX_BELL3], -1, 255, 0.0f);  // nothing, and no crash
@@ -157,7 +141,7 @@ TEST_F(SoundFixture, VoiceNamesKeepTheirCase)
     InitSound(1);
     EXPECT_NE(g_voiceSamples[VOICE_BRONZE], 0u) << "found as Bronze.wav";
     EXPECT_EQ(g_voiceSamples[VOICE_SILVER], 0u) << "silver.wav is another file";
-    EXPECT_EQ(Count(DebugLog(), "Voice sample: 'Silver' : NOT FOUND!\r\n"), 1);
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "Voice sample: 'Silver' : NOT FOUND!\r\n"), 1);
 }
 
 TEST_F(SoundFixture, WithoutItsVoiceSetTheGreetingsComeFromTheEffects)
@@ -169,8 +153,8 @@ TEST_F(SoundFixture, WithoutItsVoiceSetTheGreetingsComeFromTheEffects)
     EXPECT_NE(g_voiceSamples[VOICE_WELCOME], 0u);
     EXPECT_NE(g_voiceSamples[VOICE_GOODBYE], 0u);
     EXPECT_EQ(g_voiceSamples[VOICE_GETREADY], 0u);
-    EXPECT_EQ(Count(DebugLog(), "NOT FOUND"), VOICE_COUNT);
-    EXPECT_EQ(Count(DebugLog(), "SAMPLE LOAD ERROR"), 0) << "the fallback found both";
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "NOT FOUND"), VOICE_COUNT);
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "SAMPLE LOAD ERROR"), 0) << "the fallback found both";
 
     LoadVoiceSamples(2);
     EXPECT_NE(g_voiceSamples[VOICE_GETREADY], 0u) << "a change of set loads the new one";
@@ -197,8 +181,8 @@ TEST_F(SoundFixture, WithoutADeviceVoicesAreNeitherLoadedNorReportedMissing)
     ASSERT_EQ(g_soundEnabled, 0);
     LoadVoiceSamples(1);
     LoadVoiceSamples(2);
-    EXPECT_EQ(Count(DebugLog(), "NOT FOUND"), 0);
-    EXPECT_EQ(Count(DebugLog(), "SAMPLE"), 0);
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "NOT FOUND"), 0);
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "SAMPLE"), 0);
 }
 
 // ---- Playing
@@ -391,11 +375,11 @@ TEST(NoDevice, ABrokenAudioDriverGivesOneLineAndASilentGame)
     fixture::WriteCompleteSoundData(dir);
     InitSound(1);
     EXPECT_EQ(g_soundEnabled, 0);
-    const std::string log = DebugLog();
-    EXPECT_EQ(Count(log, "SOUNDSYSTEM : Error initializing soundcard !!\r\n"), 1);
-    EXPECT_EQ(Count(log, "SAMPLE"), 0);
-    EXPECT_EQ(Count(log, "Voice sample"), 0);
-    EXPECT_EQ(Count(log, "All samples loaded"), 0);
+    const std::string log = fixture::DebugLogText();
+    EXPECT_EQ(fixture::CountOccurrences(log, "SOUNDSYSTEM : Error initializing soundcard !!\r\n"), 1);
+    EXPECT_EQ(fixture::CountOccurrences(log, "SAMPLE"), 0);
+    EXPECT_EQ(fixture::CountOccurrences(log, "Voice sample"), 0);
+    EXPECT_EQ(fixture::CountOccurrences(log, "All samples loaded"), 0);
     g_settings.voiceMessages = 1;
     QueueSpeech(g_voiceSamples[VOICE_WELCOME], 50, 0);
     EXPECT_EQ(g_speechQueueCount, 0);

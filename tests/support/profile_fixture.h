@@ -5,6 +5,7 @@
 
 #include "engine/debuglog.h"
 #include "engine/random.h"
+#include "log_fixture.h"
 #include "persist/profiles.h"
 #include "persist/settingsfile.h"
 
@@ -53,17 +54,6 @@ inline void WriteFileBytes(const fs::path& path, const Bytes& bytes)
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string DebugLogText() { return ReadFileText(fs::path(GameUserFolder()) / "valkoren.dbg"); }
-
-inline int CountOccurrences(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
 }
 
 // A file image as the game writes it: the zlib stream of the plain bytes,
