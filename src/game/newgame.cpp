@@ -214,7 +214,9 @@ void StartNewGame(bool refillSaves)
     // LATER(g_mostMoneyThisGame): the most money held this game is 0.
 
     // LATER(ReturnToTitleMusic): the hall-of-fame music gives way, its flag cleared.
-    // LATER(CloseAllGuiWindows): every open window closes.
+    if (g_callCloseAllGuiWindows) {
+        g_callCloseAllGuiWindows();
+    }
 
     if (!demo) {
         g_settings.gamesPlayed += 1;
