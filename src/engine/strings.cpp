@@ -100,3 +100,17 @@ void CopyBytesAtTerminated(char* destination, const char* source, int offset, in
     CopyBytesAt(destination, source, offset, n);
     destination[offset + (n < 1 ? 0 : n)] = '\0';
 }
+
+bool CopyTextCut(char* out, size_t outSize, const char* text)
+{
+    if (outSize == 0) {
+        return false;
+    }
+    const size_t length = text ? std::strlen(text) : 0;
+    const size_t n = length < outSize ? length : outSize - 1;
+    if (n > 0) {
+        std::memcpy(out, text, n);
+    }
+    out[n] = '\0';
+    return n == length;
+}

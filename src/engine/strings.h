@@ -34,3 +34,6 @@ const char* ConcatToStatic(const char* first, const char* second, const char* th
 void CopyBytesAt(char* destination, const char* source, int offset, int n);
 // As CopyBytesAt, then an end mark after the copied bytes.
 void CopyBytesAtTerminated(char* destination, const char* source, int offset, int n);
+// text into out, cut to outSize - 1 characters and always ended; false when
+// it was cut (or out has no room at all).
+bool CopyTextCut(char* out, size_t outSize, const char* text);

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/debuglog.h"
+#include "engine/strings.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "sound/music.h"
@@ -51,7 +52,7 @@ bool ProfilePlaylistPath(int profile, char* out, size_t outSize)
 // Where a file's folder ends: the path up to its last '/'.
 void FolderOf(const char* path, char* out, size_t outSize)
 {
-    std::snprintf(out, outSize, "%s", path);
+    CopyTextCut(out, outSize, path);
     if (char* slash = std::strrchr(out, '/')) {
         *slash = '\0';
     } else {

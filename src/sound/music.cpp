@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "engine/debuglog.h"
 #include "engine/random.h"
+#include "engine/strings.h"
 #include "platform/input.h"
 #include "sound/effects.h"
 
@@ -90,7 +91,7 @@ bool ResolveListPath(const char* folder, const char* name, char* out, size_t out
     return true;
 }
 
-void RememberPath(const char* path) { std::snprintf(g_musicPath, sizeof g_musicPath, "%s", path); }
+void RememberPath(const char* path) { CopyTextCut(g_musicPath, sizeof g_musicPath, path); }
 
 void PickM3uSong()
 {

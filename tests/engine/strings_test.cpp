@@ -109,4 +109,16 @@ TEST(Strings, CopyBytesAt)
     EXPECT_STREQ(out, "a1") << "nothing copied, but the end mark set at the offset";
 }
 
+TEST(Strings, CopyTextCutAlwaysEndsAndSaysWhenItCut)
+{
+    char out[5];
+    EXPECT_TRUE(CopyTextCut(out, sizeof out, "abcd"));
+    EXPECT_STREQ(out, "abcd");
+    EXPECT_FALSE(CopyTextCut(out, sizeof out, "abcdef"));
+    EXPECT_STREQ(out, "abcd");
+    EXPECT_TRUE(CopyTextCut(out, sizeof out, ""));
+    EXPECT_STREQ(out, "");
+    EXPECT_FALSE(CopyTextCut(out, 0, "a")) << "no room at all writes nothing";
+}
+
 }  // namespace
