@@ -20,6 +20,7 @@
 #include "sound/music.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 
@@ -44,6 +45,7 @@ void CallResetHurryTimer()
 }
 
 constexpr int kGetReadyVoiceGapMs = 50;
+constexpr int kMalfunctionVoiceGapMs = 50;
 constexpr int kFullVolume = 255;
 
 bool VoiceLoaded(VoiceId id) { return g_voiceSamples[static_cast<size_t>(id)] != 0; }
@@ -389,7 +391,7 @@ void RepeatMalfunctionWarning()
     }
     g_malfunctionVoiceRepeats -= 1;
     g_malfunctionVoiceAt = g_nowMs + kMalfunctionVoiceRepeatMs;
-    // LATER(QueueSpeech): VOICE_WARPMALFUNCTION, gap 50, mode 0.
+    QueueSpeech(g_voiceSamples[VOICE_WARPMALFUNCTION], kMalfunctionVoiceGapMs, 0);
 }
 
 namespace {
@@ -433,7 +435,7 @@ void LaunchPromotionFireworks()
     }
     LaunchFirework();
     const int volume = RandInt(30, 100);
-    (void)volume;  // LATER(PlaySample): SFX_EXPLO3 at this volume, panned for x 400.
+    PlaySample(g_effectSamples[SFX_EXPLO3], -1, volume, PanForX(400.0f));
 }
 
 void AfterPromotion()
@@ -445,15 +447,21 @@ void AfterPromotion()
     if (TwoShips() && g_session.shopPlayer == 0 && second.money >= kShopEntryMoney && HasLivesLeft(second)) {
         // Player 1's own visit. Each shop voice that exists widens the draw;
         // without any the draw is still made.
-        const int voices = 2;  // LATER(QueueSpeech): 3 when VOICE_SHOP1 exists, +1 for each of VOICE_SHOP2..5.
+        constexpr std::array<VoiceId, 5> kShopVoices = {VOICE_SHOP1, VOICE_SHOP2, VOICE_SHOP3, VOICE_SHOP4, VOICE_SHOP5};
+        int voices = 2;
+        for (const VoiceId v : kShopVoices) {
+            voices += VoiceLoaded(v) ? 1 : 0;
+        }
         const int pick = RandInt(0, voices);
-        (void)pick;  // LATER(QueueSpeech): pick 0..4 says VOICE_SHOP1..5 (gap 0, mode 0).
+        if (pick >= 0 && pick < static_cast<int>(kShopVoices.size())) {
+            QueueSpeech(g_voiceSamples[static_cast<size_t>(kShopVoices[static_cast<size_t>(pick)])], 0, 0);
+        }
         g_session.shopPlayer = 1;
         // LATER(ResetShopPanel): the shop panel is reset for its entry.
         if (g_callUpdateShopProfileState) {
             g_callUpdateShopProfileState();
         }
-        // LATER(PlayShopMusic): the shop's music.
+        PlayShopMusic();
         second.autoFire = second.superAutoFire;
         // LATER(g_secretViewerSlide): 500, the secret viewer parked.
         g_gameState = GS_SHOP;

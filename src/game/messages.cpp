@@ -12,6 +12,7 @@
 #include "game/levelflow.h"
 #include "platform/window.h"
 #include "playfield/player.h"
+#include "sound/effects.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,7 @@ constexpr uint32_t kResultsHoldMs = 4000;
 constexpr uint32_t kPerfectBonusWaitMs = 1000;
 constexpr int kTallyPointsPerAlien = 500;
 constexpr int kTallyFramesPerCount = 3;
+constexpr int kBellVolume = 155;
 constexpr float kFlareMargin = 100.0f;
 
 }  // namespace
@@ -219,7 +221,8 @@ void PayPerfectBonus(int player)
     // LATER(MarkProfileSecretFound): a second perfect level in a row marks secret 22 (secretsFound entry 21) in a one-player profile game outside the demo.
     g_bonusResultsUntil = g_nowMs + kResultsHoldMs;
     g_session.perfectBonusLevels += 1;
-    // LATER(PlaySample): VOICE_ALRIGHT and SFX_ORKHIT, default frequency, volume 255, centre pan.
+    PlaySample(g_voiceSamples[VOICE_ALRIGHT], -1, 255, 0.0f);
+    PlaySample(g_effectSamples[SFX_ORKHIT], -1, 255, 0.0f);
 }
 
 // Returns whether a PERFECT BONUS line was drawn.
@@ -252,15 +255,15 @@ bool DrawPerfectBonus(const int (&players)[kTablePlayers], int count)
     }
     if (drawn && RandInt(0, 100) < 2) {
         LaunchFirework();
-        RandInt(30, 100);  // the bang's volume
-        // LATER(PlaySample): SFX_EXPLO3 at that volume, default frequency, the pan of x 400.
+        const int volume = RandInt(30, 100);
+        PlaySample(g_effectSamples[SFX_EXPLO3], -1, volume, PanForX(400.0f));
     }
     return drawn;
 }
 
 void CountKills(const int (&players)[kTablePlayers], int count)
 {
-    // LATER(PlaySample): when a count is made, SFX_BELL3 (PlaySampleAtVolume) once at volume 155, centre pan; faded in the one-player table, at once in the duel.
+    bool counted = false;
     for (int n = 0; n < count; ++n) {
         const int player = players[n];
         Player& p = PlayerAt(player);
@@ -284,9 +287,18 @@ void CountKills(const int (&players)[kTablePlayers], int count)
         if (p.tallyShown < p.bonusLevelKills) {
             p.score += kTallyPointsPerAlien * g_scoreMultiplier[static_cast<size_t>(player)];
             p.tallyShown = std::min(p.tallyShown + 1, p.bonusLevelKills);
+            counted = true;
             g_bonusResultsStepMs = g_nowMs + kPerfectBonusWaitMs;
             g_bonusResultsUntil = g_nowMs + kResultsHoldMs;
         }
+    }
+    if (!counted) {
+        return;
+    }
+    if (Duel()) {
+        PlaySampleAtVolume(g_effectSamples[SFX_BELL3], -1, kBellVolume, 0.0f);
+    } else {
+        PlaySample(g_effectSamples[SFX_BELL3], -1, kBellVolume, 0.0f);
     }
 }
 

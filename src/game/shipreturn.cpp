@@ -10,12 +10,14 @@
 #include "game/newgame.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
+#include "sound/effects.h"
 
 namespace {
 
 constexpr uint32_t kShieldAfterReturnMs = 3000;
 constexpr uint32_t kShieldAfterReturnTurnsMs = 5000;
 constexpr uint32_t kShieldAfterReturnTimeTrialMs = 1500;
+constexpr int kShieldHumVolume = 180;
 
 uint32_t ShieldAfterReturn(int gameMode)
 {
@@ -101,6 +103,7 @@ void ReturnDestroyedShip()
     Player& current = CurrentPlayer();
     if (HasLivesLeft(current)) {
         current.shieldUntil = g_nowMs + ShieldAfterReturn(g_gameMode);
-        // LATER(PlaySampleOnChannel): the shield hum restarts (SFX_SHIELDHUM, volume 180).
+        g_shieldHumChannel =
+            PlaySampleOnChannel(g_shieldHumChannel, g_effectSamples[SFX_SHIELDHUM], -1, kShieldHumVolume, 0.0f);
     }
 }

@@ -13,11 +13,13 @@
 #include "engine/timestamps.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
+#include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
 #include "sound/effects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 std::array<AlienField, kAlienFields> g_aliens{};
@@ -541,7 +543,7 @@ void RunDiving(Alien& a, const FrameContext& ctx)
             DropAlienBombWithDrift(a, 0.0f);
             DropAlienBombWithDrift(a, 0.3f * s);
         } else if (DropAlienBomb(a)) {
-            // LATER(PlaySample): SFX_ALIENSHOOT18, volume by y, pan by x.
+            PlaySample(g_effectSamples[SFX_ALIENSHOOT18], -1, VolumeForY(a.y), PanForX(a.x));
         }
     }
     a.x += a.vx * s;
@@ -879,6 +881,23 @@ AlienBomb MakeAlienBomb(const Alien& alien)
 
 namespace {
 
+// Only the first three graphic slots have a drop sound; the others drop in
+// silence.
+void PlayBombDropSound(const Alien& alien, const AlienBomb& bomb)
+{
+    if (!(bomb.x > 0.0f && bomb.x < static_cast<float>(kScreenWidth) && bomb.y > 0.0f &&
+          bomb.y < static_cast<float>(kScreenHeight))) {
+        return;
+    }
+    constexpr std::array<SoundEffectId, 3> kSlotDropSounds = {SFX_ALIENSHOOT10, SFX_ALIENSHOOT12, SFX_ALIENSHOOT5};
+    for (size_t slot = 0; slot < kSlotDropSounds.size(); ++slot) {
+        if (alien.sheet != nullptr && alien.sheet == g_slotSheets[slot].sheet) {
+            PlaySample(g_effectSamples[kSlotDropSounds[slot]], -1, VolumeForY(bomb.y), PanForX(bomb.x));
+            return;
+        }
+    }
+}
+
 // The bomb's record takes the alien's pictures and its bomb cell's box.
 bool SpawnBomb(const Alien& alien, const AlienBomb& bomb)
 {
@@ -892,7 +911,7 @@ bool SpawnBomb(const Alien& alien, const AlienBomb& bomb)
     if (!SpawnPlainAlienShot(SHOT_BOMB, source, bomb.x, bomb.y, bomb.dx, bomb.dy)) {
         return false;
     }
-    // LATER(PlaySample): on screen, the slot sample (slot 1 SFX_ALIENSHOOT10, 2 SFX_ALIENSHOOT12, 3 SFX_ALIENSHOOT5), volume by y, pan by x.
+    PlayBombDropSound(alien, bomb);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/player.h"
+#include "sound/effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,7 +131,8 @@ bool UpdateMissile(AlienShot& m, float s)
     m.life -= s;
     if (m.life < 0.0f) {
         m.active = 0;
-        RandInt(38000, 44100);  // LATER(PlaySample): SFX_EXPLO1 at this rate, volume by y, pan by x.
+        const int hz = RandInt(38000, 44100);
+        PlaySample(g_effectSamples[SFX_EXPLO1], hz, VolumeForY(m.y), PanForX(m.x));
         // LATER(SpawnBigExplosion): an explosion and a flare at the missile.
         return false;
     }
@@ -149,7 +151,8 @@ bool UpdateMissile(AlienShot& m, float s)
         if (m.pingCountdown < 0.0f) {
             const float d = std::hypot(m.x - target.x, m.y - target.y);
             m.pingCountdown = 2.0f + d / 8.0f;
-            // LATER(PlaySample): SFX_PING2 at volume (500 - d) / 3 (0 beyond 500), pan by x.
+            const int volume = d < 500.0f ? TruncToInt((500.0f - d) / 3.0f) : 0;
+            PlaySample(g_effectSamples[SFX_PING2], -1, volume, PanForX(m.x));
         }
     }
     const int dir = Clamp(m.direction, 1, kDirections);

@@ -17,14 +17,18 @@
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/shipdraw.h"
+#include "sound/effects.h"
 
 #include <algorithm>
+#include <functional>
 
 ImpactSoundTimes g_impactSoundTimes{};
 
 namespace {
 
 constexpr int64_t kScoreCeiling = 99999999;
+constexpr int kBonusVoiceGapMs = 50;
+constexpr int kShieldHumVolume = 180;
 constexpr int64_t kFormationBonus = 10000;
 constexpr int64_t kLeaderBonus = 2500;
 constexpr int64_t kLeaderBonusCap = 50000;
@@ -60,12 +64,13 @@ bool Throttled(uint32_t& next, int lo, int hi)
     next = g_nowMs + static_cast<uint32_t>(RandInt(lo, hi));
     return true;
 }
-void ThrottledAtRate(uint32_t& next, int lo, int hi, int rateLo, int rateHi)
+void ThrottledAtRate(uint32_t& next, int lo, int hi, int rateLo, int rateHi, SoundEffectId sample, int volume)
 {
     if (next >= g_nowMs) {
         return;
     }
-    RandInt(rateLo, rateHi);  // LATER(PlaySample): the impact sample at this rate.
+    const int hz = RandInt(rateLo, rateHi);
+    PlaySample(g_effectSamples[sample], hz, volume, 0.0f);
     next = g_nowMs + static_cast<uint32_t>(RandInt(lo, hi));
 }
 
@@ -88,7 +93,18 @@ void CountBonusLevelKill(int owner)
 void FreeAlien(Alien& a)
 {
     a.active = 0;
-    // LATER(StopChannel): the alien's loop sound (g_effectChannels) stops.
+    // The loop handles sit at the same place as the aliens.
+    for (size_t f = 0; f < g_aliens.size() && f < kEffectChannelTables; ++f) {
+        const Alien* first = g_aliens[f].data();
+        if (std::less_equal<const Alien*>{}(first, &a) && std::less<const Alien*>{}(&a, first + g_aliens[f].size())) {
+            const size_t i = static_cast<size_t>(&a - first);
+            if (i < kEffectChannelsPerTable) {
+                SoundHandle& loop = g_effectChannels[f][i];
+                loop = StopChannel(loop);
+            }
+            return;
+        }
+    }
 }
 
 // ---- The sides of a pixel test
@@ -211,7 +227,7 @@ void SpendShot(PlayerShot& s, int slot, const ShotHitContext& ctx)
     } else {
         s.power /= 2.0f;
         if (s.power > 0.0f) {
-            ThrottledAtRate(g_impactSoundTimes.current, 60, 300, 10000, 20100);  // SFX_CURRENT, volume 100
+            ThrottledAtRate(g_impactSoundTimes.current, 60, 300, 10000, 20100, SFX_CURRENT, 100);
         } else {
             EndPlayerShot(slot);
             const int c1 = s.child1, c2 = s.child2;
@@ -246,10 +262,10 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
         return;
     }
     // LATER(SpawnDebris): "flarebomb.tga" (or a smoke puff without flare effects) at the impact.
-    ThrottledAtRate(g_impactSoundTimes.hit1, 100, 300, 25000, 44100);  // SFX_HIT1, volume 250
+    ThrottledAtRate(g_impactSoundTimes.hit1, 100, 300, 25000, 44100, SFX_HIT1, 250);
     boss.hitPoints -= std::max(1.0f, s.power / 10.0f);
     if (boss.hitPoints < 50.0f) {
-        ThrottledAtRate(g_impactSoundTimes.hit2, 100, 300, 25000, 44100);  // SFX_HIT2, volume 200
+        ThrottledAtRate(g_impactSoundTimes.hit2, 100, 300, 25000, 44100, SFX_HIT2, 200);
         RandInt(10, 20);  // LATER(SpawnParticles): this many at the point below.
         RandInt(0, 224);
         RandInt(0, 96);
@@ -266,9 +282,9 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
         // LATER(SpawnBigExplosion): two big explosions and 500 sparks (100, 255, 100).
         RandInt(50, 100);  // LATER(SpawnParticles): two bursts of these sizes.
         RandInt(50, 100);
-        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100);  // SFX_EXPLO4, volume 255, pan 0
-        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100);
-        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 25000, 30100);
+        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 255);
+        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 255);
+        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 25000, 30100, SFX_EXPLO4, 255);
         AddScore(owner, boss.scoreValue * Multiplier(owner) * kBossScoreFactor);
         // LATER(SpawnScorePopup): a big pop-up of scoreValue x 1000 at the screen centre.
         CountAlienKilled(owner);
@@ -297,12 +313,13 @@ void ExplodeNeighbours(int self, int owner, ShotHitContext& ctx)
         ctx.killCounter += 1;
         CountBonusLevelKill(owner);
         if (b.mode == ALIEN_WANDERER) {
-            Throttled(g_impactSoundTimes.explo2, 30,
-                      300);  // LATER(PlaySample): SFX_EXPLO2 at its own rate, volume 200.
+            if (Throttled(g_impactSoundTimes.explo2, 30, 300)) {
+                PlaySample(g_effectSamples[SFX_EXPLO2], -1, 200, 0.0f);
+            }
             // LATER(SpawnSmallExplosion): green, at the wanderer.
             // LATER(SpawnRankMarker): at the wanderer, with the owner's demotionMarkerAllowed.
         }
-        ThrottledAtRate(g_impactSoundTimes.explo1, 40, 200, 35000, 44100);  // SFX_EXPLO1, volume 210
+        ThrottledAtRate(g_impactSoundTimes.explo1, 40, 200, 35000, 44100, SFX_EXPLO1, 210);
         // LATER(SpawnGem): at (x + 9, y + 2), after a green rotating explosion and 50 sparks (255, 0, 255).
     }
 }
@@ -317,7 +334,7 @@ void PayGroupBonus(const Alien& a, int owner)
             g_groupKillCounts[f] = 0;
             AddScore(owner, kFormationBonus * Multiplier(owner));
             // LATER(SpawnScorePopup): 10,000 at the alien's box corner.
-            // LATER(QueueSpeech): VOICE_BONUS, gap 50, mode 0.
+            QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
             // LATER(MarkProfileSecretFound): game secret 17.
         }
         return;
@@ -353,7 +370,7 @@ void PayDiveBonuses(Alien& a, int index, int owner, ShotHitContext& ctx)
         bonus = std::min(bonus, kLeaderBonusCap);
         // LATER(SpawnScorePopup): the leader bonus at (box centre x, box y - 10).
         AddScore(owner, bonus * Multiplier(owner));
-        // LATER(QueueSpeech): VOICE_BONUS.
+        QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
     }
     if (a.leaderIndex >= 0) {
         a.leaderIndex = -1;
@@ -413,7 +430,7 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             [[fallthrough]];
         case ALIEN_IN_FORMATION:
             // LATER(SpawnRotatingExplosion): in formation, at the position plus the sway, with its debris.
-            ThrottledAtRate(g_impactSoundTimes.explo1, 40, 200, 35000, 44100);  // SFX_EXPLO1, volume 200
+            ThrottledAtRate(g_impactSoundTimes.explo1, 40, 200, 35000, 44100, SFX_EXPLO1, 200);
             ctx.killCounter += 1;
             CountAlienKilled(owner);
             if (RandInt(1, static_cast<int>(g_session.dropChance)) < 4) {
@@ -422,18 +439,18 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             CountBonusLevelKill(owner);
             break;
         case ALIEN_WANDERER:
-            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 35000, 44100);  // SFX_EXPLO2, volume 200
-            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 30000, 40100);
-            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100);
-            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100);
+            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 35000, 44100, SFX_EXPLO2, 200);
+            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 30000, 40100, SFX_EXPLO2, 200);
+            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
+            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
             // LATER(SpawnSmallExplosion): 64 x 64, debris and 100 sparks at (box x + 32, box y + 32).
             // LATER(SpawnRankMarker): at the box corner, with the owner's demotionMarkerAllowed.
             CountAlienKilled(owner);
             CountBonusLevelKill(owner);
             break;
         case ALIEN_HURRY_UP: {
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100);  // SFX_EXPLO4, volume 230
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100);  // volume 200
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 200);
             // LATER(SpawnBigExplosion): 96 x 57 (255, 200, 200), "flare1.tga" debris and sparks at (box x + 48, box y + 27).
             // LATER(MarkProfileSecretFound): game secret 3.
             // LATER(SpawnMissingRankMarker): at the box corner.
@@ -443,8 +460,8 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             break;
         }
         case ALIEN_MONEY_SUCKER:
-            ThrottledAtRate(g_impactSoundTimes.explo5, 40, 200, 35000, 44100);  // SFX_EXPLO5, volume 200
-            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 30000, 40100);  // SFX_EXPLO2
+            ThrottledAtRate(g_impactSoundTimes.explo5, 40, 200, 35000, 44100, SFX_EXPLO5, 200);
+            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 30000, 40100, SFX_EXPLO2, 200);
             // LATER(SpawnBigExplosion): 128 x 51, debris and 300 sparks (100, 255, 100) at (box x + 64, box y + 25).
             CountAlienKilled(owner);
             // LATER(SpawnCoinBurst): at (box x + 64, box y + 28), kind 1, 0.
@@ -452,16 +469,16 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             g_session.moneySuckerHp += 20;
             break;
         case ALIEN_MONEY_SHIP:
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100);  // SFX_EXPLO4, volume 230
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100);
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 230);
             // LATER(SpawnBigExplosion): 128 x 128, debris and 100 sparks (255, 0, 100) at (box x + 64, box y + 64).
             CountAlienKilled(owner);
             // LATER(SpawnCoinBurst): at (box x + 64, box y + 64), kind 0, 0.
             // LATER(MarkProfileSecretFound): game secret 6.
             break;
         case ALIEN_GUARD_SHIP:
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100);  // SFX_EXPLO4, volume 230
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100);
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
+            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 230);
             // LATER(SpawnScorePopup): a big pop-up of scoreValue (not multiplied) at the screen centre.
             // LATER(SpawnBigExplosion): debris and sparks at (box x + 64, box y + 19).
             CountAlienKilled(owner);
@@ -493,9 +510,9 @@ void HitAlien(Alien& a, int index, PlayerShot& s, int slot, ShotHitContext& ctx,
             ctx.killCounter += 1;
             // LATER(SpawnDebris): "flarebomb2.tga" at the box centre.
             if (RandInt(0, 100) < 50) {
-                ThrottledAtRate(g_impactSoundTimes.hit3, 100, 300, 20000, 50000);  // SFX_HIT3, volume by y
+                ThrottledAtRate(g_impactSoundTimes.hit3, 100, 300, 20000, 50000, SFX_HIT3, VolumeForY(a.y));
             } else {
-                ThrottledAtRate(g_impactSoundTimes.hit4, 100, 300, 15000, 40000);  // SFX_HIT4, volume by y
+                ThrottledAtRate(g_impactSoundTimes.hit4, 100, 300, 15000, 40000, SFX_HIT4, VolumeForY(a.y));
             }
         }
         a.hitFlashFrames = kSurvivorFlashFrames;
@@ -552,9 +569,9 @@ void LoseEscort(Player& p, bool left, float testX)
         a.escortDocked = 0;
     }
     (left ? p.leftEscortUsed : p.rightEscortUsed) = 0;
-    RandInt(35000, 44100);  // LATER(PlaySample): SFX_EXPLO1 at this rate, volume 255, pan by x.
+    const int hz = RandInt(35000, 44100);
+    PlaySample(g_effectSamples[SFX_EXPLO1], hz, 255, PanForX(testX));
     // LATER(SpawnRotatingExplosion): yellow, at (test x -/+ 32, ship y).
-    (void)testX;
 }
 
 bool EscortDocked(const Player& p, bool left)
@@ -581,12 +598,14 @@ void ShieldWithArmour(Player& p, float testX)
     p.shieldUntil = g_nowMs + static_cast<uint32_t>(std::max(0, p.powerSeconds / 5)) * 1000u;
     UseArmour(p);
     p.armourHitsThisWave += 1;
-    // LATER(PlaySample): SFX_EXPLO2, volume 255, pan by x; the shield hum restarts on g_shieldHumChannel.
+    PlaySample(g_effectSamples[SFX_EXPLO2], -1, 255, PanForX(testX));
+    g_shieldHumChannel = PlaySampleOnChannel(g_shieldHumChannel, g_effectSamples[SFX_SHIELDHUM], -1, kShieldHumVolume, 0.0f);
 }
 
 void LoseShip(Player& p)
 {
-    // LATER(PlaySample): SFX_EXPLO4 twice, volume 255, pan 0.
+    PlaySample(g_effectSamples[SFX_EXPLO4], -1, 255, 0.0f);
+    PlaySample(g_effectSamples[SFX_EXPLO4], -1, 255, 0.0f);
     // LATER(SpawnBigExplosion): a small and a big explosion in the player's colour and 750 white sparks.
     p.deathsThisWave += 1;
     p.destroyed = 1;
@@ -594,7 +613,7 @@ void LoseShip(Player& p)
     p.drunkUntil = kDeadlineOff;
     p.scoopUntil = kDeadlineOff;
     p.mirrorUntil = kDeadlineOff;
-    // LATER(StopLoopingSounds): the shield hum and the scoop hum stop.
+    StopLoopingSounds();
     AddLevelDeath();
 }
 
@@ -619,9 +638,9 @@ void CaptureEscort(Alien& a, int index, Player& p, int player, bool left, int ay
     }
     (left ? g_session.escortLevelLeft : g_session.escortLevelRight) = g_session.levelAtStart;
     RaiseAlienGfxScore(a.sheet);
-    // LATER(PlaySample): SFX_CAPTURE at 18,000 Hz volume 130 (left) or 15,000 Hz volume 150 (right), pan by x.
+    PlaySample(g_effectSamples[SFX_CAPTURE], left ? 18000 : 15000, left ? 130 : 150, PanForX(a.x));
     if (p.scoopUntil - g_nowMs < 5000u) {
-        // LATER(QueueSpeech): VOICE_GOTCHA, gap 20, mode 1.
+        QueueSpeech(g_voiceSamples[VOICE_GOTCHA], 20, 1);
     }
 }
 
@@ -639,8 +658,8 @@ void KnockAway(Alien& a, Player& p, int player, int ay)
         p.bonusLevelKills += 1;
     }
     CountAlienKilled(player);
-    ThrottledAtRate(g_impactSoundTimes.mouww, 30, 300, 15000, 22000);  // SFX_MOUWW, volume 130
-    // LATER(QueueSpeech): VOICE_BONUS, gap 50, mode 0.
+    ThrottledAtRate(g_impactSoundTimes.mouww, 30, 300, 15000, 22000, SFX_MOUWW, 130);
+    QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
     // LATER(MarkProfileSecretFound): game secret 8.
 }
 

@@ -11,6 +11,7 @@
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/shipdraw.h"
+#include "sound/effects.h"
 
 #include <algorithm>
 #include <array>
@@ -353,7 +354,7 @@ void FireRocket(Player& p, int player)
     s.dy = 0.0f;
     s.frameTimer = 1.0f;
     SetPlayerShotCell(s);
-    // LATER(PlaySample): SFX_ROCKET at 32,000 Hz, volume 255, panned by the rocket x.
+    PlaySample(g_effectSamples[SFX_ROCKET], 32000, 255, PanForX(s.x));
 }
 
 bool RocketsHeldBack(int state)
@@ -421,7 +422,7 @@ void ScoopAndShieldTimers(Player& p)
     if (DeadlineRunning(p.scoopUntil)) {
         if (DeadlinePassed(p.scoopUntil, g_nowMs)) {
             p.scoopUntil = kDeadlineOff;
-            // LATER(StopChannel): the scoop hum stops (g_scopeHumChannel).
+            g_scopeHumChannel = StopChannel(g_scopeHumChannel);
         }
         for (ScoopBeamSegment& s : g_scoopBeamSegments) {
             if (s.delay != 0) {
@@ -440,7 +441,7 @@ void ScoopAndShieldTimers(Player& p)
     }
     if (DeadlinePassed(p.shieldUntil, g_nowMs)) {
         p.shieldUntil = kDeadlineOff;
-        // LATER(StopChannel): the shield hum stops (g_shieldHumChannel).
+        g_shieldHumChannel = StopChannel(g_shieldHumChannel);
     }
 }
 

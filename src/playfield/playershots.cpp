@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/player.h"
+#include "sound/effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,8 +246,8 @@ void EndRocketByLife(PlayerShot& s, int slot)
     if (ValidAlien(s.target)) {
         field[static_cast<size_t>(s.target)].targetedByRocket = 0;
     }
-    // LATER(PlaySample): SFX_EXPLO1 at this frequency, the volume of its y and the pan of its x.
-    (void)RandInt(35000, 44100);
+    const int hz = RandInt(35000, 44100);
+    PlaySample(g_effectSamples[SFX_EXPLO1], hz, VolumeForY(s.y), PanForX(s.x));
     SpawnRotatingExplosion(s.x, s.y, kRocketCell, kRocketCell, 150, 0, 1, 50, 100, 255, 50, 100, 255);
     const float growth = 30.0f + RandFloat(0.0f, 5.0f);
     const float angle = RandFloat(0.0f, 359.0f);

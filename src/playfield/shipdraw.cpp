@@ -13,6 +13,7 @@
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/weapons.h"
+#include "sound/effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -467,7 +468,9 @@ void FirePlayerWeapon(int maxInFlight, int count)
     SpawnPlayerShot(p.x, p.y, player, shot.kind, shot.power, static_cast<int16_t>(count), p.bulletSpeed, spread);
     if (g_volleyShotCount > 0 && p.nextFireSoundAt < g_nowMs) {
         p.nextFireSoundAt = g_nowMs + kFireSoundGapMs;
-        // LATER(PlaySample): the weapon's fire sound (g_shotSamples, g_shotFrequencies, g_shotVolumes), panned by the ship x.
+        // The sound tables run parallel to the weapons.
+        const size_t sound = static_cast<size_t>(std::clamp(weapon, 0, kShotSoundKinds - 1));
+        PlaySample(g_shotSamples[sound], g_shotFrequencies[sound], g_shotVolumes[sound], PanForX(p.x));
     }
     const AlienField& field = CurrentAlienField();
     const WeaponShot& escort = g_weaponShots[static_cast<size_t>(kEscortWeaponEntry[weapon])];

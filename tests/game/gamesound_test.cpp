@@ -1,7 +1,12 @@
 // The sound of a game in progress: GET READY spoken, the game's and the
-// boss's music, the dive calls, and what a pause does to all of it.
+// boss's music, the dive calls, the weapon and a lost ship, and what a pause
+// does to all of it.
 #include "game/pauseddeadlines.h"
 #include "platform/audio.h"
+#include "playfield/alienshots.h"
+#include "playfield/collisions.h"
+#include "playfield/shipdraw.h"
+#include "playfield/weapons.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -157,6 +162,38 @@ TEST_F(GameSound, PausingSilencesEverythingAndTenSecondsLeaveTheTimesAsTheyWere)
     EXPECT_EQ(g_speechQueue[0].startMs - g_nowMs, speechLeft);
     EXPECT_EQ(g_speechBusyUntil - g_nowMs, busyLeft);
     EXPECT_EQ(g_songEndMs - g_nowMs, songLeft);
+}
+
+TEST_F(GameSound, TheWeaponSoundsWhenFiredAndALostShipExplodes)
+{
+    FileLevels(LEVEL_FORMATION);
+    StartNewGame(false);
+    Frame();
+    g_gameState = GS_PLAYING;
+    Player& p = g_players[0];
+    p.weapon = WEAPON_TRIPLE_SHOT;
+    p.nextFireSoundAt = 0;
+    const SoundHandle fire = g_shotSamples[WEAPON_TRIPLE_SHOT];
+    ASSERT_NE(fire, 0u);
+    const int firing = SysSampleVoicesPlaying(fire);
+    FirePlayerWeapon(8, 1);
+    ASSERT_GT(p.shotsInFlight, 0);
+    EXPECT_EQ(SysSampleVoicesPlaying(fire), firing + 1);
+
+    // A bomb on an unshielded ship without armour or escorts.
+    g_settings.collisionMode = kCollisionSimple;
+    p.shieldUntil = kDeadlineOff;
+    AlienShot& bomb = g_alienShots[0];
+    bomb = AlienShot{};
+    bomb.active = 1;
+    bomb.kind = SHOT_BOMB;
+    bomb.x = p.x;
+    bomb.y = p.y - 10.0f;
+    bomb.hitBox = HitBox{12, 3, 8, 18};
+    ASSERT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_EXPLO4]), 0);
+    CheckAlienShotsHitShip();
+    ASSERT_EQ(p.destroyed, 1);
+    EXPECT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_EXPLO4]), 2);
 }
 
 TEST(GameWithoutSound, AOnePlayerGameRunsSilentlyThroughItsSoundCalls)
