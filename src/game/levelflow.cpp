@@ -447,7 +447,8 @@ void AfterPromotion()
     if (TwoShips() && g_session.shopPlayer == 0 && second.money >= kShopEntryMoney && HasLivesLeft(second)) {
         // Player 1's own visit. Each shop voice that exists widens the draw;
         // without any the draw is still made.
-        constexpr std::array<VoiceId, 5> kShopVoices = {VOICE_SHOP1, VOICE_SHOP2, VOICE_SHOP3, VOICE_SHOP4, VOICE_SHOP5};
+        constexpr std::array<VoiceId, 5> kShopVoices = {VOICE_SHOP1, VOICE_SHOP2, VOICE_SHOP3, VOICE_SHOP4,
+                                                        VOICE_SHOP5};
         int voices = 2;
         for (const VoiceId v : kShopVoices) {
             voices += VoiceLoaded(v) ? 1 : 0;

@@ -599,7 +599,8 @@ void ShieldWithArmour(Player& p, float testX)
     UseArmour(p);
     p.armourHitsThisWave += 1;
     PlaySample(g_effectSamples[SFX_EXPLO2], -1, 255, PanForX(testX));
-    g_shieldHumChannel = PlaySampleOnChannel(g_shieldHumChannel, g_effectSamples[SFX_SHIELDHUM], -1, kShieldHumVolume, 0.0f);
+    g_shieldHumChannel =
+        PlaySampleOnChannel(g_shieldHumChannel, g_effectSamples[SFX_SHIELDHUM], -1, kShieldHumVolume, 0.0f);
 }
 
 void LoseShip(Player& p)
