@@ -5,7 +5,7 @@
 // aliens die for points while their bombs fall; and a single shot placed by
 // reading the real alien and weapon masks passes through an alien's empty
 // pixels but scores where its solid pixels meet the alien's.
-#include "levelflow_fixture.h"
+#include "builtdata_game_fixture.h"
 #include "ship_fixture.h"
 
 #include "core/pictures.h"
@@ -33,39 +33,8 @@ namespace {
 
 constexpr uint32_t kFrameMs = 16;
 
-struct AlienCombat : fixture::GameFlow {
-    void SetUp() override
-    {
-        ASSERT_TRUE(EnsureUserFolder());
-        CreateDebugLog();
-        ASSERT_TRUE(SysOpenWindow(800, 600, true, "combat", nullptr));
-        SysOpenPack(VALKOREN_TEST_DATA_DIR "/valkoren.pac");
-        ASSERT_GT(g_packEntryCount, 0);
-        fixture::GameFlow::SetUp();
-        g_slotSheets.fill(AlienGfxSlot{});
-        ResetSettingsToDefaults();
-        g_settings.inputDevice[0] = INPUT_KEYBOARD;
-        ASSERT_TRUE(LoadGraphics());
-        g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
-        LoadAttackWaves();
-        CountTimeTrialLevels();
-        CountMalfunctionLevels();
-        for (int n = 1; n <= 4; ++n) {
-            ASSERT_TRUE(BufferLevelFile(n - 1, n, LEVELFILE_CLASSIC));
-        }
-        g_autoplay = 0;
-        g_playerControlFn = ControlShipHuman;
-    }
-    void TearDown() override
-    {
-        g_autoplay = 0;
-        fixture::GameFlow::TearDown();
-        FreeLevelCache();
-        ReleaseActiveAlienGfx();
-        ReleaseGraphics();
-        SysClosePack();
-        SysCloseWindow();
-    }
+struct AlienCombat : fixture::BuiltDataGame {
+    void SetUp() override { SetUpBuiltData("combat", 4); }
 
     // The play frame's layers that exist, in its order.
     static void DrawLayers()

@@ -6,8 +6,8 @@
 // and a rocket, shows on the screen with its shot, and the demo and the
 // autopilot fly it. In every pass each player's shots in flight match the
 // counts of his active shots.
+#include "builtdata_game_fixture.h"
 #include "draw_fixture.h"
-#include "levelflow_fixture.h"
 #include "ship_fixture.h"
 
 #include "engine/debuglog.h"
@@ -32,42 +32,18 @@ namespace {
 
 constexpr uint32_t kFrameMs = 16;
 
-struct ShipFlight : fixture::GameFlow {
+struct ShipFlight : fixture::BuiltDataGame {
     SysJoystickTestState stick{{kJoystickCentre, kJoystickCentre, kJoystickCentre, kJoystickCentre}, 0};
 
     void SetUp() override
     {
-        ASSERT_TRUE(EnsureUserFolder());
-        CreateDebugLog();
-        ASSERT_TRUE(SysOpenWindow(800, 600, true, "ship", nullptr));
-        SysOpenPack(VALKOREN_TEST_DATA_DIR "/valkoren.pac");
-        ASSERT_GT(g_packEntryCount, 0);
-        fixture::GameFlow::SetUp();
-        g_slotSheets.fill(AlienGfxSlot{});
-        ResetSettingsToDefaults();
-        g_settings.inputDevice[0] = INPUT_KEYBOARD;
-        ASSERT_TRUE(LoadGraphics());
-        g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
-        LoadAttackWaves();
-        CountTimeTrialLevels();
-        CountMalfunctionLevels();
-        for (int n = 1; n <= 8; ++n) {
-            ASSERT_TRUE(BufferLevelFile(n - 1, n, LEVELFILE_CLASSIC));
-        }
+        SetUpBuiltData("ship", 8);
         SysSetJoystickStateForTesting(0, &stick);
-        g_autoplay = 0;
-        g_playerControlFn = ControlShipHuman;
     }
     void TearDown() override
     {
         SysSetJoystickStateForTesting(0, nullptr);
-        g_autoplay = 0;
-        fixture::GameFlow::TearDown();
-        FreeLevelCache();
-        ReleaseActiveAlienGfx();
-        ReleaseGraphics();
-        SysClosePack();
-        SysCloseWindow();
+        fixture::BuiltDataGame::TearDown();
     }
 
     bool& Key(int gameKey) { return keys[kDefaultKeyScancodes[gameKey]]; }
