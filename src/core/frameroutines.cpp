@@ -8,7 +8,6 @@ void (*g_callHandleOptionHotkeys)() = nullptr;
 void (*g_callSpawnMoneySucker)() = nullptr;
 void (*g_callUpdateHurryUp)() = nullptr;
 void (*g_callSpawnGuardShip)() = nullptr;
-void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
 void (*g_callRunGameOver)() = nullptr;
@@ -18,7 +17,6 @@ void (*g_callCheckMeteorStormCollisions)() = nullptr;
 void (*g_callUpdateMemoryIntroBanner)() = nullptr;
 void (*g_callFinishMemoryStation)() = nullptr;
 void (*g_callUpdateMemoryStation)() = nullptr;
-void (*g_callCheckWarpMalfunction)() = nullptr;
 void (*g_callUpdateGemDropBanner)() = nullptr;
 void (*g_callUpdateGemDrop)() = nullptr;
 void (*g_callUpdatePromotionWait)() = nullptr;
@@ -41,7 +39,8 @@ void (*g_callRunInputConfigScreen)() = nullptr;
 // ---- Game flow
 void (*g_callEndGame)() = nullptr;
 void (*g_callCatchDropGems)(int player) = nullptr;
-void (*g_callArmPauseRays)() = nullptr;
+void (*g_callPlayEnding)() = nullptr;
+void (*g_callReturnToTitle)() = nullptr;
 
 // ---- Windows
 void (*g_callCloseAllGuiWindows)() = nullptr;

@@ -15,7 +15,6 @@ extern void (*g_callHandleOptionHotkeys)();
 extern void (*g_callSpawnMoneySucker)();
 extern void (*g_callUpdateHurryUp)();
 extern void (*g_callSpawnGuardShip)();
-extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
 extern void (*g_callUpdateTitleMenu)();
 extern void (*g_callRunGameOver)();
@@ -25,7 +24,6 @@ extern void (*g_callCheckMeteorStormCollisions)();
 extern void (*g_callUpdateMemoryIntroBanner)();
 extern void (*g_callFinishMemoryStation)();
 extern void (*g_callUpdateMemoryStation)();
-extern void (*g_callCheckWarpMalfunction)();
 extern void (*g_callUpdateGemDropBanner)();
 extern void (*g_callUpdateGemDrop)();
 extern void (*g_callUpdatePromotionWait)();
@@ -50,8 +48,10 @@ extern void (*g_callRunInputConfigScreen)();
 // ---- Game flow
 extern void (*g_callEndGame)();
 extern void (*g_callCatchDropGems)(int player);
-// The two fans of pause rays ("pause4.tga") in the burst sprites.
-extern void (*g_callArmPauseRays)();
+// The ending's own loop; returns when the player leaves it.
+extern void (*g_callPlayEnding)();
+// Back to the title from a game (the demo's end).
+extern void (*g_callReturnToTitle)();
 
 // ---- Windows
 // Closes every open window (log-out, a new game).

@@ -1,6 +1,7 @@
 #include "game/framedriver.h"
 
 #include "bonus/meteorstorm.h"
+#include "bonus/warp.h"
 #include "core/frameroutines.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -15,7 +16,9 @@
 #include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
+#include "game/pauserays.h"
 #include "game/shipreturn.h"
+#include "game/warpsequence.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -391,7 +394,7 @@ FrameStep kPlayingSteps[] = {
     STEP(UpdateParticles),
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
-    HOOKED(UpdateWarpSequence),
+    STEP(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
@@ -417,7 +420,7 @@ FrameStep kGameOverSteps[] = {
 FrameStep kShopSteps[] = {
     OWN("EnterShopFrame", EnterShopFrame),
     STEP(UpdateDebris),
-    HOOKED(UpdateWarpSequence),
+    STEP(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(ClearShopPlayerWarpPending),
     OWN("ClearWarpUnderWay", ClearWarpUnderWay),
@@ -430,7 +433,7 @@ FrameStep kMeteorStormSteps[] = {
     HOOKED(UpdateMeteorStormBanner),
     STEP(UpdateDebris),
     HOOKED(UpdateMeteorStorm),
-    HOOKED(UpdateWarpSequence),
+    STEP(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateScorePopups),
     STEP(UpdateSparks),
@@ -447,7 +450,7 @@ FrameStep kMemoryStationSteps[] = {
     STEP(UpdateScorePopups),
     HOOKED(UpdateMemoryIntroBanner),
     HOOKED(FinishMemoryStation),
-    HOOKED_UNLESS(UpdateWarpSequence, LeftMemoryStation),
+    STEP_UNLESS(UpdateWarpSequence, LeftMemoryStation),
     FrameStep{"UpdateMemoryStation", CallHook<g_callUpdateMemoryStation>, LeftMemoryStationOrBanner,
               HookSet<g_callUpdateMemoryStation>, HookSet<g_callIsMemoryBannerShowing>},
 };
@@ -465,7 +468,7 @@ FrameStep kGetReadySteps[] = {
     STEP(UpdateParticles),
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
-    HOOKED(UpdateWarpSequence),
+    STEP(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
@@ -477,7 +480,7 @@ FrameStep kGetReadySteps[] = {
 FrameStep kWarpSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
-    HOOKED(CheckWarpMalfunction),
+    STEP(CheckWarpMalfunction),
     HOOK(g_collectPickupsFn),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
@@ -485,7 +488,7 @@ FrameStep kWarpSteps[] = {
     STEP(UpdateParticles),
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
-    HOOKED(UpdateWarpSequence),
+    STEP(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
@@ -510,7 +513,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     STEP(UpdateParticles),
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
-    HOOKED(UpdateWarpSequence),
+    STEP(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
@@ -528,7 +531,7 @@ FrameStep kMeteorStormEndSteps[] = {
     OWN("ShowStormEndMeter", ShowStormEndMeter),
     STEP(UpdateDebris),
     HOOKED(UpdateMeteorStormBanner),
-    HOOKED(UpdateWarpSequence),
+    STEP(UpdateWarpSequence),
     STEP(UpdateScorePopups),
     STEP(UpdateSparks),
     STEP(UpdateExplosions),
@@ -544,7 +547,7 @@ FrameStep kGemDropSteps[] = {
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     HOOKED_UNLESS_ASKED(UpdateGemDrop, g_callIsGemDropBannerShowing),
-    HOOKED(UpdateWarpSequence),
+    STEP(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
     FrameStep{"CatchDropGems", CatchDropGemsOfBothOrCurrent, AskHook<g_callIsGemDropBannerShowing>,
               HookSet<g_callCatchDropGems>, HookSet<g_callIsGemDropBannerShowing>},
@@ -558,7 +561,7 @@ FrameStep kPromotionSteps[] = {
     STEP(UpdateExplosions),
     STEP(UpdateParticles),
     STEP(UpdateSparks),
-    HOOKED(UpdateWarpSequence),
+    STEP(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
     STEP(LaunchPromotionFireworks),
     STEP(AfterPromotion),
@@ -576,7 +579,7 @@ FrameStep kTurnGetReadySteps[] = {
     STEP(UpdateParticles),
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
-    HOOKED(UpdateWarpSequence),
+    STEP(UpdateWarpSequence),
     HOOKED(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
@@ -712,7 +715,7 @@ void PauseGame()
     for (float& speed : g_pauseTintSpeeds) {
         speed = RandFloat(-1.0f, 1.0f);
     }
-    CallIfSet(g_callArmPauseRays);
+    ArmPauseRays();
     PauseSound();
 }
 

@@ -14,6 +14,7 @@
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "engine/timestamps.h"
+#include "playfield/player.h"
 
 #include <cstdint>
 #include <span>
@@ -112,9 +113,9 @@ void CountWaveAsDone(WavePlayer& p, uint32_t now)
 }
 
 inline constexpr float kWarpLevelStep = 0.5f;
-inline constexpr float kWarpLevelMax = 8.0f;
+inline constexpr float kWarpLevelMax = kMaxWarpLevel;
 inline constexpr int kWarpStepsStep = 2;
-inline constexpr int kWarpStepsMax = 60;
+inline constexpr int kWarpStepsMax = kMaxWarpSteps;
 
 // A wave that ends a stage: a stronger warp is armed and the warp and the shop
 // decide how the level ends (not in the time trial, which has no shop). The

@@ -168,12 +168,7 @@ void CompleteLevel()
     p.waveDone = 0;
     p.waveDoneAt = kDeadlineOff;
     g_getReadyTextsBuilt = 0;
-    // The warp's malfunctions come sooner level by level, but never closer
-    // than a few seconds.
-    g_malfunctionInterval -= RandInt(100, 1500);
-    if (g_malfunctionInterval < 2000) {
-        g_malfunctionInterval = RandInt(2300, 4000);
-    }
+    ShortenMalfunctionInterval();
     if (p.level < INT32_MAX) {
         p.level += 1;
     }

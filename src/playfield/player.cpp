@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 std::array<Player, kPlayerSlots> g_players{};
 std::array<int64_t, kPlayerSlots> g_scoreMultiplier{};
@@ -113,6 +114,47 @@ float ClampFloat(float v, float lo, float hi, float otherwise)
         return otherwise;
     }
     return std::clamp(v, lo, hi);
+}
+
+// A value that is not finite becomes `otherwise`; others are held to lo..hi.
+float FiniteWithin(float v, float lo, float hi, float otherwise)
+{
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : otherwise;
+}
+
+// The warp of a saved game: phases that run out, a phase length the game can
+// count down, a malfunction strength the draws can use, and star speeds a
+// frame can add.
+void KeepWarpWithinRange(Player& p)
+{
+    constexpr float kNoLimit = std::numeric_limits<float>::max();
+    const auto phase = [](float& v) { v = FiniteWithin(v, 0.0f, kMaxSavedPhaseFrames, 0.0f); };
+    const auto length = [](float& v) {
+        if (!(v >= 1.0f && v <= kMaxSavedPhaseLength)) {
+            v = kWarpPhaseLength;
+        }
+    };
+    const auto finite = [kNoLimit](float& v, float rest) { v = FiniteWithin(v, -kNoLimit, kNoLimit, rest); };
+    phase(p.warpPhase1);
+    phase(p.warpPhase2);
+    phase(p.warpPhase3);
+    length(p.warpPhaseLength);
+    finite(p.warpRunning, 0.0f);
+    finite(p.warpSpeed, 0.0f);
+    finite(p.starFallSpeed, kRestStarFallSpeed);
+    finite(p.starDepthSpeed, 0.0f);
+    // The bonus rounds' copy, restored into the fields above when a round
+    // ends: running, length, phase 3, phase 1, fall, depth, speed, phase 2.
+    finite(p.warpSave[0], 0.0f);
+    length(p.warpSave[1]);
+    phase(p.warpSave[2]);
+    phase(p.warpSave[3]);
+    finite(p.warpSave[4], kRestStarFallSpeed);
+    finite(p.warpSave[5], 0.0f);
+    finite(p.warpSave[6], 0.0f);
+    phase(p.warpSave[7]);
+    p.warpLevel = FiniteWithin(p.warpLevel, kMinWarpLevel, kMaxWarpLevel, kMinWarpLevel);
+    p.warpSteps = std::clamp(p.warpSteps, 0, kMaxWarpSteps);
 }
 
 void BindShipPictures(Player& p, int player)
@@ -438,15 +480,15 @@ void InitPlayer(int player)
     p.getReadyDone = 0;
 
     p.starDriftX = 0.0f;
-    p.starFallSpeed = 5.0f;
+    p.starFallSpeed = kRestStarFallSpeed;
     p.starDepthSpeed = 0.0f;
     p.stormStarFallBase = 0.0f;
     p.warpPhase1 = 0.0f;
     p.warpPhase2 = 0.0f;
     p.warpPhase3 = 0.0f;
-    p.warpPhaseLength = 100.0f;
+    p.warpPhaseLength = kWarpPhaseLength;
     p.warpRunning = 0.0f;
-    constexpr float kWarpSaveStart[8] = {0.0f, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    constexpr float kWarpSaveStart[8] = {0.0f, kWarpPhaseLength, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     std::copy(std::begin(kWarpSaveStart), std::end(kWarpSaveStart), std::begin(p.warpSave));
     p.warpSpeed = 0.0f;
     p.warpPending = 0;
@@ -551,6 +593,7 @@ void KeepPlayerWithinTables(Player& p)
     p.bank = ClampFloat(p.bank, 0.0f, kShipFrameMax, 5.0f);
     p.flameFrame = ClampFloat(p.flameFrame, 0.0f, kFlameFrameMax, 0.0f);
     p.rankMarkers = static_cast<float>(RankMarkerMask(p));
+    KeepWarpWithinRange(p);
 }
 
 int RecomputeDifficultyForLevel()

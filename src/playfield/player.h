@@ -28,6 +28,20 @@ inline constexpr int kRankCount = 33;         // ranks 0..32
 inline constexpr int kAllRankMarkers = 63;    // the six marker bits 1..32
 inline constexpr int kSecretSlots = 100;      // secret n is entry n - 1
 inline constexpr int kEscortFieldSize = 150;  // aliens in one alien field
+
+// The warp's fields of the record: a phase lasts kWarpPhaseLength frames
+// (phase 2 twice as long), the stars rest at kRestStarFallSpeed, and a
+// malfunction's strength (warpLevel attackers at most, warpSteps extra hit
+// points at most) grows stage by stage up to the maxima.
+inline constexpr float kWarpPhaseLength = 100.0f;
+inline constexpr float kRestStarFallSpeed = 5.0f;
+inline constexpr float kMinWarpLevel = 1.0f;
+inline constexpr float kMaxWarpLevel = 8.0f;
+inline constexpr int32_t kMaxWarpSteps = 60;
+// What a saved game may hold: a phase length up to ten times the usual, and
+// so phases up to twice that.
+inline constexpr float kMaxSavedPhaseLength = 1000.0f;
+inline constexpr float kMaxSavedPhaseFrames = 2.0f * kMaxSavedPhaseLength;
 inline constexpr int kMemoryBoardMin = 4;     // memory-station board side, 4..8
 inline constexpr int kMemoryBoardMax = 8;
 inline constexpr float kShipFrameMax = 10.0f;  // bank 0..10 picks one of 11 ship frames
@@ -401,7 +415,8 @@ void EndShieldAndScoop();
 int32_t SuperAutoFireInterval(int32_t difficultyPace);
 // Brings every field that indexes a table (counter code, weapon, ranks,
 // escort slots, memory board, bullets, rockets, secrets, ship and flame
-// frames, marker mask, input device) and the level number into range, for a
+// frames, marker mask, input device), the level number and the warp (finite
+// phases and speeds, phase length, malfunction strength) into range, for a
 // record read from a saved game.
 void KeepPlayerWithinTables(Player& p);
 

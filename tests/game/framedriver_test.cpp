@@ -1090,7 +1090,7 @@ TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
         }
     };
     g_callIsMemoryBannerShowing = [] { return banner; };
-    g_callUpdateWarpSequence = kNotes[0];
+    StandIn(GS_MEMORY_STATION, "UpdateWarpSequence", kNotes[0]);
     g_callUpdateMemoryStation = kNotes[1];
 
     g_gameState = GS_MEMORY_STATION;

@@ -790,6 +790,57 @@ TEST(SavedRecord, IndexesFromADamagedRecordComeBackIntoTheirTables)
     EXPECT_EQ(p.rankMarkers, 0.0f);
 }
 
+// A damaged warp would never end (a phase of a billion frames), divide by
+// nothing or draw from an empty range; a running warp is kept as it is.
+TEST(SavedRecord, TheWarpComesBackSoThatItCanRunAndEnd)
+{
+    InitCounterCodes();
+    g_gameMode = MODE_ONE_PLAYER;
+    InitPlayer(0);
+    Player& p = g_players[0];
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    p.warpPhase1 = 1e9f;
+    p.warpPhase2 = nan;
+    p.warpPhase3 = -4.0f;
+    p.warpPhaseLength = 0.5f;
+    p.warpRunning = inf;
+    p.warpSpeed = nan;
+    p.starFallSpeed = -inf;
+    p.starDepthSpeed = nan;
+    p.warpSave[1] = 5000.0f;
+    p.warpSave[2] = nan;
+    p.warpSave[4] = nan;
+    p.warpLevel = nan;
+    p.warpSteps = -3;
+    KeepPlayerWithinTables(p);
+    EXPECT_EQ(p.warpPhase1, kMaxSavedPhaseFrames);
+    EXPECT_EQ(p.warpPhase2, 0.0f);
+    EXPECT_EQ(p.warpPhase3, 0.0f);
+    EXPECT_EQ(p.warpPhaseLength, 100.0f);
+    EXPECT_EQ(p.warpRunning, 0.0f);
+    EXPECT_EQ(p.warpSpeed, 0.0f);
+    EXPECT_EQ(p.starFallSpeed, 5.0f);
+    EXPECT_EQ(p.starDepthSpeed, 0.0f);
+    EXPECT_EQ(p.warpSave[1], 100.0f);
+    EXPECT_EQ(p.warpSave[2], 0.0f);
+    EXPECT_EQ(p.warpSave[4], 5.0f);
+    EXPECT_EQ(p.warpLevel, 1.0f);
+    EXPECT_EQ(p.warpSteps, 0);
+
+    p.warpLevel = 12.0f;
+    p.warpSteps = 999;
+    p.warpPhaseLength = 1000.0f;
+    p.warpPhase2 = 150.5f;
+    p.starFallSpeed = 180.0f;
+    KeepPlayerWithinTables(p);
+    EXPECT_EQ(p.warpLevel, 8.0f);
+    EXPECT_EQ(p.warpSteps, 60);
+    EXPECT_EQ(p.warpPhaseLength, 1000.0f);
+    EXPECT_EQ(p.warpPhase2, 150.5f) << "a warp under way goes on";
+    EXPECT_EQ(p.starFallSpeed, 180.0f);
+}
+
 TEST(SavedRecord, ASoundRecordIsLeftAsItIs)
 {
     InitCounterCodes();

@@ -1,0 +1,128 @@
+#include "game/warpsequence.h"
+
+#include "bonus/warp.h"
+#include "core/frameroutines.h"
+#include "core/gamestate.h"
+#include "core/session.h"
+#include "engine/drawqueues.h"
+#include "game/framedriver.h"
+#include "game/levelflow.h"
+#include "game/levelstart.h"
+#include "game/newgame.h"
+#include "platform/window.h"
+#include "playfield/control.h"
+#include "playfield/player.h"
+#include "sound/music.h"
+
+namespace {
+
+bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+
+// While the shop has no screen, a game sent there could never leave it.
+bool ShopOpen() { return g_callRunShopScreen != nullptr; }
+
+bool MayShop(const Player& p) { return p.money >= kShopEntryCredits && HasLivesLeft(p); }
+
+void EnterShop(int shopper)
+{
+    if (g_callUpdateShopProfileState) {
+        g_callUpdateShopProfileState();
+    }
+    PlayShopMusic();
+    // A plain auto fire, bought or collected, ends at the shop.
+    Player& p = g_players[static_cast<size_t>(shopper)];
+    p.autoFire = p.superAutoFire;
+    // LATER(g_secretViewerSlide): 500, the secret viewer parked.
+    g_gameState = GS_SHOP;
+    g_mouseMode = 0;
+    SysHideCursor();
+}
+
+// A WARP bonus skips up to four levels, each started and counted as
+// completed, and stops at the first that ends a stage (started, not played).
+void SkipLevelsOfWarpBonus(Player& p)
+{
+    for (int k = 0; k < kMaxWarpBonusSkips && !LevelEndsStage(); ++k) {
+        ShortenMalfunctionInterval();
+        p.level += 1;
+        StartLevel();
+    }
+    SetInputLock();
+    // LATER(ResetShopPanel): the shop panel is reset for its entry.
+    p.warpOwnsLevelEnd = 1;
+    p.warpBonus = 0;
+}
+
+// The ending after every hundredth level, unless the computer plays.
+void ShowEndingAfterHundredthLevel(const Player& p)
+{
+    if (p.level % 100 != 0 || p.level <= 5 || g_autoplay != 0) {
+        return;
+    }
+    PlayEndMusic();
+    const int state = g_gameState;
+    // LATER(g_endingPictureIndex): the ending starts at its first picture (1).
+    if (g_callPlayEnding) {
+        g_callPlayEnding();
+    }
+    g_gameState = state;
+    ResetDrawQueuesKeepOverlay();
+}
+
+// Where a warp that has run out leads. False when the frame ends here (the
+// demo went back to the title).
+bool EndWarp(Player& p)
+{
+    SettleWarpEnd(p, g_currentPlayer, g_nowMs);
+    g_warpUnderWay = 0;
+    if (p.warpBonus) {
+        SkipLevelsOfWarpBonus(p);
+    }
+    if (DemoRunning()) {
+        p.warpOwnsLevelEnd = 0;
+        if (g_callReturnToTitle) {
+            g_callReturnToTitle();
+        }
+        return false;
+    }
+    if (TwoShips()) {
+        const int shopper = !ShopOpen() ? -1 : MayShop(g_players[0]) ? 0 : MayShop(g_players[1]) ? 1 : -1;
+        if (shopper >= 0) {
+            QueueShopVoice();
+            g_session.shopPlayer = shopper;
+            EnterShop(shopper);
+        } else {
+            p.warpOwnsLevelEnd = 0;
+            CompleteLevel();
+        }
+    } else {
+        ShowEndingAfterHundredthLevel(p);
+        if (ShopOpen() && p.money >= kShopEntryCredits && g_gameMode != MODE_TIME_TRIAL) {
+            QueueShopVoice();
+            EnterShop(g_currentPlayer);
+        } else {
+            p.warpOwnsLevelEnd = 0;
+            CompleteLevel();
+        }
+    }
+    RestStarSpeeds(p);
+    return true;
+}
+
+}  // namespace
+
+void UpdateWarpSequence()
+{
+    if (TwoShips()) {
+        g_currentPlayer = 0;
+    }
+    Player& p = CurrentPlayer();
+    const WarpPhaseStep step = AdvanceWarpPhases(p, g_nowMs);
+    if (step.speedingUp) {
+        g_warpUnderWay = 1;
+    }
+    if (step.ended && !EndWarp(p)) {
+        return;
+    }
+    FlyWarpStars(p.starFallSpeed, p.starDepthSpeed);
+}
