@@ -14,6 +14,8 @@
 #include "playfield/player.h"
 #include "sound/music.h"
 
+#include <climits>
+
 namespace {
 
 bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
@@ -42,7 +44,7 @@ void EnterShop(int shopper)
 // completed, and stops at the first that ends a stage (started, not played).
 void SkipLevelsOfWarpBonus(Player& p)
 {
-    for (int k = 0; k < kMaxWarpBonusSkips && !LevelEndsStage(); ++k) {
+    for (int k = 0; k < kMaxWarpBonusSkips && !LevelEndsStage() && p.level < INT32_MAX; ++k) {
         ShortenMalfunctionInterval();
         p.level += 1;
         StartLevel();
