@@ -1,0 +1,3 @@
+#include "core/bursts.h"
+
+std::array<BurstSprite, kBurstSprites> g_burstSprites{};
