@@ -19,8 +19,9 @@ inline constexpr int kMaxMedalsDrawn = 10;
 inline constexpr int kMaxFpsShown = 150;
 inline constexpr size_t kPanelMoneyTextSize = 16;
 
-// ---- Kept for the whole program (the hiscore the top line shows,
-// g_topScore, is the hiscore store's)
+// The hiscore the top line shows, g_topScore, is kept with the hiscore tables.
+
+// ---- Kept for the whole program
 // Animation frames 0..9 of the icons; entries 69..73 are the EXTRA letters.
 extern int32_t g_iconFrames[kIconFrameSlots];
 extern int32_t g_iconTimer;
