@@ -10,7 +10,6 @@ void (*g_callUpdateHurryUp)() = nullptr;
 void (*g_callSpawnGuardShip)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
-void (*g_callRunGameOver)() = nullptr;
 void (*g_callUpdateMeteorStormBanner)() = nullptr;
 void (*g_callUpdateMeteorStorm)() = nullptr;
 void (*g_callCheckMeteorStormCollisions)() = nullptr;
@@ -31,16 +30,37 @@ void (*g_callDrawMeteorStormFrame)() = nullptr;
 void (*g_callDrawMemoryStationFrame)() = nullptr;
 void (*g_callRunShopScreen)() = nullptr;
 void (*g_callDrawAfterShopFrame)() = nullptr;
-void (*g_callRunHiscoreEntryScreen)() = nullptr;
 void (*g_callDrawMeteorStormEndFrame)() = nullptr;
 void (*g_callDrawGemDropFrame)() = nullptr;
 void (*g_callRunInputConfigScreen)() = nullptr;
 
 // ---- Game flow
-void (*g_callEndGame)() = nullptr;
 void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callPlayEnding)() = nullptr;
 void (*g_callReturnToTitle)() = nullptr;
+
+// ---- The end of a game
+void (*g_callRunGameBonusesScreen)() = nullptr;
+void (*g_callRunGameOverRingsScreen)() = nullptr;
+void (*g_callRunDuelResultScreen)() = nullptr;
+void (*g_callRunBlankScreen)() = nullptr;
+void (*g_callRunTitleScreen)() = nullptr;
+void (*g_callReturnToTitle)() = nullptr;
+void (*g_callAddProfilePlayTime)(int n, int64_t stop, int64_t start, int64_t paused) = nullptr;
+void (*g_callRecordProfileHighScore)(int n, int64_t score) = nullptr;
+void (*g_callRecordProfileStormScore)(int n, int64_t score) = nullptr;
+void (*g_callRecordProfileTimeTrialScore)(int n, int64_t score) = nullptr;
+void (*g_callAddProfileBonusLevels)(int n, int64_t perfect, int64_t played) = nullptr;
+void (*g_callCheckBonusLevelShield)(int n) = nullptr;
+void (*g_callRecordProfileLevelTime)(int n, int64_t ticks) = nullptr;
+void (*g_callRecordProfileStormTime)(int n, int64_t ticks) = nullptr;
+void (*g_callRecordProfileLevelReached)(int n, int level) = nullptr;
+void (*g_callAddProfileLevelsPlayed)(int n, int64_t levels) = nullptr;
+void (*g_callAddProfileGamesPlayed)(int n) = nullptr;
+void (*g_callRecordProfileHitPercent)(int n, int percent) = nullptr;
+void (*g_callRecordProfileRank)(int n, int rank) = nullptr;
+void (*g_callAddProfileShotsFired)(int n, int64_t shots) = nullptr;
+void (*g_callAddProfileHits)(int n, int64_t hits) = nullptr;
 
 // ---- Windows
 void (*g_callCloseAllGuiWindows)() = nullptr;

@@ -10,6 +10,8 @@
 // finds its calls. Tests may stand recorders in for the entries.
 #pragma once
 
+#include <cstdint>
+
 // ---- Update routines named in the state tables
 extern void (*g_callHandleOptionHotkeys)();
 extern void (*g_callSpawnMoneySucker)();
@@ -17,7 +19,6 @@ extern void (*g_callUpdateHurryUp)();
 extern void (*g_callSpawnGuardShip)();
 extern void (*g_callUpdatePickups)();
 extern void (*g_callUpdateTitleMenu)();
-extern void (*g_callRunGameOver)();
 extern void (*g_callUpdateMeteorStormBanner)();
 extern void (*g_callUpdateMeteorStorm)();
 extern void (*g_callCheckMeteorStormCollisions)();
@@ -40,18 +41,42 @@ extern void (*g_callDrawMeteorStormFrame)();
 extern void (*g_callDrawMemoryStationFrame)();
 extern void (*g_callRunShopScreen)();
 extern void (*g_callDrawAfterShopFrame)();
-extern void (*g_callRunHiscoreEntryScreen)();
 extern void (*g_callDrawMeteorStormEndFrame)();
 extern void (*g_callDrawGemDropFrame)();
 extern void (*g_callRunInputConfigScreen)();
 
 // ---- Game flow
-extern void (*g_callEndGame)();
 extern void (*g_callCatchDropGems)(int player);
 // The ending's own loop; returns when the player leaves it.
 extern void (*g_callPlayEnding)();
 // Back to the title from a game (the demo's end).
 extern void (*g_callReturnToTitle)();
+
+// ---- The end of a game
+// The game-over pages' screens, and the one blank frame after them.
+extern void (*g_callRunGameBonusesScreen)();
+extern void (*g_callRunGameOverRingsScreen)();
+extern void (*g_callRunDuelResultScreen)();
+extern void (*g_callRunBlankScreen)();
+// The title's screen routine, and the way back to it from anywhere.
+extern void (*g_callRunTitleScreen)();
+extern void (*g_callReturnToTitle)();
+// A profile's statistics and records of the game that ended (n = profile).
+extern void (*g_callAddProfilePlayTime)(int n, int64_t stop, int64_t start, int64_t paused);
+extern void (*g_callRecordProfileHighScore)(int n, int64_t score);
+extern void (*g_callRecordProfileStormScore)(int n, int64_t score);
+extern void (*g_callRecordProfileTimeTrialScore)(int n, int64_t score);
+extern void (*g_callAddProfileBonusLevels)(int n, int64_t perfect, int64_t played);
+extern void (*g_callCheckBonusLevelShield)(int n);
+extern void (*g_callRecordProfileLevelTime)(int n, int64_t ticks);
+extern void (*g_callRecordProfileStormTime)(int n, int64_t ticks);
+extern void (*g_callRecordProfileLevelReached)(int n, int level);
+extern void (*g_callAddProfileLevelsPlayed)(int n, int64_t levels);
+extern void (*g_callAddProfileGamesPlayed)(int n);
+extern void (*g_callRecordProfileHitPercent)(int n, int percent);
+extern void (*g_callRecordProfileRank)(int n, int rank);
+extern void (*g_callAddProfileShotsFired)(int n, int64_t shots);
+extern void (*g_callAddProfileHits)(int n, int64_t hits);
 
 // ---- Windows
 // Closes every open window (log-out, a new game).

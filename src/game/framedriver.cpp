@@ -13,11 +13,13 @@
 #include "engine/screenshot.h"
 #include "engine/starfield.h"
 #include "engine/timestamps.h"
+#include "game/endgame.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
 #include "game/pauserays.h"
 #include "game/shipreturn.h"
+#include "game/tally.h"
 #include "game/warpsequence.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -153,7 +155,7 @@ void CheckTimeTrialClock()
         return;
     }
     g_timeTrialEndMs = kDeadlineOff;  // the game ends once
-    CallIfSet(g_callEndGame);
+    EndGame();
 }
 
 void CountDownDemoExitGuard()
@@ -194,7 +196,7 @@ void CheckOutOfLives()
     }
     switch (OutOfLivesOutcome(g_gameMode, currentOut, otherOut)) {
         case OUT_OF_LIVES_END_GAME:
-            CallIfSet(g_callEndGame);
+            EndGame();
             break;
         case OUT_OF_LIVES_SWITCH_PLAYER:
             SwitchPlayer();
@@ -413,7 +415,7 @@ FrameStep kMainMenuSteps[] = {
 };
 
 FrameStep kGameOverSteps[] = {
-    HOOKED(RunGameOver),
+    STEP(RunGameOver),
     STEP(UpdateStarfield3D),
 };
 
@@ -609,7 +611,7 @@ const StateFrame kStateFrames[] = {
      CallHook<g_callDrawGameFrame>},
     {GS_GET_READY, kGetReadySteps, true, CallHook<g_callDrawGameFrame>, nullptr},
     {GS_WARP, kWarpSteps, true, CallHook<g_callDrawGameFrame>, nullptr},
-    {GS_HISCORE_ENTRY, kStarfieldOnlySteps, true, CallHook<g_callRunHiscoreEntryScreen>, nullptr},
+    {GS_HISCORE_ENTRY, kStarfieldOnlySteps, true, RunHiscoreEntryScreen, nullptr},
     {GS_WARP_MALFUNCTION, kWarpMalfunctionSteps, true, CallHook<g_callDrawGameFrame>, nullptr},
     {GS_METEOR_STORM_END, kMeteorStormEndSteps, true, CallHook<g_callDrawMeteorStormEndFrame>, nullptr},
     {GS_GEM_DROP, kGemDropSteps, true, CallHook<g_callDrawGemDropFrame>, nullptr},

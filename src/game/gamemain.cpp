@@ -19,6 +19,7 @@
 #include "game/hud.h"
 #include "game/levelstart.h"
 #include "game/videooptions.h"
+#include "persist/hiscores.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
 #include "persist/settingsfile.h"
@@ -280,8 +281,10 @@ int GameMain(int /*argc*/, char** /*argv*/)
     LoadAttackWaves();
     CountMalfunctionLevels();
     WriteDebugLog("Loading of attack patterns is passed...\r\n");
-    // LATER(LoadHiscoreFile): load the hiscores, then give their entries the new ids of g_profileIdChanges; the play list loads after them.
+    // The hiscores give their entries the new ids of upgraded profiles.
+    LoadHiscoreFile();
     LoadPlaylist();
+    WriteDebugLog("Statistics loaded is passed...\r\n");
     WriteDebugLog("InitApplication is passed...\r\n");
 
     if (!InitGame()) {

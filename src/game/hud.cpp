@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 
-int64_t g_topScore = 0;
 int32_t g_iconFrames[kIconFrameSlots] = {};
 int32_t g_iconTimer = 0;
 char g_panelMoneyTexts[4][kPanelMoneyTextSize] = {};

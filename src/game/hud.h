@@ -5,6 +5,8 @@
 // panels itself; the panels lie in the top blit queue, over everything else.
 #pragma once
 
+#include "persist/hiscores.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -17,10 +19,9 @@ inline constexpr int kMaxMedalsDrawn = 10;
 inline constexpr int kMaxFpsShown = 150;
 inline constexpr size_t kPanelMoneyTextSize = 16;
 
+// The hiscore the top line shows, g_topScore, is kept with the hiscore tables.
+
 // ---- Kept for the whole program
-// The hiscore the top line shows; raised to the best score in play. Until
-// the hiscore tables load it, it is the best score of the run.
-extern int64_t g_topScore;
 // Animation frames 0..9 of the icons; entries 69..73 are the EXTRA letters.
 extern int32_t g_iconFrames[kIconFrameSlots];
 extern int32_t g_iconTimer;

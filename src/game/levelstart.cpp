@@ -6,6 +6,7 @@
 #include "engine/drawqueues.h"
 #include "engine/explosions.h"
 #include "engine/random.h"
+#include "game/endgame.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "game/levelflow.h"
@@ -481,9 +482,7 @@ void StartLevel()
     ResetWaveArmourGained();
     if (IsGameOver()) {
         // The game is over: the tally takes over, nothing of a level is built.
-        if (g_callEndGame) {
-            g_callEndGame();
-        }
+        EndGame();
         return;
     }
     // Taking turns, the game-over test may have handed the turn over.

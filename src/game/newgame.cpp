@@ -14,11 +14,14 @@
 #include "engine/scorepopups.h"
 #include "engine/starfield.h"
 #include "engine/timestamps.h"
+#include "game/endgame.h"
 #include "game/framedriver.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
+#include "game/tally.h"
 #include "persist/gamelog.h"
+#include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
@@ -165,6 +168,8 @@ void StartNewGame(bool refillSaves)
     ResetMeteorStormForGame();
     ResetMessagesForGame();
     ResetScorePopupsForGame();
+    ResetTallyForGame();
+    ResetEndGameForGame();
     // Every sound stops with the last game's loop channels and song position.
     ResetSoundForGame();
     // LATER(g_endingPictureIndex): the ending starts at its first picture (1).
@@ -175,9 +180,8 @@ void StartNewGame(bool refillSaves)
     if (refillSaves) {
         RefillProfileSaves(g_currentProfile);
     }
-    // LATER(ClearHiscoreWorkCopy): the hiscore work copy is cleared.
+    ClearHiscoreWorkCopy();
     // LATER(g_playTimeAdded): the game's play time is not yet in the profile.
-    // LATER(EndGame): the game's end has not been counted yet.
 
     // LATER(g_savedGamePending): a resumed saved game keeps its codes.
     DrawCounterCode(0);
@@ -213,7 +217,10 @@ void StartNewGame(bool refillSaves)
     SysHideCursor();
     // LATER(g_mostMoneyThisGame): the most money held this game is 0.
 
-    // LATER(ReturnToTitleMusic): the hall-of-fame music gives way, its flag cleared.
+    if (g_hallOfFameMusicOn) {
+        ReturnToTitleMusic();
+        g_hallOfFameMusicOn = 0;
+    }
     if (g_callCloseAllGuiWindows) {
         g_callCloseAllGuiWindows();
     }
@@ -229,12 +236,12 @@ void StartNewGame(bool refillSaves)
     ApplyDifficultyParameters();
     SetupPlayersForGameMode();
     g_currentPlayer = 0;
-    // LATER(LoadTopScore): the top score of the game's table is loaded.
+    LoadTopScore();
     SetEffectsVolume(g_settings.effectVolume);
     SetSpeechVolume(g_settings.voiceVolume);
     ResetPlayfield();
     ClearSparks();
-    // LATER(TrackTopScore): the top score is followed from here.
+    TrackTopScore();
 
     for (Player& p : g_players) {
         p.waveDone = 0;

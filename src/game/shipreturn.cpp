@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "engine/backdrop.h"
 #include "engine/drawqueues.h"
+#include "game/endgame.h"
 #include "game/levelflow.h"
 #include "game/newgame.h"
 #include "playfield/control.h"
@@ -97,8 +98,8 @@ void ReturnDestroyedShip()
     g_clearPlayfieldFn = ClearPlayfield;
     g_drawBordersFn = DrawPlayfieldBorders;
     // LATER(g_bonusWeights): EXTRA LIFE 10, MONEY DOUBLER 8, MONEY BOMB 25, GEM BOMB 35.
-    if (gameOver && g_callEndGame) {
-        g_callEndGame();
+    if (gameOver) {
+        EndGame();
     }
     Player& current = CurrentPlayer();
     if (HasLivesLeft(current)) {

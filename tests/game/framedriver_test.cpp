@@ -10,9 +10,11 @@
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/timestamps.h"
+#include "game/endgame.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "game/pauseddeadlines.h"
+#include "game/tally.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -83,12 +85,10 @@ constexpr std::array<void (*)(), sizeof...(N)> MakeNotes(std::integer_sequence<i
 }
 constexpr auto kNotes = MakeNotes(std::make_integer_sequence<int, 64>{});
 
-int s_endGames = 0;
-void EndGameToTally()
-{
-    ++s_endGames;
-    g_gameState = GS_GAME_OVER;
-}
+// A game end is seen in the first tally page's length, which only EndGame
+// sets; the tests clear it before the frames they watch.
+void ArmEndCount() { g_gameOverPageMs = 0; }
+int EndCount() { return g_gameOverPageMs == static_cast<int32_t>(kTallyFirstPageMs) ? 1 : 0; }
 // The audio device on the dummy driver, as start-up leaves it.
 void OpenSound()
 {
@@ -181,6 +181,7 @@ struct ExpectedState {
     Names steps;
     bool emptiesQueues;
     void (**screen)();
+    void (*builtScreen)() = nullptr;  // a screen routine that is built
 };
 
 std::vector<ExpectedState> ExpectedStates()
@@ -224,7 +225,7 @@ std::vector<ExpectedState> ExpectedStates()
                CoreWithout({"CheckPlayerShotsHitAliens", "SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateGetReady"}}),
          true, &g_callDrawGameFrame},
-        {GS_HISCORE_ENTRY, {"UpdateStarfield3D"}, true, &g_callRunHiscoreEntryScreen},
+        {GS_HISCORE_ENTRY, {"UpdateStarfield3D"}, true, nullptr, RunHiscoreEntryScreen},
         {GS_WARP_MALFUNCTION,
          Join({{"HandleOptionHotkeys", "FrameStamp", "RepeatMalfunctionWarning"},
                CoreWithout({"SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip"}),
@@ -271,7 +272,11 @@ TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(NamesOf(frame->steps), expected.steps);
         EXPECT_EQ(frame->emptiesQueues, expected.emptiesQueues);
-        EXPECT_TRUE(DrawsThrough(frame->screen, expected.screen));
+        if (expected.builtScreen) {
+            EXPECT_EQ(frame->screen, expected.builtScreen);
+        } else {
+            EXPECT_TRUE(DrawsThrough(frame->screen, expected.screen));
+        }
     }
     for (int notAState : {-1, 1, 3, 4, 7, 8, 14, 19, 21, 24, 26}) {
         EXPECT_EQ(FindStateFrame(notAState), nullptr) << notAState;
@@ -366,7 +371,6 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         g_callRunShopScreen = screen;
         g_callDrawMeteorStormFrame = screen;
         g_callDrawMemoryStationFrame = screen;
-        g_callRunHiscoreEntryScreen = screen;
         g_callDrawMeteorStormEndFrame = screen;
         g_callDrawGemDropFrame = screen;
         g_callDrawAfterShopFrame = screen;
@@ -380,6 +384,10 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         RunFrame();
         EXPECT_EQ(s_calls, expectedCalls);
         EXPECT_EQ(g_blitQueueCount == 0, expected.emptiesQueues);
+        if (expected.builtScreen) {
+            EXPECT_EQ(g_screenCallback, expected.builtScreen);
+            continue;
+        }
         const bool picksScreen = expected.screen != nullptr || expected.state == GS_PAUSED;
         ASSERT_EQ(g_screenCallback != nullptr, picksScreen);
         if (picksScreen) {
@@ -410,7 +418,7 @@ TEST_F(DriverFixture, ATenSecondPauseLeavesEveryRemainingTimeUnchanged)
 {
     ASSERT_FALSE(PausedDeadlines().empty());
     g_gameMode = MODE_TIME_TRIAL;
-    g_callEndGame = EndGameToTally;
+    ArmEndCount();
     g_gameState = GS_PLAYING;
     Frame();
 
@@ -433,7 +441,7 @@ TEST_F(DriverFixture, ATenSecondPauseLeavesEveryRemainingTimeUnchanged)
     for (int i = 0; i < 625; ++i) {  // ten seconds of frames
         Frame(16);
     }
-    EXPECT_EQ(s_endGames, 0) << "the time trial's clock stands still in a pause";
+    EXPECT_EQ(EndCount(), 0) << "the time trial's clock stands still in a pause";
 
     keys[SDL_SCANCODE_P] = true;
     Frame(16);
@@ -773,7 +781,7 @@ TEST(OutOfLives, WhatEachModeDoes)
 
 TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
 {
-    g_callEndGame = EndGameToTally;
+    ArmEndCount();
     StandIn(GS_GET_READY, "UpdateGetReady", kNotes[0]);
 
     // Taking turns, only the current player out: the turn goes over and the
@@ -787,7 +795,7 @@ TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
     Frame();
     EXPECT_EQ(g_currentPlayer, 0) << "the turn went over";
     EXPECT_EQ(g_gameState, GS_TURN_GET_READY);
-    EXPECT_EQ(s_endGames, 0);
+    EXPECT_EQ(EndCount(), 0);
     EXPECT_EQ(s_calls, std::vector<int>{0});
 
     // Both out: the game ends, and nothing of the ended game runs after it,
@@ -796,7 +804,7 @@ TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
     g_gameState = GS_GET_READY;
     s_calls.clear();
     Frame();
-    EXPECT_EQ(s_endGames, 1);
+    EXPECT_EQ(EndCount(), 1);
     EXPECT_EQ(g_gameState, GS_GAME_OVER);
     EXPECT_TRUE(s_calls.empty());
 
@@ -804,9 +812,9 @@ TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
     g_currentPlayer = 0;
     g_gameState = GS_GET_READY;
     g_timeTrialEndMs = s_clock + 1;
-    s_endGames = 0;
+    ArmEndCount();
     Frame();
-    EXPECT_EQ(s_endGames, 1) << "the clock ran out and the player is out of lives: one end";
+    EXPECT_EQ(EndCount(), 1) << "the clock ran out and the player is out of lives: one end";
     EXPECT_EQ(g_timeTrialEndMs, kDeadlineOff);
 
     // Two ships at once play on while one of them has lives.
@@ -814,32 +822,32 @@ TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
     g_gameState = GS_GET_READY;
     SetOutOfLives(0, true);
     SetOutOfLives(1, false);
-    s_endGames = 0;
+    ArmEndCount();
     Frame();
-    EXPECT_EQ(s_endGames, 0);
+    EXPECT_EQ(EndCount(), 0);
     EXPECT_EQ(g_gameState, GS_GET_READY);
 }
 
 TEST_F(DriverFixture, TheTimeTrialClockEndsTheGameWhenItRunsOut)
 {
-    g_callEndGame = EndGameToTally;
+    ArmEndCount();
     g_gameMode = MODE_TIME_TRIAL;
     g_gameState = GS_PLAYING;
     Frame();
     g_timeTrialEndMs = g_nowMs + 100;
     Frame(100);
-    EXPECT_EQ(s_endGames, 0) << "due only once the clock has passed it";
+    EXPECT_EQ(EndCount(), 0) << "due only once the clock has passed it";
     Frame(1);
-    EXPECT_EQ(s_endGames, 1);
+    EXPECT_EQ(EndCount(), 1);
     Frame(1);
-    EXPECT_EQ(s_endGames, 1);
+    EXPECT_EQ(EndCount(), 1);
 
     // Other modes ignore it.
     g_gameMode = MODE_ONE_PLAYER;
     g_gameState = GS_PLAYING;
     g_timeTrialEndMs = g_nowMs + 1;
     Frame(50);
-    EXPECT_EQ(s_endGames, 1);
+    EXPECT_EQ(EndCount(), 1);
 }
 
 // ---- Common part

@@ -4,6 +4,7 @@
 #include "levelflow_fixture.h"
 
 #include "game/gamemain.h"
+#include "game/tally.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
@@ -477,19 +478,16 @@ TEST(LevelColours, ClassicAndTimeTrialSetsAndBackdrops)
     }
 }
 
-int s_endGames = 0;
-void EndGameToTally()
-{
-    ++s_endGames;
-    g_gameState = GS_GAME_OVER;
-}
+// A game end is seen in the first tally page's length, which only EndGame
+// sets.
+int EndCount() { return g_gameOverPageMs == static_cast<int32_t>(kTallyFirstPageMs) ? 1 : 0; }
 
 TEST_F(LevelStart, AGameOverFoundAtTheLevelStartEndsTheGameAndBuildsNothing)
 {
     auto level = NewLevel(LEVEL_FORMATION);
     AddFormation(*level, 0, -40, 5);
     FileLevel(0, 4, *level);
-    g_callEndGame = EndGameToTally;
+    g_gameOverPageMs = 0;
     Player& p = g_players[0];
     p.level = 4;
     SetLifeCount(p, 0);
@@ -498,7 +496,7 @@ TEST_F(LevelStart, AGameOverFoundAtTheLevelStartEndsTheGameAndBuildsNothing)
 
     StartLevel();
 
-    EXPECT_EQ(s_endGames, 1);
+    EXPECT_EQ(EndCount(), 1);
     EXPECT_EQ(g_gameState, GS_GAME_OVER);
     EXPECT_EQ(ActiveAliens(0), 0);
     EXPECT_EQ(g_session.levelToActivate, 77);
@@ -507,14 +505,13 @@ TEST_F(LevelStart, AGameOverFoundAtTheLevelStartEndsTheGameAndBuildsNothing)
     EXPECT_EQ(p.waveTotal, 0);
 
     // Through the GET READY phase: no texts for a game that is over.
-    s_endGames = 0;
+    g_gameOverPageMs = 0;
     g_gameState = GS_GET_READY;
     g_getReadyEndMs = g_nowMs + 2000;
     UpdateGetReady();
-    EXPECT_EQ(s_endGames, 1);
+    EXPECT_EQ(EndCount(), 1);
     EXPECT_EQ(g_getReadyTextsBuilt, 0);
     EXPECT_EQ(g_getReadyMessageUntil, kDeadlineOff);
-    g_callEndGame = nullptr;
 }
 
 TEST_F(LevelStart, ResetPlayfieldFreesTheCurrentFieldWithOrWithoutEscorts)

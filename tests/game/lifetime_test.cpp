@@ -13,6 +13,8 @@
 #include "engine/random.h"
 #include "engine/scorepopups.h"
 #include "engine/timestamps.h"
+#include "game/endgame.h"
+#include "game/tally.h"
 #include "persist/gamelog.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,8 @@ const UnitState kForGame[] = {
     Record<g_sceneryForGame>("scenery"),
     Record<g_levelFlowForGame>("levelflow"),
     Record<g_frameDriverForGame>("framedriver"),
+    Record<g_tallyForGame>("tally"),
+    Record<g_endGameForGame>("endgame"),
     {"gamelog", FillFirstLogEntry, KeepFirstLogEntry, SameFirstLogEntry},
 };
 

@@ -4,6 +4,7 @@
 #include "levelflow_fixture.h"
 
 #include "game/shipreturn.h"
+#include "game/tally.h"
 #include "playfield/control.h"
 #include "playfield/playershots.h"
 #include "playfield/shipdraw.h"
@@ -17,7 +18,9 @@ using fixture::FileLevel;
 using fixture::GameFlow;
 using fixture::NewLevel;
 
-int s_endGames = 0;
+// A game end is seen in the first tally page's length, which only EndGame
+// sets.
+int EndCount() { return g_gameOverPageMs == static_cast<int32_t>(kTallyFirstPageMs) ? 1 : 0; }
 
 struct ShipReturn : GameFlow {
     void SetUp() override
@@ -25,14 +28,12 @@ struct ShipReturn : GameFlow {
         GameFlow::SetUp();
         auto level = NewLevel(LEVEL_FORMATION);
         FileLevel(0, 1, *level);
-        s_endGames = 0;
-        g_callEndGame = [] { ++s_endGames; };
+        g_gameOverPageMs = 0;
         g_playerControlFn = ControlShipHuman;
         g_gameState = GS_PLAYING;
     }
     void TearDown() override
     {
-        g_callEndGame = nullptr;
         g_playerControlFn = nullptr;
         GameFlow::TearDown();
     }
@@ -75,7 +76,7 @@ TEST_F(ShipReturn, EachModePlacesTheShipTakesALifeAndShieldsIt)
         SCOPED_TRACE(c.name);
         g_gameMode = c.mode;
         g_gameState = GS_PLAYING;
-        s_endGames = 0;
+        g_gameOverPageMs = 0;
         SetLifeCount(g_players[0], c.lives0);
         SetLifeCount(g_players[1], c.lives1);
         g_players[1].x = 600.0f;
@@ -92,8 +93,8 @@ TEST_F(ShipReturn, EachModePlacesTheShipTakesALifeAndShieldsIt)
         EXPECT_FLOAT_EQ(current.x, c.wantX);
         EXPECT_FLOAT_EQ(current.y, g_shipStartY);
         EXPECT_EQ(current.shieldUntil, c.wantShieldMs ? g_nowMs + c.wantShieldMs : kDeadlineOff);
-        EXPECT_EQ(s_endGames, c.wantEnds);
-        EXPECT_EQ(g_gameState, c.wantCurrent != c.player ? GS_TURN_GET_READY : GS_PLAYING);
+        EXPECT_EQ(EndCount(), c.wantEnds);
+        EXPECT_EQ(g_gameState, c.wantEnds ? GS_GAME_OVER : c.wantCurrent != c.player ? GS_TURN_GET_READY : GS_PLAYING);
         if (c.player == 0 && c.mode != MODE_TIME_TRIAL) {
             EXPECT_EQ(g_players[0].weapon, WEAPON_DOUBLE_SHOT) << "the upgrades lost with the ship";
         }

@@ -1,0 +1,355 @@
+#include "game/endgame.h"
+
+#include "core/frameroutines.h"
+#include "core/gamestate.h"
+#include "core/scenery.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "engine/backdrop.h"
+#include "engine/debris.h"
+#include "engine/drawqueues.h"
+#include "engine/random.h"
+#include "engine/starfield.h"
+#include "engine/text.h"
+#include "engine/timestamps.h"
+#include "engine/typingkeys.h"
+#include "game/framedriver.h"
+#include "game/levelflow.h"
+#include "game/newgame.h"
+#include "game/tally.h"
+#include "persist/gamelog.h"
+#include "persist/hiscores.h"
+#include "persist/profiles.h"
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/window.h"
+#include "playfield/aliens.h"
+#include "playfield/levelcache.h"
+#include "playfield/player.h"
+#include "sound/effects.h"
+#include "sound/music.h"
+#include "sound/soundstems.h"
+
+#include <algorithm>
+#include <cstring>
+
+EndGameForGame g_endGameForGame;
+uint8_t g_hallOfFameMusicOn = 0;
+uint8_t& g_settingsPlayTimeAdded = g_endGameForGame.settingsPlayTimeAdded;
+
+void ResetEndGameForGame() { g_endGameForGame = EndGameForGame{}; }
+
+namespace {
+
+constexpr int kBackgroundZoneAfterGame = 1;
+constexpr int kFireworkChance = 2;  // in 100, per frame
+constexpr uint32_t kCursorBlinkMs = 250;
+constexpr int kHeadingY = 230;
+constexpr int kLineGap = 20;
+
+bool TwoPlayerMode() { return g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+
+// The escorts a player still had are freed, so their graphics' usage falls.
+void ReleaseEscortsOf(int player)
+{
+    Player& p = g_players[static_cast<size_t>(player)];
+    AlienField& field = g_aliens[static_cast<size_t>(AlienFieldIndex(player))];
+    for (int side = 0; side < 2; ++side) {
+        int32_t& used = side == 0 ? p.leftEscortUsed : p.rightEscortUsed;
+        const int index = side == 0 ? p.leftEscortAlien : p.rightEscortAlien;
+        if (!used) {
+            continue;
+        }
+        if (index >= 0 && index < kAlienFieldSize) {
+            LowerAlienGfxScore(field[static_cast<size_t>(index)].sheet);
+        }
+        used = 0;
+    }
+}
+
+int64_t PlayTicks() { return g_playStopTicks - g_pausedPlayTime - g_playStartTicks; }
+
+int HitPercentOf(const Player& p)
+{
+    if (p.shotsFired <= 0) {
+        return 0;
+    }
+    return static_cast<int>(static_cast<double>(p.hits) / static_cast<double>(p.shotsFired) * 100.0);
+}
+
+void EmptyName()
+{
+    std::memset(g_nameEntry, '_', kHiscoreNameSize);
+    g_nameEntry[kHiscoreNameSize] = '\0';
+    g_nameEntryCursor = 0;
+}
+
+// A profile's name up to its terminator, padded with blanks.
+void TakeProfileName()
+{
+    const char* name = GetProfileName(g_currentProfile);
+    std::memset(g_nameEntry, ' ', kHiscoreNameSize);
+    g_nameEntry[kHiscoreNameSize] = '\0';
+    for (int i = 0; i < kMaxTypedNameLength && name[i] != '\0'; ++i) {
+        g_nameEntry[i] = name[i];
+    }
+}
+
+void Typing()
+{
+    if (g_demoExitGuard < 1 && SysKeyPressedOnce(GK_BACKSPACE)) {
+        if (g_nameEntryCursor > 0) {
+            g_nameEntryCursor -= 1;
+            g_nameEntry[g_nameEntryCursor] = '_';
+        }
+        PlayKeyClick();
+        g_demoExitGuard = kBackspaceGuardFrames;
+    }
+    PollNameableKey();
+    if (g_polledKey < 0) {
+        RearmTypingKeys();
+        return;
+    }
+    const char c = KeyCodeToChar(g_polledKey);
+    if (c == 0 || g_keyLatches[g_polledKey] != 1) {
+        return;
+    }
+    g_keyLatches[g_polledKey] = 0;
+    PlayKeyClick();
+    if (c == ' ' && g_nameEntryCursor == 0) {
+        return;  // a name does not start with a blank
+    }
+    if (g_nameEntryCursor >= 0 && g_nameEntryCursor < kMaxTypedNameLength) {
+        g_nameEntry[g_nameEntryCursor] = c;
+        g_nameEntryCursor += 1;
+    }
+}
+
+void LeaveNameEntry()
+{
+    g_currentPlayer = -1;
+    g_idleDeadline = g_nowMs + kEndGameIdleMs;
+    g_demoExitGuard = kNameEntryGuardFrames;
+    ResetStarfield();
+    // LATER(g_attractPageDuration): the hall of fame shows for 60,000 ms.
+    SetInputLock();
+    g_gameState = GS_MAIN_MENU;
+}
+
+void Confirm()
+{
+    g_nameEntryPlayer += 1;
+    g_demoExitGuard = kNameEntryGuardFrames;
+    PlayKeyClick();
+    // LATER(g_attractPage): the hall of fame (page 5) starts now.
+    g_session.hallOfFameTable = g_gameMode == MODE_TIME_TRIAL ? kTimeTrialTable : g_settings.difficulty;
+    SetInputLock();
+    // The player whose name it is; counting confirmations instead dropped
+    // the entry of a second player who placed alone.
+    const int player = std::clamp(static_cast<int>(g_currentPlayer), 0, kHiscorePlayers - 1);
+    bool stormPlaced = false;
+    int modeTable = -1;
+    InsertHiscorePlaces(player, g_nameEntry, &stormPlaced, &modeTable);
+    if (stormPlaced) {
+        g_session.hallOfFameTable = kStormTable;
+    }
+    if (modeTable >= 0) {
+        g_session.hallOfFameTable = modeTable;
+    }
+    WriteHiscoreFile();
+
+    if (TwoPlayerMode() && player == 0 && FindHiscorePlaces(1)) {
+        g_currentPlayer = 1;
+        EmptyName();
+        ClearHiscoreWorkCopy();
+        SetInputLock();
+        return;
+    }
+    LeaveNameEntry();
+}
+
+void DrawNameEntry()
+{
+    DrawScrollingBackground();
+    DrawStarfieldStill();
+    DrawFireworks();
+    DrawTextBig("****                       ****", TEXT_CENTRE, kHeadingY, 6);
+    DrawTextBig("     N E W   H I S C O R E     ", TEXT_CENTRE, kHeadingY, 0);
+    static constexpr const char* kHeadings[] = {"ENTER YOUR NAME PLAYER ONE", "ENTER YOUR NAME PLAYER TWO",
+                                                "ENTER YOUR NAME PLAYER THREE", "ENTER YOUR NAME PLAYER FOUR"};
+    const int player = std::clamp(static_cast<int>(g_currentPlayer), 0, 3);
+    DrawTextBig(kHeadings[player], TEXT_CENTRE, kHeadingY + kLineGap, 1);
+    DrawTextBig(g_nameEntry, TEXT_CENTRE, kHeadingY + 2 * kLineGap, 5);
+    if ((g_nowMs / kCursorBlinkMs) % 2 == 0) {
+        char cursor[kHiscoreNameSize + 1];
+        std::memset(cursor, ' ', kHiscoreNameSize);
+        cursor[kHiscoreNameSize] = '\0';
+        cursor[std::clamp(static_cast<int>(g_nameEntryCursor), 0, kHiscoreNameSize - 1)] = '#';
+        DrawTextBig(cursor, TEXT_CENTRE, kHeadingY + 2 * kLineGap, 5);
+    }
+}
+
+}  // namespace
+
+bool ProfileGameEnded()
+{
+    return IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) &&
+           !DemoRunning();
+}
+
+void RecordProfileGameStatistics()
+{
+    const int n = g_currentProfile;
+    const Player& p = CurrentPlayer();
+    const bool onePlayer = g_gameMode == MODE_ONE_PLAYER;
+    // LATER(g_playTimeAdded): the profile's own flag says whether the play time is in.
+    if (!g_endGameForGame.profilePlayTimeSent && g_callAddProfilePlayTime) {
+        g_callAddProfilePlayTime(n, g_playStopTicks, g_playStartTicks, g_pausedPlayTime);
+        g_endGameForGame.profilePlayTimeSent = 1;
+    }
+    if (onePlayer) {
+        if (g_callRecordProfileHighScore) {
+            g_callRecordProfileHighScore(n, p.score);
+        }
+        if (g_callRecordProfileStormScore) {
+            g_callRecordProfileStormScore(n, p.stormScore);
+        }
+        if (g_callAddProfileBonusLevels) {
+            g_callAddProfileBonusLevels(n, g_session.perfectBonusLevels, g_session.bonusLevelsPlayed);
+        }
+        if (g_callCheckBonusLevelShield) {
+            g_callCheckBonusLevelShield(n);
+        }
+        if (g_callRecordProfileLevelTime) {
+            g_callRecordProfileLevelTime(n, g_fastestLevelTime);
+        }
+        if (g_callRecordProfileStormTime) {
+            g_callRecordProfileStormTime(n, g_fastestMeteorStormTime);
+        }
+        if (g_callRecordProfileLevelReached) {
+            g_callRecordProfileLevelReached(n, p.level);
+        }
+        if (g_callAddProfileLevelsPlayed) {
+            g_callAddProfileLevelsPlayed(n, g_levelsPlayedThisGame);
+        }
+        g_levelsPlayedThisGame = 0;
+        if (p.level > 1 && g_callAddProfileGamesPlayed) {
+            g_callAddProfileGamesPlayed(n);
+        }
+        if (p.level > 25 && g_callRecordProfileHitPercent) {
+            g_callRecordProfileHitPercent(n, HitPercentOf(p));
+        }
+        if (g_callRecordProfileRank) {
+            g_callRecordProfileRank(n, p.rank);
+        }
+    } else if (g_callRecordProfileTimeTrialScore) {
+        g_callRecordProfileTimeTrialScore(n, p.score);
+    }
+    if (g_callAddProfileShotsFired) {
+        g_callAddProfileShotsFired(n, g_session.shotsFiredTotal);
+    }
+    g_session.shotsFiredTotal = 0;
+    if (g_callAddProfileHits) {
+        g_callAddProfileHits(n, g_session.aliensKilled);
+    }
+    g_session.aliensKilled = 0;
+    // LATER(g_mostMoneyThisGame): RecordProfileMoney with the most credits held this game.
+}
+
+void EndGame()
+{
+    SysSetFrameRate(kNormalFrameRate);
+    // LATER(g_titleEntered): the title counts as entered.
+    g_backgroundZone = kBackgroundZoneAfterGame;
+
+    RecordGameLogEntry(CurrentPlayer(), g_levelFrameCount);
+    ResetWaveCounters();
+
+    ReleaseEscortsOf(0);
+    ReleaseEscortsOf(1);
+
+    if (g_gameMode == MODE_TIME_TRIAL) {
+        // The pace goes back with the difficulty it belongs to.
+        g_settings.difficulty = g_difficultyBeforeTimeTrial;
+        g_settings.difficultyPace = g_difficultyPaceBeforeTimeTrial;
+    }
+
+    ResetHiscorePlaces();
+    // LATER(g_shopLeftOnce): the shop counts as left once (a save from here on uses one of the profile's).
+
+    EndShieldAndScoop();
+    SysStopAllSound();
+    SysResumeAudio();
+
+    if (!DemoRunning()) {
+        StampGameStop();
+        g_playStartTicks = g_gameStartTime;
+        g_playStopTicks = g_gameStopTime;
+        if (!g_settingsPlayTimeAdded) {
+            g_settings.totalPlayTime += std::max<int64_t>(0, PlayTicks());
+            g_settingsPlayTimeAdded = 1;
+        }
+        if (ProfileGameEnded()) {
+            RecordProfileGameStatistics();
+        }
+    }
+
+    PrepareTally(0, 0);
+    PrepareTally(1, 1);
+    g_gameOverNextPage = 0;
+    g_gameOverPageStart = static_cast<int32_t>(g_nowMs);
+    g_gameOverPageMs = kTallyFirstPageMs;
+    g_tallyPage = 1;
+    PlayHiscoreMusic();
+    g_hallOfFameMusicOn = 1;
+    SetInputLock();
+    g_idleDeadline = g_nowMs + kEndGameIdleMs;
+    g_gameState = GS_GAME_OVER;
+    ResetStarfield();
+    // LATER(g_promotionPlanetOn): the promotion planet is hidden.
+    g_timeTrialEndMs = kDeadlineOff;
+}
+
+void OpenNameEntry()
+{
+    EmptyName();
+    g_gameState = GS_HISCORE_ENTRY;
+    g_screenCallback = RunHiscoreEntryScreen;
+    ResetDrawQueues();
+}
+
+void RunHiscoreEntryScreen()
+{
+    // The screen stays installed until the title replaces it; once the
+    // entry is over it must not take keys any more.
+    const bool entering =
+        g_gameState == GS_HISCORE_ENTRY || (g_gameState == GS_PAUSED && g_pausedState == GS_HISCORE_ENTRY);
+    if (!entering) {
+        return;
+    }
+    bool confirm = false;
+    if (ProfileGameEnded()) {
+        TakeProfileName();
+        confirm = true;
+    } else {
+        if (g_gameState != GS_PAUSED && RandInt(0, 100) < kFireworkChance) {
+            LaunchFirework();
+            PlaySample(g_effectSamples[SFX_EXPLO3], -1, RandInt(30, 100), g_panByX[kScreenWidth / 2]);
+        }
+        Typing();
+        confirm = g_demoExitGuard < 1 && SysKeyPressedOnce(GK_RETURN);
+    }
+    if (confirm) {
+        Confirm();
+    } else if (g_demoExitGuard < 1 && SysKeyPressedOnce(GK_ESCAPE)) {
+        if (g_callReturnToTitle) {
+            g_callReturnToTitle();
+        } else {
+            LeaveNameEntry();
+        }
+        return;
+    }
+    if (g_gameState == GS_HISCORE_ENTRY) {
+        DrawNameEntry();
+    }
+}

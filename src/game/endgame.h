@@ -1,0 +1,44 @@
+// The end of a game: the bookkeeping when the last life is gone (play time,
+// the profile's statistics, the game log's last entry, the tally), and the
+// hiscore name entry that follows the tally when someone placed. The tally
+// itself is game/tally.h; the tables are persist/hiscores.h.
+#pragma once
+
+#include <cstdint>
+
+// ---- Reset for each game
+struct EndGameForGame {
+    // The game's play time is in the settings' total.
+    uint8_t settingsPlayTimeAdded = 0;
+    // The game's play time went to the profile: the game end and the
+    // statistics after the tally both offer it.
+    uint8_t profilePlayTimeSent = 0;
+    bool operator==(const EndGameForGame&) const = default;
+};
+extern EndGameForGame g_endGameForGame;
+extern uint8_t& g_settingsPlayTimeAdded;
+void ResetEndGameForGame();
+
+// ---- Kept for the whole program
+// The hiscore music of a game's end plays; a new game hands back to the
+// title's music first.
+extern uint8_t g_hallOfFameMusicOn;
+
+inline constexpr uint32_t kEndGameIdleMs = 120000;
+inline constexpr int kNameEntryGuardFrames = 100;
+inline constexpr int kBackspaceGuardFrames = 8;
+// Positions 0..28 take typed characters; the last stays blank.
+inline constexpr int kMaxTypedNameLength = 29;
+
+// The game is over: bookkeeping, then the tally's first page.
+void EndGame();
+// A profile that plays one player or the time trial, outside the demo: the
+// games whose statistics count.
+bool ProfileGameEnded();
+// The profile's statistics and records of the game; the counters handed
+// over are cleared.
+void RecordProfileGameStatistics();
+// The name entry of the current player: an empty name and GS_HISCORE_ENTRY.
+void OpenNameEntry();
+// The screen routine of GS_HISCORE_ENTRY: typing, confirming, drawing.
+void RunHiscoreEntryScreen();

@@ -1,0 +1,292 @@
+#include "game/tally.h"
+
+#include "core/bursts.h"
+#include "core/frameroutines.h"
+#include "core/gamestate.h"
+#include "core/pictures.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "engine/drawqueues.h"
+#include "engine/random.h"
+#include "engine/starfield.h"
+#include "game/endgame.h"
+#include "game/newgame.h"
+#include "persist/hiscores.h"
+#include "persist/profiles.h"
+#include "platform/input.h"
+#include "platform/window.h"
+#include "playfield/control.h"
+#include "playfield/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+const std::array<int64_t, kTallyRanks> g_tallyRankPoints = {
+    20000,    30000,    40000,    50000,    60000,    70000,    80000,    90000,     // 0..7
+    100000,   200000,   300000,   400000,   500000,   600000,   700000,   800000,    // 8..15
+    1000000,  2000000,  3000000,  4000000,  5000000,                                 // 16..20
+    10000000, 10000000, 10000000, 10000000, 10000000, 10000000, 10000000, 10000000,  // 21..28
+    10000000, 10000000, 50000000,                                                    // 29..31
+};
+
+std::array<TallyEntry, 2> g_tally{};
+int32_t g_tallyPage = 1;
+int32_t g_gameOverNextPage = 0;
+int32_t g_gameOverPageStart = 0;
+int32_t g_tallyStepMs = 0;
+int32_t g_tallyStepAt = 0;
+int32_t g_tallyCounting = 0;
+int32_t g_gameOverPageMs = 30000;
+TallyForGame g_tallyForGame;
+int32_t& g_gameOverTallyDone = g_tallyForGame.gameOverTallyDone;
+
+void ResetTallyForGame() { g_tallyForGame = TallyForGame{}; }
+
+namespace {
+
+constexpr int32_t kCashLastDelay = 300;
+constexpr int32_t kCashDelay = 100;
+constexpr int32_t kRankDelay = 300;
+constexpr int32_t kPerfectDelay = 150;
+constexpr int32_t kHitDelay = 75;
+constexpr int32_t kCategoryEndDelay = 300;
+constexpr int32_t kIdleDelay = 500;
+constexpr int32_t kNoStepDelay = 1000;
+
+int TallyPlayers() { return g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? 2 : 1; }
+
+// One step of one entry: the delay it asks for, or 0 when it had nothing
+// left to count.
+int32_t StepEntry(TallyEntry& t)
+{
+    if (t.cashLeft > 0) {
+        int32_t chunk = 10000000;
+        while (chunk > t.cashLeft) {
+            chunk /= 10;
+        }
+        t.cashLeft -= chunk;
+        const int64_t points = kCashPointsPerCredit * chunk;
+        t.cashPoints += points;
+        t.totalPoints += points;
+        return t.cashLeft == 0 ? kCashLastDelay : kCashDelay;
+    }
+    if (t.rankStepsLeft > 0) {
+        // A damaged saved game can carry a rank past the table.
+        const size_t step = static_cast<size_t>(std::clamp<int64_t>(t.rankStepsCounted, 0, kTallyRanks - 1));
+        const int64_t points = g_tallyRankPoints[step];
+        t.rankStepsCounted += 1;
+        t.rankStepsLeft -= 1;
+        t.rankPoints += points;
+        t.totalPoints += points;
+        return kRankDelay;
+    }
+    if (t.perfectsLeft > 0) {
+        t.perfectsCounted += 1;
+        t.perfectsLeft -= 1;
+        t.perfectPoints += kPerfectPoints;
+        t.totalPoints += kPerfectPoints;
+        return t.perfectsLeft == 0 ? kCategoryEndDelay : kPerfectDelay;
+    }
+    if (t.hitShown != t.hitPercent) {
+        t.hitShown += 1;
+        t.hitPoints += kHitPercentPoints;
+        t.totalPoints += kHitPercentPoints;
+        return t.hitShown == t.hitPercent ? kCategoryEndDelay : kHitDelay;
+    }
+    return 0;
+}
+
+void ArmRingsPage()
+{
+    const float cx = kScreenWidth / 2.0f;
+    const float cy = kScreenHeight / 2.0f;
+    for (int i = 0; i < kBurstSprites; ++i) {
+        BurstSprite& s = g_burstSprites[static_cast<size_t>(i)];
+        s.active = 1;
+        s.picture = g_texGameover;
+        s.size = 20.0f / static_cast<float>(std::pow(1.5, i));
+        s.height = 1.0f;
+        s.x = cx;
+        s.y = cy;
+        s.alpha = static_cast<float>(std::max(0, 255 - 25 * i));
+        s.red = RandInt(0, 255);
+        s.green = RandInt(0, 255);
+        s.blue = RandInt(0, 255);
+    }
+    BurstSprite& skull = g_burstSprites[0];
+    skull.picture = g_texSkalle;
+    skull.red = skull.green = skull.blue = 255;
+    skull.alpha = 255.0f;
+    BurstSprite& white = g_burstSprites[1];
+    white.red = white.green = white.blue = 255;
+}
+
+void SkipWithSpace()
+{
+    Player& p0 = g_players[0];
+    if (!SysKeyDown(GK_SPACE) || g_inputLock != 0) {
+        p0.fireReleased = 1;
+        return;
+    }
+    if (!p0.fireReleased) {
+        return;
+    }
+    const int players = TallyPlayers();
+    do {
+        g_tallyCounting = StepTally(players) ? 1 : 0;
+    } while (g_tallyCounting);
+    SetInputLock();
+    g_gameOverNextPage = 1;
+    p0.fireReleased = 0;
+}
+
+// True when the frame ends here.
+bool RunPages()
+{
+    if (g_gameOverNextPage) {
+        g_gameOverNextPage = 0;
+        // LATER(g_attractAdvance): the attract pages do not advance meanwhile.
+        ResetStarfield();
+        g_gameOverPageStart = static_cast<int32_t>(g_nowMs);
+        ArmRingsPage();
+        g_tallyPage += 1;
+        if (g_tallyPage <= 2) {
+            g_gameOverPageMs = kTallyPageMs;
+            return true;
+        }
+        g_players[0].score += g_tally[0].totalPoints;
+        if (TallyPlayers() == 2) {
+            g_players[1].score += g_tally[1].totalPoints;
+        }
+        g_screenCallback = g_callRunBlankScreen;
+        g_tallyPage = 1;
+        g_gameOverTallyDone = 1;
+        ResetDrawQueues();
+        return true;
+    }
+    const uint32_t since = g_nowMs - static_cast<uint32_t>(g_gameOverPageStart);
+    if (since > static_cast<uint32_t>(g_gameOverPageMs)) {
+        SetInputLock();
+        g_gameOverNextPage = 1;
+    }
+    ResetDrawQueues();
+    if (g_tallyPage == 1) {
+        g_screenCallback = g_callRunGameBonusesScreen;
+    } else {
+        g_screenCallback =
+            g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_callRunDuelResultScreen : g_callRunGameOverRingsScreen;
+    }
+    return false;
+}
+
+}  // namespace
+
+void PrepareTally(int slot, int player)
+{
+    if (slot < 0 || slot >= static_cast<int>(g_tally.size()) || player < 0 || player >= kPlayerSlots) {
+        return;
+    }
+    g_tallyStepAt = static_cast<int32_t>(g_nowMs);
+    Player& p = g_players[static_cast<size_t>(player)];
+    TallyEntry& t = g_tally[static_cast<size_t>(slot)];
+    t = TallyEntry{};
+    t.cashLeft = std::max(0, p.money);
+    t.rankStepsLeft = std::clamp(p.rank, 0, kTallyRanks);
+    t.perfectsLeft =
+        std::isfinite(p.bonusLevelCount) ? static_cast<int32_t>(std::clamp(p.bonusLevelCount, 0.0f, 1.0e6f)) : 0;
+    if (p.shotsFired == 0) {
+        p.shotsFired = 1;
+    }
+    const double percent = static_cast<double>(p.hits) / static_cast<double>(p.shotsFired) * 100.0;
+    t.hitPercent = std::isfinite(percent) ? static_cast<int32_t>(std::clamp(percent, 0.0, 100.0)) : 0;
+}
+
+bool StepTally(int players)
+{
+    g_tallyStepMs = kNoStepDelay;
+    bool stepped = false;
+    const int count = std::clamp(players, 0, static_cast<int>(g_tally.size()));
+    for (int i = 0; i < count; ++i) {
+        const int32_t delay = StepEntry(g_tally[static_cast<size_t>(i)]);
+        if (delay > 0) {
+            stepped = true;
+            g_tallyStepMs = std::min(g_tallyStepMs, delay);
+        } else {
+            g_tallyStepMs = std::min(g_tallyStepMs, kIdleDelay);
+        }
+    }
+    return stepped;
+}
+
+void RunGameOver()
+{
+    // F7 is the frame's common step: a second one here took two pictures.
+    SkipWithSpace();
+    if (!g_gameOverTallyDone) {
+        RunPages();
+        return;
+    }
+
+    // LATER(g_attractPageStart): the hall of fame shows first, at now - 10,000 for 5,000 ms.
+    g_session.hallOfFameTable = g_gameMode == MODE_TIME_TRIAL ? kTimeTrialTable : g_settings.difficulty;
+
+    if (ProfileGameEnded()) {
+        // The best score takes the tally's bonus whether or not the game placed.
+        Player& p = CurrentPlayer();
+        if (g_gameMode == MODE_ONE_PLAYER && g_callRecordProfileHighScore) {
+            g_callRecordProfileHighScore(g_currentProfile, p.score);
+        }
+        if (g_gameMode == MODE_TIME_TRIAL && g_callRecordProfileTimeTrialScore) {
+            g_callRecordProfileTimeTrialScore(g_currentProfile, p.score);
+        }
+    }
+
+    bool placed = false;
+    if (!g_autoplay) {
+        if (TallyPlayers() == 2) {
+            placed = FindHiscorePlaces(1);
+            placed = FindHiscorePlaces(0) || placed;
+        } else {
+            placed = FindHiscorePlaces(0);
+        }
+    }
+    if (placed && !DemoRunning()) {
+        if (DecodeHiscores()) {
+            for (int p = 0; p < kHiscorePlayers; ++p) {
+                ClearStormTableNewFlags(p);
+            }
+            for (int p = 0; p < kHiscorePlayers; ++p) {
+                if (g_gameMode == MODE_TIME_TRIAL) {
+                    ClearTimeTrialNewFlags(p);
+                } else {
+                    ClearModeTableNewFlags(p);
+                }
+            }
+            EncodeHiscores();
+        }
+        int current = -1;
+        for (int p = 0; p < kHiscorePlayers && current < 0; ++p) {
+            current = g_hiscorePlacePlayer[p];
+        }
+        for (int p = 0; p < kHiscorePlayers && current < 0; ++p) {
+            current = g_stormHiscorePlacePlayer[p];
+        }
+        g_currentPlayer = std::max(0, current);
+        OpenNameEntry();
+        if (ProfileGameEnded()) {
+            RecordProfileGameStatistics();
+        }
+        ClearHiscoreWorkCopy();
+        return;
+    }
+
+    g_gameState = GS_MAIN_MENU;
+    // LATER(g_titleEntered): the title is entered.
+    g_screenCallback = g_callRunTitleScreen;
+    ConfineMouseUnlessWindowed();
+    ResetDrawQueues();
+    ResetStarfield();
+    SetInputLock();
+    // LATER(g_attractAdvance): the attract pages move on at the next frame.
+    ClearHiscoreWorkCopy();
+}

@@ -1,0 +1,516 @@
+#include "persist/hiscores.h"
+
+#include "core/session.h"
+#include "core/settings.h"
+#include "engine/debuglog.h"
+#include "engine/text.h"
+#include "engine/timestamps.h"
+#include "engine/weblinks.h"
+#include "persist/profiles.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/version.h"
+#include "playfield/player.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+// ---- Whole program
+uint8_t g_hiscoreImage[kHiscoreStreamRoom];
+size_t g_hiscoreImageLen = 0;
+uint8_t g_hiscoreRaw[kHiscoreImageSize];
+size_t g_hiscoreRawLen = 0;
+HiscoreTables g_hiscoreTables;
+HiscoreLog g_hiscoreLogs[kLoggedTables];
+int64_t g_topScore = 0;
+int64_t g_playStartTicks = 0;
+int64_t g_playStopTicks = 0;
+
+// ---- Each game end
+int32_t g_hiscorePlace[kHiscorePlayers] = {-1, -1, -1, -1};
+int32_t g_hiscorePlacePlayer[kHiscorePlayers] = {-1, -1, -1, -1};
+int32_t g_stormHiscorePlace[kHiscorePlayers] = {-1, -1, -1, -1};
+int32_t g_stormHiscorePlacePlayer[kHiscorePlayers] = {-1, -1, -1, -1};
+int32_t g_hiscoreTableOfPlayer[kHiscorePlayers] = {kTableDone, kTableDone, kTableDone, kTableDone};
+char g_nameEntry[kHiscoreNameSize + 1] = {};
+int32_t g_nameEntryCursor = 0;
+int32_t g_nameEntryPlayer = -1;
+
+namespace {
+
+constexpr const char* kWriteErrorTitle = "Valkoren v" VALKOREN_VERSION;
+constexpr char kMagic[4] = {'V', 'A', 'L', 'X'};
+constexpr size_t kPathSize = 1200;
+
+// Writes wait for the load, so that nothing replaces a file before it was
+// read; a file the load refused is renamed aside before the first write.
+bool s_loaded = false;
+bool s_fileRefused = false;
+
+bool HiscorePath(char* out, size_t size) { return GameUserPath(out, static_cast<unsigned>(size), kHiscoreFileName); }
+
+bool ValidPlayer(int player) { return player >= 0 && player < kHiscorePlayers; }
+
+void BlankEntry(HiscoreEntry& e)
+{
+    std::memset(&e, 0, sizeof e);
+    std::memset(e.name, ' ', sizeof e.name);
+}
+
+HiscoreEntry* AllTables(int table) { return HiscoreTable(table); }
+
+bool NameByteDrawable(char c) { return c == ' ' || c == '0' || BigFontGlyph(c) != 0; }
+
+bool DateInCalendar(const DateRecord& d)
+{
+    if (d.year == 0) {
+        return true;
+    }
+    static constexpr uint16_t kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= kDays[d.month - 1] && d.dayOfWeek <= 6 &&
+           d.hour <= 23 && d.minute <= 59 && d.second <= 59 && d.milliseconds <= 999;
+}
+
+bool EntryInRange(const HiscoreEntry& e)
+{
+    return e.score >= 0 && e.gameDuration >= 0 && e.shotsFired >= 0 && e.hits >= 0 && e.profileId >= 0 &&
+           e.timedPowerSeconds >= 0 && e.rank >= 0 && e.rank <= kMaxHiscoreRank && e.level >= 0 &&
+           (e.isNew == 0 || e.isNew == 1);
+}
+
+// Renames a refused file to path + suffix (or + suffix + a digit), never
+// replacing anything.
+bool SetRefusedFileAside(const char* path)
+{
+    char target[kPathSize + 16];
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt == 0) {
+            std::snprintf(target, sizeof target, "%s%s", path, kHiscoreRefusedSuffix);
+        } else {
+            std::snprintf(target, sizeof target, "%s%s%d", path, kHiscoreRefusedSuffix, attempt);
+        }
+        if (SysRenameNoReplace(path, target)) {
+            WriteDebugLogF("Hiscores: %s was renamed to %s\r\n", path, target);
+            return true;
+        }
+        if (SysProbePath(target) == SYS_PATH_MISSING) {
+            break;
+        }
+    }
+    WriteDebugLogF("Hiscores: %s could not be renamed aside\r\n", path);
+    return false;
+}
+
+// The entries from place down move one down (the last falls out) and the
+// new one takes the place.
+void InsertEntry(HiscoreEntry* table, int place, const HiscoreEntry& entry)
+{
+    for (int i = kHiscoreEntries - 1; i > place; --i) {
+        table[i] = table[i - 1];
+    }
+    table[place] = entry;
+}
+
+HiscoreEntry EntryFor(const Player& p, const char* name, int64_t score)
+{
+    HiscoreEntry e;
+    BlankEntry(e);
+    for (int i = 0; i < kHiscoreNameSize; ++i) {
+        const char c = name[i];
+        e.name[i] = (c == '_' || c == '\0') ? ' ' : c;
+        if (c == '\0') {
+            break;
+        }
+    }
+    e.timedPowerSeconds = std::max(0, p.powerSeconds);
+    e.score = score;
+    e.rank = std::clamp(p.rank, 0, kMaxHiscoreRank);
+    e.level = std::max(0, p.levelShown);
+    e.isNew = 1;
+    e.gameDuration = std::max<int64_t>(0, g_playStopTicks - g_pausedPlayTime - g_playStartTicks);
+    e.shotsFired = std::max(0, p.shotsFired);
+    e.hits = std::max(0, p.hits);
+    e.profileId = std::max<int64_t>(0, p.profileId);
+    SysGetSystemTime(&e.date);
+    return e;
+}
+
+// The first index whose score the given one reaches, kHiscoreEntries when
+// none: an equal score goes above the entry it equals.
+int PlaceIn(const HiscoreEntry* table, int64_t score)
+{
+    if (score < 1) {
+        return kHiscoreEntries;
+    }
+    for (int i = 0; i < kHiscoreEntries; ++i) {
+        if (score >= table[i].score) {
+            return i;
+        }
+    }
+    return kHiscoreEntries;
+}
+
+void ClearNewFlags(int table)
+{
+    HiscoreEntry* entries = AllTables(table);
+    for (int i = 0; i < kHiscoreEntries; ++i) {
+        entries[i].isNew = 0;
+    }
+}
+
+void ApplyProfileIdChanges()
+{
+    if (g_profileIdChangeCount <= 0 || !DecodeHiscores()) {
+        ClearHiscoreWorkCopy();
+        return;
+    }
+    int changed = 0;
+    const int pairs = std::min(g_profileIdChangeCount, kMaxProfiles);
+    for (int t = 0; t < kHiscoreTableCount; ++t) {
+        HiscoreEntry* table = AllTables(t);
+        for (int i = 0; i < kHiscoreEntries; ++i) {
+            for (int k = 0; k < pairs; ++k) {
+                if (table[i].profileId == g_profileIdChanges[k].oldId && table[i].profileId != 0) {
+                    table[i].profileId = g_profileIdChanges[k].newId;
+                    ++changed;
+                    break;
+                }
+            }
+        }
+    }
+    if (changed == 0) {
+        ClearHiscoreWorkCopy();
+        return;
+    }
+    WriteDebugLogF("Hiscores: %d entries took the new ids of upgraded profiles\r\n", changed);
+    if (EncodeHiscores()) {
+        WriteHiscoreFile();
+    }
+}
+
+}  // namespace
+
+void ResetHiscorePlaces()
+{
+    for (int p = 0; p < kHiscorePlayers; ++p) {
+        g_hiscorePlace[p] = -1;
+        g_hiscorePlacePlayer[p] = -1;
+        g_stormHiscorePlace[p] = -1;
+        g_stormHiscorePlacePlayer[p] = -1;
+        g_hiscoreTableOfPlayer[p] = kTableDone;
+    }
+    g_nameEntryPlayer = -1;
+}
+
+HiscoreEntry* HiscoreTable(int table)
+{
+    if (table == kTimeTrialTable) {
+        return g_hiscoreTables.timeTrial;
+    }
+    if (table < 0 || table > kStormTable) {
+        table = DIFFICULTY_NORMAL;
+    }
+    return g_hiscoreTables.tables[table];
+}
+
+int ModeHiscoreTable()
+{
+    if (g_gameMode == MODE_TIME_TRIAL) {
+        return kTimeTrialTable;
+    }
+    return std::clamp(static_cast<int>(g_settings.difficulty), 0, static_cast<int>(DIFFICULTY_ACE));
+}
+
+void ClearHiscoreWorkCopy()
+{
+    std::memset(&g_hiscoreTables, 0, sizeof g_hiscoreTables);
+    for (HiscoreLog& log : g_hiscoreLogs) {
+        log.fill(GameLogEntry{});
+    }
+}
+
+bool DecodeHiscores()
+{
+    std::memset(g_hiscoreRaw, 0, sizeof g_hiscoreRaw);
+    uLongf plainSize = static_cast<uLongf>(sizeof g_hiscoreRaw);
+    const int zrc = g_hiscoreImageLen > 0
+                        ? uncompress(g_hiscoreRaw, &plainSize, g_hiscoreImage, static_cast<uLong>(g_hiscoreImageLen))
+                        : Z_DATA_ERROR;
+    if (zrc != Z_OK) {
+        g_hiscoreRawLen = 0;
+        std::memset(g_hiscoreRaw, 0, sizeof g_hiscoreRaw);
+        ClearHiscoreWorkCopy();
+        return false;
+    }
+    g_hiscoreRawLen = plainSize;
+    std::memcpy(&g_hiscoreTables, g_hiscoreRaw, sizeof g_hiscoreTables);
+    std::memcpy(static_cast<void*>(g_hiscoreLogs), g_hiscoreRaw + kHiscoreLogsOffset, sizeof g_hiscoreLogs);
+    return true;
+}
+
+bool EncodeHiscores()
+{
+    std::memset(g_hiscoreRaw, 0, sizeof g_hiscoreRaw);
+    std::memcpy(g_hiscoreRaw, &g_hiscoreTables, sizeof g_hiscoreTables);
+    std::memcpy(g_hiscoreRaw + kHiscoreLogsOffset, static_cast<const void*>(g_hiscoreLogs), sizeof g_hiscoreLogs);
+    ClearHiscoreWorkCopy();
+    // The room is zlib's bound for the image, so only zlib's own failure
+    // (memory) can stop it; the previous image stays then.
+    static uint8_t stream[kHiscoreStreamRoom];
+    uLongf length = static_cast<uLongf>(sizeof stream);
+    const int zrc = compress(stream, &length, g_hiscoreRaw, static_cast<uLong>(kHiscoreImageSize));
+    std::memset(g_hiscoreRaw, 0, sizeof g_hiscoreRaw);
+    if (zrc != Z_OK) {
+        WriteDebugLogF("Hiscores: the tables could not be compressed (zlib %d), the previous ones are kept\r\n", zrc);
+        return false;
+    }
+    std::memcpy(g_hiscoreImage, stream, length);
+    g_hiscoreImageLen = length;
+    return true;
+}
+
+void ResetHiscoreTables()
+{
+    ClearHiscoreWorkCopy();
+    for (int t = 0; t < kHiscoreTableCount; ++t) {
+        HiscoreEntry* table = HiscoreTable(t);
+        for (int i = 0; i < kHiscoreEntries; ++i) {
+            BlankEntry(table[i]);
+        }
+    }
+    g_hiscoreTables.tail = 0;
+    EncodeHiscores();
+}
+
+int ValidateHiscoreTables()
+{
+    int blanked = 0;
+    int namesMended = 0;
+    for (int t = 0; t < kHiscoreTableCount; ++t) {
+        HiscoreEntry* table = HiscoreTable(t);
+        for (int i = 0; i < kHiscoreEntries; ++i) {
+            HiscoreEntry& e = table[i];
+            if (!EntryInRange(e)) {
+                BlankEntry(e);
+                ++blanked;
+                continue;
+            }
+            bool mended = false;
+            for (char& c : e.name) {
+                if (!NameByteDrawable(c)) {
+                    c = ' ';
+                    mended = true;
+                }
+            }
+            namesMended += mended ? 1 : 0;
+            if (!DateInCalendar(e.date)) {
+                e.date = DateRecord{};
+            }
+        }
+    }
+    if (blanked > 0 || namesMended > 0) {
+        WriteDebugLogF("Hiscores: %d entries out of range were blanked, %d names had bytes the font cannot draw\r\n",
+                       blanked, namesMended);
+    }
+    return blanked;
+}
+
+void LoadHiscoreFile()
+{
+    s_loaded = true;
+    s_fileRefused = false;
+    char path[kPathSize];
+    const bool havePath = HiscorePath(path, sizeof path);
+    const SysPathKind kind = havePath ? SysProbePath(path) : SYS_PATH_MISSING;
+    if (kind == SYS_PATH_MISSING) {
+        ResetHiscoreTables();
+        ApplyProfileIdChanges();
+        return;
+    }
+    std::vector<uint8_t> file;
+    const bool read = kind == SYS_PATH_FILE && SysReadDiskFilePrefix(path, kHiscoreStreamRoom, file);
+    if (!read || !TakeHiscoreImage(file.data(), file.size())) {
+        WriteDebugLogF("Hiscores: %s is damaged or foreign (%zu bytes read, %zu decoded), fresh tables are used\r\n",
+                       path, file.size(), g_hiscoreRawLen);
+        s_fileRefused = true;
+    }
+    ApplyProfileIdChanges();
+}
+
+bool TakeHiscoreImage(const uint8_t* stream, size_t size)
+{
+    bool accepted = false;
+    if (stream && size > 0 && size <= sizeof g_hiscoreImage) {
+        std::memcpy(g_hiscoreImage, stream, size);
+        g_hiscoreImageLen = size;
+        if (DecodeHiscores()) {
+            accepted = g_hiscoreRawLen == kOldHiscoreImageSize ||
+                       (g_hiscoreRawLen == kHiscoreImageSize && std::memcmp(g_hiscoreRaw, kMagic, 4) == 0);
+        }
+    }
+    if (!accepted) {
+        const size_t decoded = g_hiscoreRawLen;
+        ResetHiscoreTables();
+        g_hiscoreRawLen = decoded;
+        return false;
+    }
+    ValidateHiscoreTables();
+    EncodeHiscores();
+    return true;
+}
+
+bool WriteHiscoreFile()
+{
+    if (!s_loaded) {
+        WriteDebugLog("Hiscores: not written, they were not loaded yet\r\n");
+        return false;
+    }
+    if (!DecodeHiscores()) {
+        WriteDebugLog("Hiscores: not written, the tables in memory do not decode\r\n");
+        return false;
+    }
+    g_hiscoreTables.tail = 0;
+    std::memcpy(g_hiscoreTables.magic, kMagic, sizeof kMagic);
+    g_hiscoreTables.zero4[0] = 0;
+    if (!EncodeHiscores()) {
+        return false;
+    }
+    char path[kPathSize];
+    if (!HiscorePath(path, sizeof path)) {
+        return false;
+    }
+    EnsureUserFolder();
+    if (s_fileRefused) {
+        if (SysProbePath(path) != SYS_PATH_MISSING && !SetRefusedFileAside(path)) {
+            WriteDebugLog("Hiscores: not written, the refused file could not be kept aside\r\n");
+            return false;
+        }
+        s_fileRefused = false;
+    }
+    if (SysWriteFileAtomic(path, g_hiscoreImage, g_hiscoreImageLen)) {
+        return true;
+    }
+    WriteDebugLogF("Could not write the hiscore file %s\r\n", path);
+    SysErrorBox(kWriteErrorTitle, kHiscoreWriteError);
+    return false;
+}
+
+void LoadTopScore()
+{
+    g_topScore = DecodeHiscores() ? std::max<int64_t>(0, HiscoreTable(ModeHiscoreTable())[0].score) : 0;
+    ClearHiscoreWorkCopy();
+}
+
+void TrackTopScore() { g_topScore = std::max({g_topScore, g_players[0].score, g_players[1].score}); }
+
+bool FindHiscorePlaces(int player)
+{
+    g_nameEntryCursor = 0;
+    if (!ValidPlayer(player)) {
+        return false;
+    }
+    // A place of an earlier lookup would be inserted at a shifted index.
+    g_hiscorePlace[player] = -1;
+    g_hiscorePlacePlayer[player] = -1;
+    g_stormHiscorePlace[player] = -1;
+    g_stormHiscorePlacePlayer[player] = -1;
+    if (!DecodeHiscores()) {
+        return false;
+    }
+    const Player& p = g_players[static_cast<size_t>(player)];
+    bool stormPlaced = false;
+    const int stormPlace = PlaceIn(HiscoreTable(kStormTable), p.stormScore);
+    if (stormPlace < kHiscoreEntries) {
+        g_stormHiscorePlace[player] = stormPlace;
+        g_stormHiscorePlacePlayer[player] = player;
+        stormPlaced = true;
+    }
+    const int table = ModeHiscoreTable();
+    if (table != kTimeTrialTable) {
+        g_hiscoreTableOfPlayer[player] = table;
+    }
+    const int place = PlaceIn(HiscoreTable(table), p.score);
+    ClearHiscoreWorkCopy();
+    if (place >= kHiscoreEntries) {
+        return table == kTimeTrialTable ? false : stormPlaced;
+    }
+    g_hiscorePlace[player] = place;
+    g_hiscorePlacePlayer[player] = player;
+    return true;
+}
+
+bool InsertHiscorePlaces(int player, const char* name, bool* stormPlaced, int* modeTable)
+{
+    *stormPlaced = false;
+    *modeTable = -1;
+    if (!ValidPlayer(player) || !DecodeHiscores()) {
+        return false;
+    }
+    for (int q = 0; q < kHiscorePlayers; ++q) {
+        if (g_stormHiscorePlacePlayer[q] != player || g_stormHiscorePlace[q] < 0 ||
+            g_stormHiscorePlace[q] >= kHiscoreEntries) {
+            continue;
+        }
+        const Player& p = g_players[static_cast<size_t>(q)];
+        InsertEntry(HiscoreTable(kStormTable), g_stormHiscorePlace[q], EntryFor(p, name, p.stormScore));
+        g_stormHiscorePlace[q] = -1;
+        *stormPlaced = true;
+    }
+    const bool timeTrial = g_gameMode == MODE_TIME_TRIAL;
+    for (int q = 0; q < kHiscorePlayers; ++q) {
+        const int place = g_hiscorePlace[q];
+        if (place < 0 || place >= kHiscoreEntries || (!timeTrial && g_hiscorePlacePlayer[q] != player)) {
+            continue;
+        }
+        const int table = timeTrial ? kTimeTrialTable : g_hiscoreTableOfPlayer[q];
+        if (table != kTimeTrialTable && (table < 0 || table > DIFFICULTY_ACE)) {
+            continue;
+        }
+        const Player& p = g_players[static_cast<size_t>(q)];
+        InsertEntry(HiscoreTable(table), place, EntryFor(p, name, p.score));
+        if (place == 0) {
+            // The log of the game in first place goes in with its entry, so
+            // a name entry left with ESC keeps the old first place's log.
+            g_hiscoreLogs[table == kTimeTrialTable ? kLoggedTables - 1 : table] = g_gameLog;
+        }
+        g_hiscorePlace[q] = -1;
+        if (table != kTimeTrialTable) {
+            g_hiscoreTableOfPlayer[q] = kTableDone;
+        }
+        *modeTable = table;
+    }
+    return EncodeHiscores();
+}
+
+void ClearModeTableNewFlags(int player)
+{
+    if (ValidPlayer(player) && g_hiscoreTableOfPlayer[player] >= 0 &&
+        g_hiscoreTableOfPlayer[player] <= DIFFICULTY_ACE) {
+        ClearNewFlags(g_hiscoreTableOfPlayer[player]);
+    }
+}
+
+void ClearStormTableNewFlags(int player)
+{
+    if (ValidPlayer(player) && g_stormHiscorePlacePlayer[player] != -1) {
+        ClearNewFlags(kStormTable);
+    }
+}
+
+void ClearTimeTrialNewFlags(int player)
+{
+    if (ValidPlayer(player) && g_hiscorePlacePlayer[player] != -1) {
+        ClearNewFlags(kTimeTrialTable);
+    }
+}
+
+void OpenWebLinkAfterSavingHiscores(const char* address)
+{
+    WriteHiscoreFile();
+    ClearHiscoreWorkCopy();
+    OpenWebLink(address);
+}

@@ -1,0 +1,368 @@
+#include "game/endgame.h"
+
+#include "core/frameroutines.h"
+#include "core/gamestate.h"
+#include "engine/debuglog.h"
+#include "engine/timestamps.h"
+#include "game/framedriver.h"
+#include "game/levelflow.h"
+#include "game/newgame.h"
+#include "game/tally.h"
+#include "persist/hiscores.h"
+#include "persist/profiles.h"
+#include "playfield/control.h"
+
+#include "levelflow_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixture::GameFlow;
+
+// What the profile's statistics were handed: "name:value" per call.
+std::vector<std::string> s_stats;
+void Note(const char* name, int64_t value) { s_stats.push_back(std::string(name) + ":" + std::to_string(value)); }
+
+void InstallStatRecorders()
+{
+    s_stats.clear();
+    g_callAddProfilePlayTime = [](int, int64_t stop, int64_t start, int64_t paused) {
+        Note("PlayTime", stop - start - paused);
+    };
+    g_callRecordProfileHighScore = [](int, int64_t v) { Note("HighScore", v); };
+    g_callRecordProfileStormScore = [](int, int64_t v) { Note("StormScore", v); };
+    g_callRecordProfileTimeTrialScore = [](int, int64_t v) { Note("TimeTrialScore", v); };
+    g_callAddProfileBonusLevels = [](int, int64_t perfect, int64_t) { Note("BonusLevels", perfect); };
+    g_callRecordProfileLevelReached = [](int, int v) { Note("LevelReached", v); };
+    g_callAddProfileLevelsPlayed = [](int, int64_t v) { Note("LevelsPlayed", v); };
+    g_callAddProfileGamesPlayed = [](int) { Note("GamesPlayed", 1); };
+    g_callRecordProfileHitPercent = [](int, int v) { Note("HitPercent", v); };
+    g_callRecordProfileRank = [](int, int v) { Note("Rank", v); };
+    g_callAddProfileShotsFired = [](int, int64_t v) { Note("ShotsFired", v); };
+    g_callAddProfileHits = [](int, int64_t v) { Note("Hits", v); };
+}
+
+void RemoveStatRecorders()
+{
+    g_callAddProfilePlayTime = nullptr;
+    g_callRecordProfileHighScore = nullptr;
+    g_callRecordProfileStormScore = nullptr;
+    g_callRecordProfileTimeTrialScore = nullptr;
+    g_callAddProfileBonusLevels = nullptr;
+    g_callRecordProfileLevelReached = nullptr;
+    g_callAddProfileLevelsPlayed = nullptr;
+    g_callAddProfileGamesPlayed = nullptr;
+    g_callRecordProfileHitPercent = nullptr;
+    g_callRecordProfileRank = nullptr;
+    g_callAddProfileShotsFired = nullptr;
+    g_callAddProfileHits = nullptr;
+}
+
+int Count(const std::string& call) { return static_cast<int>(std::count(s_stats.begin(), s_stats.end(), call)); }
+
+struct GameEnd : GameFlow {
+    void SetUp() override
+    {
+        GameFlow::SetUp();
+        ASSERT_TRUE(EnsureUserFolder());
+        CreateDebugLog();
+        g_profileCount = 0;
+        g_currentProfile = -1;
+        g_playerControlFn = ControlShipHuman;
+        ResetEndGameForGame();
+        LoadHiscoreFile();
+        InstallStatRecorders();
+    }
+    void TearDown() override
+    {
+        RemoveStatRecorders();
+        GameFlow::TearDown();
+    }
+    bool& Key(int gameKey) { return keys[kDefaultKeyScancodes[gameKey]]; }
+    // A press and a release of a key, one name-entry frame each.
+    void Tap(int gameKey)
+    {
+        Key(gameKey) = true;
+        RunHiscoreEntryScreen();
+        Key(gameKey) = false;
+        RunHiscoreEntryScreen();
+    }
+    void TypeText(const std::string& text)
+    {
+        for (char c : text) {
+            Tap(c == ' ' ? GK_SPACE : (c >= '0' && c <= '9') ? GK_0 + (c - '0') : GK_A + (c - 'A'));
+        }
+    }
+    // The game ends and its pages are over: the hand-over frame.
+    void EndAndHandOver()
+    {
+        EndGame();
+        g_gameOverTallyDone = 1;
+        RunGameOver();
+        g_demoExitGuard = 0;
+        RunHiscoreEntryScreen();  // a frame with no key held arms the typing keys
+    }
+    std::vector<HiscoreEntry> Table(int t)
+    {
+        EXPECT_TRUE(DecodeHiscores());
+        std::vector<HiscoreEntry> table(HiscoreTable(t), HiscoreTable(t) + kHiscoreEntries);
+        ClearHiscoreWorkCopy();
+        return table;
+    }
+    static std::string NameOf(const HiscoreEntry& e) { return std::string(e.name, sizeof e.name); }
+    static std::string HisPath() { return std::string(GameUserFolder()) + "/" + kHiscoreFileName; }
+    static std::vector<char> FileBytes()
+    {
+        std::ifstream in(HisPath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        bool profile;
+        int wantStatCalls;  // of the statistics recorded
+    };
+    const Case cases[] = {
+        {"one player", MODE_ONE_PLAYER, false, 0},
+        {"one player with a profile", MODE_ONE_PLAYER, true, 11},
+        {"time trial", MODE_TIME_TRIAL, false, 0},
+        {"time trial with a profile", MODE_TIME_TRIAL, true, 4},
+    };
+    ASSERT_EQ(CreateProfile("PILOT", "", false), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallStatRecorders();
+        ResetEndGameForGame();
+        g_currentProfile = c.profile ? 0 : -1;
+        g_currentPlayer = 0;
+        g_gameMode = c.mode;
+        g_settings.difficulty = DIFFICULTY_NORMAL;
+        g_settings.difficultyPace = 70;
+        g_difficultyBeforeTimeTrial = DIFFICULTY_ACE;
+        g_difficultyPaceBeforeTimeTrial = 80;
+        g_settings.totalPlayTime = 1000;
+        g_gameStartTime = 0;
+        g_pausedPlayTime = 0;
+        g_session.shotsFiredTotal = 40;
+        g_session.aliensKilled = 30;
+        g_levelsPlayedThisGame = 6;
+        g_timeTrialEndMs = g_nowMs + 5000;
+        Player& p = g_players[0];
+        p.level = 30;
+        p.score = 4567;
+        p.hits = 30;
+        p.shotsFired = 40;
+        p.rank = 5;
+
+        EndGame();
+        const int64_t played = g_playStopTicks - g_playStartTicks;
+        EXPECT_GT(played, 0);
+        EXPECT_EQ(g_settings.totalPlayTime, 1000 + played);
+        EXPECT_EQ(g_gameState, GS_GAME_OVER);
+        EXPECT_EQ(g_timeTrialEndMs, kDeadlineOff);
+        EXPECT_EQ(g_tallyPage, 1);
+        EXPECT_EQ(g_gameOverPageMs, 3000);
+        EXPECT_EQ(g_nameEntryPlayer, -1);
+        if (c.mode == MODE_TIME_TRIAL) {
+            EXPECT_EQ(g_settings.difficulty, DIFFICULTY_ACE) << "the difficulty from before the trial";
+            EXPECT_EQ(g_settings.difficultyPace, 80);
+        } else {
+            EXPECT_EQ(g_settings.difficulty, DIFFICULTY_NORMAL);
+        }
+        EXPECT_EQ(static_cast<int>(s_stats.size()), c.wantStatCalls);
+        if (c.profile) {
+            EXPECT_EQ(Count("PlayTime:" + std::to_string(played)), 1);
+            EXPECT_EQ(Count("ShotsFired:40"), 1);
+            EXPECT_EQ(Count("Hits:30"), 1);
+            EXPECT_EQ(g_session.shotsFiredTotal, 0) << "handed over";
+            EXPECT_EQ(g_session.aliensKilled, 0);
+            EXPECT_EQ(Count(c.mode == MODE_ONE_PLAYER ? "HighScore:4567" : "TimeTrialScore:4567"), 1);
+            if (c.mode == MODE_ONE_PLAYER) {
+                EXPECT_EQ(Count("HitPercent:75"), 1);
+                EXPECT_EQ(Count("LevelsPlayed:6"), 1);
+                EXPECT_EQ(g_levelsPlayedThisGame, 0);
+            }
+        } else {
+            EXPECT_EQ(g_session.shotsFiredTotal, 40) << "kept without a profile";
+        }
+
+        // The statistics after the tally add no second play time, and the
+        // settings' total is counted once.
+        s_stats.clear();
+        g_gameOverTallyDone = 1;
+        p.score = 99999;
+        RunGameOver();
+        EXPECT_EQ(Count("PlayTime:" + std::to_string(played)), 0);
+        if (c.profile) {
+            EXPECT_GE(Count(c.mode == MODE_ONE_PLAYER ? "HighScore:99999" : "TimeTrialScore:99999"), 1)
+                << "the final score with the tally's bonus";
+        }
+        EndGame();
+        EXPECT_EQ(g_settings.totalPlayTime, 1000 + played);
+        g_gameState = GS_GAME_OVER;
+    }
+}
+
+TEST_F(GameEnd, TheFinalScoreReachesTheProfileEvenWithoutAPlace)
+{
+    ASSERT_EQ(CreateProfile("PILOT", "", false), 0);
+    g_currentProfile = 0;
+    ASSERT_TRUE(DecodeHiscores());
+    for (int i = 0; i < kHiscoreEntries; ++i) {
+        HiscoreTable(DIFFICULTY_NORMAL)[i].score = 1000000;
+    }
+    ASSERT_TRUE(EncodeHiscores());
+    g_players[0].score = 500;
+    EndGame();
+    s_stats.clear();
+    g_tally[0].totalPoints = 700;  // as the pages counted it
+    g_tallyPage = 2;
+    g_gameOverNextPage = 1;
+    RunGameOver();  // the last page ends: the totals go on
+    ASSERT_EQ(g_gameOverTallyDone, 1);
+    RunGameOver();
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU) << "no place";
+    EXPECT_EQ(s_stats, std::vector<std::string>{"HighScore:1200"});
+}
+
+// ---- The name entry
+
+TEST_F(GameEnd, TypingKeepsTwentyNineCharactersAndTheLastPositionBlank)
+{
+    g_players[0].score = 5000;
+    g_players[0].levelShown = 14;
+    EndAndHandOver();
+    ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
+    EXPECT_EQ(std::string(g_nameEntry), std::string(30, '_'));
+
+    Tap(GK_SPACE);
+    EXPECT_EQ(g_nameEntryCursor, 0) << "no blank at the start";
+    TypeText("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678");  // 35
+    EXPECT_EQ(g_nameEntryCursor, 29);
+    EXPECT_EQ(std::string(g_nameEntry), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012_");
+    Tap(GK_RETURN);
+
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+    const std::vector<HiscoreEntry> t = Table(DIFFICULTY_NORMAL);
+    EXPECT_EQ(NameOf(t[0]), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012 ");
+    EXPECT_EQ(t[0].score, 5000);
+    EXPECT_EQ(t[0].level, 14);
+    EXPECT_EQ(t[0].isNew, 1);
+    EXPECT_NE(t[0].date.year, 0);
+    EXPECT_EQ(g_session.hallOfFameTable, DIFFICULTY_NORMAL);
+    EXPECT_FALSE(FileBytes().empty()) << "written at once";
+}
+
+TEST_F(GameEnd, BackspaceTakesBackTheLastCharacter)
+{
+    g_players[0].score = 5000;
+    EndAndHandOver();
+    TypeText("AB");
+    Tap(GK_BACKSPACE);
+    EXPECT_EQ(g_nameEntryCursor, 1);
+    EXPECT_EQ(std::string(g_nameEntry, 3), "A__");
+    g_demoExitGuard = 0;  // the frame driver counts it down
+    TypeText(" C");
+    EXPECT_EQ(std::string(g_nameEntry, 4), "A C_") << "a blank after the first character is fine";
+    Tap(GK_BACKSPACE);
+    Tap(GK_BACKSPACE);
+    EXPECT_EQ(g_nameEntryCursor, 2) << "the guard holds a second BACKSPACE for a few frames";
+}
+
+TEST_F(GameEnd, EscapeInsertsNothingAndLeavesTheFileAsItWas)
+{
+    g_gameLog.fill(GameLogEntry{});
+    g_gameLog[1].score = 31337;
+    ASSERT_TRUE(WriteHiscoreFile());
+    const std::vector<char> before = FileBytes();
+    g_players[0].score = 5000;
+    EndAndHandOver();
+    ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
+    TypeText("QUIT");
+    Tap(GK_ESCAPE);
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(Table(DIFFICULTY_NORMAL)[0].score, 0);
+    ASSERT_TRUE(DecodeHiscores());
+    EXPECT_EQ(g_hiscoreLogs[DIFFICULTY_NORMAL][1].score, 0) << "no log without its entry";
+    ClearHiscoreWorkCopy();
+
+    // The screen stays installed until the title replaces it; keys do nothing now.
+    Tap(GK_RETURN);
+    EXPECT_EQ(Table(DIFFICULTY_NORMAL)[0].score, 0);
+}
+
+TEST_F(GameEnd, TwoPlayersTakingTurnsEnterTheirNamesOneAfterTheOther)
+{
+    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    ASSERT_TRUE(DecodeHiscores());
+    HiscoreTable(DIFFICULTY_NORMAL)[0].score = 850;  // between the two
+    ASSERT_TRUE(EncodeHiscores());
+    g_players[0].score = 900;
+    g_players[1].score = 800;
+    EndAndHandOver();
+    ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
+    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_hiscorePlace[1], 1) << "before the first name: below 850";
+    TypeText("ONE");
+    Tap(GK_RETURN);
+
+    EXPECT_EQ(g_gameState, GS_HISCORE_ENTRY);
+    EXPECT_EQ(g_currentPlayer, 1);
+    EXPECT_EQ(g_hiscorePlace[1], 2) << "looked up again after the first entry went in";
+    EXPECT_EQ(std::string(g_nameEntry), std::string(30, '_'));
+    g_demoExitGuard = 0;
+    TypeText("TWO");
+    Tap(GK_RETURN);
+
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+    const std::vector<HiscoreEntry> t = Table(DIFFICULTY_NORMAL);
+    EXPECT_EQ(NameOf(t[0]).substr(0, 4), "ONE ");
+    EXPECT_EQ(t[0].score, 900);
+    EXPECT_EQ(t[1].score, 850);
+    EXPECT_EQ(NameOf(t[2]).substr(0, 4), "TWO ");
+    EXPECT_EQ(t[2].score, 800);
+}
+
+TEST_F(GameEnd, ASecondPlayerWhoPlacedAloneGetsHisEntry)
+{
+    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_players[0].score = 0;
+    g_players[1].score = 700;
+    EndAndHandOver();
+    ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
+    EXPECT_EQ(g_currentPlayer, 1);
+    TypeText("SOLO");
+    Tap(GK_RETURN);
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+    const std::vector<HiscoreEntry> t = Table(DIFFICULTY_NORMAL);
+    EXPECT_EQ(NameOf(t[0]).substr(0, 5), "SOLO ");
+    EXPECT_EQ(t[0].score, 700);
+}
+
+TEST_F(GameEnd, AProfileGameTakesTheProfilesNameAtOnce)
+{
+    ASSERT_EQ(CreateProfile("ACE PILOT", "", false), 0);
+    g_currentProfile = 0;
+    g_players[0].score = 3000;
+    EndGame();
+    g_gameOverTallyDone = 1;
+    RunGameOver();
+    ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
+    RunHiscoreEntryScreen();
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+    EXPECT_EQ(NameOf(Table(DIFFICULTY_NORMAL)[0]), "ACE PILOT" + std::string(21, ' '));
+}
+
+}  // namespace
