@@ -25,13 +25,11 @@ void (*g_callUpdatePromotionWait)() = nullptr;
 
 // ---- Leaf routines of the frame driver's own rules
 void (*g_callResetHurryTimer)() = nullptr;
-void (*g_callUpdateShopProfileState)() = nullptr;
 
 // ---- Screen routines chosen per state
 void (*g_callDrawGameFrame)() = nullptr;
 void (*g_callDrawMeteorStormFrame)() = nullptr;
 void (*g_callDrawMemoryStationFrame)() = nullptr;
-void (*g_callRunShopScreen)() = nullptr;
 void (*g_callDrawAfterShopFrame)() = nullptr;
 void (*g_callRunHiscoreEntryScreen)() = nullptr;
 void (*g_callDrawMeteorStormEndFrame)() = nullptr;
@@ -42,6 +40,26 @@ void (*g_callRunInputConfigScreen)() = nullptr;
 void (*g_callEndGame)() = nullptr;
 void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callArmPauseRays)() = nullptr;
+
+// ---- The shop's calls
+void (*g_callDrawWorldBehindShop)() = nullptr;
+void (*g_callDrawPauseRays)() = nullptr;
+void (*g_callPlayPromotionFanfare)() = nullptr;
+void (*g_callReturnToTitle)() = nullptr;
+bool (*g_callSaveGame)(int profile) = nullptr;
+void (*g_callWriteHiscoreFile)() = nullptr;
+const char* (*g_callRankName)(int rank) = nullptr;
+int (*g_callGetProfileShieldStage)(int n) = nullptr;
+bool (*g_callHasAllProfileShields)(int n) = nullptr;
+void (*g_callMarkProfileSecretFound)(int n, int pos) = nullptr;
+bool (*g_callIsProfileSecretFound)(int n, int pos) = nullptr;
+void (*g_callClearProfileShieldOrder)(int n) = nullptr;
+void (*g_callClearProfileShields)(int n, int mask) = nullptr;
+void (*g_callClearProfileSecrets)(int n) = nullptr;
+void (*g_callNormalizeProfileBonusLevelStats)(int n) = nullptr;
+void (*g_callAdvanceProfileShieldStage)(int n) = nullptr;
+int (*g_callGetProfileRanksAvailable)(int n) = nullptr;
+void (*g_callSetProfileRanksAvailable)(int n, int count) = nullptr;
 
 // ---- Windows
 void (*g_callCloseAllGuiWindows)() = nullptr;

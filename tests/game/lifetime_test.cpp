@@ -8,6 +8,7 @@
 #include "levelflow_fixture.h"
 
 #include "bonus/meteorstorm.h"
+#include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/messages.h"
 #include "engine/random.h"
@@ -96,6 +97,7 @@ const UnitState kForGame[] = {
     Record<g_sceneryForGame>("scenery"),
     Record<g_levelFlowForGame>("levelflow"),
     Record<g_frameDriverForGame>("framedriver"),
+    Record<g_shopForGame>("shop"),
     {"gamelog", FillFirstLogEntry, KeepFirstLogEntry, SameFirstLogEntry},
 };
 
@@ -104,6 +106,7 @@ const UnitState kForLevel[] = {
     Record<g_playerCountsForLevel>("player"),
     Record<g_aliensForLevel>("aliens"),
     Record<g_levelStartForLevel>("levelstart"),
+    Record<g_shopForLevel>("shop"),
 };
 
 constexpr int kSeed = 4711;
