@@ -181,6 +181,7 @@ constexpr int kShownSecretBase = 50;  // Player.secretsFound entry 50 + r: the s
 constexpr int kSecretScreenWidth = 578;
 constexpr int kSecretScreenHeight = 433;
 constexpr int kSaveAwardLevels = 250;
+constexpr float kSavePromptStep = 0.4f;
 constexpr int64_t kMarkerAward = 1000000;
 constexpr int64_t kHighRankAward = 50000000;
 constexpr int kRankChampion = 21;
@@ -310,7 +311,12 @@ void SlidePanel()
         g_shopPanelYSpeed *= 1.05f;
     }
     if (g_shopPanelY == 0.0f && g_savesLeft > 0 && SavingOffered()) {
-        g_savePromptOffset = std::min(g_savePromptOffset + 0.4f, 0.0f);
+        // Steps of 0.4 do not add up to 30 exactly in floats: within half a
+        // step of the end the strip is out, on its 75th frame.
+        g_savePromptOffset += kSavePromptStep;
+        if (g_savePromptOffset > -kSavePromptStep / 2.0f) {
+            g_savePromptOffset = 0.0f;
+        }
     }
 }
 
