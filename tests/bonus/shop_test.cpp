@@ -318,6 +318,117 @@ TEST_F(Shop, ClearShieldsLeavesTheOfferInTheVisitItWasBought)
     EXPECT_EQ(p.money, 100000 - 30000) << "the fire now buys what is selected, never the gone row";
 }
 
+// ---- The pointer
+
+TEST_F(Shop, ThePointerSelectsOnlyRowsThePlayerCanPayAndBuysWhereItSelects)
+{
+    Player& p = Shopper();
+    p.money = 700;
+    p.weapon = WEAPON_SINGLE_SHOT;
+    InPlace(SHOP_EXIT);
+    s_mouseMode = true;
+    // 18 rows share 380 pixels: row r lies between 502 - (r + 1) x 380 / 18
+    // and 502 - r x 380 / 18.
+    const auto rowY = [](int row) { return static_cast<int>(502.0f - (row + 0.5f) * 380.0f / 18.0f); };
+    g_mouseX = 600;
+    g_mouseY = rowY(SHOP_TRIPLE_SHOT);
+    ShopFrame();
+    EXPECT_EQ(g_shopSelection, SHOP_TRIPLE_SHOT);
+
+    g_mouseY = rowY(SHOP_PLASMA);
+    g_mouseLeftDown = 1;
+    ShopFrame();
+    EXPECT_EQ(g_shopSelection, SHOP_EXIT) << "750 credits are more than he has";
+    EXPECT_EQ(g_mouseLeftDown, 0) << "the click is used up";
+    EXPECT_EQ(p.money, 700);
+
+    // A click beside the list buys nothing, whatever was selected before.
+    g_mouseY = rowY(SHOP_TRIPLE_SHOT);
+    ShopFrame();
+    g_mouseX = 710;
+    g_mouseLeftDown = 1;
+    ShopFrame();
+    EXPECT_EQ(p.money, 700);
+    EXPECT_EQ(p.weapon, WEAPON_SINGLE_SHOT);
+
+    g_mouseLeftDown = 0;
+    g_mouseX = 600;
+    ShopFrame();
+    g_mouseLeftDown = 1;
+    ShopFrame();
+    EXPECT_EQ(p.weapon, WEAPON_TRIPLE_SHOT);
+    EXPECT_EQ(p.money, 500);
+}
+
+// ---- The secret viewer
+
+SysTexture s_secretFrame{};
+
+TEST_F(Shop, SecretsOutsideAProfileGameDifferFromTheLastTwoShown)
+{
+    g_texSecretScreen = &s_secretFrame;  // the frame as if loaded
+    Player& p = Shopper();
+    int previous = -1;
+    int beforePrevious = -1;
+    for (int i = 0; i < 200; ++i) {
+        p.money = 5000;
+        g_secretViewerOpen = 0;
+        BuyShopRow(SHOP_GAME_SECRET);
+        ASSERT_EQ(g_secretViewerOpen, 1);
+        ASSERT_GE(g_secretShown, 0);
+        ASSERT_LT(g_secretShown, g_secretPictureCount);
+        EXPECT_NE(g_secretShown, previous);
+        EXPECT_NE(g_secretShown, beforePrevious);
+        EXPECT_EQ(p.money, 4000);
+        beforePrevious = previous;
+        previous = g_secretShown;
+    }
+    g_texSecretScreen = nullptr;
+}
+
+TEST_F(Shop, AProfileGameShowsEveryFoundSecretOnceBeforeRepeatingOne)
+{
+    LogIn();
+    g_texSecretScreen = &s_secretFrame;
+    Player& p = Shopper();
+    for (int r = 0; r < g_secretPictureCount; ++r) {
+        p.secretsFound[static_cast<size_t>(r)] = 1;
+    }
+    std::vector<int> shown(static_cast<size_t>(g_secretPictureCount), 0);
+    for (int i = 0; i < g_secretPictureCount; ++i) {
+        p.money = 5000;
+        BuyShopRow(SHOP_GAME_SECRET);
+        shown[static_cast<size_t>(g_secretShown)] += 1;
+    }
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 1), g_secretPictureCount);
+    g_texSecretScreen = nullptr;
+}
+
+TEST_F(Shop, TheViewerSlidesInAndFireClosesItThenAPoorPlayerLeaves)
+{
+    g_texSecretScreen = &s_secretFrame;
+    Player& p = Shopper();
+    p.money = 1040;
+    InPlace(SHOP_GAME_SECRET);
+    FireAtSelection();
+    EXPECT_EQ(p.money, 40);
+    EXPECT_EQ(g_secretViewerOpen, 1);
+    EXPECT_EQ(g_shopLeaving, 0) << "the viewer is shown first";
+    for (int frame = 0; frame < 60 && g_secretViewerSlide != 0.0f; ++frame) {
+        ShopFrame();
+    }
+    ASSERT_EQ(g_secretViewerSlide, 0.0f);
+    g_inputLock = 0;
+    FireAtSelection();
+    EXPECT_EQ(g_secretViewerOpen, 0);
+    EXPECT_EQ(g_shopLeaving, 1);
+    for (int frame = 0; frame < 60 && g_secretViewerSlide != kSecretViewerParked; ++frame) {
+        ShopFrame();
+    }
+    EXPECT_EQ(g_secretViewerSlide, kSecretViewerParked);
+    g_texSecretScreen = nullptr;
+}
+
 // ---- The rank marker
 
 TEST_F(Shop, TheRankMarkerGivesTheHighestMissingMarkerThenTheAwardOnce)
