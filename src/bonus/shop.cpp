@@ -283,7 +283,7 @@ void FreePicture(SysTexture*& texture)
 
 void PlayRollover() { PlaySample(g_effectSamples[SFX_ROLLOVER], -1, 155, 0.0f); }
 
-// ---- Algorithm 3: the panel's slide
+// ---- The panel's slide
 
 void SlidePanel()
 {
@@ -368,9 +368,11 @@ void AddPanelSparkles()
 {
     constexpr int kRed[4][2] = {{378, 262}, {349, 118}, {481, 108}, {674, 86}};
     constexpr int kGreen[4][2] = {{399, 262}, {349, 137}, {504, 108}, {697, 86}};
-    for (int i = 0; i < 4; ++i) {
-        TrySparkle(50, kRed[i][0], kRed[i][1], 255, 0, 40.0f);
-        TrySparkle(100, kGreen[i][0], kGreen[i][1], 0, 255, 10.0f);
+    for (const auto& at : kRed) {
+        TrySparkle(50, at[0], at[1], 255, 0, 40.0f);
+    }
+    for (const auto& at : kGreen) {
+        TrySparkle(100, at[0], at[1], 0, 255, 10.0f);
     }
 }
 
@@ -438,7 +440,7 @@ void DrawStatusLines()
     }
 }
 
-// ---- Algorithm 7: the secret viewer
+// ---- The secret viewer
 
 void DrawSecretViewer()
 {
@@ -510,7 +512,7 @@ bool BuySecret(Player& p)
     return true;
 }
 
-// ---- Algorithm 6
+// ---- The rank marker and the shields
 
 void ClearMarkers(Player& p)
 {
@@ -599,7 +601,7 @@ void ClampSelection(int n)
     g_shopSelection = std::clamp(g_shopSelection, lowest, n - 1);
 }
 
-// ---- Algorithm 5: input
+// ---- Input
 
 void SelectWithMouse(int n)
 {
@@ -788,7 +790,7 @@ void TakeInput(int n)
     }
 }
 
-// ---- Algorithm 9: the exit
+// ---- The exit
 
 void NoPromotion()
 {
@@ -1087,8 +1089,10 @@ void RunShopScreen()
 
     SlidePanel();
     const bool prompt = SavingOffered();
-    if (prompt) {
-        DrawSavePrompt();
+    if (ProfileLoggedIn()) {
+        if (prompt) {
+            DrawSavePrompt();
+        }
         DrawPromptStripAndLights();
     }
     const int px = static_cast<int>(g_shopPanelX);

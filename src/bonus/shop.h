@@ -161,9 +161,11 @@ void StartSecondPlayerShopVisit();
 // kShopRowsDefault by the profile's best hit percentage, CLEAR SHIELDS and
 // the demo; g_shopItemRows is set to match.
 int ComputeOfferedRows();
-// What row 0..21 does for the shopping player; false when refused (nothing
-// changed, nothing charged). Rows out of range buy nothing.
+// The shopping player has the price of row 0..21; false for any other row.
 bool CanPayShopRow(int row);
+// Buys row 1..21 for the shopping player: the buzzer when he cannot pay; a
+// refused item (already fitted, at its limit) plays the refusal and costs
+// nothing; a bought one is counted and charged. Other rows buy nothing.
 void BuyShopRow(int row);
 
 void DrawSavePrompt();
