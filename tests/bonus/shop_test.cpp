@@ -9,6 +9,7 @@
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "engine/debuglog.h"
+#include "game/levelstart.h"
 #include "persist/profiles.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -276,7 +277,7 @@ TEST_F(Shop, TheRowsOnOfferFollowTheProfileEveryFrame)
         {"best 80", true, 80, false, 20},
         {"best 90", true, 90, false, 21},
         {"the demo", false, 0, true, 21},
-        {"a stale high start value", false, 0, false, 18},
+        {"logged out after a profile of 90 was in", false, 0, false, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -427,6 +428,35 @@ TEST_F(Shop, TheViewerSlidesInAndFireClosesItThenAPoorPlayerLeaves)
     }
     EXPECT_EQ(g_secretViewerSlide, kSecretViewerParked);
     g_texSecretScreen = nullptr;
+}
+
+// ---- Sparkles
+
+TEST_F(Shop, SparklesFillTenSlotsFadeOutAndEndWithThePlayfield)
+{
+    ClearShopSparkles();
+    for (int i = 0; i < kShopSparkleSlots + 1; ++i) {
+        AddShopSparkle(nullptr, i, 0, 20, 255, 0, 0, 300.0f, 100.0f + static_cast<float>(i));
+    }
+    int active = 0;
+    for (const ShopSparkle& s : g_shopSparkles) {
+        active += s.active;
+        EXPECT_NE(s.x, kShopSparkleSlots) << "the eleventh is dropped";
+    }
+    EXPECT_EQ(active, kShopSparkleSlots);
+
+    DrawShopSparkles();
+    DrawShopSparkles();
+    DrawShopSparkles();
+    EXPECT_EQ(g_shopSparkles[0].active, 1) << "300 - 3 x 100 is not below 0";
+    DrawShopSparkles();
+    EXPECT_EQ(g_shopSparkles[0].active, 0);
+
+    AddShopSparkle(nullptr, 1, 1, 20, 0, 255, 0, 300.0f, 10.0f);
+    ResetPlayfield();
+    for (const ShopSparkle& s : g_shopSparkles) {
+        EXPECT_EQ(s.active, 0);
+    }
 }
 
 // ---- The rank marker
