@@ -22,13 +22,11 @@ void (*g_callUpdatePromotionWait)() = nullptr;
 
 // ---- Leaf routines of the frame driver's own rules
 void (*g_callResetHurryTimer)() = nullptr;
-void (*g_callUpdateShopProfileState)() = nullptr;
 
 // ---- Screen routines chosen per state
 void (*g_callDrawGameFrame)() = nullptr;
 void (*g_callDrawMeteorStormFrame)() = nullptr;
 void (*g_callDrawMemoryStationFrame)() = nullptr;
-void (*g_callRunShopScreen)() = nullptr;
 void (*g_callDrawAfterShopFrame)() = nullptr;
 void (*g_callDrawMeteorStormEndFrame)() = nullptr;
 void (*g_callDrawGemDropFrame)() = nullptr;
@@ -45,7 +43,6 @@ void (*g_callRunGameOverRingsScreen)() = nullptr;
 void (*g_callRunDuelResultScreen)() = nullptr;
 void (*g_callRunBlankScreen)() = nullptr;
 void (*g_callRunTitleScreen)() = nullptr;
-void (*g_callReturnToTitle)() = nullptr;
 void (*g_callAddProfilePlayTime)(int n, int64_t stop, int64_t start, int64_t paused) = nullptr;
 void (*g_callRecordProfileHighScore)(int n, int64_t score) = nullptr;
 void (*g_callRecordProfileStormScore)(int n, int64_t score) = nullptr;
@@ -61,6 +58,25 @@ void (*g_callRecordProfileHitPercent)(int n, int percent) = nullptr;
 void (*g_callRecordProfileRank)(int n, int rank) = nullptr;
 void (*g_callAddProfileShotsFired)(int n, int64_t shots) = nullptr;
 void (*g_callAddProfileHits)(int n, int64_t hits) = nullptr;
+
+// ---- The shop's calls
+void (*g_callDrawWorldBehindShop)() = nullptr;
+void (*g_callDrawPauseRays)() = nullptr;
+void (*g_callPlayPromotionFanfare)() = nullptr;
+bool (*g_callSaveGame)(int profile) = nullptr;
+void (*g_callWriteHiscoreFile)() = nullptr;
+const char* (*g_callRankName)(int rank) = nullptr;
+int (*g_callGetProfileShieldStage)(int n) = nullptr;
+bool (*g_callHasAllProfileShields)(int n) = nullptr;
+void (*g_callMarkProfileSecretFound)(int n, int pos) = nullptr;
+bool (*g_callIsProfileSecretFound)(int n, int pos) = nullptr;
+void (*g_callClearProfileShieldOrder)(int n) = nullptr;
+void (*g_callClearProfileShields)(int n, int mask) = nullptr;
+void (*g_callClearProfileSecrets)(int n) = nullptr;
+void (*g_callNormalizeProfileBonusLevelStats)(int n) = nullptr;
+void (*g_callAdvanceProfileShieldStage)(int n) = nullptr;
+int (*g_callGetProfileRanksAvailable)(int n) = nullptr;
+void (*g_callSetProfileRanksAvailable)(int n, int count) = nullptr;
 
 // ---- Windows
 void (*g_callCloseAllGuiWindows)() = nullptr;

@@ -32,14 +32,11 @@ extern void (*g_callUpdatePromotionWait)();
 // ---- Leaf routines of the frame driver's own rules
 // Arms the hurry-up ship's deadline.
 extern void (*g_callResetHurryTimer)();
-// The shop's offers that depend on the profile, for the shopping player.
-extern void (*g_callUpdateShopProfileState)();
 
 // ---- Screen routines chosen per state
 extern void (*g_callDrawGameFrame)();
 extern void (*g_callDrawMeteorStormFrame)();
 extern void (*g_callDrawMemoryStationFrame)();
-extern void (*g_callRunShopScreen)();
 extern void (*g_callDrawAfterShopFrame)();
 extern void (*g_callDrawMeteorStormEndFrame)();
 extern void (*g_callDrawGemDropFrame)();
@@ -60,7 +57,6 @@ extern void (*g_callRunDuelResultScreen)();
 extern void (*g_callRunBlankScreen)();
 // The title's screen routine, and the way back to it from anywhere.
 extern void (*g_callRunTitleScreen)();
-extern void (*g_callReturnToTitle)();
 // A profile's statistics and records of the game that ended (n = profile).
 extern void (*g_callAddProfilePlayTime)(int n, int64_t stop, int64_t start, int64_t paused);
 extern void (*g_callRecordProfileHighScore)(int n, int64_t score);
@@ -77,6 +73,31 @@ extern void (*g_callRecordProfileHitPercent)(int n, int percent);
 extern void (*g_callRecordProfileRank)(int n, int rank);
 extern void (*g_callAddProfileShotsFired)(int n, int64_t shots);
 extern void (*g_callAddProfileHits)(int n, int64_t hits);
+
+// ---- The shop's calls
+// The play field behind the shop panel.
+extern void (*g_callDrawWorldBehindShop)();
+extern void (*g_callDrawPauseRays)();
+// Music and the spoken rank of g_session.promotedPlayer.
+extern void (*g_callPlayPromotionFanfare)();
+// Saves the profile's game; false when the file was not written (the save is
+// then not charged).
+extern bool (*g_callSaveGame)(int profile);
+extern void (*g_callWriteHiscoreFile)();
+// The title of rank 0..32 (others held to it).
+extern const char* (*g_callRankName)(int rank);
+// The profile's statistics and rewards; profile -1 does nothing.
+extern int (*g_callGetProfileShieldStage)(int n);
+extern bool (*g_callHasAllProfileShields)(int n);
+extern void (*g_callMarkProfileSecretFound)(int n, int pos);
+extern bool (*g_callIsProfileSecretFound)(int n, int pos);
+extern void (*g_callClearProfileShieldOrder)(int n);
+extern void (*g_callClearProfileShields)(int n, int mask);
+extern void (*g_callClearProfileSecrets)(int n);
+extern void (*g_callNormalizeProfileBonusLevelStats)(int n);
+extern void (*g_callAdvanceProfileShieldStage)(int n);
+extern int (*g_callGetProfileRanksAvailable)(int n);
+extern void (*g_callSetProfileRanksAvailable)(int n, int count);
 
 // ---- Windows
 // Closes every open window (log-out, a new game).

@@ -1,6 +1,7 @@
 #include "game/framedriver.h"
 
 #include "bonus/meteorstorm.h"
+#include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/frameroutines.h"
 #include "core/session.h"
@@ -605,7 +606,7 @@ const StateFrame kStateFrames[] = {
     // The title controller and the tally set their own screen routines.
     {GS_MAIN_MENU, kMainMenuSteps, false, nullptr, nullptr},
     {GS_GAME_OVER, kGameOverSteps, false, nullptr, nullptr},
-    {GS_SHOP, kShopSteps, true, CallHook<g_callRunShopScreen>, nullptr},
+    {GS_SHOP, kShopSteps, true, RunShopScreen, nullptr},
     {GS_METEOR_STORM, kMeteorStormSteps, true, CallHook<g_callDrawMeteorStormFrame>, nullptr},
     {GS_MEMORY_STATION, kMemoryStationSteps, true, CallHook<g_callDrawMemoryStationFrame>,
      CallHook<g_callDrawGameFrame>},
@@ -679,7 +680,7 @@ void (*PausedScreen(int pausedState))()
         case GS_MEMORY_STATION:
             return CallHook<g_callDrawMemoryStationFrame>;
         case GS_SHOP:
-            return CallHook<g_callRunShopScreen>;
+            return RunShopScreen;
         case GS_PROMOTION:
             return CallHook<g_callDrawAfterShopFrame>;
         default:

@@ -1,5 +1,6 @@
 #include "game/gamemain.h"
 
+#include "bonus/shop.h"
 #include "core/frameroutines.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
@@ -202,13 +203,27 @@ void RunMainLoopPass()
     }
 }
 
+namespace {
+
+void FreeShopPictures()
+{
+    FreeShopPanel();
+    FreeShopItemPicture();
+    FreeSecretPicture();
+    FreeSecretScreen();
+}
+
+}  // namespace
+
 void ExitGame()
 {
     FreeLevelCache();
     ReleaseActiveAlienGfx();
     DeleteSetProFile();
+    FreeShopPictures();
     ResetDrawQueuesKeepOverlay();
     ReleaseGraphics();
+    FreeShopPictures();
     FreeM3uPlaylist();
     SysStopAllSound();
     SysResumeAudio();

@@ -2,6 +2,7 @@
 
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
+#include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/frameroutines.h"
 #include "core/session.h"
@@ -128,7 +129,7 @@ void EndLevelOrStage(Player& p)
     if (p.level >= 1 && LevelEndsStage() && !g_warpUnderWay) {
         if (!p.warpOwnsLevelEnd) {
             ArmStageEndWarp(p, g_gameMode);
-            // LATER(ResetShopPanel): the shop panel is reset for its entry.
+            ResetShopPanel();
         }
         return;
     }
@@ -373,7 +374,7 @@ void EndMalfunctionWave()
     }
     SetInputLock();
     p.warpPending = 1;
-    // LATER(ResetShopPanel): the shop panel is reset for its entry.
+    ResetShopPanel();
     p.warpOwnsLevelEnd = 1;
 }
 
@@ -403,7 +404,6 @@ void ClearFieldAfterRound()
     }
 }
 
-constexpr int32_t kShopEntryMoney = 50;
 constexpr float kStormMeterAwaySpeed = 0.04f;
 constexpr int kPromotionFireworkChance = 2;  // in 100, per frame
 
@@ -438,31 +438,8 @@ void AfterPromotion()
     if (!PromotionScreenOver()) {
         return;
     }
-    Player& second = g_players[1];
-    if (TwoShips() && g_session.shopPlayer == 0 && second.money >= kShopEntryMoney && HasLivesLeft(second)) {
-        // Player 1's own visit. Each shop voice that exists widens the draw;
-        // without any the draw is still made.
-        constexpr std::array<VoiceId, 5> kShopVoices = {VOICE_SHOP1, VOICE_SHOP2, VOICE_SHOP3, VOICE_SHOP4,
-                                                        VOICE_SHOP5};
-        int voices = 2;
-        for (const VoiceId v : kShopVoices) {
-            voices += VoiceLoaded(v) ? 1 : 0;
-        }
-        const int pick = RandInt(0, voices);
-        if (pick >= 0 && pick < static_cast<int>(kShopVoices.size())) {
-            QueueSpeech(g_voiceSamples[static_cast<size_t>(kShopVoices[static_cast<size_t>(pick)])], 0, 0);
-        }
-        g_session.shopPlayer = 1;
-        // LATER(ResetShopPanel): the shop panel is reset for its entry.
-        if (g_callUpdateShopProfileState) {
-            g_callUpdateShopProfileState();
-        }
-        PlayShopMusic();
-        second.autoFire = second.superAutoFire;
-        // LATER(g_secretViewerSlide): 500, the secret viewer parked.
-        g_gameState = GS_SHOP;
-        g_mouseMode = 0;
-        SysHideCursor();
+    if (SecondPlayerMayShop()) {
+        StartSecondPlayerShopVisit();
         return;
     }
     SetInputLock();

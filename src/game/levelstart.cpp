@@ -1,5 +1,6 @@
 #include "game/levelstart.h"
 
+#include "bonus/shop.h"
 #include "core/frameroutines.h"
 #include "core/panelstate.h"
 #include "core/session.h"
@@ -452,7 +453,8 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // LATER(ClearPlayfieldTables): shop sparkles, trail, pickups.
+    // LATER(ClearPlayfieldTables): trail, pickups.
+    ClearShopSparkles();
     ClearShockRings();
     ResetPlayerShotsForLevel();
     ClearExplosions();
@@ -495,9 +497,9 @@ void StartLevel()
     ResetPlayerForLevel();
     ResetAliensForLevel();
     ResetLevelStartForLevel();
+    ResetShopForLevel();
 
     g_lastAlienSeenMs = g_nowMs;
-    // LATER(g_shopStagePromotion): no promotion waits for the shop.
     g_clearPlayfieldFn = ClearPlayfield;
     g_sideBarRedrawFrames = 2;
     for (Player& q : g_players) {

@@ -1,6 +1,7 @@
 #include "game/newgame.h"
 
 #include "bonus/meteorstorm.h"
+#include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/frameroutines.h"
 #include "core/messages.h"
@@ -170,10 +171,10 @@ void StartNewGame(bool refillSaves)
     ResetScorePopupsForGame();
     ResetTallyForGame();
     ResetEndGameForGame();
+    ResetShopForGame();
     // Every sound stops with the last game's loop channels and song position.
     ResetSoundForGame();
     // LATER(g_endingPictureIndex): the ending starts at its first picture (1).
-    // LATER(g_shopLeftOnce): the shop's first-visit flag is cleared.
     // LATER(g_restartNeeded): no restart is pending.
     // LATER(g_gameOverVoiceSaid): the game-over voice may be said again.
     // LATER(UpdateMeteorStorm): the storm's speed meter starts on no row (-1).
@@ -189,7 +190,6 @@ void StartNewGame(bool refillSaves)
         DrawCounterCode(1);
     }
 
-    // LATER(g_shopItemRows): the shop starts with 83 item rows.
     // LATER(g_superGemDrop): no super gem drop runs.
 
     SysSetFrameRate(kNormalFrameRate);

@@ -1,4 +1,5 @@
 #include "bonus/meteorstorm.h"
+#include "bonus/shop.h"
 #include "core/deadlines.h"
 #include "core/frameroutines.h"
 #include "core/session.h"
@@ -181,7 +182,7 @@ struct ExpectedState {
     Names steps;
     bool emptiesQueues;
     void (**screen)();
-    void (*builtScreen)() = nullptr;  // a screen routine that is built
+    void (*builtScreen)() = nullptr;  // a screen routine called directly
 };
 
 std::vector<ExpectedState> ExpectedStates()
@@ -203,7 +204,8 @@ std::vector<ExpectedState> ExpectedStates()
          {"EnterShopFrame", "UpdateDebris", "UpdateWarpSequence", "g_playerControlFn", "ClearShopPlayerWarpPending",
           "ClearWarpUnderWay"},
          true,
-         &g_callRunShopScreen},
+         nullptr,
+         RunShopScreen},
         {GS_METEOR_STORM,
          {"EndShieldAndScoop", "HandleOptionHotkeys", "g_collectPickupsFn", "UpdateMeteorStormBanner", "UpdateDebris",
           "UpdateMeteorStorm", "UpdateWarpSequence", "UpdatePickups", "UpdateScorePopups", "UpdateSparks",
@@ -283,7 +285,7 @@ TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
     }
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_METEOR_STORM), &g_callDrawMeteorStormFrame));
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_MEMORY_STATION), &g_callDrawMemoryStationFrame));
-    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_SHOP), &g_callRunShopScreen));
+    EXPECT_EQ(PausedScreen(GS_SHOP), &RunShopScreen);
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_PROMOTION), &g_callDrawAfterShopFrame));
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_PLAYING), &g_callDrawGameFrame));
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_GET_READY), &g_callDrawGameFrame));
@@ -368,7 +370,6 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         static int screenCalls = 0;
         void (*screen)() = [] { ++screenCalls; };
         g_callDrawGameFrame = screen;
-        g_callRunShopScreen = screen;
         g_callDrawMeteorStormFrame = screen;
         g_callDrawMemoryStationFrame = screen;
         g_callDrawMeteorStormEndFrame = screen;
@@ -384,13 +385,12 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         RunFrame();
         EXPECT_EQ(s_calls, expectedCalls);
         EXPECT_EQ(g_blitQueueCount == 0, expected.emptiesQueues);
+        const bool picksScreen =
+            expected.screen != nullptr || expected.builtScreen != nullptr || expected.state == GS_PAUSED;
+        ASSERT_EQ(g_screenCallback != nullptr, picksScreen);
         if (expected.builtScreen) {
             EXPECT_EQ(g_screenCallback, expected.builtScreen);
-            continue;
-        }
-        const bool picksScreen = expected.screen != nullptr || expected.state == GS_PAUSED;
-        ASSERT_EQ(g_screenCallback != nullptr, picksScreen);
-        if (picksScreen) {
+        } else if (picksScreen) {
             const int before = screenCalls;
             g_screenCallback();
             EXPECT_EQ(screenCalls, before + 1);

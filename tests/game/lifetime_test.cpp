@@ -8,6 +8,7 @@
 #include "levelflow_fixture.h"
 
 #include "bonus/meteorstorm.h"
+#include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/messages.h"
 #include "engine/random.h"
@@ -100,6 +101,7 @@ const UnitState kForGame[] = {
     Record<g_frameDriverForGame>("framedriver"),
     Record<g_tallyForGame>("tally"),
     Record<g_endGameForGame>("endgame"),
+    Record<g_shopForGame>("shop"),
     {"gamelog", FillFirstLogEntry, KeepFirstLogEntry, SameFirstLogEntry},
 };
 
@@ -108,6 +110,7 @@ const UnitState kForLevel[] = {
     Record<g_playerCountsForLevel>("player"),
     Record<g_aliensForLevel>("aliens"),
     Record<g_levelStartForLevel>("levelstart"),
+    Record<g_shopForLevel>("shop"),
 };
 
 constexpr int kSeed = 4711;

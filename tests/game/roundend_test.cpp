@@ -6,6 +6,7 @@
 
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
+#include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "engine/debris.h"
 
@@ -20,7 +21,6 @@ using fixture::NewLevel;
 
 int s_hurryResets = 0;
 int s_fireworks = 0;
-int s_shopStates = 0;
 
 void ClearFireworks()
 {
@@ -44,9 +44,7 @@ struct RoundEnd : GameFlow {
         GameFlow::SetUp();
         s_hurryResets = 0;
         s_fireworks = 0;
-        s_shopStates = 0;
         g_callResetHurryTimer = [] { ++s_hurryResets; };
-        g_callUpdateShopProfileState = [] { ++s_shopStates; };
         for (int n = 1; n <= 3; ++n) {
             auto level = NewLevel(LEVEL_FORMATION, "LEVEL");
             AddFormation(*level, 0, -40, 3);
@@ -140,7 +138,6 @@ TEST_F(RoundEnd, ThePromotionScreenHoldsTheLevelUntilItIsOver)
     EXPECT_EQ(p.level, 2);
     EXPECT_EQ(p.shotsInFlight, 0);
     EXPECT_EQ(s_hurryResets, 1);
-    EXPECT_EQ(s_shopStates, 0);
 }
 
 TEST_F(RoundEnd, NoPromotionEverStartedIsNoPromotionOver)
@@ -187,17 +184,18 @@ TEST_F(RoundEnd, WithTwoShipsPlayerOneShopsNextWhenHeCan)
         g_promotionShowUntil = g_nowMs;
         g_promotionBannerOn = 0;
         const int levelBefore = g_players[0].level;
+        g_shopPanelY = 0.0f;  // where the last visit left the panel
         AfterPromotion();
         if (c.visits) {
             EXPECT_EQ(g_gameState, GS_SHOP);
             EXPECT_EQ(g_session.shopPlayer, 1);
             EXPECT_EQ(second.autoFire, 1) << "super auto fire keeps auto fire on in the shop";
-            EXPECT_EQ(s_shopStates, 1);
+            EXPECT_FLOAT_EQ(g_shopPanelY, kShopPanelHiddenY) << "his panel comes in afresh";
+            EXPECT_FLOAT_EQ(g_secretViewerSlide, kSecretViewerParked);
             EXPECT_EQ(g_players[0].level, levelBefore);
         } else {
             EXPECT_EQ(g_gameState, GS_GET_READY);
             EXPECT_EQ(g_players[0].level, levelBefore + 1);
-            EXPECT_EQ(s_shopStates, 0);
         }
     }
 }
