@@ -22,6 +22,7 @@
 #include "playfield/alienshots.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "sound/effects.h"
@@ -392,7 +393,7 @@ FrameStep kPlayingSteps[] = {
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
@@ -431,7 +432,7 @@ FrameStep kMeteorStormSteps[] = {
     STEP(UpdateDebris),
     HOOKED(UpdateMeteorStorm),
     HOOKED(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateScorePopups),
     STEP(UpdateSparks),
     STEP(UpdateExplosions),
@@ -466,7 +467,7 @@ FrameStep kGetReadySteps[] = {
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
@@ -486,7 +487,7 @@ FrameStep kWarpSteps[] = {
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
@@ -511,7 +512,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
@@ -577,7 +578,7 @@ FrameStep kTurnGetReadySteps[] = {
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     HOOKED(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),

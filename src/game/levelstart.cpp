@@ -15,6 +15,7 @@
 #include "playfield/alienshots.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "sound/effects.h"
@@ -451,8 +452,9 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // LATER(ClearPlayfieldTables): shop sparkles, trail, pickups.
+    // LATER(ClearPlayfieldTables): shop sparkles, trail.
     ClearShockRings();
+    ClearPickups();
     ResetPlayerShotsForLevel();
     ClearExplosions();
     ClearParticles();
@@ -462,7 +464,7 @@ void ResetPlayfield()
 
 void ResetPlayfieldKeepEscorts()
 {
-    // LATER(ClearPlayfieldTables): pickups.
+    ClearPickups();
     ResetPlayerShotsForLevel();
     ClearExplosions();
     ClearParticles();

@@ -13,6 +13,7 @@
 #include "engine/timestamps.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
+#include "playfield/bonuseffects.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
@@ -643,8 +644,7 @@ bool SinksInWarp(const Alien& a)
 
 void PayNoFireReward()
 {
-    // Game secret 27 is recorded with the profile records, which the game
-    // does not have yet.
+    RecordSecret(27);
     const int current = CurrentPlayerIndex();
     Player& p = g_players[static_cast<size_t>(current)];
     if (p.rockets < kMaxRockets) {
