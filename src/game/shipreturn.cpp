@@ -1,8 +1,8 @@
 #include "game/shipreturn.h"
 
+#include "core/bonusweights.h"
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
-#include "core/bonusweights.h"
 #include "core/panelstate.h"
 #include "core/session.h"
 #include "engine/backdrop.h"

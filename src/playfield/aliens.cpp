@@ -974,7 +974,9 @@ void UpdateAliens()
     ctx.p = &g_players[static_cast<size_t>(ctx.player)];
     ctx.field = &g_aliens[static_cast<size_t>(AlienFieldIndex(ctx.player))];
     Player& p = *ctx.p;
-    const bool frozen = p.freezeUntil != kDeadlineOff;
+    // Only the side panel clears a passed freeze; a screen without it must
+    // not keep the aliens frozen for good.
+    const bool frozen = DeadlineRunning(p.freezeUntil) && !DeadlinePassed(p.freezeUntil, g_nowMs);
     const bool getReady = g_getReadyEndMs != kDeadlineOff;
     ctx.held = frozen || getReady;
 

@@ -280,7 +280,8 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
         for (int m = 0; m < markers; ++m) {
             const int dx = RandInt(64, 192);
             const int dy = RandInt(-32, 32);
-            SpawnRankMarker(boss.x - kBossMarkerLeft + static_cast<float>(dx), boss.y + static_cast<float>(dy), demotion);
+            SpawnRankMarker(boss.x - kBossMarkerLeft + static_cast<float>(dx), boss.y + static_cast<float>(dy),
+                            demotion);
         }
         FreeAlien(boss);
         SpawnCoinBurst(TruncToInt(boss.x), TruncToInt(boss.y), true, true);

@@ -135,12 +135,12 @@ void PlaceMarker(int slot, int index, float x, float y, float frame)
     SetDelay(p, kMarkerFrameDelay);
 }
 
-bool ProfileGemPull(int player)
+// Pulling a gem is a secret of a profile's one-player game.
+bool ProfileGemPull()
 {
     if (g_gameMode != MODE_ONE_PLAYER || g_playerControlFn == ControlShipDemo || !g_callCurrentProfile) {
         return false;
     }
-    (void)player;
     return g_callCurrentProfile() != -1;
 }
 
@@ -161,7 +161,7 @@ void PullGem(Pickup& p, float dt)
         if (p.x < target) {
             p.x += dt;
         }
-        if (!together && ProfileGemPull(player)) {
+        if (!together && ProfileGemPull()) {
             g_gemPullSecretPending = 1;
         }
     }

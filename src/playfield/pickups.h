@@ -98,6 +98,7 @@ struct Pickup {
     float vx, vy;
     float flyTimer;  // flying coins: frame-factor units until the coin settles
     uint8_t fastSettle;
+    bool operator==(const Pickup&) const = default;
 };
 
 inline constexpr int kPickupSlots = 150;

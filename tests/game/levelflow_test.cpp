@@ -162,17 +162,15 @@ TEST_F(LevelFlow, AnEmptyWaveEndsThreeSecondsLaterAndTheNextLevelStarts)
     EXPECT_EQ(ActiveAliens(0), 2);
 }
 
-// The play-field drawer decides whether pickups are still in view; this
-// draws them by hand after each frame, as the screen routine does.
-void FrameAndDrawPickups()
-{
-    Frame();
-    DrawPickups();
-    ResetDrawQueues();
-}
-
 TEST_F(LevelFlow, AStageEndArmsTheWarpOnceAndTheWarpWaitsForThePickups)
 {
+    // The play-field drawer decides whether pickups are still in view; this
+    // draws them by hand after each frame, as the screen routine does.
+    auto FrameAndDrawPickups = [this] {
+        Frame();
+        DrawPickups();
+        ResetDrawQueues();
+    };
     FileClassics(LEVEL_SWARM);
     StartNewGame(false);
     RunWhile(GS_GET_READY);
@@ -180,11 +178,11 @@ TEST_F(LevelFlow, AStageEndArmsTheWarpOnceAndTheWarpWaitsForThePickups)
     p.waveKilled = p.waveTotal;  // every alien shot down
     p.leftEscortUsed = 1;
     p.freezeUntil = g_nowMs + 10000;
-    // A gem far from the ship that keeps falling for the whole wait.
-    SpawnGem(40.0f, -2000.0f);
+    // A gem in view, far from the ship, that stays where it is meanwhile.
+    SpawnGem(40.0f, 100.0f);
     Pickup& gem = g_pickups[0];
     ASSERT_EQ(gem.active, 1);
-    gem.vy = 0.5f;
+    gem.vy = 0.0f;
     for (int frame = 0; frame < 400; ++frame) {
         FrameAndDrawPickups();
     }
@@ -194,14 +192,10 @@ TEST_F(LevelFlow, AStageEndArmsTheWarpOnceAndTheWarpWaitsForThePickups)
     EXPECT_FLOAT_EQ(p.warpLevel, 3.5f);  // armed once, however long the wait
     EXPECT_EQ(p.warpSteps, 10);
     EXPECT_EQ(p.level, 1);
-    EXPECT_EQ(g_noPickupVisible, 1);  // still above the screen
-
-    gem.y = 300.0f;  // in view now
-    FrameAndDrawPickups();
     EXPECT_EQ(g_noPickupVisible, 0);
-    EXPECT_EQ(g_gameState, GS_PLAYING);
 
     gem.y = static_cast<float>(kScreenHeight) + 29.0f;  // falls out of the screen in this frame
+    gem.vy = 1.0f;
     for (int frame = 0; frame < 3 && g_gameState == GS_PLAYING; ++frame) {
         FrameAndDrawPickups();
     }

@@ -9,11 +9,13 @@
 
 #include "bonus/meteorstorm.h"
 #include "bonus/warp.h"
+#include "core/bonusweights.h"
 #include "core/messages.h"
 #include "engine/random.h"
 #include "engine/scorepopups.h"
 #include "engine/timestamps.h"
 #include "persist/gamelog.h"
+#include "playfield/bonuseffects.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,8 @@ const UnitState kForGame[] = {
     Record<g_sceneryForGame>("scenery"),
     Record<g_levelFlowForGame>("levelflow"),
     Record<g_frameDriverForGame>("framedriver"),
+    Record<g_bonusForGame>("bonuseffects"),
+    Record<g_bonusWeights>("bonus weights"),
     {"gamelog", FillFirstLogEntry, KeepFirstLogEntry, SameFirstLogEntry},
 };
 
