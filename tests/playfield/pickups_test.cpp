@@ -6,6 +6,7 @@
 #include "playfield/pickups.h"
 
 #include "core/bonusweights.h"
+#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "engine/drawqueues.h"
@@ -349,6 +350,39 @@ TEST_F(Pickups, AGemFallsTwiceAsFastWhileTheShipLivesAndDriftsUnderAPullingShip)
     g_players[0].destroyed = 1;
     UpdatePickups();
     EXPECT_FLOAT_EQ(gem.y, 103.0f);
+}
+
+TEST_F(Pickups, APulledGemDriftsUnderTheShipAndAProfilesPullIsASecret)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        int profile;
+        bool secret;
+    };
+    const Case cases[] = {
+        {"one player with a profile", MODE_ONE_PLAYER, 2, true},
+        {"no profile", MODE_ONE_PLAYER, -1, false},
+        {"two at once", MODE_TWO_PLAYERS_TOGETHER, 2, false},
+    };
+    static int profile = -1;
+    g_callCurrentProfile = [] { return profile; };
+    g_autoplay = 1;  // the autopilot holds down now and then
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearPickups();
+        g_gemPullSecretPending = 0;
+        g_gameMode = c.mode;
+        profile = c.profile;
+        SpawnGem(300.0f, 100.0f);
+        for (int i = 0; i < 40; ++i) {
+            UpdatePickups();
+        }
+        EXPECT_GT(g_pickups[0].x, 310.0f) << "towards the ship at x 380";
+        EXPECT_EQ(g_gemPullSecretPending, c.secret ? 1 : 0);
+    }
+    g_autoplay = 0;
+    g_callCurrentProfile = nullptr;
 }
 
 TEST_F(Pickups, TheDrawClipsAtTheLeftAndTopAndAddsTheFrame)
