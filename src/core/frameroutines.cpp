@@ -8,7 +8,6 @@ void (*g_callHandleOptionHotkeys)() = nullptr;
 void (*g_callSpawnMoneySucker)() = nullptr;
 void (*g_callUpdateHurryUp)() = nullptr;
 void (*g_callSpawnGuardShip)() = nullptr;
-void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
 void (*g_callUpdateMeteorStormBanner)() = nullptr;
 void (*g_callUpdateMeteorStorm)() = nullptr;
@@ -86,13 +85,17 @@ void (*g_callRunPausedQuitDialogs)() = nullptr;
 void (*g_callRunPausedProfileWindow)() = nullptr;
 void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
 
-// ---- Per-mode hook variants
-void (*g_callCollectPickups)() = nullptr;
-void (*g_callCollectPickupsBothShips)() = nullptr;
-
 // ---- Queries
 bool (*g_callTextFieldHasFocus)() = nullptr;
 bool (*g_callPauseWindowOpen)() = nullptr;
 bool (*g_callIsMemoryBannerShowing)() = nullptr;
 bool (*g_callIsGemDropBannerShowing)() = nullptr;
-bool (*g_callAnyPickupVisible)() = nullptr;
+
+// ---- Bonus rounds, profile store and title, entered from the bonus effects
+void (*g_callStartMeteorStorm)() = nullptr;
+void (*g_callStartGemDrop)() = nullptr;
+void (*g_callDealMemoryBoard)() = nullptr;
+void (*g_callReturnToTitle)() = nullptr;
+void (*g_callMarkProfileSecretFound)(int profile, int secret) = nullptr;
+void (*g_callAddProfileLevelsPlayed)(int profile, int levels) = nullptr;
+int (*g_callCurrentProfile)() = nullptr;

@@ -17,7 +17,6 @@ extern void (*g_callHandleOptionHotkeys)();
 extern void (*g_callSpawnMoneySucker)();
 extern void (*g_callUpdateHurryUp)();
 extern void (*g_callSpawnGuardShip)();
-extern void (*g_callUpdatePickups)();
 extern void (*g_callUpdateTitleMenu)();
 extern void (*g_callUpdateMeteorStormBanner)();
 extern void (*g_callUpdateMeteorStorm)();
@@ -114,11 +113,6 @@ extern void (*g_callRunPausedProfileWindow)();
 // is cut to 4 s, and its show time pushed far out.
 extern void (*g_callLimitPromotionWaitAfterPause)();
 
-// ---- Per-mode hook variants. A new game installs them into the hooks of
-// framedriver.h by game mode (newgame.h).
-extern void (*g_callCollectPickups)();
-extern void (*g_callCollectPickupsBothShips)();
-
 // ---- Queries
 // A text field of a window has the keyboard focus.
 extern bool (*g_callTextFieldHasFocus)();
@@ -127,5 +121,17 @@ extern bool (*g_callPauseWindowOpen)();
 // The memory station's intro or result banner shows.
 extern bool (*g_callIsMemoryBannerShowing)();
 extern bool (*g_callIsGemDropBannerShowing)();
-// A pickup is still on the play field (a pending warp waits for it).
-extern bool (*g_callAnyPickupVisible)();
+
+// ---- Bonus rounds, profile store and title, entered from the bonus effects
+// of the play field.
+extern void (*g_callStartMeteorStorm)();
+extern void (*g_callStartGemDrop)();
+extern void (*g_callDealMemoryBoard)();
+// Ends the demo game (the demo caught a memory station).
+extern void (*g_callReturnToTitle)();
+extern void (*g_callMarkProfileSecretFound)(int profile, int secret);
+extern void (*g_callAddProfileLevelsPlayed)(int profile, int levels);
+// The logged-in profile (g_currentProfile), -1 none. The profile store lies
+// above the play field, so the play field asks through this; start-up
+// installs it.
+extern int (*g_callCurrentProfile)();

@@ -1,5 +1,6 @@
 #include "core/session.h"
 
+#include "core/bonusweights.h"
 #include "core/settings.h"
 
 #include <algorithm>
@@ -191,7 +192,7 @@ bool IsHundredLevelStep(int level) { return level > 5 && (level - 1) % 100 == 0;
 void ApplyHundredLevelStep(uint8_t& centuryScoreLogged, int32_t& shotPower)
 {
     if (!centuryScoreLogged) {
-        // LATER(g_bonusWeights): the first step of a game makes EXTRA BULLET SPEED a common drop (weight 60).
+        MakeExtraBulletSpeedCommon();
         centuryScoreLogged = 1;
     }
     GameSession& s = g_session;
@@ -229,7 +230,7 @@ int RecomputeDifficultyForLevel(int level, uint8_t& centuryScoreLogged, int32_t&
     int steps = 0;
     for (int64_t i = 101; i <= int64_t{level} - 1; i += 100) {
         if (!centuryScoreLogged) {
-            // LATER(g_bonusWeights): the first step makes EXTRA BULLET SPEED a common drop (weight 60).
+            MakeExtraBulletSpeedCommon();
             centuryScoreLogged = 1;
         }
         s.diveChanceBonus = StepBonusDown(s.diveChanceBonus);

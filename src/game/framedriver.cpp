@@ -28,6 +28,7 @@
 #include "playfield/alienshots.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "sound/effects.h"
@@ -398,7 +399,7 @@ FrameStep kPlayingSteps[] = {
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     STEP(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
@@ -437,7 +438,7 @@ FrameStep kMeteorStormSteps[] = {
     STEP(UpdateDebris),
     HOOKED(UpdateMeteorStorm),
     STEP(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateScorePopups),
     STEP(UpdateSparks),
     STEP(UpdateExplosions),
@@ -472,7 +473,7 @@ FrameStep kGetReadySteps[] = {
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     STEP(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
@@ -492,7 +493,7 @@ FrameStep kWarpSteps[] = {
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     STEP(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
@@ -517,7 +518,7 @@ FrameStep kWarpMalfunctionSteps[] = {
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     STEP(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
@@ -583,7 +584,7 @@ FrameStep kTurnGetReadySteps[] = {
     STEP(UpdateSparks),
     STEP(UpdatePlayerShots),
     STEP(UpdateWarpSequence),
-    HOOKED(UpdatePickups),
+    STEP(UpdatePickups),
     STEP(UpdateAlienShots),
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),

@@ -270,6 +270,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
     g_alienShotsHitFn = CheckAlienShotsHitShip;
     g_scoopFn = ScoopCaptureAliens;
+    g_collectPickupsFn = CollectPickups;
     g_drawBordersFn = DrawPlayfieldBorders;
     g_playerControlFn = ControlShipHuman;
     g_drawShipsFn = DrawShipOnePlayer;
@@ -277,6 +278,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
     // Read again once the pack is open.
     LoadSettings();
     LoadAllProfiles();
+    // The play field records secrets for the logged-in profile.
+    g_callCurrentProfile = [] { return g_currentProfile; };
     if (g_settings.defaultProfile != -1) {
         // The window opens in the default profile's mode, and everything
         // that follows the start-up mode agrees with it.

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
+#include "playfield/bonuseffects.h"
 #include "playfield/player.h"
 
 #include <algorithm>
@@ -42,8 +43,6 @@ constexpr int kLeftPanelX = 32;
 constexpr int kScreenCentreX = kScreenWidth / 2;
 constexpr uint32_t kTurnsBlinkMs = 100;
 constexpr int kMaxLifeIcons = 4;
-// The most bullet speed an upgrade gives; the bullet-speed gauge is full there.
-constexpr float kMaxBulletSpeed = 2.0f;
 
 int Trunc(float v) { return static_cast<int>(v); }
 
@@ -217,7 +216,7 @@ void RecomputeGauges(const Player& p, int player)
     g[2] =
         Gauge(static_cast<float>(p.powerSeconds) / NonZero(static_cast<float>(g_session.powerSecondsMax)) * kGaugeMax);
     g[3] = p.bulletSpeed > 0.0f
-               ? Gauge((p.bulletSpeed - 1.0f) / NonZero(static_cast<float>(Trunc(kMaxBulletSpeed - 1.0f))) * kGaugeMax)
+               ? Gauge((p.bulletSpeed - 1.0f) / NonZero(static_cast<float>(Trunc(g_maxBulletSpeed - 1.0f))) * kGaugeMax)
                : 0;
 }
 

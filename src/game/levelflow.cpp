@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "playfield/alienshots.h"
 #include "playfield/levelfiles.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "sound/effects.h"
@@ -262,7 +263,7 @@ void SwitchPlayer()
     // for the wrong player.
     EndAllPlayerShots();
     ClearAlienShots();
-    // LATER(ClearPickups): every pickup is removed.
+    ClearPickups();
     Player& p = CurrentPlayer();
     if (!p.warpPending) {
         // The state first: the level cache picks a malfunction level while
@@ -319,7 +320,7 @@ void StartPendingWarp()
     if (!p.warpPending || p.bonusLevel != 0) {
         return;
     }
-    if (g_gameState == GS_PLAYING && g_callAnyPickupVisible && g_callAnyPickupVisible()) {
+    if (g_gameState == GS_PLAYING && AnyPickupVisible()) {
         return;
     }
     PlayWarpStart();

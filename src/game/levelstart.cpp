@@ -17,6 +17,7 @@
 #include "playfield/alienshots.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "sound/effects.h"
@@ -453,9 +454,10 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // LATER(ClearPlayfieldTables): trail, pickups.
+    // LATER(ClearPlayfieldTables): trail.
     ClearShopSparkles();
     ClearShockRings();
+    ClearPickups();
     ResetPlayerShotsForLevel();
     ClearExplosions();
     ClearParticles();
@@ -465,7 +467,7 @@ void ResetPlayfield()
 
 void ResetPlayfieldKeepEscorts()
 {
-    // LATER(ClearPlayfieldTables): pickups.
+    ClearPickups();
     ResetPlayerShotsForLevel();
     ClearExplosions();
     ClearParticles();

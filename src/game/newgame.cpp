@@ -27,6 +27,7 @@
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
+#include "playfield/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
@@ -74,7 +75,7 @@ void InstallModeHooks(bool demo)
     g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER && !demo) {
         g_playerControlFn = ControlShipsTogether;
-        g_collectPickupsFn = g_callCollectPickupsBothShips;
+        g_collectPickupsFn = CollectPickupsBothShips;
         g_alienShotsHitFn = CheckAlienShotsHitBothShips;
         g_scoopFn = ScoopCaptureBothShips;
         g_drawShipsFn = DrawShipsTogether;
@@ -83,7 +84,7 @@ void InstallModeHooks(bool demo)
     // A demo may follow a duel: it needs the one-ship routines as much as
     // any one-ship game, only steered by the computer.
     g_playerControlFn = demo ? ControlShipDemo : ControlShipHuman;
-    g_collectPickupsFn = g_callCollectPickups;
+    g_collectPickupsFn = CollectPickups;
     g_alienShotsHitFn = CheckAlienShotsHitShip;
     g_scoopFn = ScoopCaptureAliens;
     g_drawShipsFn = DrawShipOnePlayer;
@@ -190,7 +191,6 @@ void StartNewGame(bool refillSaves)
         DrawCounterCode(1);
     }
 
-    // LATER(g_superGemDrop): no super gem drop runs.
 
     SysSetFrameRate(kNormalFrameRate);
     if (IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) && !demo) {
@@ -215,7 +215,6 @@ void StartNewGame(bool refillSaves)
 
     g_mouseMode = 0;
     SysHideCursor();
-    // LATER(g_mostMoneyThisGame): the most money held this game is 0.
 
     if (g_hallOfFameMusicOn) {
         ReturnToTitleMusic();
@@ -253,7 +252,6 @@ void StartNewGame(bool refillSaves)
         g_callResetHurryTimer();
     }
 
-    // LATER(g_bonusWeights): the normal drop weights.
     for (Player& p : g_players) {
         p.warpPending = 0;
         p.warpOwnsLevelEnd = 0;
@@ -273,8 +271,9 @@ void StartNewGame(bool refillSaves)
         ApplyDifficultyParameters();
         g_difficultySpeed = kTimeTrialSpeed;
         g_backgroundZone = kTimeTrialBackgroundZone;
-        // LATER(g_bonusWeights): the time trial's drop weights.
     }
+    // The mode's drop weights, the most money and no super gem drop.
+    ResetBonusForGame();
 
     PlayGameMusic();
     g_clearPlayfieldFn = ClearPlayfield;

@@ -1,5 +1,6 @@
 #include "game/shipreturn.h"
 
+#include "core/bonusweights.h"
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/panelstate.h"
@@ -10,6 +11,7 @@
 #include "game/levelflow.h"
 #include "game/newgame.h"
 #include "playfield/control.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "sound/effects.h"
 
@@ -97,7 +99,10 @@ void ReturnDestroyedShip()
     g_sideBarRedrawFrames = 2;
     g_clearPlayfieldFn = ClearPlayfield;
     g_drawBordersFn = DrawPlayfieldBorders;
-    // LATER(g_bonusWeights): EXTRA LIFE 10, MONEY DOUBLER 8, MONEY BOMB 25, GEM BOMB 35.
+    g_bonusWeights[BONUS_EXTRA_LIFE] = kNormalBonusWeights[BONUS_EXTRA_LIFE];
+    g_bonusWeights[BONUS_MONEY_DOUBLER] = kNormalBonusWeights[BONUS_MONEY_DOUBLER];
+    g_bonusWeights[BONUS_MONEY_BOMB] = kNormalBonusWeights[BONUS_MONEY_BOMB];
+    g_bonusWeights[BONUS_GEM_BOMB] = kNormalBonusWeights[BONUS_GEM_BOMB];
     if (gameOver) {
         EndGame();
     }

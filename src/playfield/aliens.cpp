@@ -13,6 +13,7 @@
 #include "engine/timestamps.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
+#include "playfield/bonuseffects.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
@@ -643,8 +644,7 @@ bool SinksInWarp(const Alien& a)
 
 void PayNoFireReward()
 {
-    // Game secret 27 is recorded with the profile records, which the game
-    // does not have yet.
+    RecordSecret(27);
     const int current = CurrentPlayerIndex();
     Player& p = g_players[static_cast<size_t>(current)];
     if (p.rockets < kMaxRockets) {
@@ -974,7 +974,9 @@ void UpdateAliens()
     ctx.p = &g_players[static_cast<size_t>(ctx.player)];
     ctx.field = &g_aliens[static_cast<size_t>(AlienFieldIndex(ctx.player))];
     Player& p = *ctx.p;
-    const bool frozen = p.freezeUntil != kDeadlineOff;
+    // Only the side panel clears a passed freeze; a screen without it must
+    // not keep the aliens frozen for good.
+    const bool frozen = DeadlineRunning(p.freezeUntil) && !DeadlinePassed(p.freezeUntil, g_nowMs);
     const bool getReady = g_getReadyEndMs != kDeadlineOff;
     ctx.held = frozen || getReady;
 

@@ -12,8 +12,10 @@
 #include "playfield/aliendraw.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
+#include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 #include "playfield/levelcache.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/shipdraw.h"
@@ -42,6 +44,7 @@ constexpr uint32_t kRespawnDelayMs = 3000;
 constexpr int kScoopReach = 90;             // 2.0 x 45
 constexpr int kAutoplayIgnoreChance = 982;  // in 1000
 constexpr float kBossZoneLeft = 128.0f;
+constexpr float kBossMarkerLeft = 128.0f;  // the markers scatter from here
 constexpr int kBossZoneMin = 17, kBossZoneMaxX = 239, kBossZoneMaxY = 111;
 constexpr int kBossBeamDy = 60;
 constexpr int kMoneyShipInset = 14;
@@ -273,12 +276,15 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
     if (boss.hitPoints <= 0.0f) {
         const int owner = s.owner;
         const int markers = RandInt(8, 15);
+        const bool demotion = PlayerAt(owner).demotionMarkerAllowed != 0;
         for (int m = 0; m < markers; ++m) {
-            RandInt(64, 192);  // LATER(SpawnRankMarker): at these offsets, with the owner's demotionMarkerAllowed.
-            RandInt(-32, 32);
+            const int dx = RandInt(64, 192);
+            const int dy = RandInt(-32, 32);
+            SpawnRankMarker(boss.x - kBossMarkerLeft + static_cast<float>(dx), boss.y + static_cast<float>(dy),
+                            demotion);
         }
         FreeAlien(boss);
-        // LATER(SpawnCoinBurst): at the boss, kind 1, 1.
+        SpawnCoinBurst(TruncToInt(boss.x), TruncToInt(boss.y), true, true);
         // LATER(SpawnBigExplosion): two big explosions and 500 sparks (100, 255, 100).
         RandInt(50, 100);  // LATER(SpawnParticles): two bursts of these sizes.
         RandInt(50, 100);
@@ -312,15 +318,19 @@ void ExplodeNeighbours(int self, int owner, ShotHitContext& ctx)
         CountAlienKilled(owner);
         ctx.killCounter += 1;
         CountBonusLevelKill(owner);
+        const bool swaying = b.mode == ALIEN_IN_FORMATION;
+        const float dropX = b.x + (swaying ? b.swayOffsetX : 0.0f);
+        const float dropY = b.y + (swaying ? b.swayOffsetY : 0.0f);
         if (b.mode == ALIEN_WANDERER) {
             if (Throttled(g_impactSoundTimes.explo2, 30, 300)) {
                 PlaySample(g_effectSamples[SFX_EXPLO2], -1, 200, 0.0f);
             }
             // LATER(SpawnSmallExplosion): green, at the wanderer.
-            // LATER(SpawnRankMarker): at the wanderer, with the owner's demotionMarkerAllowed.
+            SpawnRankMarker(dropX, dropY, PlayerAt(owner).demotionMarkerAllowed != 0);
         }
         ThrottledAtRate(g_impactSoundTimes.explo1, 40, 200, 35000, 44100, SFX_EXPLO1, 210);
-        // LATER(SpawnGem): at (x + 9, y + 2), after a green rotating explosion and 50 sparks (255, 0, 255).
+        // LATER(SpawnRotatingExplosion): green, with 50 sparks (255, 0, 255) at (x + 16, y + 16).
+        SpawnGem(dropX + 9.0f, dropY + 2.0f);
     }
 }
 
@@ -434,7 +444,8 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             ctx.killCounter += 1;
             CountAlienKilled(owner);
             if (RandInt(1, static_cast<int>(g_session.dropChance)) < 4) {
-                // LATER(SpawnRandomBonus): at the alien's box corner.
+                const MaskSide box = AlienSide(a);
+                SpawnRandomBonus(static_cast<float>(box.box.x1), static_cast<float>(box.box.y1));
             }
             CountBonusLevelKill(owner);
             break;
@@ -444,7 +455,11 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
             ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
             // LATER(SpawnSmallExplosion): 64 x 64, debris and 100 sparks at (box x + 32, box y + 32).
-            // LATER(SpawnRankMarker): at the box corner, with the owner's demotionMarkerAllowed.
+            {
+                const MaskSide box = AlienSide(a);
+                SpawnRankMarker(static_cast<float>(box.box.x1), static_cast<float>(box.box.y1),
+                                PlayerAt(owner).demotionMarkerAllowed != 0);
+            }
             CountAlienKilled(owner);
             CountBonusLevelKill(owner);
             break;
@@ -453,7 +468,10 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 200);
             // LATER(SpawnBigExplosion): 96 x 57 (255, 200, 200), "flare1.tga" debris and sparks at (box x + 48, box y + 27).
             // LATER(MarkProfileSecretFound): game secret 3.
-            // LATER(SpawnMissingRankMarker): at the box corner.
+            {
+                const MaskSide box = AlienSide(a);
+                SpawnMissingRankMarker(box.box.x1, box.box.y1);
+            }
             CountAlienKilled(owner);
             Player& deadline = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : PlayerAt(owner);
             deadline.hurryAt = g_nowMs + static_cast<uint32_t>(deadline.hurryIntervalMs);
@@ -464,8 +482,11 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 30000, 40100, SFX_EXPLO2, 200);
             // LATER(SpawnBigExplosion): 128 x 51, debris and 300 sparks (100, 255, 100) at (box x + 64, box y + 25).
             CountAlienKilled(owner);
-            // LATER(SpawnCoinBurst): at (box x + 64, box y + 28), kind 1, 0.
-            // LATER(ReleaseStolenCoins): the stolen coins fall.
+            {
+                const MaskSide box = AlienSide(a);
+                SpawnCoinBurst(box.box.x1 + 64, box.box.y1 + 28, true, false);
+            }
+            ReleaseStolenCoins();
             g_session.moneySuckerHp += 20;
             break;
         case ALIEN_MONEY_SHIP:
@@ -473,7 +494,10 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 230);
             // LATER(SpawnBigExplosion): 128 x 128, debris and 100 sparks (255, 0, 100) at (box x + 64, box y + 64).
             CountAlienKilled(owner);
-            // LATER(SpawnCoinBurst): at (box x + 64, box y + 64), kind 0, 0.
+            {
+                const MaskSide box = AlienSide(a);
+                SpawnCoinBurst(box.box.x1 + 64, box.box.y1 + 64, false, false);
+            }
             // LATER(MarkProfileSecretFound): game secret 6.
             break;
         case ALIEN_GUARD_SHIP:
@@ -853,3 +877,37 @@ void ScoopCaptureAliens()
 void CheckAlienShotsHitBothShips() { ForBothShips<CheckAlienShotsHitShip>(); }
 
 void ScoopCaptureBothShips() { ForBothShips<ScoopCaptureAliens>(); }
+
+void CollectPickups()
+{
+    const int player = Clamp(g_currentPlayer, 0, kPlayerSlots - 1);
+    Player& p = g_players[static_cast<size_t>(player)];
+    if (p.destroyed || !HasLivesLeft(p) || p.warpRunning >= 50.0f) {
+        return;
+    }
+    float testX = p.x;
+    if (p.mirrorUntil != kDeadlineOff && Rand512() > 255) {
+        testX = static_cast<float>(kScreenWidth - kShipWidth - TruncToInt(p.x));
+    }
+    const MaskSide shipSide = ShipSide(p, testX);
+    for (Pickup& item : g_pickups) {
+        if (item.active != 1 || item.collectible != 1) {
+            continue;
+        }
+        MaskSide side;
+        const int x = TruncToInt(item.x);
+        const int y = TruncToInt(item.y);
+        side.box = IntRect{x, y, x + item.frameWidth, y + item.frameHeight};
+        side.mask = item.mask;
+        side.maskWidth = item.maskWidth;
+        side.maskHeight = item.maskHeight;
+        side.cell = IntRect{item.maskRect[0], item.maskRect[1], item.maskRect[2], item.maskRect[3]};
+        if (!RectsOverlap(side.box, shipSide.box) || !MasksOverlap(side, shipSide, g_settings.collisionMode)) {
+            continue;
+        }
+        item.active = 0;
+        ApplyBonus(item.kind);
+    }
+}
+
+void CollectPickupsBothShips() { ForBothShips<CollectPickups>(); }

@@ -51,6 +51,10 @@ void ScoopCaptureAliens();
 // current player is 0 again.
 void CheckAlienShotsHitBothShips();
 void ScoopCaptureBothShips();
+// g_collectPickupsFn: every catchable pickup touching the current ship is
+// freed and applied (ApplyBonus). The two-ship form runs it for both ships.
+void CollectPickups();
+void CollectPickupsBothShips();
 
 // ---- Whole program: the only state the tests keep between frames.
 // The impact samples' next-allowed times (ms of the frame clock, 0 at the

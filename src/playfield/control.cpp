@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/shipdraw.h"
@@ -561,9 +562,19 @@ void ChooseAutoplayGemTarget()
 
 void ChooseAutoplayBonusTarget()
 {
-    // LATER(UpdatePickups): the lowest collectible pickup inside the band above the ship's y + 32.
-    g_autoBonusX = -1.0f;
-    g_autoBonusY = -1.0f;
+    // The lowest one is the most urgent.
+    const float below = CurrentPlayer().y + 32.0f;
+    const Pickup* kept = nullptr;
+    for (const Pickup& p : g_pickups) {
+        if (p.active != 1 || p.collectible != 1 || !InsideTargetBand(p.x) || !(p.y < below)) {
+            continue;
+        }
+        if (kept == nullptr || p.y > kept->y) {
+            kept = &p;
+        }
+    }
+    g_autoBonusX = kept ? kept->x : -1.0f;
+    g_autoBonusY = kept ? kept->y : -1.0f;
 }
 
 void ChooseAutoplayMeteorTarget()

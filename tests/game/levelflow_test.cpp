@@ -3,6 +3,10 @@
 // of a game of turns, the restore after a meteor storm.
 #include "levelflow_fixture.h"
 
+#include "engine/drawqueues.h"
+#include "platform/window.h"
+#include "playfield/pickups.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,22 +162,29 @@ TEST_F(LevelFlow, AnEmptyWaveEndsThreeSecondsLaterAndTheNextLevelStarts)
     EXPECT_EQ(ActiveAliens(0), 2);
 }
 
-bool s_pickupsLeft = false;
-bool PickupsLeft() { return s_pickupsLeft; }
-
 TEST_F(LevelFlow, AStageEndArmsTheWarpOnceAndTheWarpWaitsForThePickups)
 {
+    // The play-field drawer decides whether pickups are still in view; this
+    // draws them by hand after each frame, as the screen routine does.
+    auto FrameAndDrawPickups = [this] {
+        Frame();
+        DrawPickups();
+        ResetDrawQueues();
+    };
     FileClassics(LEVEL_SWARM);
-    g_callAnyPickupVisible = PickupsLeft;
-    s_pickupsLeft = true;
     StartNewGame(false);
     RunWhile(GS_GET_READY);
     Player& p = g_players[0];
     p.waveKilled = p.waveTotal;  // every alien shot down
     p.leftEscortUsed = 1;
     p.freezeUntil = g_nowMs + 10000;
+    // A gem in view, far from the ship, that stays where it is meanwhile.
+    SpawnGem(40.0f, 100.0f);
+    Pickup& gem = g_pickups[0];
+    ASSERT_EQ(gem.active, 1);
+    gem.vy = 0.0f;
     for (int frame = 0; frame < 400; ++frame) {
-        Frame();
+        FrameAndDrawPickups();
     }
     EXPECT_EQ(g_gameState, GS_PLAYING);
     EXPECT_EQ(p.warpPending, 1);
@@ -181,9 +192,14 @@ TEST_F(LevelFlow, AStageEndArmsTheWarpOnceAndTheWarpWaitsForThePickups)
     EXPECT_FLOAT_EQ(p.warpLevel, 3.5f);  // armed once, however long the wait
     EXPECT_EQ(p.warpSteps, 10);
     EXPECT_EQ(p.level, 1);
+    EXPECT_EQ(g_noPickupVisible, 0);
 
-    s_pickupsLeft = false;
-    Frame();
+    gem.y = static_cast<float>(kScreenHeight) + 29.0f;  // falls out of the screen in this frame
+    gem.vy = 1.0f;
+    for (int frame = 0; frame < 3 && g_gameState == GS_PLAYING; ++frame) {
+        FrameAndDrawPickups();
+    }
+    EXPECT_EQ(gem.active, 0);
     EXPECT_EQ(g_gameState, GS_WARP);
     EXPECT_EQ(g_warpUnderWay, 1);
     EXPECT_EQ(p.warpPending, 0);
@@ -191,14 +207,13 @@ TEST_F(LevelFlow, AStageEndArmsTheWarpOnceAndTheWarpWaitsForThePickups)
     EXPECT_EQ(p.leftEscortUsed, 0);
     EXPECT_EQ(p.freezeUntil, kDeadlineOff);
     EXPECT_EQ(p.level, 1);  // the warp and the shop end this level
-    g_callAnyPickupVisible = nullptr;
 }
 
 TEST_F(LevelFlow, ARocketLockKeepsTheEscortsThroughTheWarpStart)
 {
     g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_gameState = GS_WARP_MALFUNCTION;  // the warp starts even with pickups left here
-    g_callAnyPickupVisible = [] { return true; };
+    g_noPickupVisible = 0;
     for (int i = 0; i < 2; ++i) {
         g_players[static_cast<size_t>(i)].leftEscortUsed = 1;
         g_players[static_cast<size_t>(i)].rightEscortUsed = 1;
@@ -214,7 +229,7 @@ TEST_F(LevelFlow, ARocketLockKeepsTheEscortsThroughTheWarpStart)
 
     // No warp from a bonus level.
     g_gameState = GS_PLAYING;
-    g_callAnyPickupVisible = nullptr;
+    g_noPickupVisible = 1;
     g_players[0].warpPending = 1;
     g_players[0].bonusLevel = 1;
     StartPendingWarp();

@@ -10,6 +10,7 @@
 #include "bonus/meteorstorm.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
+#include "core/bonusweights.h"
 #include "core/messages.h"
 #include "engine/random.h"
 #include "engine/scorepopups.h"
@@ -17,6 +18,7 @@
 #include "game/endgame.h"
 #include "game/tally.h"
 #include "persist/gamelog.h"
+#include "playfield/bonuseffects.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,8 @@ const UnitState kForGame[] = {
     Record<g_tallyForGame>("tally"),
     Record<g_endGameForGame>("endgame"),
     Record<g_shopForGame>("shop"),
+    Record<g_bonusForGame>("bonuseffects"),
+    Record<g_bonusWeights>("bonus weights"),
     {"gamelog", FillFirstLogEntry, KeepFirstLogEntry, SameFirstLogEntry},
 };
 

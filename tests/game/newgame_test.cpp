@@ -25,25 +25,14 @@ using fixture::FileLevel;
 using fixture::GameFlow;
 using fixture::NewLevel;
 
-// Distinct routines standing in for the hook variants.
-template <int N>
-void Routine()
-{
-}
 using Fn = void (*)();
 
 struct Variants {
-    Fn collect = Routine<4>, collectBoth = Routine<5>;
+    Fn collect = CollectPickups, collectBoth = CollectPickupsBothShips;
     Fn shotsHit = CheckAlienShotsHitShip, shotsHitBoth = CheckAlienShotsHitBothShips;
     Fn scoop = ScoopCaptureAliens, scoopBoth = ScoopCaptureBothShips;
     Fn topOne = DrawTopLineOnePlayer, topTurns = DrawTopLineTwoPlayersTurns,
        topTogether = DrawTopLineTwoPlayersTogether, topTimeTrial = DrawTopLineTimeTrial;
-
-    void Install() const
-    {
-        g_callCollectPickups = collect;
-        g_callCollectPickupsBothShips = collectBoth;
-    }
 };
 
 struct NewGame : GameFlow {
@@ -51,7 +40,6 @@ struct NewGame : GameFlow {
     void SetUp() override
     {
         GameFlow::SetUp();
-        v.Install();
         auto level = NewLevel(LEVEL_FORMATION);
         AddFormation(*level, -100, -40, 4);
         AddAttackerGroup(*level, 0, 2, 1, 10);

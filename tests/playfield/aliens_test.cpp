@@ -815,7 +815,9 @@ TEST_F(Aliens, FrozenOrGetReadyAliensStandStillButTheWatchdogIsReset)
     EXPECT_FLOAT_EQ(e.y, ey);
     EXPECT_FLOAT_EQ(f.x, 340.0f);
 
-    g_players[0].freezeUntil = kDeadlineOff;
+    // Nothing on this screen clears a freeze that has run out (the side
+    // panel does that): the aliens move on all the same.
+    g_nowMs = g_players[0].freezeUntil + 1;
     Frames(1);
     EXPECT_GT(e.y, ey);
     EXPECT_EQ(g_alienActedThisFrame, 1);

@@ -1,0 +1,5 @@
+#include "core/bonusweights.h"
+
+std::array<int32_t, kBonusWeightSlots> g_bonusWeights{};
+
+void MakeExtraBulletSpeedCommon() { g_bonusWeights[kExtraBulletSpeedWeightSlot] = kCommonExtraBulletSpeedWeight; }

@@ -1,0 +1,52 @@
+// What a caught pickup does. Every kind of bonus item, coin, gem and rank
+// marker goes through ApplyBonus, which changes the current player's record:
+// letters and their words, weapons and upgrades, timed powers, bombs, the
+// SUCKER items, money, the gem count with its gem drops, the rank markers
+// with their order rewards, and the items that open the meteor storm and the
+// memory station. The secrets found on the way are recorded here too, for
+// the bonus effects and for the rest of the play field.
+#pragma once
+
+#include "playfield/player.h"
+
+#include <cstdint>
+
+// ---- Kept for the whole program
+// The fastest a player's shots fly (EXTRA BULLET SPEED stops here).
+extern float g_maxBulletSpeed;
+// 0, or 50 after a SUPER word so the full set's pop-up sits below it.
+extern int32_t g_letterPopupOffset;
+// Set while RANDOM applies the kind it drew.
+extern int32_t g_bonusRecursionGuard;
+
+// ---- Reset for each game (ResetBonusForGame)
+struct BonusForGame {
+    int32_t mostMoneyThisGame = 0;  // the most money held; the profile keeps it
+    uint8_t superGemDrop = 0;       // the gem drop under way is a super gem drop
+    bool operator==(const BonusForGame&) const = default;
+};
+extern BonusForGame g_bonusForGame;
+extern int32_t& g_mostMoneyThisGame;
+extern uint8_t& g_superGemDrop;
+// The mode's start weights of the drops, the most money and the recursion
+// guard; StartNewGame calls it after the time trial's own settings and
+// before the profile's start rewards change weights.
+void ResetBonusForGame();
+
+// The effect of a caught pickup (a BonusKind) on the current player.
+void ApplyBonus(int kind);
+
+// Records secret n (1..100) for the current player and his profile: only
+// with a profile logged in, in a one-player game outside the demo.
+void RecordSecret(int n);
+
+// Adds gems one at a time: every hundredth starts a gem drop; the one that
+// makes the count 1,000 starts a super gem drop and the count starts again at
+// 1, the rest of the steps counting on from there.
+void AddGemSteps(int steps);
+
+// The current player's escorts leave (unless his rocket lock holds them).
+void ReleaseEscorts();
+
+// The warp values kept while a bonus round runs, then reset for the round.
+void SaveWarpState(Player& p);
