@@ -95,7 +95,4 @@ bool (*g_callIsGemDropBannerShowing)() = nullptr;
 void (*g_callStartMeteorStorm)() = nullptr;
 void (*g_callStartGemDrop)() = nullptr;
 void (*g_callDealMemoryBoard)() = nullptr;
-void (*g_callReturnToTitle)() = nullptr;
-void (*g_callMarkProfileSecretFound)(int profile, int secret) = nullptr;
-void (*g_callAddProfileLevelsPlayed)(int profile, int levels) = nullptr;
 int (*g_callCurrentProfile)() = nullptr;

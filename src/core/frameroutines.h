@@ -128,9 +128,6 @@ extern void (*g_callStartMeteorStorm)();
 extern void (*g_callStartGemDrop)();
 extern void (*g_callDealMemoryBoard)();
 // Ends the demo game (the demo caught a memory station).
-extern void (*g_callReturnToTitle)();
-extern void (*g_callMarkProfileSecretFound)(int profile, int secret);
-extern void (*g_callAddProfileLevelsPlayed)(int profile, int levels);
 // The logged-in profile (g_currentProfile), -1 none. The profile store lies
 // above the play field, so the play field asks through this; start-up
 // installs it.

@@ -1,5 +1,6 @@
 #include "game/warpsequence.h"
 
+#include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
@@ -20,21 +21,16 @@ namespace {
 
 bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
-// While the shop has no screen, a game sent there could never leave it.
-bool ShopOpen() { return g_callRunShopScreen != nullptr; }
-
 bool MayShop(const Player& p) { return p.money >= kShopEntryCredits && HasLivesLeft(p); }
 
 void EnterShop(int shopper)
 {
-    if (g_callUpdateShopProfileState) {
-        g_callUpdateShopProfileState();
-    }
+    UpdateShopProfileState();
     PlayShopMusic();
     // A plain auto fire, bought or collected, ends at the shop.
     Player& p = g_players[static_cast<size_t>(shopper)];
     p.autoFire = p.superAutoFire;
-    // LATER(g_secretViewerSlide): 500, the secret viewer parked.
+    g_secretViewerSlide = kSecretViewerParked;
     g_gameState = GS_SHOP;
     g_mouseMode = 0;
     SysHideCursor();
@@ -50,7 +46,7 @@ void SkipLevelsOfWarpBonus(Player& p)
         StartLevel();
     }
     SetInputLock();
-    // LATER(ResetShopPanel): the shop panel is reset for its entry.
+    ResetShopPanel();
     p.warpOwnsLevelEnd = 1;
     p.warpBonus = 0;
 }
@@ -88,7 +84,7 @@ bool EndWarp(Player& p)
         return false;
     }
     if (TwoShips()) {
-        const int shopper = !ShopOpen() ? -1 : MayShop(g_players[0]) ? 0 : MayShop(g_players[1]) ? 1 : -1;
+        const int shopper = MayShop(g_players[0]) ? 0 : MayShop(g_players[1]) ? 1 : -1;
         if (shopper >= 0) {
             QueueShopVoice();
             g_session.shopPlayer = shopper;
@@ -99,7 +95,7 @@ bool EndWarp(Player& p)
         }
     } else {
         ShowEndingAfterHundredthLevel(p);
-        if (ShopOpen() && p.money >= kShopEntryCredits && g_gameMode != MODE_TIME_TRIAL) {
+        if (p.money >= kShopEntryCredits && g_gameMode != MODE_TIME_TRIAL) {
             QueueShopVoice();
             EnterShop(g_currentPlayer);
         } else {

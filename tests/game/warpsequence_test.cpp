@@ -14,7 +14,6 @@
 
 namespace {
 
-int s_shopStates = 0;
 int s_endings = 0;
 int s_titles = 0;
 
@@ -26,28 +25,20 @@ struct WarpRun : fixture::GameFlow {
         g_gameState = GS_WARP;
         g_playerControlFn = ControlShipHuman;
         g_autoplay = 0;
-        s_shopStates = s_endings = s_titles = 0;
-        g_callUpdateShopProfileState = [] { ++s_shopStates; };
+        s_endings = s_titles = 0;
         g_callPlayEnding = [] {
             ++s_endings;
             g_gameState = GS_ENDING;  // the ending runs its own loop
         };
         g_callReturnToTitle = [] { ++s_titles; };
-        g_callRunShopScreen = nullptr;
     }
     void TearDown() override
     {
-        g_callUpdateShopProfileState = nullptr;
         g_callPlayEnding = nullptr;
         g_callReturnToTitle = nullptr;
-        g_callRunShopScreen = nullptr;
         g_playerControlFn = nullptr;
         g_autoplay = 0;
         fixture::GameFlow::TearDown();
-    }
-    static void OpenShop()
-    {
-        g_callRunShopScreen = [] {};
     }
     // The warp of player p at its last frame.
     static void LastFrameOfWarp(Player& p)
@@ -115,7 +106,6 @@ TEST_F(WarpRun, PhaseEndsMarkTheWaveDoneOnlyWhenItIsNotYet)
         InitPlayer(0);
         Player& p = g_players[0];
         p.money = 100;  // into the shop: the level is not completed, the marks stay
-        OpenShop();
         g_gameState = GS_WARP;
         p.waveDone = c.waveDone;
         p.waveDoneAt = c.waveDoneAtAhead ? g_nowMs + c.waveDoneAtAhead : kDeadlineOff;
@@ -143,31 +133,27 @@ TEST_F(WarpRun, TheEndLeadsToTheShopTheNextLevelTheEndingOrTheTitle)
         bool lives0;
         int32_t money1;
         bool lives1;
-        bool shopBuilt;
         Next next;
         int shopper;  // -1 none
         int endings;
     };
     const Case cases[] = {
-        {"49 credits", MODE_ONE_PLAYER, false, false, 7, 49, true, 0, true, true, LEVEL, -1, 0},
-        {"50 credits", MODE_ONE_PLAYER, false, false, 7, 50, true, 0, true, true, SHOP, 0, 0},
-        {"no shop built", MODE_ONE_PLAYER, false, false, 7, 50, true, 0, true, false, LEVEL, -1, 0},
-        {"time trial", MODE_TIME_TRIAL, false, false, 7, 500, true, 0, true, true, LEVEL, -1, 0},
-        {"demo", MODE_ONE_PLAYER, true, false, 7, 500, true, 0, true, true, TITLE, -1, 0},
-        {"level 100", MODE_ONE_PLAYER, false, false, 100, 50, true, 0, true, true, SHOP, 0, 1},
-        {"level 100, no credits", MODE_ONE_PLAYER, false, false, 100, 0, true, 0, true, true, LEVEL, -1, 1},
-        {"level 100 with autoplay", MODE_ONE_PLAYER, false, true, 100, 50, true, 0, true, true, SHOP, 0, 0},
-        {"level 200, taking turns", MODE_TWO_PLAYERS_TURNS, false, false, 200, 50, true, 0, true, true, SHOP, 0, 1},
-        {"level 100, both ships", MODE_TWO_PLAYERS_TOGETHER, false, false, 100, 50, true, 50, true, true, SHOP, 0, 0},
-        {"both ships, player 0 first", MODE_TWO_PLAYERS_TOGETHER, false, false, 7, 50, true, 50, true, true, SHOP, 0,
+        {"49 credits", MODE_ONE_PLAYER, false, false, 7, 49, true, 0, true, LEVEL, -1, 0},
+        {"50 credits", MODE_ONE_PLAYER, false, false, 7, 50, true, 0, true, SHOP, 0, 0},
+        {"time trial", MODE_TIME_TRIAL, false, false, 7, 500, true, 0, true, LEVEL, -1, 0},
+        {"demo", MODE_ONE_PLAYER, true, false, 7, 500, true, 0, true, TITLE, -1, 0},
+        {"level 100", MODE_ONE_PLAYER, false, false, 100, 50, true, 0, true, SHOP, 0, 1},
+        {"level 100, no credits", MODE_ONE_PLAYER, false, false, 100, 0, true, 0, true, LEVEL, -1, 1},
+        {"level 100 with autoplay", MODE_ONE_PLAYER, false, true, 100, 50, true, 0, true, SHOP, 0, 0},
+        {"level 200, taking turns", MODE_TWO_PLAYERS_TURNS, false, false, 200, 50, true, 0, true, SHOP, 0, 1},
+        {"level 100, both ships", MODE_TWO_PLAYERS_TOGETHER, false, false, 100, 50, true, 50, true, SHOP, 0, 0},
+        {"both ships, player 0 first", MODE_TWO_PLAYERS_TOGETHER, false, false, 7, 50, true, 50, true, SHOP, 0,
          0},
-        {"both ships, player 0 without lives", MODE_TWO_PLAYERS_TOGETHER, false, false, 7, 50, false, 50, true, true,
+        {"both ships, player 0 without lives", MODE_TWO_PLAYERS_TOGETHER, false, false, 7, 50, false, 50, true,
          SHOP, 1, 0},
-        {"both ships, player 0 short of credits", MODE_TWO_PLAYERS_TOGETHER, false, false, 7, 49, true, 50, true, true,
+        {"both ships, player 0 short of credits", MODE_TWO_PLAYERS_TOGETHER, false, false, 7, 49, true, 50, true,
          SHOP, 1, 0},
-        {"both ships, neither", MODE_TWO_PLAYERS_TOGETHER, false, false, 7, 49, true, 50, false, true, LEVEL, -1, 0},
-        {"both ships, no shop built", MODE_TWO_PLAYERS_TOGETHER, false, false, 7, 50, true, 50, true, false, LEVEL, -1,
-         0},
+        {"both ships, neither", MODE_TWO_PLAYERS_TOGETHER, false, false, 7, 49, true, 50, false, LEVEL, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,11 +166,7 @@ TEST_F(WarpRun, TheEndLeadsToTheShopTheNextLevelTheEndingOrTheTitle)
         g_session.shopPlayer = 0;
         g_playerControlFn = c.demo ? ControlShipDemo : ControlShipHuman;
         g_autoplay = c.autoplay ? 1 : 0;
-        g_callRunShopScreen = nullptr;
-        if (c.shopBuilt) {
-            OpenShop();
-        }
-        s_shopStates = s_endings = s_titles = 0;
+        s_endings = s_titles = 0;
         const int32_t money[2] = {c.money0, c.money1};
         const bool lives[2] = {c.lives0, c.lives1};
         for (int i = 0; i < 2; ++i) {
@@ -209,13 +191,11 @@ TEST_F(WarpRun, TheEndLeadsToTheShopTheNextLevelTheEndingOrTheTitle)
                 EXPECT_EQ(g_gameState, GS_GET_READY);
                 EXPECT_EQ(p.level, c.level + 1);
                 EXPECT_EQ(p.warpOwnsLevelEnd, 0);
-                EXPECT_EQ(s_shopStates, 0);
                 break;
             case SHOP:
                 EXPECT_EQ(g_gameState, GS_SHOP);
                 EXPECT_EQ(p.level, c.level);
                 EXPECT_EQ(p.warpOwnsLevelEnd, 1) << "the shop ends the level";
-                EXPECT_EQ(s_shopStates, 1);
                 EXPECT_EQ(g_session.shopPlayer, c.shopper);
                 EXPECT_EQ(g_players[static_cast<size_t>(c.shopper)].autoFire, 0);
                 break;

@@ -84,7 +84,7 @@ struct Bonus : ::testing::Test {
         s_meteorStorms = s_gemDrops = s_memoryBoards = s_titles = 0;
         g_callCurrentProfile = [] { return s_profile; };
         g_callMarkProfileSecretFound = [](int profile, int n) { s_secretsMarked.emplace_back(profile, n); };
-        g_callAddProfileLevelsPlayed = [](int, int levels) { s_levelsCredited.push_back(levels); };
+        g_callAddProfileLevelsPlayed = [](int, int64_t levels) { s_levelsCredited.push_back(levels); };
         g_callStartMeteorStorm = [] { ++s_meteorStorms; };
         g_callStartGemDrop = [] { ++s_gemDrops; };
         g_callDealMemoryBoard = [] { ++s_memoryBoards; };
