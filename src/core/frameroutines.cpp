@@ -5,9 +5,6 @@
 
 // ---- Update routines named in the state tables
 void (*g_callHandleOptionHotkeys)() = nullptr;
-void (*g_callSpawnMoneySucker)() = nullptr;
-void (*g_callUpdateHurryUp)() = nullptr;
-void (*g_callSpawnGuardShip)() = nullptr;
 void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
@@ -24,7 +21,6 @@ void (*g_callUpdateGemDrop)() = nullptr;
 void (*g_callUpdatePromotionWait)() = nullptr;
 
 // ---- Leaf routines of the frame driver's own rules
-void (*g_callResetHurryTimer)() = nullptr;
 void (*g_callUpdateShopProfileState)() = nullptr;
 
 // ---- Screen routines chosen per state
@@ -61,3 +57,7 @@ bool (*g_callPauseWindowOpen)() = nullptr;
 bool (*g_callIsMemoryBannerShowing)() = nullptr;
 bool (*g_callIsGemDropBannerShowing)() = nullptr;
 bool (*g_callAnyPickupVisible)() = nullptr;
+
+void (*g_callSpawnStolenCoin)(int, float, float, float, float, int) = nullptr;
+void (*g_callSpawnCoinBurst)(int, int, bool, bool) = nullptr;
+void (*g_callSpawnRankMarker)(float, float, bool) = nullptr;

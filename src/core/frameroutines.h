@@ -12,9 +12,6 @@
 
 // ---- Update routines named in the state tables
 extern void (*g_callHandleOptionHotkeys)();
-extern void (*g_callSpawnMoneySucker)();
-extern void (*g_callUpdateHurryUp)();
-extern void (*g_callSpawnGuardShip)();
 extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
 extern void (*g_callUpdateTitleMenu)();
@@ -31,8 +28,6 @@ extern void (*g_callUpdateGemDrop)();
 extern void (*g_callUpdatePromotionWait)();
 
 // ---- Leaf routines of the frame driver's own rules
-// Arms the hurry-up ship's deadline.
-extern void (*g_callResetHurryTimer)();
 // The shop's offers that depend on the profile, for the shopping player.
 extern void (*g_callUpdateShopProfileState)();
 
@@ -72,6 +67,14 @@ extern void (*g_callLimitPromotionWaitAfterPause)();
 // framedriver.h by game mode (newgame.h).
 extern void (*g_callCollectPickups)();
 extern void (*g_callCollectPickupsBothShips)();
+
+// ---- Pickup spawners
+// A coin a money sucker stole: `coin` 0..3 for 10, 50, 100 and 200
+// credits, pulled from (x, y) toward the sucker; the sucker draws the
+// approach divisor, the frame delay and the frame.
+extern void (*g_callSpawnStolenCoin)(int coin, float x, float y, float approachDivisor, float frameDelay, int frame);
+extern void (*g_callSpawnCoinBurst)(int x, int y, bool blueMoneyApplies, bool reduced);
+extern void (*g_callSpawnRankMarker)(float x, float y, bool demotionAllowed);
 
 // ---- Queries
 // A text field of a window has the keyboard focus.

@@ -24,6 +24,7 @@
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
+#include "playfield/specialaliens.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -382,9 +383,9 @@ FrameStep kPlayingSteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
-    HOOKED(SpawnMoneySucker),
-    HOOKED(UpdateHurryUp),
-    HOOKED(SpawnGuardShip),
+    STEP(SpawnMoneySucker),
+    STEP(UpdateHurryUp),
+    STEP(SpawnGuardShip),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     STEP(UpdateExplosions),
@@ -458,7 +459,7 @@ FrameStep kGetReadySteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
-    HOOKED(SpawnMoneySucker),
+    STEP(SpawnMoneySucker),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     STEP(UpdateExplosions),
@@ -569,7 +570,7 @@ FrameStep kTurnGetReadySteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
-    HOOKED(SpawnMoneySucker),
+    STEP(SpawnMoneySucker),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     STEP(UpdateExplosions),

@@ -27,6 +27,7 @@
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/shipdraw.h"
+#include "playfield/specialaliens.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -158,6 +159,7 @@ void StartNewGame(bool refillSaves)
     ResetPlayerForGame();
     ResetAliensForGame();
     ResetLevelStartForGame();
+    ResetSpecialAliensForGame();
     ResetSceneryForGame();
     ResetLevelFlowForGame();
     ResetFrameDriverForGame();
@@ -242,9 +244,7 @@ void StartNewGame(bool refillSaves)
     }
     g_getReadyEndMs = g_nowMs + kGetReadyMs;
     SetInputLock();
-    if (g_callResetHurryTimer) {
-        g_callResetHurryTimer();
-    }
+    ResetHurryTimer();
 
     // LATER(g_bonusWeights): the normal drop weights.
     for (Player& p : g_players) {

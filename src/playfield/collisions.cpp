@@ -20,7 +20,6 @@
 #include "sound/effects.h"
 
 #include <algorithm>
-#include <functional>
 
 ImpactSoundTimes g_impactSoundTimes{};
 
@@ -89,22 +88,11 @@ void CountBonusLevelKill(int owner)
     }
 }
 
-// Every kill frees its alien here.
+// Every kill frees its alien here, its loop sound with it.
 void FreeAlien(Alien& a)
 {
     a.active = 0;
-    // The loop handles sit at the same place as the aliens.
-    for (size_t f = 0; f < g_aliens.size() && f < kEffectChannelTables; ++f) {
-        const Alien* first = g_aliens[f].data();
-        if (std::less_equal<const Alien*>{}(first, &a) && std::less<const Alien*>{}(&a, first + g_aliens[f].size())) {
-            const size_t i = static_cast<size_t>(&a - first);
-            if (i < kEffectChannelsPerTable) {
-                SoundHandle& loop = g_effectChannels[f][i];
-                loop = StopChannel(loop);
-            }
-            return;
-        }
-    }
+    ReleaseAlienLoopOf(a);
 }
 
 // ---- The sides of a pixel test
@@ -273,12 +261,18 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
     if (boss.hitPoints <= 0.0f) {
         const int owner = s.owner;
         const int markers = RandInt(8, 15);
+        const bool demotion = PlayerAt(owner).demotionMarkerAllowed != 0;
         for (int m = 0; m < markers; ++m) {
-            RandInt(64, 192);  // LATER(SpawnRankMarker): at these offsets, with the owner's demotionMarkerAllowed.
-            RandInt(-32, 32);
+            const auto x = boss.x - 128.0f + static_cast<float>(RandInt(64, 192));
+            const auto y = boss.y + static_cast<float>(RandInt(-32, 32));
+            if (g_callSpawnRankMarker) {
+                g_callSpawnRankMarker(x, y, demotion);
+            }
         }
         FreeAlien(boss);
-        // LATER(SpawnCoinBurst): at the boss, kind 1, 1.
+        if (g_callSpawnCoinBurst) {
+            g_callSpawnCoinBurst(TruncToInt(boss.x), TruncToInt(boss.y), true, true);
+        }
         // LATER(SpawnBigExplosion): two big explosions and 500 sparks (100, 255, 100).
         RandInt(50, 100);  // LATER(SpawnParticles): two bursts of these sizes.
         RandInt(50, 100);
