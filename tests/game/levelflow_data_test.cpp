@@ -11,6 +11,7 @@
 
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
+#include "game/messages.h"
 #include "platform/pack.h"
 #include "platform/window.h"
 #include "playfield/aliendraw.h"
@@ -51,8 +52,9 @@ struct DataLevels : fixture::GameFlow {
     }
 
     // The play frame's drawing is not built yet, and drawing is what tells
-    // the wave rules that an alien is still in sight: the alien and shot
-    // layers are drawn after each frame as the play frame will draw them.
+    // the wave rules that an alien is still in sight and steps a bonus
+    // level's result table: those layers are drawn after each frame as the
+    // play frame will draw them.
     static void DrawLayers()
     {
         ResetDrawQueues();
@@ -60,6 +62,7 @@ struct DataLevels : fixture::GameFlow {
         if (g_drawAlienShotsFn) {
             g_drawAlienShotsFn();
         }
+        DrawTimedMessages();
     }
 
     long bombFrames = 0;  // bombs in flight, summed over the frames flown
