@@ -1092,16 +1092,16 @@ void UpdateAliens()
                 RunRetreat(a, frame);
                 break;
             case ALIEN_HURRY_UP:
-                RunHurryUpShip(a, i, frame);
+                RunHurryUpShip(a, frame);
                 break;
             case ALIEN_MONEY_SUCKER:
-                RunMoneySucker(a, i, frame);
+                RunMoneySucker(a, frame);
                 break;
             case ALIEN_MONEY_SHIP:
                 RunMoneyShip(a, frame);
                 break;
             case ALIEN_GUARD_SHIP:
-                RunGuardShip(a, i, frame);
+                RunGuardShip(a, frame);
                 break;
             case ALIEN_BOSS:
                 RunBoss(a, i, frame);

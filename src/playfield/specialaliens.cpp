@@ -664,9 +664,8 @@ void StartBossHum()
 // ---------------------------------------------------------------------------
 // The modes
 
-void RunHurryUpShip(Alien& a, int index, const AlienFrame& frame)
+void RunHurryUpShip(Alien& a, const AlienFrame& frame)
 {
-    (void)index;
     if (frame.frozen) {
         return;
     }
@@ -703,9 +702,8 @@ void RunHurryUpShip(Alien& a, int index, const AlienFrame& frame)
     a.cellY = kHurryUpHeight * (f % 8);
 }
 
-void RunMoneySucker(Alien& a, int index, const AlienFrame& frame)
+void RunMoneySucker(Alien& a, const AlienFrame& frame)
 {
-    (void)index;
     if (frame.frozen) {
         return;
     }
@@ -779,9 +777,8 @@ void RunMoneyShip(Alien& a, const AlienFrame& frame)
     a.cellY = kMoneyShipSize * f;
 }
 
-void RunGuardShip(Alien& a, int index, const AlienFrame& frame)
+void RunGuardShip(Alien& a, const AlienFrame& frame)
 {
-    (void)index;
     g_alienActedThisFrame = 1;
     const float s = frame.s;
     if (RandInt(0, 1000) < 5) {

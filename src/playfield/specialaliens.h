@@ -107,11 +107,12 @@ void StartBossHum();
 // meet or cross give lo, the draw still made.
 int32_t DrawPitchBetween(int32_t lo, int32_t hi);
 
-// ---- The modes, run by the alien loop for alien `index` of the frame's field
-void RunHurryUpShip(Alien& alien, int index, const AlienFrame& frame);
-void RunMoneySucker(Alien& alien, int index, const AlienFrame& frame);
+// ---- The modes the alien loop runs on the frame's field; the boss also
+// needs its index (its loop sound, and the boss bar finds it by it).
+void RunHurryUpShip(Alien& alien, const AlienFrame& frame);
+void RunMoneySucker(Alien& alien, const AlienFrame& frame);
 void RunMoneyShip(Alien& alien, const AlienFrame& frame);
-void RunGuardShip(Alien& alien, int index, const AlienFrame& frame);
+void RunGuardShip(Alien& alien, const AlienFrame& frame);
 void RunBoss(Alien& alien, int index, const AlienFrame& frame);
 // The port volley: every gun-port formation fires its shots from the boss.
 void FireBossPortVolley(const Alien& boss);
