@@ -5,9 +5,6 @@
 
 // ---- Update routines named in the state tables
 void (*g_callHandleOptionHotkeys)() = nullptr;
-void (*g_callSpawnMoneySucker)() = nullptr;
-void (*g_callUpdateHurryUp)() = nullptr;
-void (*g_callSpawnGuardShip)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
 void (*g_callUpdateMeteorStormBanner)() = nullptr;
 void (*g_callUpdateMeteorStorm)() = nullptr;
@@ -20,7 +17,6 @@ void (*g_callUpdateGemDrop)() = nullptr;
 void (*g_callUpdatePromotionWait)() = nullptr;
 
 // ---- Leaf routines of the frame driver's own rules
-void (*g_callResetHurryTimer)() = nullptr;
 
 // ---- Screen routines chosen per state
 void (*g_callDrawGameFrame)() = nullptr;

@@ -14,9 +14,6 @@
 
 // ---- Update routines named in the state tables
 extern void (*g_callHandleOptionHotkeys)();
-extern void (*g_callSpawnMoneySucker)();
-extern void (*g_callUpdateHurryUp)();
-extern void (*g_callSpawnGuardShip)();
 extern void (*g_callUpdateTitleMenu)();
 extern void (*g_callUpdateMeteorStormBanner)();
 extern void (*g_callUpdateMeteorStorm)();
@@ -29,8 +26,6 @@ extern void (*g_callUpdateGemDrop)();
 extern void (*g_callUpdatePromotionWait)();
 
 // ---- Leaf routines of the frame driver's own rules
-// Arms the hurry-up ship's deadline.
-extern void (*g_callResetHurryTimer)();
 
 // ---- Screen routines chosen per state
 extern void (*g_callDrawGameFrame)();

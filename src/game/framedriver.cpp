@@ -31,6 +31,7 @@
 #include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
+#include "playfield/specialaliens.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -389,9 +390,9 @@ FrameStep kPlayingSteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
-    HOOKED(SpawnMoneySucker),
-    HOOKED(UpdateHurryUp),
-    HOOKED(SpawnGuardShip),
+    STEP(SpawnMoneySucker),
+    STEP(UpdateHurryUp),
+    STEP(SpawnGuardShip),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     STEP(UpdateExplosions),
@@ -465,7 +466,7 @@ FrameStep kGetReadySteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
-    HOOKED(SpawnMoneySucker),
+    STEP(SpawnMoneySucker),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     STEP(UpdateExplosions),
@@ -576,7 +577,7 @@ FrameStep kTurnGetReadySteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
-    HOOKED(SpawnMoneySucker),
+    STEP(SpawnMoneySucker),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     STEP(UpdateExplosions),

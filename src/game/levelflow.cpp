@@ -18,6 +18,7 @@
 #include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
+#include "playfield/specialaliens.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -38,13 +39,6 @@ void ResetLevelFlowForGame() { g_levelFlowForGame = LevelFlowForGame{}; }
 namespace {
 
 bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
-
-void CallResetHurryTimer()
-{
-    if (g_callResetHurryTimer) {
-        g_callResetHurryTimer();
-    }
-}
 
 constexpr int kGetReadyVoiceGapMs = 50;
 constexpr int kMalfunctionVoiceGapMs = 50;
@@ -270,7 +264,7 @@ void SwitchPlayer()
         // the state says a malfunction runs.
         g_gameState = GS_TURN_GET_READY;
         MakeLevelLive(p.level);
-        CallResetHurryTimer();
+        ResetHurryTimer();
         g_getReadyTextsBuilt = 0;
         p.waveDone = 0;
         p.waveDoneAt = kDeadlineOff;
@@ -416,7 +410,7 @@ void EndMeteorStorm()
     g_stormDistance = 1.0f;
     ClearFieldAfterRound();
     RestoreShipAfterMeteorStorm();
-    CallResetHurryTimer();
+    ResetHurryTimer();
     g_stormHudReady = 0;
     g_gameState = GS_PLAYING;
     // The meter slides away.
@@ -445,6 +439,6 @@ void AfterPromotion()
     }
     SetInputLock();
     ClearFieldAfterRound();
-    CallResetHurryTimer();
+    ResetHurryTimer();
     CompleteLevel();
 }

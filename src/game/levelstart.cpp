@@ -34,12 +34,6 @@ void ResetLevelStartForGame() { g_levelStartForGame = LevelStartForGame{}; }
 LevelStartForLevel g_levelStartForLevel{};
 int& g_levelCompleted = g_levelStartForLevel.levelCompleted;
 int32_t& g_bonusLevelAlienCount = g_levelStartForLevel.bonusLevelAlienCount;
-std::array<int32_t, kBossGunGroups>& g_bossGunsActive = g_levelStartForLevel.bossGunsActive;
-std::array<int32_t, kBossGunGroups>& g_bossGunCounts = g_levelStartForLevel.bossGunCounts;
-int32_t& g_bossHumPitch = g_levelStartForLevel.bossHumPitch;
-int32_t& g_bossHumPitchStep = g_levelStartForLevel.bossHumPitchStep;
-int32_t& g_bossHumPitchMin = g_levelStartForLevel.bossHumPitchMin;
-int32_t& g_bossHumPitchMax = g_levelStartForLevel.bossHumPitchMax;
 
 void ResetLevelStartForLevel() { g_levelStartForLevel = LevelStartForLevel{}; }
 
@@ -313,8 +307,7 @@ bool PlaceBoss(int fieldIndex, AlienField& field)
     const PathPoint& first = g_level.paths[0][0];
     const AttackerGroup& group = g_level.groups[0];
     Alien& a = field[static_cast<size_t>(i)];
-    a.active = 1;
-    a.mode = ALIEN_BOSS;
+    PrepareBossRecord(a);
     a.x = static_cast<float>(int64_t{path.x} - 16 + kScreenCentreX);  // the boss is never mirrored
     a.y = static_cast<float>(int64_t{path.y} - 16);
     a.vx = path.startVx;
@@ -332,8 +325,7 @@ bool PlaceBoss(int fieldIndex, AlienField& field)
     a.scoreValue = std::clamp(g_level.attackerScores[0], 0, kMaxBossScore);
     SoundHandle& hum = g_effectChannels[static_cast<size_t>(fieldIndex)][static_cast<size_t>(i)];
     hum = PlaySampleOnChannel(hum, g_effectSamples[SFX_BOSS], -1, kBossHumVolume, 0.0f);
-    g_bossHumPitch = RandInt(g_bossHumPitchMin, g_bossHumPitchMax);
-    g_bossHumPitchStep = RandInt(-100, 100);
+    StartBossHum();
     const int formations = std::clamp(g_level.formationCount, 0, kMaxFormations);
     for (int f = 0; f < formations; ++f) {
         const Formation& form = g_level.formations[static_cast<size_t>(f)];
@@ -448,6 +440,7 @@ void ResetAlienField(int field, bool keepEscorts)
         if (keepEscorts && a.active && a.mode == ALIEN_ESCORT) {
             continue;
         }
+        ReleaseAlienLoopOf(a);
         ResetAlienForLevel(a);
     }
 }
@@ -500,6 +493,7 @@ void StartLevel()
     ResetAliensForLevel();
     ResetLevelStartForLevel();
     ResetShopForLevel();
+    ResetSpecialAliensForLevel();
 
     g_lastAlienSeenMs = g_nowMs;
     g_clearPlayfieldFn = ClearPlayfield;
@@ -549,7 +543,6 @@ void StartLevel()
 
     MakeLevelLive(p.level);
     g_session.normalLevelActive = 1;
-    // LATER(g_hurryBombMarkCount): the hurry-up ship starts the level with one bomb mark.
     g_session.levelAtStart = p.level;
     p.hurryCount = 0;
 
@@ -558,9 +551,7 @@ void StartLevel()
     const int fieldIndex = AlienFieldIndex(g_currentPlayer);
     AlienField& field = g_aliens[static_cast<size_t>(fieldIndex)];
     ResetAlienField(fieldIndex, true);
-    if (g_callResetHurryTimer) {
-        g_callResetHurryTimer();
-    }
+    ResetHurryTimer();
 
     p.swayX = 0.0f;
     p.swayY = 0.0f;
@@ -586,9 +577,7 @@ void StartLevel()
     }
     g_players[0].swarmGroupBonus = 2000;
     g_players[1].swarmGroupBonus = 2000;
-    if (g_callResetHurryTimer) {
-        g_callResetHurryTimer();
-    }
+    ResetHurryTimer();
 
     ApplyLevelKind(p);
 

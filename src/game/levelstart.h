@@ -6,6 +6,7 @@
 
 #include "core/scenery.h"  // the level start sets g_backgroundZone
 #include "playfield/levelformat.h"
+#include "playfield/specialaliens.h"  // the boss's gun groups and hum
 
 #include <array>
 #include <cstdint>
@@ -30,35 +31,15 @@ extern LevelStartForGame g_levelStartForGame;
 extern LevelColourSet& g_levelColours;
 void ResetLevelStartForGame();
 
-// The boss's gun groups A, B and C: firing, and mounts in use.
-inline constexpr int kBossGunGroups = 3;
-// The boss hum's pitch walks between these bounds.
-inline constexpr int32_t kBossHumPitchMin = 15000;
-inline constexpr int32_t kBossHumPitchMax = 30000;
-
 // ---- Reset for each level
 struct LevelStartForLevel {
     int levelCompleted = 0;            // the next level number is set
     int32_t bonusLevelAlienCount = 0;  // aliens placed in a bonus level
-    std::array<int32_t, kBossGunGroups> bossGunsActive{};
-    std::array<int32_t, kBossGunGroups> bossGunCounts{};
-    // The boss hum's pitch, its step per frame and the bounds it walks in.
-    int32_t bossHumPitch = 0;
-    int32_t bossHumPitchStep = 0;
-    int32_t bossHumPitchMin = kBossHumPitchMin;
-    int32_t bossHumPitchMax = kBossHumPitchMax;
     bool operator==(const LevelStartForLevel&) const = default;
 };
 extern LevelStartForLevel g_levelStartForLevel;
 extern int& g_levelCompleted;
 extern int32_t& g_bonusLevelAlienCount;
-extern std::array<int32_t, kBossGunGroups>& g_bossGunsActive;
-extern std::array<int32_t, kBossGunGroups>& g_bossGunCounts;
-// LATER(UpdateAliens): the boss mode walks the hum's pitch with these.
-extern int32_t& g_bossHumPitch;
-extern int32_t& g_bossHumPitchStep;
-extern int32_t& g_bossHumPitchMin;
-extern int32_t& g_bossHumPitchMax;
 void ResetLevelStartForLevel();
 
 // Builds the current player's level (player 0's, on the shared field, with

@@ -32,6 +32,7 @@
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/shipdraw.h"
+#include "playfield/specialaliens.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -163,6 +164,7 @@ void StartNewGame(bool refillSaves)
     ResetPlayerForGame();
     ResetAliensForGame();
     ResetLevelStartForGame();
+    ResetSpecialAliensForGame();
     ResetSceneryForGame();
     ResetLevelFlowForGame();
     ResetFrameDriverForGame();
@@ -248,9 +250,7 @@ void StartNewGame(bool refillSaves)
     }
     g_getReadyEndMs = g_nowMs + kGetReadyMs;
     SetInputLock();
-    if (g_callResetHurryTimer) {
-        g_callResetHurryTimer();
-    }
+    ResetHurryTimer();
 
     for (Player& p : g_players) {
         p.warpPending = 0;

@@ -17,11 +17,14 @@
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
+#include "playfield/specialaliens.h"
+#include "playfield/wanderers.h"
 #include "sound/effects.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 std::array<AlienField, kAlienFields> g_aliens{};
 int32_t g_entryWaitStep = 1;
@@ -147,7 +150,8 @@ void HoldHeadingFrame(Alien& a)
                                                   : HeadingFrame(a.vx, a.vy);
 }
 
-// In formation: direction 0 counts down, 1 up; ping-pong turns at the ends.
+}  // namespace
+
 void AnimateInFormation(Alien& a, float s)
 {
     a.frameDelayCounter -= s;
@@ -178,7 +182,6 @@ void AnimateInFormation(Alien& a, float s)
     ShowFormationCell(a);
 }
 
-// In free attack the directions run the other way and never turn.
 void AnimateFreeAttack(Alien& a, float s)
 {
     a.frameDelayCounter -= s;
@@ -198,6 +201,8 @@ void AnimateFreeAttack(Alien& a, float s)
     }
     ShowFormationCell(a);
 }
+
+namespace {
 
 // ---- Mode changes
 
@@ -235,8 +240,7 @@ void StartRetreat(Alien& a)
 
 void FreeAsEscaped(Alien& a, const FrameContext& ctx)
 {
-    a.active = 0;
-    CountAlienEscaped(ctx.player);
+    FreeEscapedAlien(a, ctx.player);
     a.stepElapsed = 1.0f;
 }
 
@@ -250,8 +254,7 @@ void EndEntryPath(Alien& a, const FrameContext& ctx)
             StartRetreat(a);
             break;
         case LEVEL_BONUS:
-            a.active = 0;
-            CountAlienEscaped(ctx.player);
+            FreeEscapedAlien(a, ctx.player);
             break;
         default:  // formation levels (the boss flies a path of its own)
             a.mode = ALIEN_IN_FORMATION;
@@ -622,8 +625,7 @@ void RunFreeAttack(Alien& a, const FrameContext& ctx)
     a.y += a.vy * s;
     if (a.y > kScreenHeight + 15.0f) {
         if (ctx.p->warpRunning > 0.0f) {
-            a.active = 0;
-            CountAlienEscaped(ctx.player);
+            FreeEscapedAlien(a, ctx.player);
             return;
         }
         a.y = -50.0f;
@@ -788,6 +790,41 @@ void KeepAlienWithinTables(Alien& a)
     if (!std::isfinite(a.animFrame) || a.animFrame < 0.0f || a.animFrame > static_cast<float>(kHeadingFrames - 1)) {
         a.animFrame = 0.0f;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Loop sounds
+
+void ReleaseAlienLoop(int field, int index)
+{
+    if (field < 0 || field >= kEffectChannelTables || index < 0 || index >= kEffectChannelsPerTable) {
+        return;
+    }
+    SoundHandle& loop = g_effectChannels[static_cast<size_t>(field)][static_cast<size_t>(index)];
+    loop = StopChannel(loop);
+}
+
+void ReleaseAlienLoopOf(const Alien& alien)
+{
+    for (size_t f = 0; f < g_aliens.size(); ++f) {
+        const Alien* first = g_aliens[f].data();
+        // Compared as addresses, so a record outside both fields is never
+        // taken for one inside.
+        const auto at = reinterpret_cast<uintptr_t>(&alien);
+        const auto begin = reinterpret_cast<uintptr_t>(first);
+        const auto end = reinterpret_cast<uintptr_t>(first + g_aliens[f].size());
+        if (at >= begin && at < end) {
+            ReleaseAlienLoop(static_cast<int>(f), static_cast<int>((at - begin) / sizeof(Alien)));
+            return;
+        }
+    }
+}
+
+void FreeEscapedAlien(Alien& alien, int player)
+{
+    alien.active = 0;
+    ReleaseAlienLoopOf(alien);
+    CountAlienEscaped(player);
 }
 
 // ---------------------------------------------------------------------------
@@ -979,6 +1016,14 @@ void UpdateAliens()
     const bool frozen = DeadlineRunning(p.freezeUntil) && !DeadlinePassed(p.freezeUntil, g_nowMs);
     const bool getReady = g_getReadyEndMs != kDeadlineOff;
     ctx.held = frozen || getReady;
+    AlienFrame frame;
+    frame.s = ctx.s;
+    frame.player = ctx.player;
+    frame.p = ctx.p;
+    frame.fieldIndex = AlienFieldIndex(ctx.player);
+    frame.field = ctx.field;
+    frame.frozen = frozen;
+    frame.getReady = getReady;
 
     if (!g_alienActedThisFrame && !getReady && g_gameState == GS_PLAYING && !frozen) {
         g_idleAlienFrames += 1;
@@ -1018,6 +1063,7 @@ void UpdateAliens()
             a.y += 2.0f * ctx.s * p.warpSpeed;
             if (a.y > kWarpFreeBelowY) {
                 a.active = 0;
+                ReleaseAlienLoop(frame.fieldIndex, i);
                 a.mode = ALIEN_ENTERING;
                 continue;  // a freed record does nothing more
             }
@@ -1035,7 +1081,33 @@ void UpdateAliens()
             case ALIEN_FREE_ATTACK:
                 RunFreeAttack(a, ctx);
                 break;
-            // LATER(UpdateWanderer): knocked-away aliens, wanderers, scoop escorts, the swarm retreat, the special ships and the boss; until then they stay where they are.
+            case ALIEN_KNOCKED_AWAY:
+                RunKnockedAway(a, frame);
+                break;
+            case ALIEN_WANDERER:
+                RunWanderer(a, frame);
+                break;
+            case ALIEN_ESCORT:
+                RunEscort(a);
+                break;
+            case ALIEN_RETREAT:
+                RunRetreat(a, frame);
+                break;
+            case ALIEN_HURRY_UP:
+                RunHurryUpShip(a, frame);
+                break;
+            case ALIEN_MONEY_SUCKER:
+                RunMoneySucker(a, frame);
+                break;
+            case ALIEN_MONEY_SHIP:
+                RunMoneyShip(a, frame);
+                break;
+            case ALIEN_GUARD_SHIP:
+                RunGuardShip(a, frame);
+                break;
+            case ALIEN_BOSS:
+                RunBoss(a, i, frame);
+                break;
             default:
                 break;
         }

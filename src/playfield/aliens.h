@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct Player;
+
 // ---------------------------------------------------------------------------
 // Modes
 
@@ -321,3 +323,35 @@ bool DropAlienBombWithDrift(const Alien& alien, float dx);
 // alien shot still shows a picture of the set: the level cache keeps such a
 // set loaded.
 bool AliensHoldAlienGfx(const AlienGfxPictures& set);
+
+// ---------------------------------------------------------------------------
+// What the modes of the other alien units share with the frame loop
+
+// The frame's facts every mode reads: the movement factor, the current
+// player and his field, and what holds the aliens back.
+struct AlienFrame {
+    float s = 1.0f;
+    int player = 0;  // P, the current player (0 with two ships at once)
+    Player* p = nullptr;
+    int fieldIndex = 0;
+    AlienField* field = nullptr;
+    bool frozen = false;    // P's freeze runs
+    bool getReady = false;  // a GET READY runs
+};
+
+// The six formation cells: direction 0 counts down, 1 up; ping-pong turns
+// at the ends.
+void AnimateInFormation(Alien& alien, float s);
+// The free-attack rule: the directions run the other way and never turn.
+void AnimateFreeAttack(Alien& alien, float s);
+
+// Stops the loop sound of alien `index` of field `field` (the hum of a
+// special ship or the boss). Every path that frees a record calls it, so
+// no hum outlives its ship.
+void ReleaseAlienLoop(int field, int index);
+// The same for a record given by reference: nothing for a record that is
+// not in either field.
+void ReleaseAlienLoopOf(const Alien& alien);
+// Frees a record that left the field without being killed: its loop
+// released, counted as escaped for P.
+void FreeEscapedAlien(Alien& alien, int player);

@@ -294,6 +294,7 @@ void Bomb(Player& p, bool gems)
         Flash(0);
         a.hitPoints = 0.0f;
         a.active = 0;
+        ReleaseAlienLoopOf(a);
         a.heldHeadingFrame = -1;
         CountAlienKilled(current);
         if (p.bonusLevel != 0) {
@@ -841,6 +842,7 @@ void ReleaseEscorts()
         Alien& a = field[static_cast<size_t>(index)];
         LowerAlienGfxScore(a.sheet);
         a.active = 0;
+        ReleaseAlienLoopOf(a);
         a.escortDocked = 0;
     };
     release(p.leftEscortUsed, p.leftEscortAlien);

@@ -317,6 +317,25 @@ void SpawnCoin(float x, float y)
     SetDelay(p, delay);
 }
 
+void SpawnStolenCoin(int coin, float x, float y, float approachDivisor, float frameDelay, int frame)
+{
+    const int slot = FreePickupSlot();
+    if (slot < 0) {
+        return;
+    }
+    const int value = std::clamp(coin, 0, 3);
+    Pickup& p = Take(slot);
+    SetCoinCell(p, value);
+    // The homing step divides by vx: the sucker's approach divisor rides there.
+    p.kind = BONUS_STOLEN_COIN_10 + value;
+    p.collectible = 0;
+    p.x = x;
+    p.y = y;
+    p.vx = approachDivisor;
+    p.frame = static_cast<float>(frame);
+    SetDelay(p, frameDelay);
+}
+
 void SpawnRankMarker(float x, float y, bool demotionAllowed)
 {
     const int slot = FreePickupSlot();

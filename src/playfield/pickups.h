@@ -147,6 +147,9 @@ void SpawnCoin(float x, float y);
 void SpawnRankMarker(float x, float y, bool demotionAllowed);
 void SpawnMissingRankMarker(int x, int y);
 void SpawnCoinBurst(int x, int y, bool blueMoneyApplies, bool reduced);
+// A coin a money sucker stole: `coin` 0..3 for 10, 50, 100 and 200 credits,
+// at (x, y), homing on the sucker; the sucker makes the three draws.
+void SpawnStolenCoin(int coin, float x, float y, float approachDivisor, float frameDelay, int frame);
 void ReleaseStolenCoins();
 
 void UpdatePickups();

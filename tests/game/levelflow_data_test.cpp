@@ -3,12 +3,15 @@
 // game and run for up to 60 s of game time. Every alien must end in its
 // formation, diving or attacking, or gone (escaped or counted); none may be
 // left on its entry path, and the wave may not end while aliens are still
-// flying in. A level that fails is named. This guards the level content as
-// much as the code that flies it.
+// flying in. A swarm level must end within the time, its aliens climbing
+// away after their paths; a bonus level must end through its result table.
+// A level that fails is named. This guards the level content as much as the
+// code that flies it.
 #include "levelflow_fixture.h"
 
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
+#include "game/messages.h"
 #include "platform/pack.h"
 #include "platform/window.h"
 #include "playfield/aliendraw.h"
@@ -49,8 +52,9 @@ struct DataLevels : fixture::GameFlow {
     }
 
     // The play frame's drawing is not built yet, and drawing is what tells
-    // the wave rules that an alien is still in sight: the alien and shot
-    // layers are drawn after each frame as the play frame will draw them.
+    // the wave rules that an alien is still in sight and steps a bonus
+    // level's result table: those layers are drawn after each frame as the
+    // play frame will draw them.
     static void DrawLayers()
     {
         ResetDrawQueues();
@@ -58,18 +62,20 @@ struct DataLevels : fixture::GameFlow {
         if (g_drawAlienShotsFn) {
             g_drawAlienShotsFn();
         }
+        DrawTimedMessages();
     }
 
     long bombFrames = 0;  // bombs in flight, summed over the frames flown
 
-    static int Entering()
+    static int InMode(int32_t mode)
     {
         int n = 0;
         for (const Alien& a : CurrentAlienField()) {
-            n += a.active && a.mode == ALIEN_ENTERING ? 1 : 0;
+            n += a.active && a.mode == mode ? 1 : 0;
         }
         return n;
     }
+    static int Entering() { return InMode(ALIEN_ENTERING); }
 
     // Flies one level; an empty text when it passes, else why it failed.
     std::string Fly(int mode, int level)
@@ -87,9 +93,15 @@ struct DataLevels : fixture::GameFlow {
         if (p.waveTotal <= 0) {
             return "has no aliens";
         }
+        const int32_t kind = g_level.kind;
+        bool over = false;
+        bool climbed = false;
+        bool resultTable = false;
         for (int frame = 0; frame < kGameFrames; ++frame) {
             Frame(kFrameMs);
             DrawLayers();
+            climbed = climbed || InMode(ALIEN_RETREAT) > 0;
+            resultTable = resultTable || DeadlineRunning(g_bonusResultsUntil);
             for (const AlienShot& shot : g_alienShots) {
                 bombFrames += shot.active != 0 && shot.kind == SHOT_BOMB ? 1 : 0;
             }
@@ -100,10 +112,28 @@ struct DataLevels : fixture::GameFlow {
                 return why.str();
             }
             if (g_gameState != GS_PLAYING && g_gameState != GS_GET_READY) {
-                break;  // the level is over (the stage's warp began)
+                over = true;  // the level is over (the stage's warp began)
+                break;
             }
             if (g_gameState == GS_GET_READY && p.level != level) {
-                break;  // completed: the next level's GET READY
+                over = true;  // completed: the next level's GET READY
+                break;
+            }
+        }
+        if (mode != MODE_TIME_TRIAL && kind == LEVEL_SWARM) {
+            if (!climbed) {
+                return "no swarm alien climbed away after its path";
+            }
+            if (!over) {
+                return "the swarm level does not end within 60 s";
+            }
+        }
+        if (mode != MODE_TIME_TRIAL && kind == LEVEL_BONUS) {
+            if (!over) {
+                return "the bonus level does not end within 60 s";
+            }
+            if (!resultTable) {
+                return "the bonus level ends without its result table";
             }
         }
         if (const int stuck = Entering(); stuck > 0) {

@@ -98,6 +98,7 @@ const UnitState kForGame[] = {
     Record<g_playerCountsForLevel>("player"),
     Record<g_aliensForGame>("aliens"),
     Record<g_levelStartForGame>("levelstart"),
+    Record<g_specialAliensForGame>("specialaliens"),
     Record<g_sceneryForGame>("scenery"),
     Record<g_levelFlowForGame>("levelflow"),
     Record<g_frameDriverForGame>("framedriver"),
@@ -115,6 +116,7 @@ const UnitState kForLevel[] = {
     Record<g_aliensForLevel>("aliens"),
     Record<g_levelStartForLevel>("levelstart"),
     Record<g_shopForLevel>("shop"),
+    Record<g_specialAliensForLevel>("specialaliens"),
 };
 
 constexpr int kSeed = 4711;

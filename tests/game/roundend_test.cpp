@@ -19,7 +19,6 @@ using fixture::FileLevel;
 using fixture::GameFlow;
 using fixture::NewLevel;
 
-int s_hurryResets = 0;
 int s_fireworks = 0;
 
 void ClearFireworks()
@@ -42,9 +41,7 @@ struct RoundEnd : GameFlow {
     void SetUp() override
     {
         GameFlow::SetUp();
-        s_hurryResets = 0;
         s_fireworks = 0;
-        g_callResetHurryTimer = [] { ++s_hurryResets; };
         for (int n = 1; n <= 3; ++n) {
             auto level = NewLevel(LEVEL_FORMATION, "LEVEL");
             AddFormation(*level, 0, -40, 3);
@@ -86,13 +83,13 @@ TEST_F(RoundEnd, TheStormEndsOnceItsBannerHasGoneAndTheNextPlayFramesEndTheLevel
 
     g_gameState = GS_METEOR_STORM_END;
     g_stormBannerOn = 1;
-    s_hurryResets = 0;
+    g_players[0].hurryAt = kDeadlineOff;
     Frame();
     EXPECT_EQ(g_gameState, GS_METEOR_STORM_END) << "the banner still shows";
-    EXPECT_EQ(s_hurryResets, 0);
+    EXPECT_EQ(g_players[0].hurryAt, kDeadlineOff);
 
     g_stormBannerOn = 0;
-    s_hurryResets = 0;
+    g_players[0].hurryAt = kDeadlineOff;
     Frame();
     EXPECT_EQ(g_gameState, GS_PLAYING);
     EXPECT_EQ(g_inputLock, 1);
@@ -104,7 +101,8 @@ TEST_F(RoundEnd, TheStormEndsOnceItsBannerHasGoneAndTheNextPlayFramesEndTheLevel
     EXPECT_EQ(p.shotsInFlight, 0);
     EXPECT_EQ(g_players[1].shotsInFlight, 0);
     EXPECT_FLOAT_EQ(p.warpRunning, 0.5f) << "the warp values saved when the storm began come back";
-    EXPECT_EQ(s_hurryResets, 1);
+    EXPECT_EQ(g_players[0].hurryAt, g_nowMs + static_cast<uint32_t>(g_session.hurryIntervalMs))
+        << "the hurry-up deadline is armed again";
     EXPECT_EQ(g_stormHudReady, 0);
     EXPECT_FLOAT_EQ(g_stormMeterSlideSpeed, 0.04f);
     EXPECT_EQ(g_stormMeterSlidingIn, 0);
@@ -132,12 +130,13 @@ TEST_F(RoundEnd, ThePromotionScreenHoldsTheLevelUntilItIsOver)
     g_promotionShowUntil = g_nowMs;
     g_promotionBannerOn = 0;
     p.shotsInFlight = 3;
-    s_hurryResets = 0;
+    g_players[0].hurryAt = kDeadlineOff;
     Frame();
     EXPECT_EQ(g_gameState, GS_GET_READY) << "the level is finished";
     EXPECT_EQ(p.level, 2);
     EXPECT_EQ(p.shotsInFlight, 0);
-    EXPECT_EQ(s_hurryResets, 1);
+    EXPECT_EQ(g_players[0].hurryAt, g_nowMs + static_cast<uint32_t>(g_session.hurryIntervalMs))
+        << "the hurry-up deadline is armed again";
 }
 
 TEST_F(RoundEnd, NoPromotionEverStartedIsNoPromotionOver)

@@ -847,6 +847,7 @@ TEST_F(Aliens, TheWarpSinksTheFieldButNotALockedEscort)
     Alien& escort = InFormation(1, 300.0f, 550.0f);
     escort.mode = ALIEN_ESCORT;
     escort.escortOwner = 1;
+    escort.escortDocked = 1;  // rides at its ship, which leaves its height alone
     SetLifeCount(g_players[1], 2);
     g_players[1].alienLock = 1;
     Frames(1);
