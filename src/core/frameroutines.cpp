@@ -21,7 +21,6 @@ void (*g_callUpdateMemoryStation)() = nullptr;
 void (*g_callCheckWarpMalfunction)() = nullptr;
 void (*g_callUpdateGemDropBanner)() = nullptr;
 void (*g_callUpdateGemDrop)() = nullptr;
-void (*g_callUpdatePromotionWait)() = nullptr;
 
 // ---- Leaf routines of the frame driver's own rules
 void (*g_callResetHurryTimer)() = nullptr;
@@ -49,7 +48,6 @@ void (*g_callCloseAllGuiWindows)() = nullptr;
 // ---- Pause frame
 void (*g_callRunPausedQuitDialogs)() = nullptr;
 void (*g_callRunPausedProfileWindow)() = nullptr;
-void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
 
 // ---- Per-mode hook variants
 void (*g_callCollectPickups)() = nullptr;

@@ -28,7 +28,6 @@ extern void (*g_callUpdateMemoryStation)();
 extern void (*g_callCheckWarpMalfunction)();
 extern void (*g_callUpdateGemDropBanner)();
 extern void (*g_callUpdateGemDrop)();
-extern void (*g_callUpdatePromotionWait)();
 
 // ---- Leaf routines of the frame driver's own rules
 // Arms the hurry-up ship's deadline.
@@ -64,9 +63,6 @@ extern void (*g_callRunPausedQuitDialogs)();
 // The profile window while paused: its events, and TAB or the profile
 // control closing it.
 extern void (*g_callRunPausedProfileWindow)();
-// After the pause moved the deadlines: a promotion wait more than 4 s ahead
-// is cut to 4 s, and its show time pushed far out.
-extern void (*g_callLimitPromotionWaitAfterPause)();
 
 // ---- Per-mode hook variants. A new game installs them into the hooks of
 // framedriver.h by game mode (newgame.h).

@@ -1,6 +1,7 @@
 #include "game/framedriver.h"
 
 #include "bonus/meteorstorm.h"
+#include "bonus/promotion.h"
 #include "core/frameroutines.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -372,7 +373,7 @@ FrameStep kPausedSteps[] = {
     HOOKED(RunPausedProfileWindow),
     OWN("ResumeOnPauseKeys", ResumeOnPauseKeys),
     OWN("MovePausedDeadlines", CatchUpPausedDeadlines),
-    HOOKED(LimitPromotionWaitAfterPause),
+    STEP(LimitPromotionWaitAfterPause),
     OWN("BouncePauseText", BouncePauseText),
     OWN("TurnPauseRaysAndTint", TurnPauseRaysAndTint),
 };
@@ -554,7 +555,7 @@ FrameStep kPromotionSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     STEP(UpdateDebris),
-    HOOKED(UpdatePromotionWait),
+    STEP(UpdatePromotionWait),
     STEP(UpdateExplosions),
     STEP(UpdateParticles),
     STEP(UpdateSparks),

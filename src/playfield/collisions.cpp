@@ -335,7 +335,7 @@ void PayGroupBonus(const Alien& a, int owner)
             AddScore(owner, kFormationBonus * Multiplier(owner));
             // LATER(SpawnScorePopup): 10,000 at the alien's box corner.
             QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
-            // LATER(MarkProfileSecretFound): game secret 17.
+            RecordGameSecretFound(17);
         }
         return;
     }
@@ -366,7 +366,7 @@ void PayDiveBonuses(Alien& a, int index, int owner, ShotHitContext& ctx)
                 bonus = std::min(bonus * 2, int64_t{1} << 40);
             }
         }
-        // LATER(MarkProfileSecretFound): game secret 18.
+        RecordGameSecretFound(18);
         bonus = std::min(bonus, kLeaderBonusCap);
         // LATER(SpawnScorePopup): the leader bonus at (box centre x, box y - 10).
         AddScore(owner, bonus * Multiplier(owner));
@@ -452,7 +452,7 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 200);
             // LATER(SpawnBigExplosion): 96 x 57 (255, 200, 200), "flare1.tga" debris and sparks at (box x + 48, box y + 27).
-            // LATER(MarkProfileSecretFound): game secret 3.
+            RecordGameSecretFound(3);
             // LATER(SpawnMissingRankMarker): at the box corner.
             CountAlienKilled(owner);
             Player& deadline = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : PlayerAt(owner);
@@ -474,7 +474,7 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             // LATER(SpawnBigExplosion): 128 x 128, debris and 100 sparks (255, 0, 100) at (box x + 64, box y + 64).
             CountAlienKilled(owner);
             // LATER(SpawnCoinBurst): at (box x + 64, box y + 64), kind 0, 0.
-            // LATER(MarkProfileSecretFound): game secret 6.
+            RecordGameSecretFound(6);
             break;
         case ALIEN_GUARD_SHIP:
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
@@ -661,7 +661,7 @@ void KnockAway(Alien& a, Player& p, int player, int ay)
     CountAlienKilled(player);
     ThrottledAtRate(g_impactSoundTimes.mouww, 30, 300, 15000, 22000, SFX_MOUWW, 130);
     QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
-    // LATER(MarkProfileSecretFound): game secret 8.
+    RecordGameSecretFound(8);
 }
 
 template <void (*Routine)()>

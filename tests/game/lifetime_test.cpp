@@ -8,12 +8,14 @@
 #include "levelflow_fixture.h"
 
 #include "bonus/meteorstorm.h"
+#include "bonus/promotion.h"
 #include "bonus/warp.h"
 #include "core/messages.h"
 #include "engine/random.h"
 #include "engine/scorepopups.h"
 #include "engine/timestamps.h"
 #include "persist/gamelog.h"
+#include "persist/profilestats.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,8 @@ const UnitState kForGame[] = {
     Record<g_meteorStormForGame>("meteorstorm"),
     Record<g_messagesForGame>("messages"),
     Record<g_scorePopupsForGame>("scorepopups"),
+    Record<g_profileStatsForGame>("profilestats"),
+    Record<g_promotionForGame>("promotion"),
     Record<g_timestampsForGame>("timestamps"),
     Record<g_sessionForGame>("session"),
     {"session record", FillSessionForGame, KeepSession, SameSession},
