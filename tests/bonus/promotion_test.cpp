@@ -12,6 +12,7 @@
 #include "core/ranks.h"
 #include "core/session.h"
 #include "engine/drawqueues.h"
+#include "sound/music.h"
 #include "sound/soundstems.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,21 @@ TEST_F(PromotionWait, AFinishedSongEndsTheScreenOnlyPastItsShowTime)
     EXPECT_FALSE(PromotionScreenOver()) << "a song of unknown length ends nothing";
     EndPromotionAtSongEnd(1740000);
     EXPECT_TRUE(PromotionScreenOver());
+}
+
+TEST_F(PromotionWait, TheSongEndChecksTheLengthOfTheSongThatRanOut)
+{
+    g_nowMs = g_promotionShowUntil + 1;
+    g_promotionBannerOn = 1;
+    g_songLengthMs = 1800000;  // a song of unknown length
+    g_songEndMs = g_nowMs - 1;
+    CheckSongEnd();
+    EXPECT_FALSE(PromotionScreenOver());
+    g_songLengthMs = 90000;
+    g_songEndMs = g_nowMs - 1;
+    CheckSongEnd();
+    EXPECT_TRUE(PromotionScreenOver());
+    EXPECT_EQ(g_promotionBannerOn, 0);
 }
 
 TEST_F(PromotionWait, TheAutopilotPressesFireOnlyOnceTheScreenWaits)
