@@ -14,7 +14,6 @@ void (*g_callFinishMemoryStation)() = nullptr;
 void (*g_callUpdateMemoryStation)() = nullptr;
 void (*g_callUpdateGemDropBanner)() = nullptr;
 void (*g_callUpdateGemDrop)() = nullptr;
-void (*g_callUpdatePromotionWait)() = nullptr;
 
 // ---- Leaf routines of the frame driver's own rules
 
@@ -79,7 +78,6 @@ void (*g_callCloseAllGuiWindows)() = nullptr;
 // ---- Pause frame
 void (*g_callRunPausedQuitDialogs)() = nullptr;
 void (*g_callRunPausedProfileWindow)() = nullptr;
-void (*g_callLimitPromotionWaitAfterPause)() = nullptr;
 
 // ---- Queries
 bool (*g_callTextFieldHasFocus)() = nullptr;

@@ -23,7 +23,6 @@ extern void (*g_callFinishMemoryStation)();
 extern void (*g_callUpdateMemoryStation)();
 extern void (*g_callUpdateGemDropBanner)();
 extern void (*g_callUpdateGemDrop)();
-extern void (*g_callUpdatePromotionWait)();
 
 // ---- Leaf routines of the frame driver's own rules
 
@@ -104,9 +103,6 @@ extern void (*g_callRunPausedQuitDialogs)();
 // The profile window while paused: its events, and TAB or the profile
 // control closing it.
 extern void (*g_callRunPausedProfileWindow)();
-// After the pause moved the deadlines: a promotion wait more than 4 s ahead
-// is cut to 4 s, and its show time pushed far out.
-extern void (*g_callLimitPromotionWaitAfterPause)();
 
 // ---- Queries
 // A text field of a window has the keyboard focus.

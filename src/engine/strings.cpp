@@ -5,6 +5,7 @@
 #include <cstring>
 
 char g_concatBuffer[kConcatBufferSize];
+char g_textBuffer[kTextBufferSize];
 char g_groupedDigits[kGroupedNumberSize];
 
 int FormatGroupedNumber(int64_t value, char* out, size_t outSize)

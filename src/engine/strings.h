@@ -11,6 +11,10 @@ constexpr int kConcatBufferSize = 260;
 constexpr int kGroupedNumberSize = 32;
 
 extern char g_concatBuffer[kConcatBufferSize];
+// The shared text buffer that formatters write into for the screen that
+// asked (the profile statistics among them); the next one overwrites it.
+constexpr int kTextBufferSize = 256;
+extern char g_textBuffer[kTextBufferSize];
 extern char g_groupedDigits[kGroupedNumberSize];
 
 // The decimal digits of value with a '.' between groups of three, counted

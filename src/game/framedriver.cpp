@@ -1,6 +1,7 @@
 #include "game/framedriver.h"
 
 #include "bonus/meteorstorm.h"
+#include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/frameroutines.h"
@@ -380,7 +381,7 @@ FrameStep kPausedSteps[] = {
     HOOKED(RunPausedProfileWindow),
     OWN("ResumeOnPauseKeys", ResumeOnPauseKeys),
     OWN("MovePausedDeadlines", CatchUpPausedDeadlines),
-    HOOKED(LimitPromotionWaitAfterPause),
+    STEP(LimitPromotionWaitAfterPause),
     OWN("BouncePauseText", BouncePauseText),
     OWN("TurnPauseRaysAndTint", TurnPauseRaysAndTint),
 };
@@ -562,7 +563,7 @@ FrameStep kPromotionSteps[] = {
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     STEP(UpdateDebris),
-    HOOKED(UpdatePromotionWait),
+    STEP(UpdatePromotionWait),
     STEP(UpdateExplosions),
     STEP(UpdateParticles),
     STEP(UpdateSparks),

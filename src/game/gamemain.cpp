@@ -1,5 +1,6 @@
 #include "game/gamemain.h"
 
+#include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "core/frameroutines.h"
 #include "core/panelstate.h"
@@ -192,6 +193,14 @@ void RunMainLoopPass()
         DrawFps();
     }
     FlushAllDrawQueues();
+    // The planet and the promotion's texts lie over the glows just flushed.
+    DrawPromotionPlanet();
+    // LATER(DrawGuiWindows): the open windows are drawn here, and the promotion overlay only while none is open.
+    if (g_promotionOverlayOn) {
+        DrawPromotionOverlay();
+    }
+    FlushBlitQueue();
+    FlushScaledQueue();
     DrawLoadingFlare();
     PresentFrame();
     if (g_soundEnabled) {

@@ -1,6 +1,7 @@
 #include "game/hud.h"
 
 #include "bonus/meteorstorm.h"
+#include "bonus/promotion.h"
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
@@ -561,5 +562,8 @@ void DrawIconRow(int x, int y, int icon, int count)
         QueueBlitClipped(x + 19 * i, y, 0, g_texDiv, icon * 16, 160, 16, 15);
     }
 }
+
+// The promotion screen's star medals are these icon rows.
+void (*g_drawIconRowFn)(int x, int y, int icon, int count) = DrawIconRow;
 
 void AnnounceNewRank() { ShowCentreMessage("******  NEW RANK IS NOW AVAILABLE  ******", kCentreStyleRandom, 5000); }

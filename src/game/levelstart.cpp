@@ -12,6 +12,7 @@
 #include "game/gamemain.h"
 #include "game/levelflow.h"
 #include "game/newgame.h"
+#include "game/profilegame.h"
 #include "persist/gamelog.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
@@ -510,7 +511,7 @@ void StartLevel()
             q.levelsAddedCooldown -= 1;
         }
     }
-    // LATER(RecordLevelStats): the profile's hit percentage, secrets, level reached, levels played, money.
+    RecordLevelStats();
 
     if (TwoShips()) {
         for (int i = 0; i < 2; ++i) {
@@ -524,6 +525,9 @@ void StartLevel()
 
     const bool timeTrial = g_gameMode == MODE_TIME_TRIAL;
     if (!timeTrial && IsHundredLevelStep(p.level)) {
+        if (!p.centuryScoreLogged) {
+            RecordCenturyScore(p.score);
+        }
         ApplyHundredLevelStep(p.centuryScoreLogged, p.difficultyPace);
     }
     if (g_gameMode == MODE_ONE_PLAYER || timeTrial) {

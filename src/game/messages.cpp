@@ -10,6 +10,7 @@
 #include "engine/text.h"
 #include "game/gametables.h"
 #include "game/levelflow.h"
+#include "persist/profilestats.h"
 #include "platform/window.h"
 #include "playfield/player.h"
 #include "sound/effects.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr char kAmountBlank[] = "    10.000";
 constexpr uint32_t kBlinkToggleMs = 70;
 constexpr uint32_t kResultsHoldMs = 4000;
+constexpr int kPerfectRowSecret = 22;  // a second perfect bonus level in a row
 constexpr uint32_t kPerfectBonusWaitMs = 1000;
 constexpr int kTallyPointsPerAlien = 500;
 constexpr int kTallyFramesPerCount = 3;
@@ -218,7 +220,9 @@ void PayPerfectBonus(int player)
         g_session.perfectBonusArmed = 0;
     }
     p.perfectBonusCount += 1;
-    // LATER(MarkProfileSecretFound): a second perfect level in a row marks secret 22 (secretsFound entry 21) in a one-player profile game outside the demo.
+    if (p.perfectBonusCount > 1) {
+        RecordGameSecret(kPerfectRowSecret);
+    }
     g_bonusResultsUntil = g_nowMs + kResultsHoldMs;
     g_session.perfectBonusLevels += 1;
     PlaySample(g_voiceSamples[VOICE_ALRIGHT], -1, 255, 0.0f);

@@ -1,6 +1,7 @@
 #include "game/newgame.h"
 
 #include "bonus/meteorstorm.h"
+#include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/frameroutines.h"
@@ -24,6 +25,7 @@
 #include "persist/gamelog.h"
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
+#include "persist/profilestats.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
@@ -175,6 +177,8 @@ void StartNewGame(bool refillSaves)
     ResetTallyForGame();
     ResetEndGameForGame();
     ResetShopForGame();
+    ResetProfileStatsForGame();
+    ResetPromotionForGame();
     // Every sound stops with the last game's loop channels and song position.
     ResetSoundForGame();
     // LATER(g_endingPictureIndex): the ending starts at its first picture (1).
@@ -185,7 +189,6 @@ void StartNewGame(bool refillSaves)
         RefillProfileSaves(g_currentProfile);
     }
     ClearHiscoreWorkCopy();
-    // LATER(g_playTimeAdded): the game's play time is not yet in the profile.
 
     // LATER(g_savedGamePending): a resumed saved game keeps its codes.
     DrawCounterCode(0);
@@ -196,7 +199,8 @@ void StartNewGame(bool refillSaves)
 
     SysSetFrameRate(kNormalFrameRate);
     if (IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) && !demo) {
-        // LATER(AddProfileGamesPlayed): g_gamesToCount = 1 and g_gemPullSecretPending = 0.
+        // The game counts once it is over (g_gamesToCount is 1 from the reset above).
+        // LATER(g_gemPullSecretPending): no gem pull waits to become a secret.
         DecodeProfileSlot(g_currentProfile);
         // The profile keeps the settings it plays with, and the larger play time.
         g_playTimeKeep = g_profileRecord.settingsCopy.totalPlayTime;
@@ -282,7 +286,11 @@ void StartNewGame(bool refillSaves)
 
     InstallModeHooks(demo);
     g_sideBarRedrawFrames = 2;
-    // LATER(ApplyProfileStartBonuses): the profile's start rewards.
+    const ProfileStartRewards rewards = ApplyProfileStartBonuses();
+    if (rewards.longTimeTrialClock) {
+        g_timeTrialEndMs = g_nowMs + kLongTimeTrialMs;
+    }
+    // LATER(g_shopItemRows): rewards.shopItemRows, when not 0, is the shop's count of item rows.
     if (g_autoplay) {
         StartAutoplayGame(CurrentPlayer());
     }

@@ -1,5 +1,6 @@
 #include "game/pauseddeadlines.h"
 
+#include "bonus/promotion.h"
 #include "bonus/warp.h"
 #include "core/messages.h"
 #include "game/framedriver.h"
@@ -24,6 +25,8 @@ const PausedDeadline kPausedDeadlines[] = {
     {"g_blinkMessageUntil", &g_blinkMessageUntil, 1, 0},
     {"g_hotkeyMessageUntil", &g_hotkeyMessageUntil, 1, 0},
     {"g_malfunctionVoiceAt", &g_malfunctionVoiceAt, 1, 0},
+    {"g_promotionShowUntil", &g_promotionShowUntil, 1, 0},
+    {"g_promotionWaitUntil", &g_promotionWaitUntil, 1, 0},
     {"Player.drunkUntil", &g_players[0].drunkUntil, kPlayerSlots, sizeof(Player)},
     {"Player.scoopUntil", &g_players[0].scoopUntil, kPlayerSlots, sizeof(Player)},
     {"Player.shieldUntil", &g_players[0].shieldUntil, kPlayerSlots, sizeof(Player)},

@@ -23,7 +23,7 @@ struct PausedDeadline {
 //   {"Player.shieldUntil", &g_players[0].shieldUntil, kPlayerSlots, sizeof(Player)},
 // Still to come with their units: the memory station's time-out,
 // cursor step, reveal end and tick times, the banner
-// deadlines of the bonus rounds, the promotion's show and wait deadlines.
+// deadlines of the bonus rounds.
 // Timers that are meant to fire during a pause (the delayed song start) and
 // the pause's own clocks are not on the list.
 std::span<const PausedDeadline> PausedDeadlines();

@@ -154,7 +154,7 @@ void ParsePlaylist(std::span<const uint8_t> bytes, const char* folder)
 
 void LoadPlaylist()
 {
-    // LATER(EnsureProfilesFolder): the profiles folder exists before a profile's list is read.
+    EnsureProfilesFolder();
     g_playlistLoaded = 0;
     char path[1200];
     if (!PlaylistPath(path, sizeof path)) {

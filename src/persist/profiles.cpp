@@ -38,7 +38,6 @@ namespace {
 constexpr const char* kWriteErrorTitle = "Valkoren v" VALKOREN_VERSION;
 constexpr size_t kPathSize = 1200;
 constexpr int kBonusLevelScale = 450;
-constexpr int kSecretPictureCount = 30;  // the secrets that have a picture
 constexpr int kUpgradeSecretFlag = 26;   // the secret an upgraded record keeps, 1-based
 constexpr int kMaxRank = 32;
 constexpr int kMinRanksAvailable = 20;
@@ -974,3 +973,11 @@ bool PutProfileSettingsInForce(int n)
     g_settings.totalPlayTime = std::max<int64_t>(std::max(g_playTimeKeep, copy.totalPlayTime), 0);
     return true;
 }
+
+// ---- For the statistics and rewards
+
+bool ReadProfile(int n) { return LoadWorking(n); }
+
+bool BeginProfileChange(int n) { return BeginChange(n); }
+
+void CommitProfileChange(int n) { Commit(n); }

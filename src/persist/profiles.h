@@ -21,6 +21,8 @@
 
 inline constexpr int kMaxProfiles = 10;
 inline constexpr int kMaxSavesLeft = 5;
+// The secrets that have a picture: the first 30 flags of a profile.
+inline constexpr int kSecretPictureCount = 30;
 inline constexpr const char* kProfilesFolderName = "profiles";
 inline constexpr const char* kProfileBackupFolderName = "backup";
 // The files of profile n are "profile%03d" plus one of these.
@@ -149,3 +151,14 @@ bool CheckProfilePassword(int n, const char* typed);
 // larger of the two play times. False (nothing changed) when the copy is not
 // of the current settings version or n is no profile.
 bool PutProfileSettingsInForce(int n);
+
+// ---- For the statistics and rewards (persist/profilestats.h)
+// Profile n into the working record for reading: false (record zero) for no
+// profile or a slot that does not hold a current record. The caller zeroes
+// the record when done (ClearProfileRecord).
+bool ReadProfile(int n);
+// Profile n into the working record for a change (a damaged slot is
+// repaired first); false for no profile.
+bool BeginProfileChange(int n);
+// The working record into slot n and its file; the record is zero after.
+void CommitProfileChange(int n);

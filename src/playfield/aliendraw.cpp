@@ -178,14 +178,14 @@ void ChooseMeteorTint()
 {
     const Player& p = CurrentPlayer();
     if (p.suckerFlagA) {
-        // LATER(MarkProfileSecretFound): game secret 11.
+        RecordGameSecretFound(11);
         g_meteorTint = 1;
     } else if (p.suckerFlagB) {
-        // LATER(MarkProfileSecretFound): game secret 11.
+        RecordGameSecretFound(11);
         g_meteorTint = RandInt(0, 2) == 0 ? 0 : 2;
     } else if (p.suckerFlagC) {
         g_meteorTint = RandInt(0, 2);
-        // LATER(MarkProfileSecretFound): game secret 11.
+        RecordGameSecretFound(11);
     } else {
         g_meteorTint = RandInt(0, 3);
     }

@@ -55,6 +55,7 @@ constexpr int kEntryWatchdogLimit = 100;
 constexpr int kEntryWaitAfterStart = -150;
 constexpr int32_t kPathEndDuration = 100;  // a PATH_STOP of this length ends the entry path
 constexpr float kWarpFreeBelowY = 700.0f;
+constexpr int kNoFireSecret = 27;
 constexpr int kNoFireRewardRockets = 10;
 constexpr int64_t kNoFireRewardPoints = 50000;
 constexpr uint32_t kNoFireRewardMessageMs = 1500;

@@ -345,7 +345,7 @@ void PayGroupBonus(const Alien& a, int owner)
             AddScore(owner, kFormationBonus * Multiplier(owner));
             // LATER(SpawnScorePopup): 10,000 at the alien's box corner.
             QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
-            // LATER(MarkProfileSecretFound): game secret 17.
+            RecordGameSecretFound(17);
         }
         return;
     }
@@ -376,7 +376,7 @@ void PayDiveBonuses(Alien& a, int index, int owner, ShotHitContext& ctx)
                 bonus = std::min(bonus * 2, int64_t{1} << 40);
             }
         }
-        // LATER(MarkProfileSecretFound): game secret 18.
+        RecordGameSecretFound(18);
         bonus = std::min(bonus, kLeaderBonusCap);
         // LATER(SpawnScorePopup): the leader bonus at (box centre x, box y - 10).
         AddScore(owner, bonus * Multiplier(owner));
@@ -467,7 +467,7 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 200);
             // LATER(SpawnBigExplosion): 96 x 57 (255, 200, 200), "flare1.tga" debris and sparks at (box x + 48, box y + 27).
-            // LATER(MarkProfileSecretFound): game secret 3.
+            RecordSecret(3);
             {
                 const MaskSide box = AlienSide(a);
                 SpawnMissingRankMarker(box.box.x1, box.box.y1);
@@ -498,7 +498,7 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
                 const MaskSide box = AlienSide(a);
                 SpawnCoinBurst(box.box.x1 + 64, box.box.y1 + 64, false, false);
             }
-            // LATER(MarkProfileSecretFound): game secret 6.
+            RecordSecret(6);
             break;
         case ALIEN_GUARD_SHIP:
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
@@ -685,7 +685,7 @@ void KnockAway(Alien& a, Player& p, int player, int ay)
     CountAlienKilled(player);
     ThrottledAtRate(g_impactSoundTimes.mouww, 30, 300, 15000, 22000, SFX_MOUWW, 130);
     QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
-    // LATER(MarkProfileSecretFound): game secret 8.
+    RecordGameSecretFound(8);
 }
 
 template <void (*Routine)()>

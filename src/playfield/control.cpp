@@ -217,7 +217,9 @@ bool AutopilotFire(int player)
     if (state == GS_SHOP && RandInt(0, 100) < 10) {
         return true;
     }
-    // LATER(UpdatePromotionWait): while the promotion screen waits for fire, true when RandInt(0, 100) < 10.
+    if (g_promotionWaitsForFireFn && g_promotionWaitsForFireFn() && RandInt(0, 100) < 10) {
+        return true;
+    }
     if (state != GS_SHOP && state != GS_MEMORY_STATION) {
         ChooseAutoplayBonusTarget();
         ChooseAutoplayAlienTarget();

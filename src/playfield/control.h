@@ -16,6 +16,11 @@
 #include <cstdint>
 
 // Joystick axes run 0..65535.
+// The promotion screen waits for FIRE (the autopilot presses it now and
+// then). The screen sits above the play field and defines this
+// (bonus/promotion.cpp).
+extern bool (*g_promotionWaitsForFireFn)();
+
 inline constexpr float kJoyAxisCentre = 32767.0f;
 inline constexpr float kJoyDeadZone = 8000.0f;
 inline constexpr float kShipBankStep = 0.5f;

@@ -515,8 +515,14 @@ void InitPlayer(int player)
     p.stormLength = s.levelGaugeLength;
     p.difficultyPace = g_settings.difficultyPace;
     p.levelsAddedCooldown = 0;
-    // LATER(g_currentProfile): the logged-in profile's id; without a profile it is 0.
-    p.profileId = 0;
+    p.profileId = g_loggedInProfileIdFn ? g_loggedInProfileIdFn() : 0;
+}
+
+void RecordGameSecretFound(int pos)
+{
+    if (g_recordGameSecretFn) {
+        g_recordGameSecretFn(pos);
+    }
 }
 
 void PlacePlayerShip(int player)

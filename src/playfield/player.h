@@ -283,6 +283,16 @@ extern float g_shipStartY;
 // saved game) reads as player 0.
 Player& CurrentPlayer();
 
+// ---- Calls into the profile store, which sits above the play field; the
+// store defines both (persist/profilestats.cpp).
+// The logged-in profile's id, 0 without one.
+extern int64_t (*g_loggedInProfileIdFn)();
+// Game secret pos (1-based) found by the current player: recorded in his
+// record and his profile when a profile plays one player outside the demo.
+extern void (*g_recordGameSecretFn)(int pos);
+// Through g_recordGameSecretFn, when set.
+void RecordGameSecretFound(int pos);
+
 // ---- Counter codes
 
 struct CounterCode {

@@ -364,8 +364,11 @@ void CheckSongEnd()
     if (!DeadlinePassed(g_songEndMs, g_nowMs)) {
         return;
     }
+    const int finishedSongMs = g_songLengthMs;
     PlayMusicForScene();
-    // LATER(UpdatePromotionWait): a finished song of real length (below 1,740,001 ms) ends a promotion screen whose show time has passed.
+    if (g_songEndedFn) {
+        g_songEndedFn(finishedSongMs);
+    }
 }
 
 void RestartMusicOnF6()

@@ -70,6 +70,11 @@ void PlayHiscoreMusic();
 void PlayShopMusic();  // holds the place
 void PlayEndMusic();   // holds the place
 
+// Told the length of a song that has just run out (CheckSongEnd): a
+// promotion screen past its show time ends with its song. The promotion
+// screen sits above the music and defines it (bonus/promotion.cpp).
+extern void (*g_songEndedFn)(int finishedSongMs);
+
 void SetMusicScene(int scene);
 // (Re)starts the current scene's music.
 void PlayMusicForScene();

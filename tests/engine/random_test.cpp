@@ -121,6 +121,22 @@ TEST(Random, RecordIdsStayInRange)
     }
 }
 
+TEST(Random, RecordIdsStayInRangeOverManySeeds)
+{
+    // The id's products overflow 64 bits for most states; the sanitizer
+    // build catches any signed overflow on the way.
+    for (int i = 0; i < 200; ++i) {
+        const int seed = -1000000 + i * 10007;
+        SetState(0, 0, 0, 0, 0);
+        SeedRandom(seed);
+        for (int draw = 0; draw < 2; ++draw) {
+            const int64_t id = GenerateRecordId();
+            ASSERT_GE(id, 1) << seed;
+            ASSERT_LE(id, kMaxRecordId) << seed;
+        }
+    }
+}
+
 TEST(Random, RecordIdFromAnUnseededGeneratorStillEnds)
 {
     // Every mixing step of an all-zero state gives zero again, so the search

@@ -1,4 +1,5 @@
 #include "bonus/meteorstorm.h"
+#include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "core/deadlines.h"
 #include "core/frameroutines.h"
@@ -429,8 +430,11 @@ TEST_F(DriverFixture, ATenSecondPauseLeavesEveryRemainingTimeUnchanged)
         auto* bytes = reinterpret_cast<unsigned char*>(entry.first);
         for (int i = 0; i < entry.count; ++i) {
             auto* d = reinterpret_cast<Deadline*>(bytes + static_cast<size_t>(i) * entry.stride);
-            *d = g_nowMs + left;
-            running.emplace_back(d, left);
+            // A pause cuts a promotion wait longer than 4 s (the promotion's
+            // own tests); one within it keeps its time.
+            const uint32_t own = d == &g_promotionWaitUntil ? 3000 : left;
+            *d = g_nowMs + own;
+            running.emplace_back(d, own);
             left += 777;
         }
     }

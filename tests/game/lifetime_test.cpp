@@ -8,6 +8,7 @@
 #include "levelflow_fixture.h"
 
 #include "bonus/meteorstorm.h"
+#include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/bonusweights.h"
@@ -18,6 +19,7 @@
 #include "game/endgame.h"
 #include "game/tally.h"
 #include "persist/gamelog.h"
+#include "persist/profilestats.h"
 #include "playfield/bonuseffects.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,8 @@ const UnitState kForGame[] = {
     Record<g_meteorStormForGame>("meteorstorm"),
     Record<g_messagesForGame>("messages"),
     Record<g_scorePopupsForGame>("scorepopups"),
+    Record<g_profileStatsForGame>("profilestats"),
+    Record<g_promotionForGame>("promotion"),
     Record<g_timestampsForGame>("timestamps"),
     Record<g_sessionForGame>("session"),
     {"session record", FillSessionForGame, KeepSession, SameSession},

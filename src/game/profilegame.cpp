@@ -1,0 +1,66 @@
+#include "game/profilegame.h"
+
+#include "core/gamestate.h"
+#include "core/session.h"
+#include "game/levelflow.h"
+#include "game/newgame.h"
+#include "persist/playlist.h"
+#include "persist/profiles.h"
+#include "persist/profilestats.h"
+#include "playfield/player.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int64_t kCenturySecretScore = 200000000;
+constexpr int kCenturySecret = 26;
+
+// A hit percentage counts once a player is past the easy first levels.
+constexpr int kHitPercentFromLevel = 26;
+
+int HitPercent(const Player& p)
+{
+    if (p.shotsFired <= 0) {
+        return 0;
+    }
+    const int64_t percent = static_cast<int64_t>(std::max(p.hits, 0)) * 100 / p.shotsFired;
+    return static_cast<int>(std::min<int64_t>(percent, 100));
+}
+
+}  // namespace
+
+void RecordLevelStats()
+{
+    const int n = g_currentProfile;
+    if (!IsProfileIndex(n) || DemoRunning()) {
+        return;
+    }
+    const bool twoPlayers = g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER;
+    for (int i = 0; i < (twoPlayers ? 2 : 1); ++i) {
+        const Player& p = g_players[static_cast<size_t>(i)];
+        if (p.level >= kHitPercentFromLevel && p.shotsFired > 0) {
+            RecordProfileHitPercent(n, HitPercent(p));
+        }
+    }
+    if (g_gameMode != MODE_ONE_PLAYER) {
+        return;
+    }
+    FormatProfileMostSecrets(n);
+    // LATER(g_gemPullSecretPending): a pending gem pull becomes secret 4 (RecordGameSecret(4)) and is cleared.
+    RecordProfileLevelReached(n, CurrentPlayer().level);
+    AddProfileLevelsPlayed(n, g_levelsPlayedThisGame);
+    g_levelsPlayedThisGame = 0;
+    // LATER(g_mostMoneyThisGame): RecordProfileMoney with the most money held this game.
+}
+
+void RecordCenturyScore(int64_t score)
+{
+    if (g_gameMode != MODE_ONE_PLAYER || ProfileWhoseChoicesApply() < 0) {
+        return;
+    }
+    RecordProfileScoreAtLevel100(g_currentProfile, score);
+    if (score >= kCenturySecretScore) {
+        RecordGameSecret(kCenturySecret);
+    }
+}

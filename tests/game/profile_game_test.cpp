@@ -1,0 +1,126 @@
+// A profile through a whole run: two profile files at start-up, one of them
+// the default; a log-in through the store; a one-player game that starts
+// with the profile's rewards; a level start that hands the level's
+// statistics to the profile; and a restart that reads them back from the
+// file.
+#include "levelflow_fixture.h"
+#include "profile_fixture.h"
+
+#include "game/levelflow.h"
+#include "game/levelstart.h"
+#include "game/newgame.h"
+#include "persist/profiles.h"
+#include "persist/profilestats.h"
+#include "persist/settingsfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using fixture::AddAttackerGroup;
+using fixture::AddFormation;
+using fixture::FileLevel;
+using fixture::NewLevel;
+
+struct ProfileRun : fixture::GameFlow {
+    void SetUp() override
+    {
+        GameFlow::SetUp();
+        auto level = NewLevel(LEVEL_FORMATION);
+        AddFormation(*level, -100, -40, 4);
+        AddAttackerGroup(*level, 0, 2, 1, 10);
+        FileLevel(0, 1, *level);
+        FileLevel(1, 30, *level);
+        ASSERT_TRUE(EnsureUserFolder());
+        CreateDebugLog();
+        g_profileCount = 0;
+        g_currentProfile = -1;
+    }
+    // What start-up knows of the profiles: only what the files hold.
+    static void Restart()
+    {
+        std::memset(g_profileSlots, 0, sizeof g_profileSlots);
+        g_profileCount = 0;
+        g_currentProfile = -1;
+        ASSERT_EQ(LoadAllProfiles(), 2);
+    }
+};
+
+TEST_F(ProfileRun, AProfilesGameStartsWithItsRewardsAndKeepsItsLevelStatistics)
+{
+    ProfileRecord other = fixture::ValidRecord("Other", 11);
+    ProfileRecord ace = fixture::ValidRecord("Ace", 22);
+    std::memcpy(ace.password, "sesame", 6);
+    ace.highScore = 60000000;      // bullets, speed, auto fire, weapon 1, armour 1
+    ace.totalLevelsPlayed = 2500;  // auto fire kept, aiming harder for the aliens
+    ace.totalGamesPlayed = 4;
+    fixture::WriteProfileFixture(0, other);
+    fixture::WriteProfileFixture(1, ace);
+    ResetSettingsToDefaults();
+    g_settings.defaultProfile = 1;
+
+    ASSERT_EQ(LoadAllProfiles(), 2);
+    EXPECT_EQ(g_settings.defaultProfile, 1);
+    const int n = g_settings.defaultProfile;
+    EXPECT_FALSE(CheckProfilePassword(n, "sesam"));
+    ASSERT_TRUE(CheckProfilePassword(n, "sesame"));
+    ASSERT_TRUE(PutProfileSettingsInForce(n));
+    g_currentProfile = n;
+
+    g_gameMode = MODE_ONE_PLAYER;
+    StartNewGame(true);
+    Player& p = g_players[0];
+    EXPECT_EQ(p.profileId, 22);
+    EXPECT_EQ(p.bullets, 10);
+    EXPECT_EQ(p.autoFire, 1);
+    EXPECT_EQ(p.weapon, 1);
+    EXPECT_EQ(ArmourCount(p), 1);
+    EXPECT_EQ(p.autoFireKept, 1);
+    EXPECT_EQ(p.aimDrawReduction, 25);
+    EXPECT_FLOAT_EQ(p.speed, g_session.shipSpeedBase + 3 * g_session.shipSpeedStep);
+
+    // Twenty-nine levels played, 70 shots of 100 on target, now at level 30.
+    p.level = 30;
+    p.shotsFired = 100;
+    p.hits = 70;
+    g_levelsPlayedThisGame = 29;
+    StartLevel();
+    EXPECT_EQ(g_levelsPlayedThisGame, 0);
+
+    Restart();
+    const ProfileRecord kept = fixture::ReadProfileFixture(1);
+    EXPECT_EQ(kept.bestHitPercent, 70);
+    EXPECT_EQ(kept.highestLevel, 30);
+    EXPECT_EQ(kept.totalLevelsPlayed, 2529);
+    EXPECT_EQ(kept.totalGamesPlayed, 4) << "the game counts at its end";
+    EXPECT_EQ(kept.savesLeft, kMaxSavesLeft);
+    EXPECT_STREQ(GetProfileName(0), "Other");
+    const ProfileRecord untouched = fixture::ReadProfileFixture(0);
+    EXPECT_EQ(untouched.highestLevel, 0);
+    EXPECT_EQ(untouched.totalLevelsPlayed, 0);
+}
+
+TEST_F(ProfileRun, TheDemoAndTheTwoPlayerGamesLeaveTheProfileAlone)
+{
+    fixture::WriteProfileFixture(0, fixture::ValidRecord("One", 5));
+    fixture::WriteProfileFixture(1, fixture::ValidRecord("Two", 6));
+    ASSERT_EQ(LoadAllProfiles(), 2);
+    g_currentProfile = 0;
+    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    StartNewGame(false);
+    for (Player& q : g_players) {
+        q.level = 30;
+        q.shotsFired = 10;
+        q.hits = 9;
+    }
+    g_levelsPlayedThisGame = 29;
+    StartLevel();
+    const ProfileRecord r = fixture::ReadProfileFixture(0);
+    EXPECT_EQ(r.bestHitPercent, 90) << "the hit percentage counts in any mode";
+    EXPECT_EQ(r.highestLevel, 0) << "the rest only in a one-player game";
+    EXPECT_EQ(r.totalLevelsPlayed, 0);
+}
+
+}  // namespace
