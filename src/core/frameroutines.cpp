@@ -28,15 +28,18 @@ void (*g_callResetHurryTimer)() = nullptr;
 void (*g_callUpdateShopProfileState)() = nullptr;
 
 // ---- Screen routines chosen per state
-void (*g_callDrawGameFrame)() = nullptr;
 void (*g_callDrawMeteorStormFrame)() = nullptr;
 void (*g_callDrawMemoryStationFrame)() = nullptr;
 void (*g_callRunShopScreen)() = nullptr;
-void (*g_callDrawAfterShopFrame)() = nullptr;
 void (*g_callRunHiscoreEntryScreen)() = nullptr;
 void (*g_callDrawMeteorStormEndFrame)() = nullptr;
 void (*g_callDrawGemDropFrame)() = nullptr;
 void (*g_callRunInputConfigScreen)() = nullptr;
+
+// ---- Layers of the play-field screens
+void (*g_callDrawPickups)() = nullptr;
+void (*g_callDrawPauseRays)() = nullptr;
+void (*g_callDrawPromotionScreen)() = nullptr;
 
 // ---- Game flow
 void (*g_callEndGame)() = nullptr;

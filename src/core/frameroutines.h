@@ -37,15 +37,20 @@ extern void (*g_callResetHurryTimer)();
 extern void (*g_callUpdateShopProfileState)();
 
 // ---- Screen routines chosen per state
-extern void (*g_callDrawGameFrame)();
 extern void (*g_callDrawMeteorStormFrame)();
 extern void (*g_callDrawMemoryStationFrame)();
 extern void (*g_callRunShopScreen)();
-extern void (*g_callDrawAfterShopFrame)();
 extern void (*g_callRunHiscoreEntryScreen)();
 extern void (*g_callDrawMeteorStormEndFrame)();
 extern void (*g_callDrawGemDropFrame)();
 extern void (*g_callRunInputConfigScreen)();
+
+// ---- Layers of the play-field screens
+extern void (*g_callDrawPickups)();
+// The two fans of pause rays, drawn by every screen while paused.
+extern void (*g_callDrawPauseRays)();
+// The promoted player's new rank, after the shop.
+extern void (*g_callDrawPromotionScreen)();
 
 // ---- Game flow
 extern void (*g_callEndGame)();

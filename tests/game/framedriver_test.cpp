@@ -11,6 +11,7 @@
 #include "engine/random.h"
 #include "engine/timestamps.h"
 #include "game/framedriver.h"
+#include "game/framelayers.h"
 #include "game/gamemain.h"
 #include "game/pauseddeadlines.h"
 #include "platform/audio.h"
@@ -180,7 +181,8 @@ struct ExpectedState {
     int state;
     Names steps;
     bool emptiesQueues;
-    void (**screen)();
+    void (**screen)();  // a screen not built yet, reached through its entry
+    void (*direct)() = nullptr;
 };
 
 std::vector<ExpectedState> ExpectedStates()
@@ -195,7 +197,7 @@ std::vector<ExpectedState> ExpectedStates()
          Join({{"HandleOptionHotkeys", "FrameStamp"},
                kCore,
                {"StartPendingWarp", "CheckWaveComplete", "EndWaveInPlay", "g_alienShotsHitFn", "g_scoopFn"}}),
-         true, &g_callDrawGameFrame},
+         true, nullptr, DrawGameFrame},
         {GS_MAIN_MENU, {"UpdateStarfield3D", "UpdateTitleMenu"}, false, nullptr},
         {GS_GAME_OVER, {"RunGameOver", "UpdateStarfield3D"}, false, nullptr},
         {GS_SHOP,
@@ -218,18 +220,18 @@ std::vector<ExpectedState> ExpectedStates()
          Join({{"CheckOutOfLives", "HandleOptionHotkeys", "FrameStamp"},
                CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateGetReady"}}),
-         true, &g_callDrawGameFrame},
+         true, nullptr, DrawGameFrame},
         {GS_WARP,
          Join({{"HandleOptionHotkeys", "FrameStamp", "CheckWarpMalfunction"},
                CoreWithout({"CheckPlayerShotsHitAliens", "SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateGetReady"}}),
-         true, &g_callDrawGameFrame},
+         true, nullptr, DrawGameFrame},
         {GS_HISCORE_ENTRY, {"UpdateStarfield3D"}, true, &g_callRunHiscoreEntryScreen},
         {GS_WARP_MALFUNCTION,
          Join({{"HandleOptionHotkeys", "FrameStamp", "RepeatMalfunctionWarning"},
                CoreWithout({"SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip"}),
                {"StartPendingWarp", "CheckWaveComplete", "EndMalfunctionWave", "g_alienShotsHitFn"}}),
-         true, &g_callDrawGameFrame},
+         true, nullptr, DrawGameFrame},
         {GS_METEOR_STORM_END,
          {"HandleOptionHotkeys", "FrameStamp", "ShowStormEndMeter", "UpdateDebris", "UpdateMeteorStormBanner",
           "UpdateWarpSequence", "UpdateScorePopups", "UpdateSparks", "UpdateExplosions", "g_playerControlFn",
@@ -246,12 +248,13 @@ std::vector<ExpectedState> ExpectedStates()
           "UpdateParticles", "UpdateSparks", "UpdateWarpSequence", "g_playerControlFn", "LaunchPromotionFireworks",
           "AfterPromotion"},
          true,
-         &g_callDrawAfterShopFrame},
+         nullptr,
+         DrawAfterShopFrame},
         {GS_TURN_GET_READY,
          Join({{"HandleOptionHotkeys", "FrameStamp"},
                CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateTurnGetReady"}}),
-         true, &g_callDrawGameFrame},
+         true, nullptr, DrawGameFrame},
         {GS_INPUT_CONFIG, {"UpdateStarfield3D"}, true, &g_callRunInputConfigScreen},
         {GS_ENDING, {}, false, nullptr},
     };
@@ -271,7 +274,11 @@ TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(NamesOf(frame->steps), expected.steps);
         EXPECT_EQ(frame->emptiesQueues, expected.emptiesQueues);
-        EXPECT_TRUE(DrawsThrough(frame->screen, expected.screen));
+        if (expected.direct) {
+            EXPECT_EQ(frame->screen, expected.direct);
+        } else {
+            EXPECT_TRUE(DrawsThrough(frame->screen, expected.screen));
+        }
     }
     for (int notAState : {-1, 1, 3, 4, 7, 8, 14, 19, 21, 24, 26}) {
         EXPECT_EQ(FindStateFrame(notAState), nullptr) << notAState;
@@ -279,9 +286,9 @@ TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_METEOR_STORM), &g_callDrawMeteorStormFrame));
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_MEMORY_STATION), &g_callDrawMemoryStationFrame));
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_SHOP), &g_callRunShopScreen));
-    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_PROMOTION), &g_callDrawAfterShopFrame));
-    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_PLAYING), &g_callDrawGameFrame));
-    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_GET_READY), &g_callDrawGameFrame));
+    EXPECT_EQ(PausedScreen(GS_PROMOTION), DrawAfterShopFrame);
+    EXPECT_EQ(PausedScreen(GS_PLAYING), DrawGameFrame);
+    EXPECT_EQ(PausedScreen(GS_GET_READY), DrawGameFrame);
 }
 
 // Every guarded step whose routine is set waits on a guard that is set too. A
@@ -362,14 +369,12 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         }
         static int screenCalls = 0;
         void (*screen)() = [] { ++screenCalls; };
-        g_callDrawGameFrame = screen;
         g_callRunShopScreen = screen;
         g_callDrawMeteorStormFrame = screen;
         g_callDrawMemoryStationFrame = screen;
         g_callRunHiscoreEntryScreen = screen;
         g_callDrawMeteorStormEndFrame = screen;
         g_callDrawGemDropFrame = screen;
-        g_callDrawAfterShopFrame = screen;
         g_callRunInputConfigScreen = screen;
 
         g_gameState = expected.state;
@@ -380,9 +385,12 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         RunFrame();
         EXPECT_EQ(s_calls, expectedCalls);
         EXPECT_EQ(g_blitQueueCount == 0, expected.emptiesQueues);
-        const bool picksScreen = expected.screen != nullptr || expected.state == GS_PAUSED;
+        void (*const direct)() = expected.state == GS_PAUSED ? DrawGameFrame : expected.direct;
+        const bool picksScreen = expected.screen != nullptr || direct != nullptr;
         ASSERT_EQ(g_screenCallback != nullptr, picksScreen);
-        if (picksScreen) {
+        if (direct) {
+            EXPECT_EQ(g_screenCallback, direct);
+        } else if (picksScreen) {
             const int before = screenCalls;
             g_screenCallback();
             EXPECT_EQ(screenCalls, before + 1);
@@ -1077,11 +1085,9 @@ TEST_F(DriverFixture, BannersHoldBackTheRoundsUpdates)
 
 TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
 {
-    static int drawn[2] = {};
-    static void (*screenOfStation)() = [] { ++drawn[0]; };
-    static void (*screenOfGame)() = [] { ++drawn[1]; };
+    static int drawn = 0;
+    static void (*screenOfStation)() = [] { ++drawn; };
     g_callDrawMemoryStationFrame = screenOfStation;
-    g_callDrawGameFrame = screenOfGame;
     static bool finish = false;
     static bool banner = false;
     g_callFinishMemoryStation = [] {
@@ -1098,7 +1104,7 @@ TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
     Frame();
     EXPECT_EQ(s_calls, std::vector<int>({0, 1}));
     g_screenCallback();
-    EXPECT_EQ(drawn[0], 1) << "the station draws itself";
+    EXPECT_EQ(drawn, 1) << "the station draws itself";
 
     banner = true;
     s_calls.clear();
@@ -1110,8 +1116,7 @@ TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
     Frame();
     EXPECT_TRUE(s_calls.empty());
     EXPECT_EQ(g_gameState, GS_PLAYING);
-    g_screenCallback();
-    EXPECT_EQ(drawn[1], 1) << "once left, the play field is drawn";
+    EXPECT_EQ(g_screenCallback, DrawGameFrame) << "once left, the play field is drawn";
 }
 
 }  // namespace
