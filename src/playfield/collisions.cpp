@@ -117,8 +117,8 @@ void FreeAlien(Alien& a)
 // table; the sizes, lifetimes and colours chosen here are only the look.
 
 constexpr int kAlienCell = 32;  // the small aliens' cell, in which they explode
-constexpr float kImpactFlareSize = 64.0f;
-constexpr float kDeathFlareSize = 96.0f;
+constexpr float kImpactFlareSize = 32.0f;
+constexpr float kDeathFlareSize = 48.0f;
 constexpr float kFlareLife = 30.0f;  // frames
 constexpr uint8_t kEffectTag = 1;
 
