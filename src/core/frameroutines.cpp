@@ -18,13 +18,16 @@ void (*g_callUpdateGemDrop)() = nullptr;
 // ---- Leaf routines of the frame driver's own rules
 
 // ---- Screen routines chosen per state
-void (*g_callDrawGameFrame)() = nullptr;
 void (*g_callDrawMeteorStormFrame)() = nullptr;
 void (*g_callDrawMemoryStationFrame)() = nullptr;
-void (*g_callDrawAfterShopFrame)() = nullptr;
 void (*g_callDrawMeteorStormEndFrame)() = nullptr;
 void (*g_callDrawGemDropFrame)() = nullptr;
 void (*g_callRunInputConfigScreen)() = nullptr;
+
+// ---- Layers of the play-field screens
+void (*g_callDrawPickups)() = nullptr;
+void (*g_callDrawPauseRays)() = nullptr;
+void (*g_callDrawPromotionScreen)() = nullptr;
 
 // ---- Game flow
 void (*g_callCatchDropGems)(int player) = nullptr;
@@ -55,7 +58,6 @@ void (*g_callAddProfileHits)(int n, int64_t hits) = nullptr;
 
 // ---- The shop's calls
 void (*g_callDrawWorldBehindShop)() = nullptr;
-void (*g_callDrawPauseRays)() = nullptr;
 void (*g_callPlayPromotionFanfare)() = nullptr;
 bool (*g_callSaveGame)(int profile) = nullptr;
 void (*g_callWriteHiscoreFile)() = nullptr;

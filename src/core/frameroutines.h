@@ -27,13 +27,18 @@ extern void (*g_callUpdateGemDrop)();
 // ---- Leaf routines of the frame driver's own rules
 
 // ---- Screen routines chosen per state
-extern void (*g_callDrawGameFrame)();
 extern void (*g_callDrawMeteorStormFrame)();
 extern void (*g_callDrawMemoryStationFrame)();
-extern void (*g_callDrawAfterShopFrame)();
 extern void (*g_callDrawMeteorStormEndFrame)();
 extern void (*g_callDrawGemDropFrame)();
 extern void (*g_callRunInputConfigScreen)();
+
+// ---- Layers of the play-field screens
+extern void (*g_callDrawPickups)();
+// The two fans of pause rays, drawn by every screen while paused.
+extern void (*g_callDrawPauseRays)();
+// The promoted player's new rank, after the shop.
+extern void (*g_callDrawPromotionScreen)();
 
 // ---- Game flow
 extern void (*g_callCatchDropGems)(int player);
@@ -70,7 +75,6 @@ extern void (*g_callAddProfileHits)(int n, int64_t hits);
 // ---- The shop's calls
 // The play field behind the shop panel.
 extern void (*g_callDrawWorldBehindShop)();
-extern void (*g_callDrawPauseRays)();
 // Music and the spoken rank of g_session.promotedPlayer.
 extern void (*g_callPlayPromotionFanfare)();
 // Saves the profile's game; false when the file was not written (the save is

@@ -16,6 +16,7 @@
 #include "engine/starfield.h"
 #include "engine/timestamps.h"
 #include "game/endgame.h"
+#include "game/framelayers.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
@@ -605,22 +606,21 @@ FrameStep kTurnGetReadySteps[] = {
 const StateFrame kStateFrames[] = {
     // The paused frame's screen follows the interrupted state (PausedScreen).
     {GS_PAUSED, kPausedSteps, true, nullptr, nullptr},
-    {GS_PLAYING, kPlayingSteps, true, CallHook<g_callDrawGameFrame>, nullptr},
+    {GS_PLAYING, kPlayingSteps, true, DrawGameFrame, nullptr},
     // The title controller and the tally set their own screen routines.
     {GS_MAIN_MENU, kMainMenuSteps, false, nullptr, nullptr},
     {GS_GAME_OVER, kGameOverSteps, false, nullptr, nullptr},
     {GS_SHOP, kShopSteps, true, RunShopScreen, nullptr},
     {GS_METEOR_STORM, kMeteorStormSteps, true, CallHook<g_callDrawMeteorStormFrame>, nullptr},
-    {GS_MEMORY_STATION, kMemoryStationSteps, true, CallHook<g_callDrawMemoryStationFrame>,
-     CallHook<g_callDrawGameFrame>},
-    {GS_GET_READY, kGetReadySteps, true, CallHook<g_callDrawGameFrame>, nullptr},
-    {GS_WARP, kWarpSteps, true, CallHook<g_callDrawGameFrame>, nullptr},
+    {GS_MEMORY_STATION, kMemoryStationSteps, true, CallHook<g_callDrawMemoryStationFrame>, DrawGameFrame},
+    {GS_GET_READY, kGetReadySteps, true, DrawGameFrame, nullptr},
+    {GS_WARP, kWarpSteps, true, DrawGameFrame, nullptr},
     {GS_HISCORE_ENTRY, kStarfieldOnlySteps, true, RunHiscoreEntryScreen, nullptr},
-    {GS_WARP_MALFUNCTION, kWarpMalfunctionSteps, true, CallHook<g_callDrawGameFrame>, nullptr},
+    {GS_WARP_MALFUNCTION, kWarpMalfunctionSteps, true, DrawGameFrame, nullptr},
     {GS_METEOR_STORM_END, kMeteorStormEndSteps, true, CallHook<g_callDrawMeteorStormEndFrame>, nullptr},
     {GS_GEM_DROP, kGemDropSteps, true, CallHook<g_callDrawGemDropFrame>, nullptr},
-    {GS_PROMOTION, kPromotionSteps, true, CallHook<g_callDrawAfterShopFrame>, nullptr},
-    {GS_TURN_GET_READY, kTurnGetReadySteps, true, CallHook<g_callDrawGameFrame>, nullptr},
+    {GS_PROMOTION, kPromotionSteps, true, DrawAfterShopFrame, nullptr},
+    {GS_TURN_GET_READY, kTurnGetReadySteps, true, DrawGameFrame, nullptr},
     {GS_INPUT_CONFIG, kStarfieldOnlySteps, true, CallHook<g_callRunInputConfigScreen>, nullptr},
     // The ending runs its own loop.
     {GS_ENDING, {}, false, nullptr, nullptr},
@@ -685,9 +685,9 @@ void (*PausedScreen(int pausedState))()
         case GS_SHOP:
             return RunShopScreen;
         case GS_PROMOTION:
-            return CallHook<g_callDrawAfterShopFrame>;
+            return DrawAfterShopFrame;
         default:
-            return CallHook<g_callDrawGameFrame>;
+            return DrawGameFrame;
     }
 }
 

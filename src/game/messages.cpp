@@ -3,11 +3,13 @@
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
+#include "core/pictures.h"
 #include "core/session.h"
 #include "engine/debris.h"
 #include "engine/random.h"
 #include "engine/strings.h"
 #include "engine/text.h"
+#include "game/framelayers.h"
 #include "game/gametables.h"
 #include "game/levelflow.h"
 #include "persist/profilestats.h"
@@ -143,16 +145,18 @@ void SweepFlares()
     const float inverse = g_gameSpeed > 0.0f ? 1.0f / g_gameSpeed : 1.0f;
     const int odds = static_cast<int>(std::min(inverse, 1000.0f));
     if (RandInt(0, odds) == 0) {
-        for (int piece = 0; piece < 4; ++piece) {
-            // The draws of one "flare5.tga" piece, in the order the debris takes them.
-            RandFloat(1.0f, 3.0f);    // life x 20
-            RandFloat(0.0f, 30.0f);   // spin + 15
-            RandFloat(0.0f, 3.0f);    // speed
-            RandInt(0, 100);          // green
-            RandInt(0, 100);          // red
-            RandInt(0, 359);          // direction
-            RandFloat(0.0f, 359.0f);  // angle
-            // LATER(SpawnDebris): the piece at (X, 130), (W - X, 130), (W - X, 172), (X, 172) with these draws.
+        const int x = static_cast<int>(g_resultsFlareX);
+        const int corners[4][2] = {{x, 130}, {kScreenWidth - x, 130}, {kScreenWidth - x, 172}, {x, 172}};
+        for (const auto& corner : corners) {
+            const float life = RandFloat(1.0f, 3.0f) * 20.0f;
+            const float spin = RandFloat(0.0f, 30.0f) - 15.0f;
+            const float speed = RandFloat(0.0f, 3.0f);
+            const int green = RandInt(0, 100);
+            const int red = RandInt(0, 100);
+            const int direction = RandInt(0, 359);
+            const float angle = RandFloat(0.0f, 359.0f);
+            SpawnDebris(g_texFlares[4], corner[0], corner[1], 60.0f, -0.2f, angle, spin, direction, red, green, 255,
+                        255, life, speed, kNoTrail, 0.1f, DEBRIS_FREE, nullptr, nullptr, 1);
         }
     }
     const float right = static_cast<float>(kScreenWidth) - kFlareMargin;
@@ -250,8 +254,7 @@ bool DrawPerfectBonus(const int (&players)[kTablePlayers], int count)
             const char one[2] = {text[i], '\0'};
             const int x =
                 static_cast<int>(static_cast<float>(kScreenWidth) / 2.0f - s * 16.0f + s * static_cast<float>(i));
-            // LATER(g_colourCycle4): the colour entry starts at the play field's slowest colour cycle, not at 0.
-            DrawTextBig(one, x, y, g_randomSevens[i % kRandomSevenCount]);
+            DrawTextBig(one, x, y, g_randomSevens[(g_colourCycle4 + i) % kRandomSevenCount]);
         }
         if (p.tallyPaid == 0) {
             PayPerfectBonus(player);

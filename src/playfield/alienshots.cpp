@@ -1,8 +1,11 @@
 #include "playfield/alienshots.h"
 
 #include "core/gamestate.h"
+#include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/debris.h"
+#include "engine/explosions.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/window.h"
@@ -125,6 +128,16 @@ void SteerMissile(AlienShot& m, float s)
     m.direction = WrapDirection(d);
 }
 
+// The glows and trails of the shots are flares that stay where they were
+// left and fade (flare effects only); their look is free.
+constexpr uint8_t kGlowTag = 1;
+
+void Glow(SysTexture* flare, float x, float y, float size, int red, int green, int blue, int alpha, float life)
+{
+    SpawnDebris(flare, TruncToInt(x), TruncToInt(y), size, -size / life, 0.0f, 0.0f, 0, red, green, blue, alpha, life,
+                0.0f, kNoTrail, 0.0f, DEBRIS_FREE, nullptr, nullptr, kGlowTag);
+}
+
 // False when the missile burnt out and was freed.
 bool UpdateMissile(AlienShot& m, float s)
 {
@@ -133,7 +146,8 @@ bool UpdateMissile(AlienShot& m, float s)
         m.active = 0;
         const int hz = RandInt(38000, 44100);
         PlaySample(g_effectSamples[SFX_EXPLO1], hz, VolumeForY(m.y), PanForX(m.x));
-        // LATER(SpawnBigExplosion): an explosion and a flare at the missile.
+        SpawnSmallExplosion(m.x, m.y, kMissileCell, kMissileCell, 0, kGlowTag, 255, 160, 60);
+        Glow(g_flareTable[0], m.x + kMissileCell / 2, m.y + kMissileCell / 2, 96.0f, 255, 160, 60, 255, 30.0f);
         return false;
     }
     if (!Paused()) {
@@ -162,7 +176,7 @@ bool UpdateMissile(AlienShot& m, float s)
 }
 
 // One animated step of a boss shot over `frames` cells.
-void AnimateBossShot(AlienShot& b, float s, int frames)
+void AnimateBossShot(AlienShot& b, float s, int frames, float glowLife)
 {
     b.frameCountdown -= s;
     if (b.frameCountdown < 0.0f) {
@@ -170,7 +184,9 @@ void AnimateBossShot(AlienShot& b, float s, int frames)
         b.animFrame = b.animFrame + 1 >= frames ? 0 : b.animFrame + 1;
     }
     if (g_settings.bulletIntensity == 2 && Rand128() < 64) {
-        // LATER(SpawnParticles): a glow at the shot's centre (life 200 port, 300 gun).
+        const IntRect box = AlienShotBox(b);
+        Glow(g_flareTable[1], static_cast<float>(box.x1 + box.x2) / 2.0f, static_cast<float>(box.y1 + box.y2) / 2.0f,
+             32.0f, 255, 100, 100, 60, glowLife);
     }
 }
 
@@ -215,7 +231,9 @@ void DrawSpecialShot(AlienShot& s)
             if (g_settings.flareEffects && !Paused()) {
                 const float speed = g_gameSpeed > 0.0f ? g_gameSpeed : 1.0f;
                 if (RandInt(0, static_cast<int>(1.0f / speed)) == 0) {
-                    // LATER(SpawnParticles): a flare27 trail particle behind the missile.
+                    const size_t dir = static_cast<size_t>(std::clamp(s.direction, 1, kDirections));
+                    Glow(g_flareTable[26], s.x + 12.0f - 6.0f * g_dir32X[dir], s.y + 12.0f - 6.0f * g_dir32Y[dir],
+                         24.0f, 255, 200, 150, 200, 20.0f);
                 }
             }
             DrawCell(s, s.sheet, cell);
@@ -241,7 +259,9 @@ void DrawSpecialShot(AlienShot& s)
 void DrawPlainShot(AlienShot& s, SysTexture* texture)
 {
     if (g_settings.bulletIntensity == 2 && !Paused() && Rand128() < 100) {
-        // LATER(SpawnParticles): a glow at the box centre.
+        const IntRect box = AlienShotBox(s);
+        Glow(g_flareTable[1], static_cast<float>(box.x1 + box.x2) / 2.0f, static_cast<float>(box.y1 + box.y2) / 2.0f,
+             24.0f, 255, 255, 255, 60, 10.0f);
     }
     DrawCell(s, texture, AlienShotCell(s));
 }
@@ -405,10 +425,10 @@ void UpdateAlienShots()
         if (!Paused()) {
             switch (shot.kind) {
                 case SHOT_BOSS_PORT:
-                    AnimateBossShot(shot, s, kBossPortFrames);
+                    AnimateBossShot(shot, s, kBossPortFrames, 200.0f);
                     break;
                 case SHOT_BOSS_GUN:
-                    AnimateBossShot(shot, s, kBossGunFrames);
+                    AnimateBossShot(shot, s, kBossGunFrames, 300.0f);
                     break;
                 case SHOT_GUARD_BEAM:
                     shot.phase -= s;

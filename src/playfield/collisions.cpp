@@ -2,11 +2,15 @@
 
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
+#include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/backdrop.h"
+#include "engine/debris.h"
+#include "engine/explosions.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
+#include "engine/scorepopups.h"
 #include "engine/screenflash.h"
 #include "platform/window.h"
 #include "playfield/aliendraw.h"
@@ -47,6 +51,8 @@ constexpr float kBossZoneLeft = 128.0f;
 constexpr float kBossMarkerLeft = 128.0f;  // the markers scatter from here
 constexpr int kBossZoneMin = 17, kBossZoneMaxX = 239, kBossZoneMaxY = 111;
 constexpr int kBossBeamDy = 60;
+// The body the hit zone lies in, from (x - 128, y).
+constexpr int kBossBodyWidth = 256, kBossBodyHeight = 128;
 constexpr int kMoneyShipInset = 14;
 constexpr int kEscortLeft = 36, kEscortRight = 76;
 
@@ -108,6 +114,67 @@ void FreeAlien(Alien& a)
             return;
         }
     }
+}
+
+// ---- What hits and kills look like. The Part of each effect fixes its
+// table; the sizes, lifetimes and colours chosen here are only the look.
+
+constexpr int kAlienCell = 32;  // the small aliens' cell, in which they explode
+constexpr float kImpactFlareSize = 32.0f;
+constexpr float kDeathFlareSize = 48.0f;
+constexpr float kFlareLife = 30.0f;  // frames
+constexpr uint8_t kEffectTag = 1;
+
+SysTexture* FlareOf(int index) { return g_flareTable[static_cast<size_t>(Clamp(index, 0, kFlareTableSize - 1))]; }
+
+// A flare that stays where the hit landed and shrinks away (flare effects
+// only, as all debris).
+void FlareAt(SysTexture* flare, float x, float y, float size, int red, int green, int blue)
+{
+    SpawnDebris(flare, TruncToInt(x), TruncToInt(y), size, -size / kFlareLife, 0.0f, 0.0f, 0, red, green, blue, 255,
+                kFlareLife, 0.0f, kNoTrail, 0.0f, DEBRIS_FREE, nullptr, nullptr, kEffectTag);
+}
+
+// Where a small alien's death shows: its cell, moved by the sway in formation.
+struct DeathSpot {
+    float x, y;
+};
+DeathSpot DeathSpotOf(const Alien& a)
+{
+    if (a.mode == ALIEN_IN_FORMATION) {
+        return DeathSpot{a.x + a.swayOffsetX, a.y + a.swayOffsetY};
+    }
+    return DeathSpot{a.x, a.y};
+}
+
+// The alien's own explosion, in white with particles of its colour, or in
+// the colour given for both.
+void AlienExplosion(const Alien& a, DeathSpot at)
+{
+    SpawnRotatingExplosion(at.x, at.y, kAlienCell, kAlienCell, a.explosionSize, a.explosionFlare, kEffectTag, 255, 255,
+                           255, a.explosionColour[0], a.explosionColour[1], a.explosionColour[2]);
+}
+void TintedAlienExplosion(const Alien& a, DeathSpot at, int red, int green, int blue)
+{
+    SpawnRotatingExplosion(at.x, at.y, kAlienCell, kAlienCell, a.explosionSize, a.explosionFlare, kEffectTag, red,
+                           green, blue, red, green, blue);
+}
+// The debris flare of an alien's death, at the centre of its cell.
+void AlienDeathFlare(const Alien& a, DeathSpot at)
+{
+    FlareAt(FlareOf(a.explosionFlare), at.x + 16.0f, at.y + 16.0f, kDeathFlareSize, a.explosionColour[0],
+            a.explosionColour[1], a.explosionColour[2]);
+}
+
+// A special ship's end: a big explosion over its box, then a flare and a
+// burst of sparks at the given point.
+void ShipBlast(const IntRect& box, int width, int height, int red, int green, int blue, float cx, float cy,
+               SysTexture* flare, int sparks, int sparkRed, int sparkGreen, int sparkBlue)
+{
+    SpawnBigExplosion(static_cast<float>(box.x1), static_cast<float>(box.y1), width, height, 0, kEffectTag, red, green,
+                      blue, 1);
+    FlareAt(flare, cx, cy, 2.0f * kDeathFlareSize, red, green, blue);
+    SpawnSparks(cx, cy, sparks, sparkRed, sparkGreen, sparkBlue);
 }
 
 // ---- The sides of a pixel test
@@ -264,14 +331,22 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
     if (dx < kBossZoneMin || dx > kBossZoneMaxX || dy < kBossZoneMin || dy > kBossZoneMaxY) {
         return;
     }
-    // LATER(SpawnDebris): "flarebomb.tga" (or a smoke puff without flare effects) at the impact.
+    const float impactX = boss.x - kBossZoneLeft + static_cast<float>(dx);
+    const float impactY = boss.y + static_cast<float>(dy);
+    if (g_settings.flareEffects) {
+        FlareAt(g_texFlarebomb, impactX, impactY, kImpactFlareSize, 255, 255, 255);
+    } else {
+        SpawnSmokePuff(impactX, impactY);
+    }
     ThrottledAtRate(g_impactSoundTimes.hit1, 100, 300, 25000, 44100, SFX_HIT1, 250);
     boss.hitPoints -= std::max(1.0f, s.power / 10.0f);
     if (boss.hitPoints < 50.0f) {
         ThrottledAtRate(g_impactSoundTimes.hit2, 100, 300, 25000, 44100, SFX_HIT2, 200);
-        RandInt(10, 20);  // LATER(SpawnParticles): this many at the point below.
-        RandInt(0, 224);
-        RandInt(0, 96);
+        const int count = RandInt(10, 20);
+        const int across = RandInt(0, 224);
+        const int down = RandInt(0, 96);
+        SpawnParticles(count, boss.x - kBossZoneLeft + static_cast<float>(across), boss.y + static_cast<float>(down),
+                       1.0f, 4.0f, 1.0f, 3.0f);
     }
     if (boss.hitPoints <= 0.0f) {
         const int owner = s.owner;
@@ -285,14 +360,21 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
         }
         FreeAlien(boss);
         SpawnCoinBurst(TruncToInt(boss.x), TruncToInt(boss.y), true, true);
-        // LATER(SpawnBigExplosion): two big explosions and 500 sparks (100, 255, 100).
-        RandInt(50, 100);  // LATER(SpawnParticles): two bursts of these sizes.
-        RandInt(50, 100);
+        const float left = boss.x - kBossZoneLeft;
+        const float centreX = boss.x;
+        const float centreY = boss.y + static_cast<float>(kBossBodyHeight) / 2.0f;
+        SpawnBigExplosion(left, boss.y, kBossBodyWidth, kBossBodyHeight, 0, kEffectTag, 100, 255, 100, 1);
+        SpawnBigExplosion(left, boss.y, kBossBodyWidth, kBossBodyHeight, 0, kEffectTag, 255, 255, 255, 2);
+        SpawnSparks(centreX, centreY, 500, 100, 255, 100);
+        const int firstBurst = RandInt(50, 100);
+        const int secondBurst = RandInt(50, 100);
+        SpawnParticles(firstBurst, centreX, centreY, 2.0f, 8.0f, 1.0f, 3.0f);
+        SpawnParticles(secondBurst, centreX, centreY, 1.0f, 5.0f, 1.0f, 4.0f);
         ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 255);
         ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 255);
         ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 25000, 30100, SFX_EXPLO4, 255);
         AddScore(owner, boss.scoreValue * Multiplier(owner) * kBossScoreFactor);
-        // LATER(SpawnScorePopup): a big pop-up of scoreValue x 1000 at the screen centre.
+        SpawnScorePopup(kScreenWidth / 2, kScreenHeight / 2, boss.scoreValue * kBossScoreFactor, true);
         CountAlienKilled(owner);
     }
     SpendShot(s, slot, ctx);
@@ -325,17 +407,19 @@ void ExplodeNeighbours(int self, int owner, ShotHitContext& ctx)
             if (Throttled(g_impactSoundTimes.explo2, 30, 300)) {
                 PlaySample(g_effectSamples[SFX_EXPLO2], -1, 200, 0.0f);
             }
-            // LATER(SpawnSmallExplosion): green, at the wanderer.
+            SpawnSmallExplosion(b.x, b.y, 2 * kAlienCell, 2 * kAlienCell, 0, kEffectTag, 50, 255, 50);
             SpawnRankMarker(dropX, dropY, PlayerAt(owner).demotionMarkerAllowed != 0);
         }
         ThrottledAtRate(g_impactSoundTimes.explo1, 40, 200, 35000, 44100, SFX_EXPLO1, 210);
-        // LATER(SpawnRotatingExplosion): green, with 50 sparks (255, 0, 255) at (x + 16, y + 16).
+        const DeathSpot at = DeathSpotOf(b);
+        TintedAlienExplosion(b, at, 50, 255, 50);
         SpawnGem(dropX + 9.0f, dropY + 2.0f);
+        SpawnSparks(at.x + 16.0f, at.y + 16.0f, 50, 255, 0, 255);
     }
 }
 
 // The formation and swarm-group bonuses of an alien killed on its way in.
-void PayGroupBonus(const Alien& a, int owner)
+void PayGroupBonus(const Alien& a, const IntRect& box, int owner)
 {
     if (CurrentPlayer().swarmLevel == 0) {
         const size_t f = static_cast<size_t>(Clamp(a.pathIndex, 0, kMaxFormations - 1));
@@ -343,7 +427,7 @@ void PayGroupBonus(const Alien& a, int owner)
         if (g_groupKillCounts[f] == g_groupSizes[f]) {
             g_groupKillCounts[f] = 0;
             AddScore(owner, kFormationBonus * Multiplier(owner));
-            // LATER(SpawnScorePopup): 10,000 at the alien's box corner.
+            SpawnScorePopup(box.x1, box.y1, kFormationBonus, false);
             QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
             RecordGameSecretFound(17);
         }
@@ -355,13 +439,13 @@ void PayGroupBonus(const Alien& a, int owner)
         g_groupIdKillCounts[g] = 0;
         Player& o = PlayerAt(owner);
         AddScore(owner, o.swarmGroupBonus * Multiplier(owner));
-        // LATER(SpawnScorePopup): the swarm group bonus at the alien's box corner.
+        SpawnScorePopup(box.x1, box.y1, o.swarmGroupBonus, false);
         o.swarmGroupBonus *= 2;
     }
 }
 
 // A leader takes its escorts with it; a follower pays on its own.
-void PayDiveBonuses(Alien& a, int index, int owner, ShotHitContext& ctx)
+void PayDiveBonuses(Alien& a, int index, const IntRect& box, int owner, ShotHitContext& ctx)
 {
     if (a.leaderHasEscorts) {
         a.leaderHasEscorts = 0;
@@ -370,7 +454,9 @@ void PayDiveBonuses(Alien& a, int index, int owner, ShotHitContext& ctx)
             if (f.active == 1 && f.leaderIndex == index) {
                 f.leaderIndex = -1;
                 FreeAlien(f);
-                // LATER(SpawnRotatingExplosion): green (50, 255, 50), with a debris particle.
+                const DeathSpot at = DeathSpotOf(f);
+                TintedAlienExplosion(f, at, 50, 255, 50);
+                AlienDeathFlare(f, at);
                 ctx.killCounter += 1;
                 CountAlienKilled(owner);
                 bonus = std::min(bonus * 2, int64_t{1} << 40);
@@ -378,19 +464,22 @@ void PayDiveBonuses(Alien& a, int index, int owner, ShotHitContext& ctx)
         }
         RecordGameSecretFound(18);
         bonus = std::min(bonus, kLeaderBonusCap);
-        // LATER(SpawnScorePopup): the leader bonus at (box centre x, box y - 10).
+        SpawnScorePopup((box.x1 + box.x2) / 2, box.y1 - 10, bonus, false);
         AddScore(owner, bonus * Multiplier(owner));
         QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
     }
+    const DeathSpot at = DeathSpotOf(a);
     if (a.leaderIndex >= 0) {
         a.leaderIndex = -1;
-        // LATER(SpawnScorePopup): 2,500 at (box centre x, box y - 10).
+        // The pop-up shows what the follower pays.
+        SpawnScorePopup((box.x1 + box.x2) / 2, box.y1 - 10, kFollowerBonus, false);
         AddScore(owner, kFollowerBonus * Multiplier(owner));
-        // LATER(SpawnRotatingExplosion): light green (80, 255, 80); VOICE_BONUS queued.
+        TintedAlienExplosion(a, at, 80, 255, 80);
+        QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
     } else {
-        // LATER(SpawnRotatingExplosion): the alien's explosionSize and explosionFlare, white and explosionColour.
+        AlienExplosion(a, at);
     }
-    // LATER(SpawnDebris): the explosion flare at (x + 16, y + 16).
+    AlienDeathFlare(a, at);
 }
 
 // An armoured alien loses a layer instead of dying: its slot entry drops
@@ -410,7 +499,7 @@ bool TakeArmourLayer(Alien& a, int index, const PlayerShot& s, ShotHitContext& c
     if (g_slotSheets[below].sheet == nullptr) {
         return false;  // no layer left in this level
     }
-    // LATER(SpawnDebris): a spark at (x, y + 16).
+    FlareAt(FlareOf(1), a.x, a.y + 16.0f, kImpactFlareSize / 2.0f, 255, 255, 255);
     a.hitPoints = a.hitPointsPerLayer;
     a.prevSheet = g_slotSheets[static_cast<size_t>(n)].sheet;
     a.prevHitSheet = g_slotSheets[static_cast<size_t>(n)].hitSheet;
@@ -427,25 +516,27 @@ bool TakeArmourLayer(Alien& a, int index, const PlayerShot& s, ShotHitContext& c
 }
 
 // Step D.4 by mode, for an alien that is not explosive.
-void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
+void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitContext& ctx)
 {
     switch (a.mode) {
         case ALIEN_ENTERING:
         case ALIEN_RETREAT:
-            PayGroupBonus(a, owner);
+            PayGroupBonus(a, box, owner);
             [[fallthrough]];
         case ALIEN_DIVING:
         case ALIEN_FREE_ATTACK:
-            PayDiveBonuses(a, index, owner, ctx);
+            PayDiveBonuses(a, index, box, owner, ctx);
             [[fallthrough]];
         case ALIEN_IN_FORMATION:
-            // LATER(SpawnRotatingExplosion): in formation, at the position plus the sway, with its debris.
+            if (a.mode == ALIEN_IN_FORMATION) {
+                AlienExplosion(a, DeathSpotOf(a));
+                AlienDeathFlare(a, DeathSpotOf(a));
+            }
             ThrottledAtRate(g_impactSoundTimes.explo1, 40, 200, 35000, 44100, SFX_EXPLO1, 200);
             ctx.killCounter += 1;
             CountAlienKilled(owner);
             if (RandInt(1, static_cast<int>(g_session.dropChance)) < 4) {
-                const MaskSide box = AlienSide(a);
-                SpawnRandomBonus(static_cast<float>(box.box.x1), static_cast<float>(box.box.y1));
+                SpawnRandomBonus(static_cast<float>(box.x1), static_cast<float>(box.y1));
             }
             CountBonusLevelKill(owner);
             break;
@@ -454,24 +545,23 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
             ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 30000, 40100, SFX_EXPLO2, 200);
             ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
             ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
-            // LATER(SpawnSmallExplosion): 64 x 64, debris and 100 sparks at (box x + 32, box y + 32).
-            {
-                const MaskSide box = AlienSide(a);
-                SpawnRankMarker(static_cast<float>(box.box.x1), static_cast<float>(box.box.y1),
-                                PlayerAt(owner).demotionMarkerAllowed != 0);
-            }
+            SpawnSmallExplosion(static_cast<float>(box.x1), static_cast<float>(box.y1), 2 * kAlienCell, 2 * kAlienCell,
+                                0, kEffectTag, a.explosionColour[0], a.explosionColour[1], a.explosionColour[2]);
+            FlareAt(FlareOf(a.explosionFlare), static_cast<float>(box.x1 + 32), static_cast<float>(box.y1 + 32),
+                    2.0f * kDeathFlareSize, a.explosionColour[0], a.explosionColour[1], a.explosionColour[2]);
+            SpawnSparks(static_cast<float>(box.x1 + 32), static_cast<float>(box.y1 + 32), 100, 255, 255, 255);
+            SpawnRankMarker(static_cast<float>(box.x1), static_cast<float>(box.y1),
+                            PlayerAt(owner).demotionMarkerAllowed != 0);
             CountAlienKilled(owner);
             CountBonusLevelKill(owner);
             break;
         case ALIEN_HURRY_UP: {
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 200);
-            // LATER(SpawnBigExplosion): 96 x 57 (255, 200, 200), "flare1.tga" debris and sparks at (box x + 48, box y + 27).
+            ShipBlast(box, 96, 57, 255, 200, 200, static_cast<float>(box.x1 + 48), static_cast<float>(box.y1 + 27),
+                      FlareOf(0), 200, 255, 200, 200);
             RecordSecret(3);
-            {
-                const MaskSide box = AlienSide(a);
-                SpawnMissingRankMarker(box.box.x1, box.box.y1);
-            }
+            SpawnMissingRankMarker(box.x1, box.y1);
             CountAlienKilled(owner);
             Player& deadline = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : PlayerAt(owner);
             deadline.hurryAt = g_nowMs + static_cast<uint32_t>(deadline.hurryIntervalMs);
@@ -480,31 +570,28 @@ void KillByMode(Alien& a, int index, int owner, ShotHitContext& ctx)
         case ALIEN_MONEY_SUCKER:
             ThrottledAtRate(g_impactSoundTimes.explo5, 40, 200, 35000, 44100, SFX_EXPLO5, 200);
             ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 30000, 40100, SFX_EXPLO2, 200);
-            // LATER(SpawnBigExplosion): 128 x 51, debris and 300 sparks (100, 255, 100) at (box x + 64, box y + 25).
+            ShipBlast(box, 128, 51, 100, 255, 100, static_cast<float>(box.x1 + 64), static_cast<float>(box.y1 + 25),
+                      FlareOf(0), 300, 100, 255, 100);
             CountAlienKilled(owner);
-            {
-                const MaskSide box = AlienSide(a);
-                SpawnCoinBurst(box.box.x1 + 64, box.box.y1 + 28, true, false);
-            }
+            SpawnCoinBurst(box.x1 + 64, box.y1 + 28, true, false);
             ReleaseStolenCoins();
             g_session.moneySuckerHp += 20;
             break;
         case ALIEN_MONEY_SHIP:
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 230);
-            // LATER(SpawnBigExplosion): 128 x 128, debris and 100 sparks (255, 0, 100) at (box x + 64, box y + 64).
+            ShipBlast(box, 128, 128, 255, 0, 100, static_cast<float>(box.x1 + 64), static_cast<float>(box.y1 + 64),
+                      FlareOf(0), 100, 255, 0, 100);
             CountAlienKilled(owner);
-            {
-                const MaskSide box = AlienSide(a);
-                SpawnCoinBurst(box.box.x1 + 64, box.box.y1 + 64, false, false);
-            }
+            SpawnCoinBurst(box.x1 + 64, box.y1 + 64, false, false);
             RecordSecret(6);
             break;
         case ALIEN_GUARD_SHIP:
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
             ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 230);
-            // LATER(SpawnScorePopup): a big pop-up of scoreValue (not multiplied) at the screen centre.
-            // LATER(SpawnBigExplosion): debris and sparks at (box x + 64, box y + 19).
+            SpawnScorePopup(kScreenWidth / 2, kScreenHeight / 2, a.scoreValue, true);
+            ShipBlast(box, 128, 64, 255, 255, 255, static_cast<float>(box.x1 + 64), static_cast<float>(box.y1 + 19),
+                      FlareOf(0), 200, 255, 255, 255);
             CountAlienKilled(owner);
             g_session.guardShipHp += 250;
             break;
@@ -532,7 +619,8 @@ void HitAlien(Alien& a, int index, PlayerShot& s, int slot, ShotHitContext& ctx,
         if (a.mode == ALIEN_WANDERER || a.mode == ALIEN_HURRY_UP || a.mode == ALIEN_MONEY_SUCKER ||
             a.mode == ALIEN_GUARD_SHIP) {
             ctx.killCounter += 1;
-            // LATER(SpawnDebris): "flarebomb2.tga" at the box centre.
+            FlareAt(g_texFlarebomb2, static_cast<float>(alien.box.x1 + alien.box.x2) / 2.0f,
+                    static_cast<float>(alien.box.y1 + alien.box.y2) / 2.0f, kImpactFlareSize, 255, 255, 255);
             if (RandInt(0, 100) < 50) {
                 ThrottledAtRate(g_impactSoundTimes.hit3, 100, 300, 20000, 50000, SFX_HIT3, VolumeForY(a.y));
             } else {
@@ -552,10 +640,12 @@ void HitAlien(Alien& a, int index, PlayerShot& s, int slot, ShotHitContext& ctx,
     if (a.explosive) {
         ctx.killCounter += 1;
         CountAlienKilled(owner);
-        // LATER(SpawnBigExplosion): at the explosive alien.
+        const DeathSpot at = DeathSpotOf(a);
+        SpawnBigExplosion(at.x, at.y, kAlienCell, kAlienCell, a.explosionFlare, kEffectTag, a.explosionColour[0],
+                          a.explosionColour[1], a.explosionColour[2], 1);
         ExplodeNeighbours(index, owner, ctx);
     } else {
-        KillByMode(a, index, owner, ctx);
+        KillByMode(a, index, alien.box, owner, ctx);
     }
     const int64_t points = Multiplier(owner) * a.scoreValue;
     if (points >= 1 && points <= kScoreCeiling) {
@@ -595,7 +685,8 @@ void LoseEscort(Player& p, bool left, float testX)
     (left ? p.leftEscortUsed : p.rightEscortUsed) = 0;
     const int hz = RandInt(35000, 44100);
     PlaySample(g_effectSamples[SFX_EXPLO1], hz, 255, PanForX(testX));
-    // LATER(SpawnRotatingExplosion): yellow, at (test x -/+ 32, ship y).
+    SpawnRotatingExplosion(testX + (left ? -32.0f : 32.0f), p.y, kAlienCell, kAlienCell, 100, 0, kEffectTag, 255, 255,
+                           0, 255, 255, 0);
 }
 
 bool EscortDocked(const Player& p, bool left)
@@ -617,8 +708,7 @@ void ShieldWithArmour(Player& p, float testX)
     // LATER(g_sideBarRedrawFrames): the side bars are drawn again for two frames.
     g_clearPlayfieldFn = ClearPlayfield;
     g_drawBordersFn = DrawPlayfieldBorders;
-    // LATER(SpawnSparks): 500 red sparks at (test x + 20, ship y + 13).
-    (void)testX;
+    SpawnSparks(testX + 20.0f, p.y + 13.0f, 500, 255, 0, 0);
     p.shieldUntil = g_nowMs + static_cast<uint32_t>(std::max(0, p.powerSeconds / 5)) * 1000u;
     UseArmour(p);
     p.armourHitsThisWave += 1;
@@ -627,11 +717,15 @@ void ShieldWithArmour(Player& p, float testX)
         PlaySampleOnChannel(g_shieldHumChannel, g_effectSamples[SFX_SHIELDHUM], -1, kShieldHumVolume, 0.0f);
 }
 
-void LoseShip(Player& p)
+void LoseShip(Player& p, float testX)
 {
     PlaySample(g_effectSamples[SFX_EXPLO4], -1, 255, 0.0f);
     PlaySample(g_effectSamples[SFX_EXPLO4], -1, 255, 0.0f);
-    // LATER(SpawnBigExplosion): a small and a big explosion in the player's colour and 750 white sparks.
+    const bool second = &p == &g_players[1];
+    const int red = second ? 50 : 255, green = second ? 100 : 200, blue = second ? 255 : 50;
+    SpawnSmallExplosion(p.x, p.y, kAlienCell, kAlienCell, 0, kEffectTag, red, green, blue);
+    SpawnBigExplosion(p.x, p.y, kAlienCell, kAlienCell, 0, kEffectTag, red, green, blue, 1);
+    SpawnSparks(testX + 20.0f, p.y + 13.0f, 750, 255, 255, 255);
     p.deathsThisWave += 1;
     p.destroyed = 1;
     p.respawnAt = g_nowMs + kRespawnDelayMs;
@@ -672,8 +766,8 @@ void CaptureEscort(Alien& a, int index, Player& p, int player, bool left, int ay
 void KnockAway(Alien& a, Player& p, int player, int ay)
 {
     a.frameDelay = 2.0f;
-    RandInt(0, 15);  // LATER(SpawnScorePopup): 2,500 at (alien x - 20 + this, ay).
-    (void)ay;
+    const int jitter = RandInt(0, 15);
+    SpawnScorePopup(TruncToInt(a.x) - 20 + jitter, ay, kKnockAwayBonus, false);
     a.mode = ALIEN_KNOCKED_AWAY;
     a.targetedByRocket = 0;
     a.knockVx = RandFloat(-4.0f, 4.0f);
@@ -826,7 +920,7 @@ void CheckAlienShotsHitShip()
         } else if (HasArmour(p)) {
             ShieldWithArmour(p, testX);
         } else {
-            LoseShip(p);
+            LoseShip(p, testX);
         }
     }
 }

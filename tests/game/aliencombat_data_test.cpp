@@ -1,7 +1,6 @@
 // Aliens and ship fighting on the built data set: a one-player game started
-// from code runs the real main-loop pass; after each pass the alien, alien
-// shot, player shot and ship layers are drawn in the play frame's order and
-// flushed. The autopilot plays level 1 for a minute of game time and the
+// from code runs the real main-loop pass, which draws the play frame
+// (DrawGameFrame) and flushes it. The autopilot plays level 1 for a minute of game time and the
 // aliens die for points while their bombs fall; and a single shot placed by
 // reading the real alien and weapon masks passes through an alien's empty
 // pixels but scores where its solid pixels meet the alien's.
@@ -36,26 +35,10 @@ constexpr uint32_t kFrameMs = 16;
 struct AlienCombat : fixture::BuiltDataGame {
     void SetUp() override { SetUpBuiltData("combat", 4); }
 
-    // The play frame's layers that exist, in its order.
-    static void DrawLayers()
-    {
-        ClearPlayfield();
-        DrawAliens();
-        if (g_drawAlienShotsFn) {
-            g_drawAlienShotsFn();
-        }
-        DrawPlayerShots();
-        if (g_drawShipsFn) {
-            g_drawShipsFn();
-        }
-        FlushAllDrawQueues();
-    }
-
     void Pass()
     {
         fixture::s_clock += kFrameMs;
         RunMainLoopPass();
-        DrawLayers();
         const std::string differ = fixture::ShotCountsDiffer();
         ASSERT_EQ(differ, "") << "at " << g_nowMs;
     }

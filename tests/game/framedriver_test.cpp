@@ -14,6 +14,7 @@
 #include "engine/timestamps.h"
 #include "game/endgame.h"
 #include "game/framedriver.h"
+#include "game/framelayers.h"
 #include "game/gamemain.h"
 #include "game/pauseddeadlines.h"
 #include "game/tally.h"
@@ -182,8 +183,8 @@ struct ExpectedState {
     int state;
     Names steps;
     bool emptiesQueues;
-    void (**screen)();
-    void (*builtScreen)() = nullptr;  // a screen routine called directly
+    void (**screen)();  // a screen not built yet, reached through its entry
+    void (*direct)() = nullptr;
 };
 
 std::vector<ExpectedState> ExpectedStates()
@@ -198,7 +199,7 @@ std::vector<ExpectedState> ExpectedStates()
          Join({{"HandleOptionHotkeys", "FrameStamp"},
                kCore,
                {"StartPendingWarp", "CheckWaveComplete", "EndWaveInPlay", "g_alienShotsHitFn", "g_scoopFn"}}),
-         true, &g_callDrawGameFrame},
+         true, nullptr, DrawGameFrame},
         {GS_MAIN_MENU, {"UpdateStarfield3D", "UpdateTitleMenu"}, false, nullptr},
         {GS_GAME_OVER, {"RunGameOver", "UpdateStarfield3D"}, false, nullptr},
         {GS_SHOP,
@@ -222,18 +223,18 @@ std::vector<ExpectedState> ExpectedStates()
          Join({{"CheckOutOfLives", "HandleOptionHotkeys", "FrameStamp"},
                CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateGetReady"}}),
-         true, &g_callDrawGameFrame},
+         true, nullptr, DrawGameFrame},
         {GS_WARP,
          Join({{"HandleOptionHotkeys", "FrameStamp", "CheckWarpMalfunction"},
                CoreWithout({"CheckPlayerShotsHitAliens", "SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateGetReady"}}),
-         true, &g_callDrawGameFrame},
+         true, nullptr, DrawGameFrame},
         {GS_HISCORE_ENTRY, {"UpdateStarfield3D"}, true, nullptr, RunHiscoreEntryScreen},
         {GS_WARP_MALFUNCTION,
          Join({{"HandleOptionHotkeys", "FrameStamp", "RepeatMalfunctionWarning"},
                CoreWithout({"SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip"}),
                {"StartPendingWarp", "CheckWaveComplete", "EndMalfunctionWave", "g_alienShotsHitFn"}}),
-         true, &g_callDrawGameFrame},
+         true, nullptr, DrawGameFrame},
         {GS_METEOR_STORM_END,
          {"HandleOptionHotkeys", "FrameStamp", "ShowStormEndMeter", "UpdateDebris", "UpdateMeteorStormBanner",
           "UpdateWarpSequence", "UpdateScorePopups", "UpdateSparks", "UpdateExplosions", "g_playerControlFn",
@@ -250,12 +251,13 @@ std::vector<ExpectedState> ExpectedStates()
           "UpdateParticles", "UpdateSparks", "UpdateWarpSequence", "g_playerControlFn", "LaunchPromotionFireworks",
           "AfterPromotion"},
          true,
-         &g_callDrawAfterShopFrame},
+         nullptr,
+         DrawAfterShopFrame},
         {GS_TURN_GET_READY,
          Join({{"HandleOptionHotkeys", "FrameStamp"},
                CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateTurnGetReady"}}),
-         true, &g_callDrawGameFrame},
+         true, nullptr, DrawGameFrame},
         {GS_INPUT_CONFIG, {"UpdateStarfield3D"}, true, &g_callRunInputConfigScreen},
         {GS_ENDING, {}, false, nullptr},
     };
@@ -275,8 +277,8 @@ TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(NamesOf(frame->steps), expected.steps);
         EXPECT_EQ(frame->emptiesQueues, expected.emptiesQueues);
-        if (expected.builtScreen) {
-            EXPECT_EQ(frame->screen, expected.builtScreen);
+        if (expected.direct) {
+            EXPECT_EQ(frame->screen, expected.direct);
         } else {
             EXPECT_TRUE(DrawsThrough(frame->screen, expected.screen));
         }
@@ -286,10 +288,10 @@ TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
     }
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_METEOR_STORM), &g_callDrawMeteorStormFrame));
     EXPECT_TRUE(DrawsThrough(PausedScreen(GS_MEMORY_STATION), &g_callDrawMemoryStationFrame));
-    EXPECT_EQ(PausedScreen(GS_SHOP), &RunShopScreen);
-    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_PROMOTION), &g_callDrawAfterShopFrame));
-    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_PLAYING), &g_callDrawGameFrame));
-    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_GET_READY), &g_callDrawGameFrame));
+    EXPECT_EQ(PausedScreen(GS_SHOP), RunShopScreen);
+    EXPECT_EQ(PausedScreen(GS_PROMOTION), DrawAfterShopFrame);
+    EXPECT_EQ(PausedScreen(GS_PLAYING), DrawGameFrame);
+    EXPECT_EQ(PausedScreen(GS_GET_READY), DrawGameFrame);
 }
 
 // Every guarded step whose routine is set waits on a guard that is set too. A
@@ -370,12 +372,10 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         }
         static int screenCalls = 0;
         void (*screen)() = [] { ++screenCalls; };
-        g_callDrawGameFrame = screen;
         g_callDrawMeteorStormFrame = screen;
         g_callDrawMemoryStationFrame = screen;
         g_callDrawMeteorStormEndFrame = screen;
         g_callDrawGemDropFrame = screen;
-        g_callDrawAfterShopFrame = screen;
         g_callRunInputConfigScreen = screen;
 
         g_gameState = expected.state;
@@ -386,11 +386,11 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         RunFrame();
         EXPECT_EQ(s_calls, expectedCalls);
         EXPECT_EQ(g_blitQueueCount == 0, expected.emptiesQueues);
-        const bool picksScreen =
-            expected.screen != nullptr || expected.builtScreen != nullptr || expected.state == GS_PAUSED;
+        void (*const direct)() = expected.state == GS_PAUSED ? DrawGameFrame : expected.direct;
+        const bool picksScreen = expected.screen != nullptr || direct != nullptr;
         ASSERT_EQ(g_screenCallback != nullptr, picksScreen);
-        if (expected.builtScreen) {
-            EXPECT_EQ(g_screenCallback, expected.builtScreen);
+        if (direct) {
+            EXPECT_EQ(g_screenCallback, direct);
         } else if (picksScreen) {
             const int before = screenCalls;
             g_screenCallback();
@@ -1089,11 +1089,9 @@ TEST_F(DriverFixture, BannersHoldBackTheRoundsUpdates)
 
 TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
 {
-    static int drawn[2] = {};
-    static void (*screenOfStation)() = [] { ++drawn[0]; };
-    static void (*screenOfGame)() = [] { ++drawn[1]; };
+    static int drawn = 0;
+    static void (*screenOfStation)() = [] { ++drawn; };
     g_callDrawMemoryStationFrame = screenOfStation;
-    g_callDrawGameFrame = screenOfGame;
     static bool finish = false;
     static bool banner = false;
     g_callFinishMemoryStation = [] {
@@ -1110,7 +1108,7 @@ TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
     Frame();
     EXPECT_EQ(s_calls, std::vector<int>({0, 1}));
     g_screenCallback();
-    EXPECT_EQ(drawn[0], 1) << "the station draws itself";
+    EXPECT_EQ(drawn, 1) << "the station draws itself";
 
     banner = true;
     s_calls.clear();
@@ -1122,8 +1120,7 @@ TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
     Frame();
     EXPECT_TRUE(s_calls.empty());
     EXPECT_EQ(g_gameState, GS_PLAYING);
-    g_screenCallback();
-    EXPECT_EQ(drawn[1], 1) << "once left, the play field is drawn";
+    EXPECT_EQ(g_screenCallback, DrawGameFrame) << "once left, the play field is drawn";
 }
 
 }  // namespace

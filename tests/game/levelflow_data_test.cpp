@@ -11,6 +11,7 @@
 
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
+#include "game/framelayers.h"
 #include "game/messages.h"
 #include "platform/pack.h"
 #include "platform/window.h"
@@ -51,18 +52,20 @@ struct DataLevels : fixture::GameFlow {
         SysCloseWindow();
     }
 
-    // The play frame's drawing is not built yet, and drawing is what tells
-    // the wave rules that an alien is still in sight and steps a bonus
-    // level's result table: those layers are drawn after each frame as the
-    // play frame will draw them.
+    // Drawing is what tells the wave rules that an alien is still in sight:
+    // the play frame is drawn after each frame, as the main loop draws it,
+    // but for the clear and the stars, whose pixels cost a software
+    // renderer dearly over so many levels and tell this test nothing.
     static void DrawLayers()
     {
+        void (*const clear)() = g_clearPlayfieldFn;
+        void (*const stars)() = g_drawStarsFn;
+        g_clearPlayfieldFn = nullptr;
+        g_drawStarsFn = nullptr;
+        DrawGameFrame();
         ResetDrawQueues();
-        DrawAliens();
-        if (g_drawAlienShotsFn) {
-            g_drawAlienShotsFn();
-        }
-        DrawTimedMessages();
+        g_clearPlayfieldFn = clear;
+        g_drawStarsFn = stars;
     }
 
     long bombFrames = 0;  // bombs in flight, summed over the frames flown

@@ -4,15 +4,19 @@
 #include "queue_text.h"
 
 #include "core/messages.h"
+#include "engine/debris.h"
 #include "engine/text.h"
 #include "game/messages.h"
 #include "game/pauseddeadlines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -334,3 +338,36 @@ TEST_F(ResultTable, MoreKillsThanTheWaveAreHeldToTheWave)
 }
 
 }  // namespace
+
+// The flares over the table leave four pieces of debris each frame, at the
+// four corners the sweep's x and its mirror make, before the sweep moves on.
+TEST_F(ResultTable, TheSweepLeavesDebrisAtItsFourCorners)
+{
+    g_settings.flareEffects = 1;
+    g_gameSpeed = 1.0f;
+    ClearDebris();
+    g_resultsFlareX = 150.7f;
+    g_resultsFlareSpeed = 4.0f;
+    StartTable(0, 20, 0);
+    DrawAt(g_nowMs + 16);
+    std::vector<std::pair<int, int>> corners;
+    for (const Debris& d : g_debris) {
+        if (d.active) {
+            corners.emplace_back(static_cast<int>(d.x), static_cast<int>(d.y));
+            EXPECT_EQ(d.blue, 255);
+            EXPECT_LE(d.red, 100);
+            EXPECT_LE(d.green, 100);
+            EXPECT_GT(d.life, 0.0f);
+        }
+    }
+    std::sort(corners.begin(), corners.end());
+    const std::vector<std::pair<int, int>> expected = {{150, 130}, {150, 172}, {650, 130}, {650, 172}};
+    EXPECT_EQ(corners, expected);
+    EXPECT_FLOAT_EQ(g_resultsFlareX, 154.7f);
+
+    // Without flare effects there is no debris at all.
+    ClearDebris();
+    g_settings.flareEffects = 0;
+    DrawAt(g_nowMs + 16);
+    EXPECT_TRUE(std::none_of(g_debris.begin(), g_debris.end(), [](const Debris& d) { return d.active != 0; }));
+}

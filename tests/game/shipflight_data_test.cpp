@@ -1,8 +1,7 @@
 // The ship in a real game on the built data set: a one-player game started
 // from code runs the real main-loop pass through GET READY into play with a
-// frame clock the test moves; after each pass the alien, shot and ship
-// layers are drawn in the play frame's order and flushed into the software
-// renderer. The ship is flown by keys and by a joystick, fires every weapon
+// frame clock the test moves; each pass draws the play frame (DrawGameFrame)
+// and flushes it into the software renderer. The ship is flown by keys and by a joystick, fires every weapon
 // and a rocket, shows on the screen with its shot, and the demo and the
 // autopilot fly it. In every pass each player's shots in flight match the
 // counts of his active shots.
@@ -49,22 +48,12 @@ struct ShipFlight : fixture::BuiltDataGame {
     bool& Key(int gameKey) { return keys[kDefaultKeyScancodes[gameKey]]; }
     Player& P() { return g_players[0]; }
 
-    // One main-loop pass, then the shot and ship layers flushed into the
-    // back buffer; the count rule is checked after it.
+    // One main-loop pass, which draws the play frame into the back buffer;
+    // the count rule is checked after it.
     void Pass()
     {
         fixture::s_clock += kFrameMs;
         RunMainLoopPass();
-        ClearPlayfield();
-        DrawAliens();
-        if (g_drawAlienShotsFn) {
-            g_drawAlienShotsFn();
-        }
-        DrawPlayerShots();
-        if (g_drawShipsFn) {
-            g_drawShipsFn();
-        }
-        FlushAllDrawQueues();
         const std::string differ = fixture::ShotCountsDiffer();
         ASSERT_EQ(differ, "") << "at " << g_nowMs;
     }

@@ -1,0 +1,159 @@
+#include "game/framelayers.h"
+
+#include "core/frameroutines.h"
+#include "core/gamestate.h"
+#include "engine/backdrop.h"
+#include "engine/debris.h"
+#include "engine/drawqueues.h"
+#include "engine/explosions.h"
+#include "engine/screenflash.h"
+#include "game/hud.h"
+#include "game/messages.h"
+#include "playfield/aliendraw.h"
+#include "playfield/levelfiles.h"
+#include "playfield/levelformat.h"
+#include "playfield/playershots.h"
+
+int g_colourCycle2 = 0;
+int g_colourCycle3 = 0;
+int g_colourCycle4 = 0;
+int g_colourCycle2Countdown = 0;
+int g_colourCycle3Countdown = 0;
+int g_colourCycle4Countdown = 0;
+
+namespace {
+
+void StepCycle(int& cycle, int& countdown, int reload)
+{
+    if (countdown == 0) {
+        cycle += 1;
+        if (cycle > kColourCycleTop) {
+            cycle = 0;
+        }
+        countdown = reload;
+    } else {
+        countdown -= 1;
+    }
+}
+
+// A per-mode hook of the game state, or a routine whose unit is not built
+// yet (core/frameroutines.h): drawn only while set.
+template <void (*&Hook)()>
+void CallHook()
+{
+    if (Hook) {
+        Hook();
+    }
+}
+template <auto& Hook>
+bool HookSet()
+{
+    return Hook != nullptr;
+}
+
+bool Paused() { return g_gameState == GS_PAUSED; }
+bool NotPaused() { return g_gameState != GS_PAUSED; }
+bool NoFireworks() { return g_fireworksLive == 0; }
+bool NotBossLevel() { return g_level.kind != LEVEL_BOSS; }
+
+// The sparks are points, cut to the play field's clip rectangle.
+void DrawSparksInClip() { DrawSparks(g_clipRect.left, g_clipRect.right, g_clipRect.top, g_clipRect.bottom); }
+
+#define STEP(routine) \
+    FrameStep { #routine, routine, nullptr, nullptr, nullptr }
+#define STEP_UNLESS(routine, query) \
+    FrameStep { #routine, routine, query, nullptr, nullptr }
+#define HOOKED(routine) \
+    FrameStep { #routine, CallHook < g_call##routine>, nullptr, HookSet < g_call##routine>, nullptr }
+#define HOOKED_UNLESS(routine, query) \
+    FrameStep { #routine, CallHook < g_call##routine>, query, HookSet < g_call##routine>, nullptr }
+#define HOOK(hook) \
+    FrameStep { #hook, CallHook < hook>, nullptr, nullptr, nullptr }
+#define OWN(name, routine) \
+    FrameStep { name, routine, nullptr, nullptr, nullptr }
+
+// Not const: tests stand recorders in for the layers.
+FrameStep kGameFrameLayers[] = {
+    STEP_UNLESS(AdvanceColourCycles, Paused),
+    HOOK(g_clearPlayfieldFn),
+    STEP(DrawScrollingBackground),
+    OWN("DrawSparks", DrawSparksInClip),
+    HOOK(g_drawStarsFn),
+    STEP_UNLESS(DrawFireworks, NoFireworks),
+    HOOKED(DrawPickups),
+    STEP(DrawAliens),
+    STEP(DrawParticles),
+    HOOK(g_drawAlienShotsFn),
+    STEP(DrawPlayerShots),
+    HOOK(g_drawShipsFn),
+    STEP(DrawExplosions),
+    STEP(DrawScorePopups),
+    STEP(DrawTimedMessages),
+    STEP(DrawDebris),
+    STEP(DrawScreenFlash),
+    STEP_UNLESS(DrawBossBar, NotBossLevel),
+    HOOK(g_drawBordersFn),
+    HOOKED_UNLESS(DrawPauseRays, NotPaused),
+    HOOK(g_hudTopLineFn),
+};
+
+// No sparks and no score pop-ups after the shop. The promotion screen may
+// pause the game, and the rays then show in the same frame.
+FrameStep kAfterShopFrameLayers[] = {
+    HOOK(g_clearPlayfieldFn),
+    STEP(DrawScrollingBackground),
+    HOOK(g_drawStarsFn),
+    STEP_UNLESS(DrawFireworks, NoFireworks),
+    STEP(DrawParticles),
+    STEP(DrawExplosions),
+    HOOK(g_drawShipsFn),
+    STEP(DrawTimedMessages),
+    STEP(DrawDebris),
+    STEP(DrawScreenFlash),
+    HOOKED_UNLESS(DrawPromotionScreen, Paused),
+    HOOKED_UNLESS(DrawPauseRays, NotPaused),
+    HOOK(g_drawBordersFn),
+    HOOK(g_hudTopLineFn),
+};
+
+FrameStep kWorldBehindShopLayers[] = {
+    HOOK(g_clearPlayfieldFn), STEP(DrawScrollingBackground), OWN("DrawSparks", DrawSparksInClip),
+    HOOK(g_drawStarsFn),      HOOK(g_drawShipsFn),           STEP(DrawScreenFlash),
+    HOOK(g_drawBordersFn),    HOOK(g_hudTopLineFn),
+};
+
+#undef STEP
+#undef STEP_UNLESS
+#undef HOOKED
+#undef HOOKED_UNLESS
+#undef HOOK
+#undef OWN
+
+void DrawLayers(std::span<const FrameStep> layers)
+{
+    for (const FrameStep& layer : layers) {
+        if (layer.skipWhen && layer.skipWhen()) {
+            continue;
+        }
+        if (layer.routine) {
+            layer.routine();
+        }
+    }
+}
+
+}  // namespace
+
+void AdvanceColourCycles()
+{
+    StepCycle(g_colourCycle2, g_colourCycle2Countdown, 1);
+    StepCycle(g_colourCycle3, g_colourCycle3Countdown, 2);
+    StepCycle(g_colourCycle4, g_colourCycle4Countdown, 3);
+}
+
+void DrawGameFrame() { DrawLayers(kGameFrameLayers); }
+void DrawAfterShopFrame() { DrawLayers(kAfterShopFrameLayers); }
+void DrawWorldBehindShop() { DrawLayers(kWorldBehindShopLayers); }
+
+std::span<FrameStep> GameFrameLayers() { return kGameFrameLayers; }
+std::span<FrameStep> AfterShopFrameLayers() { return kAfterShopFrameLayers; }
+std::span<FrameStep> WorldBehindShopLayers() { return kWorldBehindShopLayers; }

@@ -1,0 +1,40 @@
+// The screens of the play field: normal play (and the pause over it), the
+// promotion that follows the shop, and the reduced world that shows behind
+// the shop panel. Each draws every subsystem's layer in a fixed order, so
+// the order lives in one table per screen, as the frame driver keeps its
+// update steps; tests stand recorders in for the layers to read it back.
+// Layers drawn at once (the clear, the background, the flash, points) lie
+// under every queued one, since the queues are flushed after the screen.
+//
+// The colour cycles are the slow counters other drawers pulse their colours
+// with; normal play advances them unless paused.
+#pragma once
+
+#include "game/framedriver.h"
+
+#include <span>
+
+inline constexpr int kColourCycleTop = 256;  // a cycle above this restarts at 0
+
+// ---- Kept for the whole program
+// 0..256; they step every 2nd, 3rd and 4th unpaused frame of play.
+extern int g_colourCycle2;
+extern int g_colourCycle3;
+extern int g_colourCycle4;
+// Frames until each cycle's next step.
+extern int g_colourCycle2Countdown;
+extern int g_colourCycle3Countdown;
+extern int g_colourCycle4Countdown;
+
+void AdvanceColourCycles();
+
+// The screen routines the frame driver picks.
+void DrawGameFrame();
+void DrawAfterShopFrame();
+// What the shop shows behind its panel.
+void DrawWorldBehindShop();
+
+// Each screen's layers in drawing order. Tests stand recorders in for them.
+std::span<FrameStep> GameFrameLayers();
+std::span<FrameStep> AfterShopFrameLayers();
+std::span<FrameStep> WorldBehindShopLayers();
