@@ -12,15 +12,7 @@ void (*g_callUpdateWarpSequence)() = nullptr;
 void (*g_callUpdatePickups)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
 void (*g_callRunGameOver)() = nullptr;
-void (*g_callUpdateMeteorStormBanner)() = nullptr;
-void (*g_callUpdateMeteorStorm)() = nullptr;
-void (*g_callCheckMeteorStormCollisions)() = nullptr;
-void (*g_callUpdateMemoryIntroBanner)() = nullptr;
-void (*g_callFinishMemoryStation)() = nullptr;
-void (*g_callUpdateMemoryStation)() = nullptr;
 void (*g_callCheckWarpMalfunction)() = nullptr;
-void (*g_callUpdateGemDropBanner)() = nullptr;
-void (*g_callUpdateGemDrop)() = nullptr;
 void (*g_callUpdatePromotionWait)() = nullptr;
 
 // ---- Leaf routines of the frame driver's own rules
@@ -29,19 +21,25 @@ void (*g_callUpdateShopProfileState)() = nullptr;
 
 // ---- Screen routines chosen per state
 void (*g_callDrawGameFrame)() = nullptr;
-void (*g_callDrawMeteorStormFrame)() = nullptr;
-void (*g_callDrawMemoryStationFrame)() = nullptr;
 void (*g_callRunShopScreen)() = nullptr;
 void (*g_callDrawAfterShopFrame)() = nullptr;
 void (*g_callRunHiscoreEntryScreen)() = nullptr;
-void (*g_callDrawMeteorStormEndFrame)() = nullptr;
-void (*g_callDrawGemDropFrame)() = nullptr;
 void (*g_callRunInputConfigScreen)() = nullptr;
 
 // ---- Game flow
 void (*g_callEndGame)() = nullptr;
-void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callArmPauseRays)() = nullptr;
+
+// ---- The bonus rounds' calls out
+void (*g_callAddGemSteps)(int steps) = nullptr;
+void (*g_callRecordSecret)(int secret) = nullptr;
+void (*g_callAwardProfileShield)(int profile, int bit) = nullptr;
+void (*g_callSetProfileHighCreditCap)(int profile) = nullptr;
+void (*g_callRecordProfileStormTime)(int profile, int64_t ticks) = nullptr;
+void (*g_callReturnToTitle)() = nullptr;
+void (*g_callOpenQuitGameDialog)() = nullptr;
+void (*g_callDrawPauseRays)() = nullptr;
+void (*g_callDrawPickups)() = nullptr;
 
 // ---- Windows
 void (*g_callCloseAllGuiWindows)() = nullptr;
@@ -58,6 +56,4 @@ void (*g_callCollectPickupsBothShips)() = nullptr;
 // ---- Queries
 bool (*g_callTextFieldHasFocus)() = nullptr;
 bool (*g_callPauseWindowOpen)() = nullptr;
-bool (*g_callIsMemoryBannerShowing)() = nullptr;
-bool (*g_callIsGemDropBannerShowing)() = nullptr;
 bool (*g_callAnyPickupVisible)() = nullptr;

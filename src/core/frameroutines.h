@@ -10,6 +10,8 @@
 // finds its calls. Tests may stand recorders in for the entries.
 #pragma once
 
+#include <cstdint>
+
 // ---- Update routines named in the state tables
 extern void (*g_callHandleOptionHotkeys)();
 extern void (*g_callSpawnMoneySucker)();
@@ -19,15 +21,7 @@ extern void (*g_callUpdateWarpSequence)();
 extern void (*g_callUpdatePickups)();
 extern void (*g_callUpdateTitleMenu)();
 extern void (*g_callRunGameOver)();
-extern void (*g_callUpdateMeteorStormBanner)();
-extern void (*g_callUpdateMeteorStorm)();
-extern void (*g_callCheckMeteorStormCollisions)();
-extern void (*g_callUpdateMemoryIntroBanner)();
-extern void (*g_callFinishMemoryStation)();
-extern void (*g_callUpdateMemoryStation)();
 extern void (*g_callCheckWarpMalfunction)();
-extern void (*g_callUpdateGemDropBanner)();
-extern void (*g_callUpdateGemDrop)();
 extern void (*g_callUpdatePromotionWait)();
 
 // ---- Leaf routines of the frame driver's own rules
@@ -38,20 +32,31 @@ extern void (*g_callUpdateShopProfileState)();
 
 // ---- Screen routines chosen per state
 extern void (*g_callDrawGameFrame)();
-extern void (*g_callDrawMeteorStormFrame)();
-extern void (*g_callDrawMemoryStationFrame)();
 extern void (*g_callRunShopScreen)();
 extern void (*g_callDrawAfterShopFrame)();
 extern void (*g_callRunHiscoreEntryScreen)();
-extern void (*g_callDrawMeteorStormEndFrame)();
-extern void (*g_callDrawGemDropFrame)();
 extern void (*g_callRunInputConfigScreen)();
 
 // ---- Game flow
 extern void (*g_callEndGame)();
-extern void (*g_callCatchDropGems)(int player);
 // The two fans of pause rays ("pause4.tga") in the burst sprites.
 extern void (*g_callArmPauseRays)();
+
+// ---- The bonus rounds' calls out
+// Adds gem steps to the current player's gem count; a step that makes it a
+// multiple of 100 opens a gem drop (GS_GEM_DROP), the 1,000th a super one.
+extern void (*g_callAddGemSteps)(int steps);
+// Records game secret n for a profile game.
+extern void (*g_callRecordSecret)(int secret);
+extern void (*g_callAwardProfileShield)(int profile, int bit);
+extern void (*g_callSetProfileHighCreditCap)(int profile);
+extern void (*g_callRecordProfileStormTime)(int profile, int64_t ticks);
+extern void (*g_callReturnToTitle)();
+// The "QUIT GAME?" window over a paused game.
+extern void (*g_callOpenQuitGameDialog)();
+// The pause rays over a paused bonus round.
+extern void (*g_callDrawPauseRays)();
+extern void (*g_callDrawPickups)();
 
 // ---- Windows
 // Closes every open window (log-out, a new game).
@@ -78,8 +83,5 @@ extern void (*g_callCollectPickupsBothShips)();
 extern bool (*g_callTextFieldHasFocus)();
 // The "QUIT TO WINDOWS?", "QUIT GAME?" or profile window is open.
 extern bool (*g_callPauseWindowOpen)();
-// The memory station's intro or result banner shows.
-extern bool (*g_callIsMemoryBannerShowing)();
-extern bool (*g_callIsGemDropBannerShowing)();
 // A pickup is still on the play field (a pending warp waits for it).
 extern bool (*g_callAnyPickupVisible)();

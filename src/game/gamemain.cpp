@@ -1,5 +1,6 @@
 #include "game/gamemain.h"
 
+#include "bonus/meteorstorm.h"
 #include "core/frameroutines.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
@@ -309,6 +310,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
 
     ClearExplosions();
     ClearParticles();
+    BuildMeteorValues();
     for (int slot = 0; slot < kAlienGfxSlots; ++slot) {
         ResetAlienHitBoxes(slot);
     }

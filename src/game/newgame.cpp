@@ -1,5 +1,6 @@
 #include "game/newgame.h"
 
+#include "bonus/bonusrounds.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/warp.h"
 #include "core/frameroutines.h"
@@ -163,6 +164,7 @@ void StartNewGame(bool refillSaves)
     ResetFrameDriverForGame();
     ResetGameLogForGame();
     ResetMeteorStormForGame();
+    ResetBonusRoundsForGame();
     ResetMessagesForGame();
     ResetScorePopupsForGame();
     // Every sound stops with the last game's loop channels and song position.
@@ -171,7 +173,6 @@ void StartNewGame(bool refillSaves)
     // LATER(g_shopLeftOnce): the shop's first-visit flag is cleared.
     // LATER(g_restartNeeded): no restart is pending.
     // LATER(g_gameOverVoiceSaid): the game-over voice may be said again.
-    // LATER(UpdateMeteorStorm): the storm's speed meter starts on no row (-1).
     if (refillSaves) {
         RefillProfileSaves(g_currentProfile);
     }
@@ -186,7 +187,6 @@ void StartNewGame(bool refillSaves)
     }
 
     // LATER(g_shopItemRows): the shop starts with 83 item rows.
-    // LATER(g_superGemDrop): no super gem drop runs.
 
     SysSetFrameRate(kNormalFrameRate);
     if (IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) && !demo) {

@@ -87,13 +87,12 @@ TEST_F(RoundEnd, TheStormEndsOnceItsBannerHasGoneAndTheNextPlayFramesEndTheLevel
     g_stormMeterSlidingIn = 1;
 
     g_gameState = GS_METEOR_STORM_END;
-    g_stormBannerOn = 1;
+    g_stormBannerUntil = fixture::s_clock + 20;
     s_hurryResets = 0;
     Frame();
     EXPECT_EQ(g_gameState, GS_METEOR_STORM_END) << "the banner still shows";
     EXPECT_EQ(s_hurryResets, 0);
 
-    g_stormBannerOn = 0;
     s_hurryResets = 0;
     Frame();
     EXPECT_EQ(g_gameState, GS_PLAYING);
