@@ -793,6 +793,7 @@ TEST(SavedRecord, IndexesFromADamagedRecordComeBackIntoTheirTables)
 TEST(SavedRecord, ASoundRecordIsLeftAsItIs)
 {
     InitCounterCodes();
+    SetGameSessionDefaults();  // a game's storm length comes from the session
     g_gameMode = MODE_ONE_PLAYER;
     InitPlayer(0);
     Player& p = g_players[0];
