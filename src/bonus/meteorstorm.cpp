@@ -1,5 +1,34 @@
 #include "bonus/meteorstorm.h"
 
+#include "bonus/meteorshapes.h"
+#include "core/frameroutines.h"
+#include "core/gamestate.h"
+#include "core/messages.h"
+#include "core/pictures.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "engine/debris.h"
+#include "engine/drawqueues.h"
+#include "engine/mathtables.h"
+#include "engine/random.h"
+#include "engine/scorepopups.h"
+#include "engine/screenflash.h"
+#include "engine/text.h"
+#include "engine/timestamps.h"
+#include "persist/profiles.h"
+#include "persist/profilestats.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "playfield/collisions.h"
+#include "playfield/control.h"
+#include "playfield/shipdraw.h"
+#include "sound/effects.h"
+#include "playfield/specialaliens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 float g_stormDistance = 0.0f;
 int32_t g_stormBannerOn = 0;
 uint8_t g_stormHudReady = 0;
@@ -7,9 +36,628 @@ Deadline g_stormMeterUntil = kDeadlineOff;
 float g_stormMeterSlideSpeed = 0.0f;
 uint8_t g_stormMeterSlidingIn = 0;
 
+int g_stormObjectCount = 0;
+float g_stormObjectTarget = 4.0f;
+float g_stormFallBoost = 1.5f;
+int g_stormCountdown = 0;
+int g_stormDistanceLeft = 0;
+int g_stormSlowFrames = 0;
+int g_stormFastFrames = 0;
+float g_stormSpeedPercent = 0.0f;
+uint8_t g_stormDrunk = 0;
+Deadline g_stormBannerUntil = kDeadlineOff;
+Banner g_stormBanner{};
+
 MeteorStormForGame g_meteorStormForGame{};
 float& g_stormMeterSlide = g_meteorStormForGame.meterSlide;
+
+std::array<int32_t, 45> g_meteorWhooshVolumes{};
 
 void ResetMeteorStormForGame() { g_meteorStormForGame = MeteorStormForGame{}; }
 
 bool IsMeteorStormBannerShowing() { return g_stormBannerOn != 0; }
+
+namespace {
+
+static_assert(kMeteorShapeCount == 45);
+
+constexpr uint32_t kCountdownMs = 4000;
+constexpr uint32_t kHitBannerMs = 3000;
+constexpr int kStormLengthStep = 134;
+constexpr float kSlowShare = 2.0f / 7.0f;
+constexpr float kMeterArmedSlideSpeed = 35.0f;
+constexpr float kMeterAwaySpeed = 0.02f;
+constexpr float kSparkleReload = 5.0f;
+constexpr int kCoinWidth = 64, kCoinHeight = 37, kCoinLastRow = 333;
+constexpr int kGemWidth = 80, kGemHeight = 51, kGemLastRow = 510;
+constexpr int kStormGemSteps = 5;
+constexpr int kPassSoundHz = 15000;
+constexpr int kPassSoundLine = -40;
+constexpr int kAutoplayHitIgnore = 992;
+
+// The meter's percentage text, formatted again only when the value changes.
+char s_meterPercentText[8] = {};
+
+struct CoinKind {
+    int weight;
+    int32_t credits;
+    int64_t points;
+};
+constexpr CoinKind kCoinKinds[6] = {
+    {50, 50, 0}, {30, 100, 0}, {10, 250, 0}, {150, 0, 1000}, {80, 0, 5000}, {40, 0, 10000},
+};
+constexpr int64_t kGemPoints[3] = {2500, 5000, 10000};
+
+constexpr StormEndBonus kEndBonus[2][4] = {
+    {
+        {10000000, 25000, 10000, "MEGA METEORSTORM BONUS", "10.000.000 POINTS  AND  25.000 CREDITS"},
+        {5000000, 5000, 8000, "EXTREME METEORSTORM BONUS", "5.000.000 POINTS  AND  5.000 CREDITS"},
+        {1000000, 1000, 3000, "SUPER METEORSTORM BONUS", "1.000.000 POINTS  AND  1.000 CREDITS"},
+        {1000000, 0, 3000, "EXTRA METEORSTORM BONUS", "1.000.000 POINTS"},
+    },
+    {
+        {20000000, 50000, 10000, "DRUNK MEGA METEORSTORM BONUS", "20.000.000 POINTS  AND  50.000 CREDITS"},
+        {10000000, 10000, 8000, "DRUNK EXTREME METEORSTORM BONUS", "10.000.000 POINTS  AND  10.000 CREDITS"},
+        {5000000, 5000, 8000, "DRUNK SUPER METEORSTORM BONUS", "5.000.000 POINTS  AND  5.000 CREDITS"},
+        {2000000, 0, 3000, "DRUNK EXTRA METEORSTORM BONUS", "2.000.000 POINTS"},
+    },
+};
+
+Player& StormPlayer()
+{
+    const int player = RoundPlayer(g_session.meteorStormPlayer);
+    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+        g_currentPlayer = player;
+    }
+    return g_players[static_cast<size_t>(player)];
+}
+
+int64_t Multiplier(int player) { return g_scoreMultiplier[static_cast<size_t>(player)]; }
+
+void FreeObject(StormObject& o) { o.active = 0; }
+
+// The first inactive slot, or -1 when all thirty are in use.
+int FirstFreeSlot()
+{
+    for (int i = 0; i < kStormObjects; ++i) {
+        if (g_stormObjects[static_cast<size_t>(i)].active == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Walks h over the coin weights: index 0 while h is at most its weight, else
+// the weights are taken off until h is at most the next one; the walk ends
+// at the last coin.
+int CoinIndexFor(int h)
+{
+    if (h <= kCoinKinds[0].weight) {
+        return 0;
+    }
+    for (int i = 0; i < 5; ++i) {
+        h -= kCoinKinds[i].weight;
+        if (h <= kCoinKinds[i + 1].weight) {
+            return i + 1;
+        }
+    }
+    return 5;
+}
+
+void BuildStartBanner()
+{
+    ClearBanner(g_stormBanner);
+    AddBannerLine(g_stormBanner, -22, 0, "M E T E O R S T O R M");
+    AddBannerLine(g_stormBanner, 10, 0, "G E T   R E A D Y");
+}
+
+void BuildEndBanner(const Player& p, const StormEndBonus& bonus)
+{
+    ClearBanner(g_stormBanner);
+    AddBannerLine(g_stormBanner, -44, 0, "%s", bonus.title);
+    AddBannerLine(g_stormBanner, -16, 3, "%s", bonus.amount);
+    AddBannerLine(g_stormBanner, 12, 1, "METEOR BONUS  %lld POINTS", static_cast<long long>(p.stormResult));
+    AddBannerLine(g_stormBanner, 44, 1, "SPEED PERCENTAGE  %d", TruncToInt(g_stormSpeedPercent));
+}
+
+void BuildHitBanner(const Player& p)
+{
+    ClearBanner(g_stormBanner);
+    AddBannerLine(g_stormBanner, -22, 0, "METEORSTORM BONUS");
+    AddBannerLine(g_stormBanner, 0, 0, "%lld POINTS", static_cast<long long>(p.stormResult));
+    AddBannerLine(g_stormBanner, 22, 0, "SPEED PERCENTAGE  %d", TruncToInt(g_stormSpeedPercent));
+}
+
+void CountDown(uint32_t now)
+{
+    const uint32_t remaining = g_stormStartMs - now;
+    if (g_stormCountdown == 3 && remaining < 2000) {
+        QueueSpeech(g_voiceSamples[VOICE_THREE], 0, 1);
+        g_stormCountdown = 2;
+    }
+    if (g_stormCountdown == 2 && remaining < 1000) {
+        QueueSpeech(g_voiceSamples[VOICE_TWO], 0, 2);
+        g_stormCountdown = 1;
+    }
+    if (g_stormCountdown == 1 && (remaining < 10 || now >= g_stormStartMs)) {
+        QueueSpeech(g_voiceSamples[VOICE_ONE], 0, 3);
+        g_stormCountdown = 0;
+    }
+}
+
+void TopUp()
+{
+    if (g_stormObjectCount >= TruncToInt(g_stormObjectTarget) || !(g_stormDistance > 0.0f)) {
+        return;
+    }
+    const int slot = FirstFreeSlot();
+    if (slot < 0) {
+        return;  // no free slot: nothing is spawned
+    }
+    SpawnStormObject(slot);
+    g_stormObjects[static_cast<size_t>(slot)].active = 1;
+    g_stormObjectCount += 1;
+}
+
+void MoveObjects(float dt)
+{
+    const float step = g_stormFallBoost + g_stormSpeed;
+    for (StormObject& o : g_stormObjects) {
+        if (o.active == 0) {
+            continue;
+        }
+        o.x += o.drift * dt;
+        const float fall = step + o.fallSpeed;
+        if (o.kind == STORM_METEOR) {
+            if (o.y <= kPassSoundLine && o.y + fall >= kPassSoundLine) {
+                PlaySample(g_effectSamples[SFX_METEORPASS], kPassSoundHz, o.whooshVolume,
+                           PanForX(static_cast<float>(ClampToScreenX(TruncToInt(o.x)))));
+            }
+            o.y += fall * dt;
+            if (o.y > static_cast<float>(kScreenHeight)) {
+                FreeObject(o);
+                g_stormObjectCount -= 1;
+                if (g_stormObjectCount < TruncToInt(g_stormObjectTarget)) {
+                    const int slot = FirstFreeSlot();
+                    if (slot >= 0) {
+                        StormObject& refill = g_stormObjects[static_cast<size_t>(slot)];
+                        SpawnStormObject(slot);
+                        refill.active = 1;
+                        if (refill.kind == STORM_METEOR) {
+                            g_stormObjectCount += 1;
+                        }
+                    }
+                }
+            }
+            continue;
+        }
+        o.y += fall * dt;
+        if (o.y > static_cast<float>(kScreenHeight)) {
+            FreeObject(o);
+            continue;
+        }
+        o.sparkleTimer -= dt;
+        if (o.sparkleTimer < 0.0f) {
+            o.sparkleTimer = kSparkleReload;
+            if (o.kind == STORM_COIN) {
+                o.cellY += kCoinHeight;
+                if (o.cellY > kCoinLastRow) {
+                    o.cellY = 0;
+                }
+            } else {
+                o.cellY += kGemHeight;
+                if (o.cellY > kGemLastRow) {
+                    o.cellY = 0;
+                }
+            }
+        }
+    }
+}
+
+void RewardShieldsAndStreak(Player& p)
+{
+    const bool perfect = g_stormSpeedPercent >= 99.0f;
+    const bool counts = ProfileCountsPlay(false);
+    if (perfect) {
+        if (g_stormDrunk && counts && g_callAwardProfileShield) {
+            g_callAwardProfileShield(g_currentProfile, 1);
+        }
+        const int before = p.stormPerfectStreak;
+        p.stormPerfectStreak = before + 1;
+        if (before == 4 && counts && g_callAwardProfileShield) {
+            g_callAwardProfileShield(g_currentProfile, 2);
+        }
+    } else {
+        p.stormPerfectStreak = 0;
+    }
+    if (g_stormDrunk && g_stormSpeedPercent > 90.0f) {
+        RecordGameSecret(29);
+    }
+}
+
+void EndStorm(Player& p, int player)
+{
+    const uint32_t now = g_nowMs;
+    g_stormDrunk = DeadlineRunning(p.drunkUntil) ? 1 : 0;
+    if (ProfileCountsPlay(true)) {
+        UpdateFastestMeteorStormTime();
+        if (g_gameMode == MODE_ONE_PLAYER && g_callRecordProfileStormTime) {
+            g_callRecordProfileStormTime(g_currentProfile, g_fastestMeteorStormTime);
+        }
+    }
+    SetInputLock();
+    g_stormDistance = 0.0f;
+    g_stormBannerUntil = now + kHitBannerMs;
+    p.stormLength += kStormLengthStep;
+    p.starFallSpeed = p.stormStarFallBase;
+    Player& wave = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : p;
+    CountRoundWaveDone(wave, now);
+    ResetPlayfieldKeepEscortsUp();
+    ClearShotsInFlight();
+
+    RewardShieldsAndStreak(p);
+
+    const StormEndBonus bonus = StormEndBonusFor(g_stormSpeedPercent, g_stormBraked != 0, g_stormDrunk != 0);
+    const int64_t points = bonus.points * Multiplier(player);
+    p.score += points;
+    p.stormResult += points;
+    p.money += bonus.credits;
+    g_stormBannerUntil = now + bonus.bannerMs;
+
+    RefreshPanelMoney();
+    if (Multiplier(player) > 1) {
+        RecordGameSecret(5);
+    }
+    ClampMoneyToCap(p);
+    // LATER(g_mostMoneyThisGame): the most money held this game takes the storm's money.
+    BuildEndBanner(p, bonus);
+    g_gameState = GS_METEOR_STORM_END;
+}
+
+MaskSide ObjectSide(const StormObject& o)
+{
+    MaskSide side;
+    const int x = TruncToInt(o.x);
+    const int y = TruncToInt(o.y);
+    side.box = IntRect{x, y, x + o.width, y + o.height};
+    side.mask = o.mask;
+    side.maskWidth = o.maskWidth;
+    side.maskHeight = o.maskHeight;
+    side.cell = IntRect{o.maskRect[0], o.maskRect[1], o.maskRect[2], o.maskRect[3]};
+    return side;
+}
+
+MaskSide ShipMaskSide(Player& p)
+{
+    SetShipCell(p);
+    MaskSide side;
+    const int x = TruncToInt(p.x);
+    const int y = TruncToInt(p.y);
+    side.box = IntRect{x, y, x + kShipWidth, y + kShipHeight};
+    side.mask = p.shipMask;
+    side.maskWidth = p.maskWidth;
+    side.maskHeight = p.maskHeight;
+    side.cell = IntRect{p.shipSrcRect[0], p.shipSrcRect[1], p.shipSrcRect[2], p.shipSrcRect[3]};
+    return side;
+}
+
+bool BoxesOverlap(const IntRect& a, const IntRect& b)
+{
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+}
+
+void MeteorHit(Player& p)
+{
+    const uint32_t now = g_nowMs;
+    SetInputLock();
+    g_flashActive = 1;
+    g_flashFrame = 0;
+    g_flashColour = 0;
+    p.stormPerfectStreak = 0;
+    p.starFallSpeed = p.stormStarFallBase;
+    g_stormDistance = 1.0f;
+    ResetPlayfieldKeepEscortsUp();
+    ClearShotsInFlight();
+    ResetHurryTimer();
+    g_stormBannerUntil = now + kHitBannerMs;
+    g_gameState = GS_METEOR_STORM_END;
+    g_stormMeterSlideSpeed = kMeterAwaySpeed;
+    g_stormMeterSlidingIn = 0;
+    const float shipX = p.x + kShipWidth / 2.0f;
+    const float shipY = p.y + kShipHeight / 2.0f;
+    SpawnSparks(shipX, shipY, 60, 255, 200, 120);
+    if (g_settings.flareEffects && g_texFlareTwo) {
+        SpawnDebris(g_texFlareTwo, TruncToInt(shipX), TruncToInt(shipY), 80.0f, 2.0f, 0.0f, 0.0f, 0, 255, 220, 160, 255,
+                    30.0f, 0.0f, 0, 0.0f, 0, nullptr, nullptr, 0);
+    }
+    PlaySample(g_effectSamples[SFX_THUMPBIG], 30000, 255, 0.0f);
+    BuildHitBanner(p);
+}
+
+void CoinCaught(Player& p, int player, StormObject& o)
+{
+    const CoinKind& coin = kCoinKinds[std::clamp(o.cellX / kCoinWidth, 0, 5)];
+    if (coin.credits > 0) {
+        p.money += coin.credits;
+    } else {
+        const int64_t points = coin.points * Multiplier(player);
+        p.score += points;
+        p.stormResult += points;
+    }
+    RefreshPanelMoney();
+    ClampMoneyToCap(p);
+    // LATER(g_mostMoneyThisGame): the most money held this game takes the coin's money.
+    FreeObject(o);
+    PlaySample(g_effectSamples[SFX_BING], -1, 255, 0.0f);
+}
+
+// Returns whether the gem opened a gem drop.
+bool GemCaught(Player& p, int player, StormObject& o)
+{
+    const int64_t prize = kGemPoints[std::clamp(o.cellX / kGemWidth, 0, 2)];
+    p.score += prize * Multiplier(player);
+    p.stormResult += prize * Multiplier(player);
+    SpawnScorePopup(TruncToInt(o.x) + 20, TruncToInt(o.y) + 20, prize, false);
+    if (g_callAddGemSteps) {
+        g_callAddGemSteps(kStormGemSteps);
+    }
+    const bool gemDrop = g_gameState == GS_GEM_DROP;
+    if (gemDrop) {
+        g_stormMeterSlide = kStormMeterHidden;
+        g_stormMeterSlideSpeed = kMeterArmedSlideSpeed;
+        g_stormMeterSlidingIn = 1;
+        g_stormMeterUntil = g_nowMs - 100;
+        g_stormHudReady = 0;
+        RestoreShipAfterMeteorStormUp();
+        LeaveMouseMode();
+    }
+    FreeObject(o);
+    QueueSpeech(g_voiceSamples[VOICE_BONUS], 0, 0);
+    PlaySample(g_effectSamples[SFX_BELL1], RandInt(22000, 32000), 255, PanForX(319.0f));
+    return gemDrop;
+}
+
+}  // namespace
+
+void BuildMeteorValues()
+{
+    int largest = 0;
+    for (const MeteorShape& s : kMeteorShapes) {
+        largest = std::max(largest, s.w * s.h);
+    }
+    const float scale = 800.0f / static_cast<float>(largest > 0 ? largest : 1);
+    for (int k = 0; k < kMeteorShapeCount; ++k) {
+        const MeteorShape& s = kMeteorShapes[static_cast<size_t>(k)];
+        const float value = static_cast<float>(s.w * s.h) * scale;
+        g_meteorWhooshVolumes[static_cast<size_t>(k)] = std::min(255, static_cast<int>(value));
+    }
+}
+
+StormEndBonus StormEndBonusFor(float percent, bool braked, bool drunk)
+{
+    int row = 3;
+    if (TruncToInt(percent) == 100 && !braked) {
+        row = 0;
+    } else if (percent >= 99.0f) {
+        row = 1;
+    } else if (percent >= 90.0f) {
+        row = 2;
+    }
+    return kEndBonus[drunk ? 1 : 0][row];
+}
+
+int64_t StormPointsPerFrame(float speed)
+{
+    return 10 + 10 * static_cast<int64_t>(TruncToInt(50.0f * speed / StormMaxSpeed()));
+}
+
+void StartMeteorStorm()
+{
+    Player& p = StormPlayer();
+    g_stormCountdown = 3;
+    g_stormFallBoost = 1.5f;
+    g_stormSpeed = 5.0f;
+    g_stormDistanceLeft = p.stormLength;
+    g_stormDistance = static_cast<float>(p.stormLength);
+    g_stormStartMs = g_nowMs + kCountdownMs;
+    p.stormStarFallBase = p.starFallSpeed;
+    for (StormObject& o : g_stormObjects) {
+        o.active = 0;
+    }
+    g_stormObjectCount = 0;
+    BuildStartBanner();
+}
+
+void UpdateMeteorStormBanner()
+{
+    g_stormBannerOn = 0;
+    g_bannerDebrisKill = 1;
+    if (g_nowMs < g_stormBannerUntil) {
+        if (!g_stormHudReady) {
+            g_stormMeterSlide = kStormMeterHidden;
+            g_stormMeterSlideSpeed = kMeterArmedSlideSpeed;
+            g_stormMeterSlidingIn = 1;
+            g_stormHudReady = 1;
+        }
+        g_stormBannerOn = 1;
+        g_bannerDebrisKill = 0;
+        if (ProfileCountsPlay(true)) {
+            StampMeteorStormStart();
+        }
+    } else {
+        g_inputLock = 0;
+    }
+}
+
+void SpawnStormObject(int slot)
+{
+    if (slot < 0 || slot >= kStormObjects) {
+        return;
+    }
+    StormObject& o = g_stormObjects[static_cast<size_t>(slot)];
+    o.active = 0;
+    const int r = RandInt(0, 99);
+    if (r < g_session.stormBonusChance) {
+        if (RandInt(0, 99) < 50) {
+            o.kind = STORM_GEM;
+            o.cellX = RandInt(0, 3) * kGemWidth;
+            o.width = kGemWidth;
+            o.height = kGemHeight;
+            o.sheet = g_texDiamantbig;
+            o.mask = g_hitMaskDiamantbig;
+            o.maskWidth = kDiamantbigMaskWidth;
+            o.maskHeight = kDiamantbigMaskHeight;
+        } else {
+            o.kind = STORM_COIN;
+            o.cellX = CoinIndexFor(RandInt(0, 359)) * kCoinWidth;
+            o.width = kCoinWidth;
+            o.height = kCoinHeight;
+            o.sheet = g_texMeteorbonuses;
+            // The coin sheet has no mask: the boxes alone decide.
+            o.mask = nullptr;
+            o.maskWidth = 0;
+            o.maskHeight = 0;
+        }
+        o.cellY = 0;
+        o.sparkleTimer = kSparkleReload;
+        o.whooshVolume = 0;
+    } else {
+        const int shape = RandInt(0, kMeteorShapeCount);
+        const MeteorShape& s = kMeteorShapes[static_cast<size_t>(std::clamp(shape, 0, kMeteorShapeCount - 1))];
+        o.kind = STORM_METEOR;
+        o.cellX = s.x;
+        o.cellY = s.y;
+        o.width = s.w;
+        o.height = s.h;
+        o.whooshVolume = g_meteorWhooshVolumes[static_cast<size_t>(std::clamp(shape, 0, kMeteorShapeCount - 1))];
+        o.sheet = g_texMeteors;
+        o.mask = g_hitMaskMeteors;
+        o.maskWidth = kMeteorsMaskWidth;
+        o.maskHeight = kMeteorsMaskHeight;
+    }
+    o.maskRect[0] = o.cellX;
+    o.maskRect[1] = o.cellY;
+    o.maskRect[2] = o.cellX + o.width;
+    o.maskRect[3] = o.cellY + o.height;
+    o.x = RandFloat(-30.0f, static_cast<float>(kScreenWidth - 100));
+    o.y = RandFloat(-700.0f, -200.0f);
+    o.drift = RandFloat(-0.3f, 0.3f);
+    o.fallSpeed = RandFloat(1.0f, 4.0f);
+}
+
+void UpdateMeteorStorm()
+{
+    const int player = RoundPlayer(g_session.meteorStormPlayer);
+    Player& p = StormPlayer();
+    const float dt = g_gameSpeed;
+    const uint32_t now = g_nowMs;
+    const bool flying = StormCountdownOver(now);
+    if (flying) {
+        g_stormObjectTarget += ((g_stormSpeed / 30.0f) * dt + 1.0f) * dt * g_session.meteorRateFactor;
+    }
+    CountDown(now);
+    TopUp();
+    if (flying) {
+        MoveObjects(dt);
+    }
+    if (!flying) {
+        g_stormSlowFrames = 0;
+        g_stormFastFrames = 0;
+        g_stormSpeedPercent = 0.0f;
+        g_stormBraked = 0;
+    } else {
+        g_stormFallBoost += 0.0012f * dt;
+        if (g_stormSpeed < kSlowShare * StormMaxSpeed()) {
+            g_stormSlowFrames += 1;
+        } else {
+            g_stormFastFrames += 1;
+        }
+        g_stormSpeedPercent =
+            g_stormSlowFrames < g_stormFastFrames
+                ? (1.0f - static_cast<float>(g_stormSlowFrames) / static_cast<float>(g_stormFastFrames)) * 100.0f
+                : 0.0f;
+        int64_t& multiplier = g_scoreMultiplier[static_cast<size_t>(player)];
+        multiplier = std::max<int64_t>(multiplier, 1);
+        g_stormDistance -= (g_stormSpeed * 0.5f + 3.0f) * dt;
+        const int64_t points = StormPointsPerFrame(g_stormSpeed) * multiplier;
+        p.score += points;
+        p.stormResult += points;
+        g_stormDistanceLeft = TruncToInt(g_stormDistance);
+        if (g_stormDistance < 0.0f) {
+            EndStorm(p, player);
+        }
+    }
+    p.starFallSpeed = p.stormStarFallBase + 2.0f * (g_stormFallBoost + g_stormSpeed);
+}
+
+void CheckMeteorStormCollisions()
+{
+    const int player = RoundPlayer(g_session.meteorStormPlayer);
+    Player& p = StormPlayer();
+    const IntRect shipBox{TruncToInt(p.x), TruncToInt(p.y), TruncToInt(p.x) + kShipWidth,
+                          TruncToInt(p.y) + kShipHeight};
+    for (StormObject& o : g_stormObjects) {
+        if (o.active == 0) {
+            continue;
+        }
+        const MaskSide object = ObjectSide(o);
+        if (!BoxesOverlap(object.box, shipBox) || !MasksOverlap(object, ShipMaskSide(p), g_settings.collisionMode)) {
+            continue;
+        }
+        switch (o.kind) {
+            case STORM_METEOR:
+                if (g_autoplay && RandInt(0, 1000) < kAutoplayHitIgnore) {
+                    return;
+                }
+                MeteorHit(p);
+                return;  // the storm is over: nothing else pays
+            case STORM_COIN:
+                CoinCaught(p, player, o);
+                break;
+            default:
+                if (GemCaught(p, player, o)) {
+                    return;  // the gem drop has begun
+                }
+                break;
+        }
+    }
+}
+
+void DrawStormObjects()
+{
+    for (const StormObject& o : g_stormObjects) {
+        if (o.active == 0 || !o.sheet) {
+            continue;
+        }
+        QueueBlitClipped(TruncToInt(o.x), TruncToInt(o.y), 0, o.sheet, o.cellX, o.cellY, o.width, o.height);
+    }
+}
+
+void DrawStormSpeedMeter()
+{
+    const Player& p = g_players[static_cast<size_t>(RoundPlayer(g_session.meteorStormPlayer))];
+    const int x = TruncToInt(p.x) + 40;
+    const int y = TruncToInt(p.y);
+    QueueBlitClipped(x, y + 27, 0, g_texDiv, 48, 176, 16, 6);
+    const float filled = g_stormSpeed / StormMaxSpeed() * 50.0f;
+    for (int i = 0; static_cast<float>(i) < filled; i += 2) {
+        const int row = static_cast<int>(static_cast<float>(i) / 7.142857f);
+        QueueBlitClipped(x, y + 25 - i, 0, g_texDiv, 48, 174 - 2 * row, 16, 1);
+    }
+    const int percent = TruncToInt(g_stormSpeedPercent);
+    if (percent != g_meteorStormForGame.meterPercentShown || s_meterPercentText[0] == '\0') {
+        g_meteorStormForGame.meterPercentShown = percent;
+        std::snprintf(s_meterPercentText, sizeof s_meterPercentText, "%3d%%", percent);
+    }
+    DrawTextSmall(s_meterPercentText, x - 2, y + 35, 0);
+}
+
+void DrawMeteorStormTexts()
+{
+    StormPlayer();
+    g_stormMeterUntil = g_nowMs + 3000;
+    if (!g_stormBannerOn) {
+        return;
+    }
+    DrawBanner(g_stormBanner, 50);
+}

@@ -1,11 +1,18 @@
-// The meteor storm's state that the frame driver and the side panel share
-// with the storm: the distance left, the result banner and the storm meter.
-// The frame driver ends the storm once its banner has gone; the side panel
-// draws the meter while g_stormMeterUntil lies ahead.
+// The meteor storm: a bonus round in which the ship flies up through falling
+// meteors for a set distance. Holding FIRE speeds the flight up, a meteor
+// that touches the ship ends the storm at once, and coins and gems among the
+// meteors pay credits, points and gems. At the end a bonus is paid by how
+// long the ship was flown fast. The frame driver and the side panel share
+// the distance, the banner and the meter with it; the storm's objects and
+// speed sit in the play field (playfield/roundobjects.h), whose control
+// routines steer by them.
 #pragma once
 
+#include "bonus/bonusrounds.h"
 #include "core/deadlines.h"
+#include "playfield/roundobjects.h"
 
+#include <array>
 #include <cstdint>
 
 // ---- Kept for the whole program; the storm sets them as it starts and ends.
@@ -17,11 +24,25 @@ extern Deadline g_stormMeterUntil;
 extern float g_stormMeterSlideSpeed;   // the slide stops below 0.035
 extern uint8_t g_stormMeterSlidingIn;  // 1 sliding in, 0 sliding out
 
+extern int g_stormObjectCount;
+extern float g_stormObjectTarget;  // objects wanted; grows while the ship flies
+extern float g_stormFallBoost;     // extra fall speed of every object
+extern int g_stormCountdown;       // 3, 2, 1, 0: the numbers still to be said
+extern int g_stormDistanceLeft;    // whole distance for the side panel
+extern int g_stormSlowFrames;
+extern int g_stormFastFrames;
+extern float g_stormSpeedPercent;
+extern uint8_t g_stormDrunk;
+extern Deadline g_stormBannerUntil;
+// The banner's lines as they are drawn.
+extern Banner g_stormBanner;
+
 inline constexpr float kStormMeterHidden = 550.0f;
 
 // ---- Reset for each game
 struct MeteorStormForGame {
     float meterSlide = kStormMeterHidden;  // the meter's vertical offset
+    int meterPercentShown = -1;            // the percentage the meter's text holds; -1 none yet
     bool operator==(const MeteorStormForGame&) const = default;
 };
 extern MeteorStormForGame g_meteorStormForGame;
@@ -30,3 +51,30 @@ void ResetMeteorStormForGame();
 
 // The banner of the storm shows: the storm's end waits for it.
 bool IsMeteorStormBannerShowing();
+
+// ---- The shapes' pass-sound volumes, built once at start-up.
+extern std::array<int32_t, 45> g_meteorWhooshVolumes;
+void BuildMeteorValues();
+
+// The end bonus by the speed percentage.
+struct StormEndBonus {
+    int64_t points;  // before the multiplier
+    int32_t credits;
+    uint32_t bannerMs;
+    const char* title;
+    const char* amount;
+};
+StormEndBonus StormEndBonusFor(float percent, bool braked, bool drunk);
+// Points of one flying frame before the multiplier.
+int64_t StormPointsPerFrame(float speed);
+
+// From the item: the storm starts (its banner time and object target are
+// set by the caller).
+void StartMeteorStorm();
+void UpdateMeteorStormBanner();
+void UpdateMeteorStorm();
+void CheckMeteorStormCollisions();
+void SpawnStormObject(int slot);
+void DrawStormObjects();
+void DrawStormSpeedMeter();
+void DrawMeteorStormTexts();

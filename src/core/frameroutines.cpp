@@ -14,6 +14,9 @@ void (*g_callFinishMemoryStation)() = nullptr;
 void (*g_callUpdateMemoryStation)() = nullptr;
 void (*g_callUpdateGemDropBanner)() = nullptr;
 void (*g_callUpdateGemDrop)() = nullptr;
+void (*g_callRunGameOver)() = nullptr;
+void (*g_callCheckWarpMalfunction)() = nullptr;
+void (*g_callUpdatePromotionWait)() = nullptr;
 
 // ---- Leaf routines of the frame driver's own rules
 
@@ -22,6 +25,10 @@ void (*g_callDrawMeteorStormFrame)() = nullptr;
 void (*g_callDrawMemoryStationFrame)() = nullptr;
 void (*g_callDrawMeteorStormEndFrame)() = nullptr;
 void (*g_callDrawGemDropFrame)() = nullptr;
+void (*g_callDrawGameFrame)() = nullptr;
+void (*g_callRunShopScreen)() = nullptr;
+void (*g_callDrawAfterShopFrame)() = nullptr;
+void (*g_callRunHiscoreEntryScreen)() = nullptr;
 void (*g_callRunInputConfigScreen)() = nullptr;
 
 // ---- Layers of the play-field screens
@@ -73,6 +80,14 @@ void (*g_callNormalizeProfileBonusLevelStats)(int n) = nullptr;
 void (*g_callAdvanceProfileShieldStage)(int n) = nullptr;
 int (*g_callGetProfileRanksAvailable)(int n) = nullptr;
 void (*g_callSetProfileRanksAvailable)(int n, int count) = nullptr;
+void (*g_callEndGame)() = nullptr;
+void (*g_callArmPauseRays)() = nullptr;
+
+// ---- The bonus rounds' calls out
+void (*g_callAddGemSteps)(int steps) = nullptr;
+void (*g_callAwardProfileShield)(int profile, int bit) = nullptr;
+void (*g_callSetProfileHighCreditCap)(int profile) = nullptr;
+void (*g_callOpenQuitGameDialog)() = nullptr;
 
 // ---- Windows
 void (*g_callCloseAllGuiWindows)() = nullptr;
@@ -91,4 +106,4 @@ bool (*g_callIsGemDropBannerShowing)() = nullptr;
 void (*g_callStartMeteorStorm)() = nullptr;
 void (*g_callStartGemDrop)() = nullptr;
 void (*g_callDealMemoryBoard)() = nullptr;
-int (*g_callCurrentProfile)() = nullptr;
+bool (*g_callAnyPickupVisible)() = nullptr;

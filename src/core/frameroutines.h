@@ -23,6 +23,9 @@ extern void (*g_callFinishMemoryStation)();
 extern void (*g_callUpdateMemoryStation)();
 extern void (*g_callUpdateGemDropBanner)();
 extern void (*g_callUpdateGemDrop)();
+extern void (*g_callRunGameOver)();
+extern void (*g_callCheckWarpMalfunction)();
+extern void (*g_callUpdatePromotionWait)();
 
 // ---- Leaf routines of the frame driver's own rules
 
@@ -31,6 +34,10 @@ extern void (*g_callDrawMeteorStormFrame)();
 extern void (*g_callDrawMemoryStationFrame)();
 extern void (*g_callDrawMeteorStormEndFrame)();
 extern void (*g_callDrawGemDropFrame)();
+extern void (*g_callDrawGameFrame)();
+extern void (*g_callRunShopScreen)();
+extern void (*g_callDrawAfterShopFrame)();
+extern void (*g_callRunHiscoreEntryScreen)();
 extern void (*g_callRunInputConfigScreen)();
 
 // ---- Layers of the play-field screens
@@ -95,6 +102,19 @@ extern void (*g_callNormalizeProfileBonusLevelStats)(int n);
 extern void (*g_callAdvanceProfileShieldStage)(int n);
 extern int (*g_callGetProfileRanksAvailable)(int n);
 extern void (*g_callSetProfileRanksAvailable)(int n, int count);
+extern void (*g_callEndGame)();
+// The two fans of pause rays ("pause4.tga") in the burst sprites.
+extern void (*g_callArmPauseRays)();
+
+// ---- The bonus rounds' calls out
+// Adds gem steps to the current player's gem count; a step that makes it a
+// multiple of 100 opens a gem drop (GS_GEM_DROP), the 1,000th a super one.
+extern void (*g_callAddGemSteps)(int steps);
+extern void (*g_callAwardProfileShield)(int profile, int bit);
+extern void (*g_callSetProfileHighCreditCap)(int profile);
+// The "QUIT GAME?" window over a paused game.
+extern void (*g_callOpenQuitGameDialog)();
+// The pause rays over a paused bonus round.
 
 // ---- Windows
 // Closes every open window (log-out, a new game).
@@ -122,8 +142,5 @@ extern bool (*g_callIsGemDropBannerShowing)();
 extern void (*g_callStartMeteorStorm)();
 extern void (*g_callStartGemDrop)();
 extern void (*g_callDealMemoryBoard)();
-// Ends the demo game (the demo caught a memory station).
-// The logged-in profile (g_currentProfile), -1 none. The profile store lies
-// above the play field, so the play field asks through this; start-up
-// installs it.
-extern int (*g_callCurrentProfile)();
+// A pickup is still on the play field (a pending warp waits for it).
+extern bool (*g_callAnyPickupVisible)();

@@ -1,5 +1,7 @@
 #include "game/framedriver.h"
 
+#include "bonus/gemdrop.h"
+#include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
@@ -15,6 +17,7 @@
 #include "engine/screenshot.h"
 #include "engine/starfield.h"
 #include "engine/timestamps.h"
+#include "game/bonusframes.h"
 #include "game/endgame.h"
 #include "game/framelayers.h"
 #include "game/hud.h"
@@ -230,10 +233,10 @@ void CatchDropGemsOfBothOrCurrent()
 {
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         const int first = RandInt(0, 2);
-        CallIfSet(g_callCatchDropGems, first);
-        CallIfSet(g_callCatchDropGems, 1 - first);
+        CatchDropGems(first);
+        CatchDropGems(1 - first);
     } else {
-        CallIfSet(g_callCatchDropGems, static_cast<int>(g_currentPlayer));
+        CatchDropGems(static_cast<int>(g_currentPlayer));
     }
 }
 
@@ -320,7 +323,7 @@ void UpdateSparks() { ::UpdateSparks(g_gameSpeed); }
 
 bool Paused() { return g_gameState == GS_PAUSED; }
 bool LeftMemoryStation() { return g_gameState != GS_MEMORY_STATION; }
-bool LeftMemoryStationOrBanner() { return g_gameState != GS_MEMORY_STATION || AskIfSet(g_callIsMemoryBannerShowing); }
+bool LeftMemoryStationOrBanner() { return g_gameState != GS_MEMORY_STATION || IsMemoryBannerShowing(); }
 
 // A routine of a unit not built yet, called through its hook in
 // core/frameroutines.h: a step that does nothing while the hook is null.
@@ -437,9 +440,9 @@ FrameStep kMeteorStormSteps[] = {
     STEP(EndShieldAndScoop),
     HOOKED(HandleOptionHotkeys),
     HOOK(g_collectPickupsFn),
-    HOOKED(UpdateMeteorStormBanner),
+    STEP(UpdateMeteorStormBanner),
     STEP(UpdateDebris),
-    HOOKED(UpdateMeteorStorm),
+    STEP(UpdateMeteorStorm),
     STEP(UpdateWarpSequence),
     STEP(UpdatePickups),
     STEP(UpdateScorePopups),
@@ -447,7 +450,7 @@ FrameStep kMeteorStormSteps[] = {
     STEP(UpdateExplosions),
     OWN("g_playerControlFn", RunPlayerControl),
     OWN("ShowStormMeter", ShowStormMeter),
-    HOOKED_UNLESS(CheckMeteorStormCollisions, IsMeteorStormBannerShowing),
+    STEP_UNLESS(CheckMeteorStormCollisions, IsMeteorStormBannerShowing),
 };
 
 FrameStep kMemoryStationSteps[] = {
@@ -455,11 +458,10 @@ FrameStep kMemoryStationSteps[] = {
     HOOKED(HandleOptionHotkeys),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
-    HOOKED(UpdateMemoryIntroBanner),
-    HOOKED(FinishMemoryStation),
+    STEP(UpdateMemoryIntroBanner),
+    STEP(FinishMemoryStation),
     STEP_UNLESS(UpdateWarpSequence, LeftMemoryStation),
-    FrameStep{"UpdateMemoryStation", CallHook<g_callUpdateMemoryStation>, LeftMemoryStationOrBanner,
-              HookSet<g_callUpdateMemoryStation>, HookSet<g_callIsMemoryBannerShowing>},
+    STEP_UNLESS(UpdateMemoryStation, LeftMemoryStationOrBanner),
 };
 
 FrameStep kGetReadySteps[] = {
@@ -537,7 +539,7 @@ FrameStep kMeteorStormEndSteps[] = {
     OWN("FrameStamp", StampPlayFrame),
     OWN("ShowStormEndMeter", ShowStormEndMeter),
     STEP(UpdateDebris),
-    HOOKED(UpdateMeteorStormBanner),
+    STEP(UpdateMeteorStormBanner),
     STEP(UpdateWarpSequence),
     STEP(UpdateScorePopups),
     STEP(UpdateSparks),
@@ -550,14 +552,13 @@ FrameStep kGemDropSteps[] = {
     STEP(EndShieldAndScoop),
     HOOKED(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
-    HOOKED(UpdateGemDropBanner),
+    STEP(UpdateGemDropBanner),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
-    HOOKED_UNLESS_ASKED(UpdateGemDrop, g_callIsGemDropBannerShowing),
+    STEP_UNLESS(UpdateGemDrop, IsGemDropBannerShowing),
     STEP(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
-    FrameStep{"CatchDropGems", CatchDropGemsOfBothOrCurrent, AskHook<g_callIsGemDropBannerShowing>,
-              HookSet<g_callCatchDropGems>, HookSet<g_callIsGemDropBannerShowing>},
+    FrameStep{"CatchDropGems", CatchDropGemsOfBothOrCurrent, IsGemDropBannerShowing, nullptr, nullptr},
 };
 
 FrameStep kPromotionSteps[] = {
@@ -611,14 +612,14 @@ const StateFrame kStateFrames[] = {
     {GS_MAIN_MENU, kMainMenuSteps, false, nullptr, nullptr},
     {GS_GAME_OVER, kGameOverSteps, false, nullptr, nullptr},
     {GS_SHOP, kShopSteps, true, RunShopScreen, nullptr},
-    {GS_METEOR_STORM, kMeteorStormSteps, true, CallHook<g_callDrawMeteorStormFrame>, nullptr},
-    {GS_MEMORY_STATION, kMemoryStationSteps, true, CallHook<g_callDrawMemoryStationFrame>, DrawGameFrame},
+    {GS_METEOR_STORM, kMeteorStormSteps, true, DrawMeteorStormFrame, nullptr},
+    {GS_MEMORY_STATION, kMemoryStationSteps, true, DrawMemoryStationFrame, DrawGameFrame},
     {GS_GET_READY, kGetReadySteps, true, DrawGameFrame, nullptr},
     {GS_WARP, kWarpSteps, true, DrawGameFrame, nullptr},
     {GS_HISCORE_ENTRY, kStarfieldOnlySteps, true, RunHiscoreEntryScreen, nullptr},
     {GS_WARP_MALFUNCTION, kWarpMalfunctionSteps, true, DrawGameFrame, nullptr},
-    {GS_METEOR_STORM_END, kMeteorStormEndSteps, true, CallHook<g_callDrawMeteorStormEndFrame>, nullptr},
-    {GS_GEM_DROP, kGemDropSteps, true, CallHook<g_callDrawGemDropFrame>, nullptr},
+    {GS_METEOR_STORM_END, kMeteorStormEndSteps, true, DrawMeteorStormEndFrame, nullptr},
+    {GS_GEM_DROP, kGemDropSteps, true, DrawGemDropFrame, nullptr},
     {GS_PROMOTION, kPromotionSteps, true, DrawAfterShopFrame, nullptr},
     {GS_TURN_GET_READY, kTurnGetReadySteps, true, DrawGameFrame, nullptr},
     {GS_INPUT_CONFIG, kStarfieldOnlySteps, true, CallHook<g_callRunInputConfigScreen>, nullptr},
@@ -679,9 +680,14 @@ void (*PausedScreen(int pausedState))()
 {
     switch (pausedState) {
         case GS_METEOR_STORM:
-            return CallHook<g_callDrawMeteorStormFrame>;
+            return DrawMeteorStormFrame;
         case GS_MEMORY_STATION:
-            return CallHook<g_callDrawMemoryStationFrame>;
+            return DrawMemoryStationFrame;
+        // Their own frames show the gems, the result banner and the pause rays.
+        case GS_GEM_DROP:
+            return DrawGemDropFrame;
+        case GS_METEOR_STORM_END:
+            return DrawMeteorStormEndFrame;
         case GS_SHOP:
             return RunShopScreen;
         case GS_PROMOTION:

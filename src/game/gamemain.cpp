@@ -1,5 +1,6 @@
 #include "game/gamemain.h"
 
+#include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "core/frameroutines.h"
@@ -288,7 +289,6 @@ int GameMain(int /*argc*/, char** /*argv*/)
     LoadSettings();
     LoadAllProfiles();
     // The play field records secrets for the logged-in profile.
-    g_callCurrentProfile = [] { return g_currentProfile; };
     if (g_settings.defaultProfile != -1) {
         // The window opens in the default profile's mode, and everything
         // that follows the start-up mode agrees with it.
@@ -339,6 +339,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
 
     ClearExplosions();
     ClearParticles();
+    BuildMeteorValues();
     for (int slot = 0; slot < kAlienGfxSlots; ++slot) {
         ResetAlienHitBoxes(slot);
     }

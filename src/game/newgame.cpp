@@ -1,5 +1,6 @@
 #include "game/newgame.h"
 
+#include "bonus/bonusrounds.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
@@ -172,6 +173,7 @@ void StartNewGame(bool refillSaves)
     ResetFrameDriverForGame();
     ResetGameLogForGame();
     ResetMeteorStormForGame();
+    ResetBonusRoundsForGame();
     ResetMessagesForGame();
     ResetScorePopupsForGame();
     ResetTallyForGame();
@@ -184,7 +186,6 @@ void StartNewGame(bool refillSaves)
     // LATER(g_endingPictureIndex): the ending starts at its first picture (1).
     // LATER(g_restartNeeded): no restart is pending.
     // LATER(g_gameOverVoiceSaid): the game-over voice may be said again.
-    // LATER(UpdateMeteorStorm): the storm's speed meter starts on no row (-1).
     if (refillSaves) {
         RefillProfileSaves(g_currentProfile);
     }

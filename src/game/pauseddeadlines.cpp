@@ -1,5 +1,8 @@
 #include "game/pauseddeadlines.h"
 
+#include "bonus/gemdrop.h"
+#include "bonus/memorystation.h"
+#include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/warp.h"
 #include "core/messages.h"
@@ -39,6 +42,16 @@ const PausedDeadline kPausedDeadlines[] = {
     {"SpeechItem.startMs", &g_speechQueue[0].startMs, kSpeechQueueSize, sizeof(SpeechItem)},
     {"g_speechBusyUntil", &g_speechBusyUntil, 1, 0},
     {"g_songEndMs", &g_songEndMs, 1, 0},
+    {"g_stormStartMs", &g_stormStartMs, 1, 0},
+    {"g_stormBannerUntil", &g_stormBannerUntil, 1, 0},
+    {"g_gemDropBannerUntil", &g_gemDropBannerUntil, 1, 0},
+    {"g_memoryIntroUntil", &g_memoryIntroUntil, 1, 0},
+    {"g_memoryResultUntil", &g_memoryResultUntil, 1, 0},
+    {"g_memoryDeadline", &g_memoryDeadline, 1, 0},
+    {"g_memoryRevealUntil", &g_memoryRevealUntil, 1, 0},
+    {"g_memoryCursorFrameMs", &g_memoryCursorFrameMs, 1, 0},
+    {"g_memoryTickMs", &g_memoryTickMs, 1, 0},
+    {"g_memoryKillTimeMs", &g_memoryKillTimeMs, 1, 0},
 };
 
 }  // namespace

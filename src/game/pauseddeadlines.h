@@ -21,9 +21,6 @@ struct PausedDeadline {
 // Every deadline that keeps its time left across a pause. Adding a timer to
 // the game means adding its line to this list (pauseddeadlines.cpp), e.g.
 //   {"Player.shieldUntil", &g_players[0].shieldUntil, kPlayerSlots, sizeof(Player)},
-// Still to come with their units: the memory station's time-out,
-// cursor step, reveal end and tick times, the banner
-// deadlines of the bonus rounds.
 // Timers that are meant to fire during a pause (the delayed song start) and
 // the pause's own clocks are not on the list.
 std::span<const PausedDeadline> PausedDeadlines();

@@ -181,14 +181,14 @@ void ChooseMeteorTint()
 {
     const Player& p = CurrentPlayer();
     if (p.suckerFlagA) {
-        RecordGameSecretFound(11);
+        RecordSecret(11);
         g_meteorTint = 1;
     } else if (p.suckerFlagB) {
-        RecordGameSecretFound(11);
+        RecordSecret(11);
         g_meteorTint = RandInt(0, 2) == 0 ? 0 : 2;
     } else if (p.suckerFlagC) {
         g_meteorTint = RandInt(0, 2);
-        RecordGameSecretFound(11);
+        RecordSecret(11);
     } else {
         g_meteorTint = RandInt(0, 3);
     }

@@ -100,10 +100,10 @@ void Flash(int colour)
 
 int ProfileInPlay()
 {
-    if (g_gameMode != MODE_ONE_PLAYER || DemoPlays() || !g_callCurrentProfile) {
+    if (g_gameMode != MODE_ONE_PLAYER || DemoPlays() || !g_currentProfileFn) {
         return -1;
     }
-    return g_callCurrentProfile();
+    return g_currentProfileFn();
 }
 
 // An upgrade caught at its maximum pays instead.
@@ -791,17 +791,6 @@ void ResetBonusForGame()
     g_bonusRecursionGuard = 0;
 }
 
-void RecordSecret(int n)
-{
-    const int profile = ProfileInPlay();
-    if (profile == -1 || n < 1 || n > kSecretSlots) {
-        return;
-    }
-    CurrentPlayer().secretsFound[static_cast<size_t>(n - 1)] = 1;
-    if (g_callMarkProfileSecretFound) {
-        g_callMarkProfileSecretFound(profile, n);
-    }
-}
 
 void AddGemSteps(int steps)
 {

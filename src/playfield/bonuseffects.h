@@ -36,10 +36,6 @@ void ResetBonusForGame();
 // The effect of a caught pickup (a BonusKind) on the current player.
 void ApplyBonus(int kind);
 
-// Records secret n (1..100) for the current player and his profile: only
-// with a profile logged in, in a one-player game outside the demo.
-void RecordSecret(int n);
-
 // Adds gems one at a time: every hundredth starts a gem drop; the one that
 // makes the count 1,000 starts a super gem drop and the count starts again at
 // 1, the rest of the steps counting on from there.

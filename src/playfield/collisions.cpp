@@ -429,7 +429,7 @@ void PayGroupBonus(const Alien& a, const IntRect& box, int owner)
             AddScore(owner, kFormationBonus * Multiplier(owner));
             SpawnScorePopup(box.x1, box.y1, kFormationBonus, false);
             QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
-            RecordGameSecretFound(17);
+            RecordSecret(17);
         }
         return;
     }
@@ -462,7 +462,7 @@ void PayDiveBonuses(Alien& a, int index, const IntRect& box, int owner, ShotHitC
                 bonus = std::min(bonus * 2, int64_t{1} << 40);
             }
         }
-        RecordGameSecretFound(18);
+        RecordSecret(18);
         bonus = std::min(bonus, kLeaderBonusCap);
         SpawnScorePopup((box.x1 + box.x2) / 2, box.y1 - 10, bonus, false);
         AddScore(owner, bonus * Multiplier(owner));
@@ -779,7 +779,7 @@ void KnockAway(Alien& a, Player& p, int player, int ay)
     CountAlienKilled(player);
     ThrottledAtRate(g_impactSoundTimes.mouww, 30, 300, 15000, 22000, SFX_MOUWW, 130);
     QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
-    RecordGameSecretFound(8);
+    RecordSecret(8);
 }
 
 template <void (*Routine)()>

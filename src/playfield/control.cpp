@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -11,6 +12,7 @@
 #include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
+#include "playfield/roundobjects.h"
 #include "playfield/shipdraw.h"
 #include "sound/effects.h"
 
@@ -390,12 +392,17 @@ void FireControl(Player& p, int player)
 {
     // The fire test first: the autopilot's answer draws from the generator.
     if (!IsFireWeapon(player) || g_inputLock || FireHeldBack(g_gameState) || DeadlineRunning(g_bonusResultsUntil)) {
-        // LATER(UpdateMeteorStorm): in the storm after its countdown, g_stormBraked = 1 and the storm speed brakes.
+        if (g_gameState == GS_METEOR_STORM && StormCountdownOver(g_nowMs)) {
+            BrakeStorm(g_gameSpeed, true);
+        }
         p.fireReleased = 1;
         return;
     }
     if (g_gameState == GS_METEOR_STORM || g_gameState == GS_GEM_DROP) {
-        // LATER(UpdateMeteorStorm): after the countdown the storm speed gains 0.1 x dt up to 15; no weapon fires.
+        // No weapon fires in the rounds.
+        if (StormCountdownOver(g_nowMs)) {
+            AccelerateStorm(g_gameSpeed);
+        }
         return;
     }
     if (p.fireReleased) {
@@ -558,8 +565,19 @@ bool IsPauseGamePressed()
 
 void ChooseAutoplayGemTarget()
 {
-    // LATER(UpdateGemDrop): the lowest falling gem above 550 with its centre inside the band.
+    // The lowest falling gem above 550 with its centre inside the band.
+    float keptY = -1.0e9f;
     g_autoGemX = -1.0f;
+    for (const DropGem& gem : g_dropGems) {
+        const float centreX = static_cast<float>(TruncToInt(gem.x) + gem.width / 2);
+        if (gem.active == 0 || !(gem.y < 550.0f) || !InsideTargetBand(centreX)) {
+            continue;
+        }
+        if (gem.y > keptY) {
+            keptY = gem.y;
+            g_autoGemX = centreX;
+        }
+    }
 }
 
 void ChooseAutoplayBonusTarget()
@@ -581,8 +599,21 @@ void ChooseAutoplayBonusTarget()
 
 void ChooseAutoplayMeteorTarget()
 {
-    // LATER(UpdateMeteorStorm): the lowest storm object above 550 with its centre inside the band.
+    // The lowest storm object above 550 with its centre inside the band.
+    float keptBottom = -1.0e9f;
     g_autoMeteorX = -1.0f;
+    for (const StormObject& o : g_stormObjects) {
+        const float bottom = o.y + static_cast<float>(o.height);
+        const float centreX = o.x + static_cast<float>(o.width) * 0.5f;
+        if (o.active == 0 || !(bottom < 550.0f) || !InsideTargetBand(centreX)) {
+            continue;
+        }
+        if (bottom > keptBottom) {
+            keptBottom = bottom;
+            g_autoMeteorX = centreX;
+            g_autoMeteorY = bottom;
+        }
+    }
 }
 
 void ChooseAutoplayAlienTarget()
@@ -676,10 +707,14 @@ void ControlShipDemo()
     }
 
     if (RandInt(0, 100) > 2) {
-        // LATER(UpdateMeteorStorm): storm braking as in play, without setting g_stormBraked.
+        if (g_gameState == GS_METEOR_STORM && StormCountdownOver(g_nowMs)) {
+            BrakeStorm(g_gameSpeed, false);
+        }
         p.fireReleased = 1;
     } else {
-        // LATER(UpdateMeteorStorm): the storm speed gains as in play.
+        if (g_gameState == GS_METEOR_STORM && StormCountdownOver(g_nowMs)) {
+            AccelerateStorm(g_gameSpeed);
+        }
         if (p.fireReleased && PlayerAlive(p) && g_gameState != GS_METEOR_STORM) {
             FireVolley(p);
         }

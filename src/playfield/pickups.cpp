@@ -138,10 +138,10 @@ void PlaceMarker(int slot, int index, float x, float y, float frame)
 // Pulling a gem is a secret of a profile's one-player game.
 bool ProfileGemPull()
 {
-    if (g_gameMode != MODE_ONE_PLAYER || g_playerControlFn == ControlShipDemo || !g_callCurrentProfile) {
+    if (g_gameMode != MODE_ONE_PLAYER || g_playerControlFn == ControlShipDemo || !g_currentProfileFn) {
         return false;
     }
-    return g_callCurrentProfile() != -1;
+    return g_currentProfileFn() != -1;
 }
 
 // Gems drift under a ship that pulls them (holds down).

@@ -518,10 +518,10 @@ void InitPlayer(int player)
     p.profileId = g_loggedInProfileIdFn ? g_loggedInProfileIdFn() : 0;
 }
 
-void RecordGameSecretFound(int pos)
+void RecordSecret(int n)
 {
     if (g_recordGameSecretFn) {
-        g_recordGameSecretFn(pos);
+        g_recordGameSecretFn(n);
     }
 }
 
@@ -595,6 +595,14 @@ void KeepPlayerWithinTables(Player& p)
     p.rightEscortAlien = std::clamp(p.rightEscortAlien, 0, kEscortFieldSize - 1);
     p.memoryColumns = std::clamp(p.memoryColumns, kMemoryBoardMin, kMemoryBoardMax);
     p.memoryRows = std::clamp(p.memoryRows, kMemoryBoardMin, kMemoryBoardMax);
+    p.stormLength = std::clamp(p.stormLength, 1, 10000000);
+    p.medals = std::clamp(p.medals, 0, 10);
+    p.medalCardWeight = std::clamp(p.medalCardWeight, 0, 1000);
+    p.medalWeightCountdown = std::clamp(p.medalWeightCountdown, 1, 3);
+    p.memoryBoardCount = std::clamp(p.memoryBoardCount, 0, 1);
+    p.memoryBonus = std::max<int64_t>(p.memoryBonus, 0);
+    p.stormPerfectStreak = std::max(p.stormPerfectStreak, 0);
+    p.powerSeconds = std::max(p.powerSeconds, 0);
     p.secretsCount = std::clamp(p.secretsCount, 0, kSecretSlots);
     p.bank = ClampFloat(p.bank, 0.0f, kShipFrameMax, 5.0f);
     p.flameFrame = ClampFloat(p.flameFrame, 0.0f, kFlameFrameMax, 0.0f);

@@ -290,8 +290,11 @@ extern int64_t (*g_loggedInProfileIdFn)();
 // Game secret pos (1-based) found by the current player: recorded in his
 // record and his profile when a profile plays one player outside the demo.
 extern void (*g_recordGameSecretFn)(int pos);
-// Through g_recordGameSecretFn, when set.
-void RecordGameSecretFound(int pos);
+// The logged-in profile's index, -1 without one.
+extern int (*g_currentProfileFn)();
+// Records game secret n (1..100) through g_recordGameSecretFn, when set: the
+// one routine every finder calls.
+void RecordSecret(int n);
 
 // ---- Counter codes
 

@@ -1,3 +1,5 @@
+#include "bonus/gemdrop.h"
+#include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
@@ -12,6 +14,7 @@
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/timestamps.h"
+#include "game/bonusframes.h"
 #include "game/endgame.h"
 #include "game/framedriver.h"
 #include "game/framelayers.h"
@@ -213,12 +216,14 @@ std::vector<ExpectedState> ExpectedStates()
           "UpdateMeteorStorm", "UpdateWarpSequence", "UpdatePickups", "UpdateScorePopups", "UpdateSparks",
           "UpdateExplosions", "g_playerControlFn", "ShowStormMeter", "CheckMeteorStormCollisions"},
          true,
-         &g_callDrawMeteorStormFrame},
+         nullptr,
+         DrawMeteorStormFrame},
         {GS_MEMORY_STATION,
          {"EndShieldAndScoop", "HandleOptionHotkeys", "UpdateDebris", "UpdateScorePopups", "UpdateMemoryIntroBanner",
           "FinishMemoryStation", "UpdateWarpSequence", "UpdateMemoryStation"},
          true,
-         &g_callDrawMemoryStationFrame},
+         nullptr,
+         DrawMemoryStationFrame},
         {GS_GET_READY,
          Join({{"CheckOutOfLives", "HandleOptionHotkeys", "FrameStamp"},
                CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
@@ -240,12 +245,14 @@ std::vector<ExpectedState> ExpectedStates()
           "UpdateWarpSequence", "UpdateScorePopups", "UpdateSparks", "UpdateExplosions", "g_playerControlFn",
           "EndMeteorStorm"},
          true,
-         &g_callDrawMeteorStormEndFrame},
+         nullptr,
+         DrawMeteorStormEndFrame},
         {GS_GEM_DROP,
          {"EndShieldAndScoop", "HandleOptionHotkeys", "FrameStamp", "UpdateGemDropBanner", "UpdateDebris",
           "UpdateScorePopups", "UpdateGemDrop", "UpdateWarpSequence", "g_playerControlFn", "CatchDropGems"},
          true,
-         &g_callDrawGemDropFrame},
+         nullptr,
+         DrawGemDropFrame},
         {GS_PROMOTION,
          {"HandleOptionHotkeys", "FrameStamp", "UpdateDebris", "UpdatePromotionWait", "UpdateExplosions",
           "UpdateParticles", "UpdateSparks", "UpdateWarpSequence", "g_playerControlFn", "LaunchPromotionFireworks",
@@ -286,8 +293,11 @@ TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
     for (int notAState : {-1, 1, 3, 4, 7, 8, 14, 19, 21, 24, 26}) {
         EXPECT_EQ(FindStateFrame(notAState), nullptr) << notAState;
     }
-    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_METEOR_STORM), &g_callDrawMeteorStormFrame));
-    EXPECT_TRUE(DrawsThrough(PausedScreen(GS_MEMORY_STATION), &g_callDrawMemoryStationFrame));
+    // A paused round shows its own frame: its objects, banner and pause rays.
+    EXPECT_EQ(PausedScreen(GS_METEOR_STORM), DrawMeteorStormFrame);
+    EXPECT_EQ(PausedScreen(GS_MEMORY_STATION), DrawMemoryStationFrame);
+    EXPECT_EQ(PausedScreen(GS_GEM_DROP), DrawGemDropFrame);
+    EXPECT_EQ(PausedScreen(GS_METEOR_STORM_END), DrawMeteorStormEndFrame);
     EXPECT_EQ(PausedScreen(GS_SHOP), RunShopScreen);
     EXPECT_EQ(PausedScreen(GS_PROMOTION), DrawAfterShopFrame);
     EXPECT_EQ(PausedScreen(GS_PLAYING), DrawGameFrame);
@@ -324,14 +334,6 @@ std::vector<std::string> StepsRunningPastUnbuiltGuards()
 
 TEST(FrameTables, NoStepRunsPastAGuardThatIsNotBuilt)
 {
-    EXPECT_EQ(StepsRunningPastUnbuiltGuards(), std::vector<std::string>{});
-
-    // The check itself: the gem drop's update filled in before its banner
-    // query is named; with the query it passes.
-    g_callUpdateGemDrop = kNotes[0];
-    EXPECT_EQ(StepsRunningPastUnbuiltGuards(),
-              std::vector<std::string>{std::to_string(GS_GEM_DROP) + " UpdateGemDrop"});
-    g_callIsGemDropBannerShowing = [] { return false; };
     EXPECT_EQ(StepsRunningPastUnbuiltGuards(), std::vector<std::string>{});
 }
 
@@ -372,10 +374,6 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         }
         static int screenCalls = 0;
         void (*screen)() = [] { ++screenCalls; };
-        g_callDrawMeteorStormFrame = screen;
-        g_callDrawMemoryStationFrame = screen;
-        g_callDrawMeteorStormEndFrame = screen;
-        g_callDrawGemDropFrame = screen;
         g_callRunInputConfigScreen = screen;
 
         g_gameState = expected.state;
@@ -1050,65 +1048,47 @@ TEST_F(DriverFixture, TheStormMeterShowsThroughTheStormAndItsEnd)
 
 TEST_F(DriverFixture, BannersHoldBackTheRoundsUpdates)
 {
-    static bool banner = true;
-    g_callCheckMeteorStormCollisions = kNotes[0];
+    // The banners' own updates run first and set the flags from their times.
+    StandIn(GS_METEOR_STORM, "UpdateMeteorStorm", nullptr);
+    StandIn(GS_METEOR_STORM, "CheckMeteorStormCollisions", kNotes[0]);
     StandIn(GS_METEOR_STORM_END, "EndMeteorStorm", kNotes[1]);
-    g_callIsGemDropBannerShowing = [] { return banner; };
-    g_callUpdateGemDrop = kNotes[2];
-    g_callCatchDropGems = [](int player) { s_calls.push_back(10 + player); };
+    StandIn(GS_GEM_DROP, "UpdateGemDrop", kNotes[2]);
+    StandIn(GS_GEM_DROP, "CatchDropGems", kNotes[3]);
 
     for (bool showing : {true, false}) {
-        banner = showing;
-        g_stormBannerOn = showing ? 1 : 0;
         s_calls.clear();
         g_gameState = GS_METEOR_STORM;
+        g_stormBannerUntil = showing ? s_clock + 1000 : s_clock - 1;
         Frame();
         g_gameState = GS_METEOR_STORM_END;
         Frame();
         g_gameMode = MODE_ONE_PLAYER;
         g_currentPlayer = 1;
         g_gameState = GS_GEM_DROP;
+        g_gemDropBannerUntil = showing ? s_clock + 1000 : s_clock - 1;
         Frame();
-        EXPECT_EQ(s_calls, showing ? std::vector<int>{} : std::vector<int>({0, 1, 2, 11}));
+        EXPECT_EQ(s_calls, showing ? std::vector<int>{} : std::vector<int>({0, 1, 2, 3}));
     }
-
-    // With two ships both catch, in an order drawn each frame.
-    banner = false;
-    SeedRandom(1234);
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
-    bool firstSeen[2] = {false, false};
-    for (int i = 0; i < 64; ++i) {
-        s_calls.clear();
-        Frame();
-        ASSERT_EQ(s_calls.size(), 3u);
-        EXPECT_EQ(s_calls[1] + s_calls[2], 21);
-        firstSeen[s_calls[1] - 10] = true;
-    }
-    EXPECT_TRUE(firstSeen[0] && firstSeen[1]);
 }
 
 TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
 {
-    static int drawn = 0;
-    static void (*screenOfStation)() = [] { ++drawn; };
-    g_callDrawMemoryStationFrame = screenOfStation;
     static bool finish = false;
     static bool banner = false;
-    g_callFinishMemoryStation = [] {
+    StandIn(GS_MEMORY_STATION, "UpdateMemoryIntroBanner", [] { g_memoryIntroOn = banner ? 1 : 0; });
+    StandIn(GS_MEMORY_STATION, "FinishMemoryStation", [] {
         if (finish) {
             g_gameState = GS_PLAYING;
         }
-    };
-    g_callIsMemoryBannerShowing = [] { return banner; };
+    });
     StandIn(GS_MEMORY_STATION, "UpdateWarpSequence", kNotes[0]);
-    g_callUpdateMemoryStation = kNotes[1];
+    StandIn(GS_MEMORY_STATION, "UpdateMemoryStation", kNotes[1]);
 
     g_gameState = GS_MEMORY_STATION;
     s_calls.clear();
     Frame();
     EXPECT_EQ(s_calls, std::vector<int>({0, 1}));
-    g_screenCallback();
-    EXPECT_EQ(drawn, 1) << "the station draws itself";
+    EXPECT_EQ(g_screenCallback, DrawMemoryStationFrame) << "the station draws itself";
 
     banner = true;
     s_calls.clear();

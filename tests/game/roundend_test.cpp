@@ -82,13 +82,12 @@ TEST_F(RoundEnd, TheStormEndsOnceItsBannerHasGoneAndTheNextPlayFramesEndTheLevel
     g_stormMeterSlidingIn = 1;
 
     g_gameState = GS_METEOR_STORM_END;
-    g_stormBannerOn = 1;
+    g_stormBannerUntil = fixture::s_clock + 20;
     g_players[0].hurryAt = kDeadlineOff;
     Frame();
     EXPECT_EQ(g_gameState, GS_METEOR_STORM_END) << "the banner still shows";
     EXPECT_EQ(g_players[0].hurryAt, kDeadlineOff);
 
-    g_stormBannerOn = 0;
     g_players[0].hurryAt = kDeadlineOff;
     Frame();
     EXPECT_EQ(g_gameState, GS_PLAYING);

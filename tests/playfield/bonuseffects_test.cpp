@@ -82,8 +82,10 @@ struct Bonus : ::testing::Test {
         s_secretsMarked.clear();
         s_levelsCredited.clear();
         s_meteorStorms = s_gemDrops = s_memoryBoards = s_titles = 0;
-        g_callCurrentProfile = [] { return s_profile; };
-        g_callMarkProfileSecretFound = [](int profile, int n) { s_secretsMarked.emplace_back(profile, n); };
+        g_currentProfileFn = [] { return s_profile; };
+        // The profile store applies its own rules; here every secret found
+        // is noted as handed over.
+        g_recordGameSecretFn = [](int n) { s_secretsMarked.emplace_back(s_profile, n); };
         g_callAddProfileLevelsPlayed = [](int, int64_t levels) { s_levelsCredited.push_back(levels); };
         g_callStartMeteorStorm = [] { ++s_meteorStorms; };
         g_callStartGemDrop = [] { ++s_gemDrops; };
@@ -92,8 +94,8 @@ struct Bonus : ::testing::Test {
     }
     void TearDown() override
     {
-        g_callCurrentProfile = nullptr;
-        g_callMarkProfileSecretFound = nullptr;
+        g_currentProfileFn = nullptr;
+        g_recordGameSecretFn = nullptr;
         g_callAddProfileLevelsPlayed = nullptr;
         g_callStartMeteorStorm = nullptr;
         g_callStartGemDrop = nullptr;
@@ -105,10 +107,8 @@ struct Bonus : ::testing::Test {
     static std::set<int> Secrets()
     {
         std::set<int> found;
-        for (int n = 1; n <= kSecretSlots; ++n) {
-            if (P().secretsFound[static_cast<size_t>(n - 1)]) {
-                found.insert(n);
-            }
+        for (const auto& [profile, n] : s_secretsMarked) {
+            found.insert(n);
         }
         return found;
     }
@@ -467,39 +467,13 @@ TEST_F(Bonus, FreezeAndWarpReachBothShipsAtOnce)
 // ---------------------------------------------------------------------------
 // Secrets
 
-TEST_F(Bonus, SecretsAreRecordedOnlyForAProfileInAOnePlayerGameOutsideTheDemo)
+TEST_F(Bonus, AFoundSecretGoesToTheProfileStoreOnce)
 {
-    struct Case {
-        const char* name;
-        int mode;
-        bool demo;
-        int profile;
-        bool recorded;
-    };
-    const Case cases[] = {
-        {"one player with a profile", MODE_ONE_PLAYER, false, 3, true},
-        {"no profile", MODE_ONE_PLAYER, false, -1, false},
-        {"the demo", MODE_ONE_PLAYER, true, 3, false},
-        {"turns", MODE_TWO_PLAYERS_TURNS, false, 3, false},
-        {"time trial", MODE_TIME_TRIAL, false, 3, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        g_gameMode = c.mode;
-        g_playerControlFn = c.demo ? ControlShipDemo : ControlShipHuman;
-        s_profile = c.profile;
-        RecordSecret(16);
-        EXPECT_EQ(P().secretsFound[15], c.recorded ? 1 : 0);
-        EXPECT_EQ(s_secretsMarked.size(), c.recorded ? 1u : 0u);
-        s_profile = 3;
-    }
-    SetUp();
-    g_callCurrentProfile = nullptr;  // no profile store: nothing
     RecordSecret(16);
-    EXPECT_TRUE(Secrets().empty());
-    RecordSecret(0);
-    RecordSecret(101);
+    EXPECT_EQ(s_secretsMarked, (std::vector<std::pair<int, int>>{{3, 16}}));
+    SetUp();
+    g_recordGameSecretFn = nullptr;  // no profile store: nothing
+    RecordSecret(16);
     EXPECT_TRUE(Secrets().empty());
 }
 

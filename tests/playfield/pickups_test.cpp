@@ -366,7 +366,7 @@ TEST_F(Pickups, APulledGemDriftsUnderTheShipAndAProfilesPullIsASecret)
         {"two at once", MODE_TWO_PLAYERS_TOGETHER, 2, false},
     };
     static int profile = -1;
-    g_callCurrentProfile = [] { return profile; };
+    g_currentProfileFn = [] { return profile; };
     g_autoplay = 1;  // the autopilot holds down now and then
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,7 +382,7 @@ TEST_F(Pickups, APulledGemDriftsUnderTheShipAndAProfilesPullIsASecret)
         EXPECT_EQ(g_gemPullSecretPending, c.secret ? 1 : 0);
     }
     g_autoplay = 0;
-    g_callCurrentProfile = nullptr;
+    g_currentProfileFn = nullptr;
 }
 
 TEST_F(Pickups, TheDrawClipsAtTheLeftAndTopAndAddsTheFrame)

@@ -844,6 +844,7 @@ TEST(SavedRecord, TheWarpComesBackSoThatItCanRunAndEnd)
 TEST(SavedRecord, ASoundRecordIsLeftAsItIs)
 {
     InitCounterCodes();
+    SetGameSessionDefaults();  // a game's storm length comes from the session
     g_gameMode = MODE_ONE_PLAYER;
     InitPlayer(0);
     Player& p = g_players[0];

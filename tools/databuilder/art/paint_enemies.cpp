@@ -6,6 +6,7 @@
 #include "art/catalogue.h"
 #include "art/font.h"
 #include "art/icons.h"
+#include "bonus/meteorshapes.h"
 
 namespace databuilder {
 
@@ -174,21 +175,7 @@ Canvas PaintBeam()
     return c;
 }
 
-struct MeteorRect {
-    int x, y, w, h;
-};
-const MeteorRect kMeteors[45] = {
-    {0, 0, 64, 53},     {64, 0, 32, 26},      {64, 26, 32, 21},     {96, 0, 32, 28},    {96, 28, 32, 25},
-    {128, 0, 32, 28},   {160, 0, 64, 36},     {224, 0, 32, 18},     {256, 0, 128, 72},  {384, 0, 160, 193},
-    {0, 52, 160, 141},  {160, 52, 96, 85},    {256, 72, 96, 54},    {160, 136, 64, 49}, {0, 193, 128, 82},
-    {128, 193, 64, 42}, {192, 187, 96, 67},   {288, 127, 96, 117},  {400, 195, 80, 95}, {480, 195, 144, 136},
-    {0, 276, 176, 132}, {176, 277, 96, 71},   {272, 255, 128, 88},  {400, 291, 32, 39}, {432, 291, 32, 31},
-    {176, 349, 64, 45}, {240, 349, 48, 59},   {288, 344, 64, 43},   {352, 344, 48, 46}, {424, 333, 96, 90},
-    {0, 410, 148, 104}, {148, 410, 128, 100}, {276, 409, 148, 100}, {424, 424, 96, 73}, {0, 515, 128, 99},
-    {128, 514, 80, 63}, {208, 514, 48, 38},   {256, 510, 48, 24},   {320, 510, 64, 77}, {384, 510, 48, 36},
-    {384, 550, 32, 16}, {320, 588, 144, 71},  {224, 553, 96, 113},  {128, 576, 32, 25}, {0, 616, 144, 99}};
-
-void DrawRock(Canvas& c, MeteorRect r, int k)
+void DrawRock(Canvas& c, MeteorShape r, int k)
 {
     // An irregular rock filling its rectangle, inset by a pixel or two.
     Vec ctr = {r.x + r.w / 2.0f, r.y + r.h / 2.0f};
@@ -219,8 +206,8 @@ void DrawRock(Canvas& c, MeteorRect r, int k)
 
 Canvas PaintMeteors()
 {
-    Canvas c(624, 717, 2);
-    for (int k = 0; k < 45; ++k) DrawRock(c, kMeteors[k], k);
+    Canvas c(kMeteorSheetWidth, kMeteorSheetHeight, 2);
+    for (int k = 0; k < kMeteorShapeCount; ++k) DrawRock(c, kMeteorShapes[k], k);
     return c;
 }
 

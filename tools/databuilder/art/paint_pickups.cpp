@@ -134,12 +134,15 @@ Canvas PaintMarks()
     return c;
 }
 
-// Storm coins: six kinds, ten sparkle rows.
+// Storm coins: six kinds, ten sparkle rows. The first three pay 50, 100 and
+// 250 credits and are struck in warm gold; the last three pay 1,000, 5,000
+// and 10,000 points, in cool colours and with a K, so the two sorts are told
+// apart at a glance.
 Canvas PaintMeteorBonuses()
 {
     Canvas c(384, 370, 3);
-    const uint32_t metals[6] = {0xd08a40, 0xc8d0dc, 0xffc830, 0x90e0ff, 0x60ff90, 0xff70c0};
-    const char* texts[6] = {"10", "50", "100", "200", "500", "1K"};
+    const uint32_t metals[6] = {0xc88a3c, 0xe0aa40, 0xffd040, 0x90e0ff, 0x60ff90, 0xff70c0};
+    const char* texts[6] = {"50", "100", "250", "1K", "5K", "10K"};
     for (int row = 0; row < 10; ++row) {
         for (int i = 0; i < 6; ++i) {
             Vec ctr = {64.0f * i + 32, 37.0f * row + 18.5f};

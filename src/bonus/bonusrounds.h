@@ -1,0 +1,65 @@
+// What the three bonus rounds (meteor storm, gem drop, memory station) share:
+// their banners' lines and the effect behind them, the steps that end a
+// round and hand the field back to play, and the routines of the game layer
+// above that a round calls through a hook.
+#pragma once
+
+#include "core/deadlines.h"
+#include "playfield/player.h"
+
+#include <cstdint>
+
+// ---- Routines of the game layer, called upwards. game/bonusframes.cpp
+// defines them with the game's routines; tests may stand others in.
+extern void (*g_resetPlayfieldKeepEscortsFn)();
+extern void (*g_restoreShipAfterMeteorStormFn)();
+// The pointer leaves mouse mode and is hidden.
+extern void (*g_leaveMouseModeFn)();
+extern void (*g_pauseGameFn)();
+
+// One line of a banner: the drawer prints these as they stand, so tests read
+// what the player reads.
+inline constexpr int kBannerLineSize = 64;
+inline constexpr int kBannerLinesMax = 4;
+struct BannerLine {
+    char text[kBannerLineSize] = {};
+    int dy = 0;  // from the screen's middle
+    int colour = 0;
+};
+struct Banner {
+    BannerLine lines[kBannerLinesMax] = {};
+    int count = 0;
+};
+void ClearBanner(Banner& banner);
+void AddBannerLine(Banner& banner, int dy, int colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
+
+// ---- Kept for the whole program: the effect behind the banners.
+extern int g_bannerDebrisKill;     // 1 ends the banner's flare debris
+extern Deadline g_bannerEffectMs;  // next laser-flare debris
+
+// Queues the banner's lines, centred big texts, over a fan of `fanLines`
+// lines (flare effects off) or laser-flare debris above and below (on).
+void DrawBanner(const Banner& banner, int fanLines);
+
+// ---- Steps shared by the rounds' ends
+// The wave of p counts as done (its end follows kWaveEndDelayMs later).
+void CountRoundWaveDone(Player& p, uint32_t now);
+// No player shot is in flight any more.
+void ClearShotsInFlight();
+// The field is cleared of aliens' shots and everything but the escorts.
+void ResetPlayfieldKeepEscortsUp();
+void RestoreShipAfterMeteorStormUp();
+void LeaveMouseMode();
+// Money held within the player's credit cap.
+void ClampMoneyToCap(Player& p);
+// The side panel shows the money anew.
+void RefreshPanelMoney();
+// A logged-in profile plays one player (or the time trial) outside the demo.
+bool ProfileCountsPlay(bool timeTrialToo);
+
+// The player 0 or 1 a round belongs to with two ships at once (a damaged
+// saved index reads as 0), else the current player.
+int RoundPlayer(int32_t sessionPlayer);
+
+// ---- Reset for each game: the rounds' state of one game.
+void ResetBonusRoundsForGame();

@@ -1,0 +1,229 @@
+#include "bonus/gemdrop.h"
+
+#include "core/frameroutines.h"
+#include "core/gamestate.h"
+#include "core/pictures.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "engine/drawqueues.h"
+#include "engine/mathtables.h"
+#include "engine/random.h"
+#include "engine/scorepopups.h"
+#include "engine/screenflash.h"
+#include "platform/window.h"
+#include "playfield/bonuseffects.h"
+#include "playfield/collisions.h"
+#include "playfield/shipdraw.h"
+#include "sound/effects.h"
+#include "playfield/specialaliens.h"
+
+#include <algorithm>
+
+int g_dropGemCount = 0;
+float g_gemDropAllowance = 1.0f;
+float g_gemDropTime = 0.0f;
+int g_gemDropBannerOn = 0;
+Deadline g_gemDropBannerUntil = kDeadlineOff;
+Banner g_gemDropBanner{};
+
+namespace {
+
+constexpr int kGemWidth = 80;
+constexpr int kGemHeight = 51;
+constexpr int kGemFrames = 11;
+constexpr float kAllowanceStep = 0.002f;
+constexpr int64_t kPrizes[2][3] = {{50000, 100000, 500000}, {1000000, 5000000, 10000000}};
+
+int FirstFreeGem()
+{
+    for (int i = 0; i < kDropGems; ++i) {
+        if (g_dropGems[static_cast<size_t>(i)].active == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A new gem in the slot: a gem the allowance adds falls faster than one that
+// replaces a gem that fell out.
+void SpawnDropGem(int slot, bool replacement)
+{
+    DropGem& gem = g_dropGems[static_cast<size_t>(slot)];
+    gem.active = 1;
+    const int r = RandInt(0, 100);
+    gem.colourX = r <= 50 ? 0 : (r < 85 ? 80 : 160);
+    gem.frame = RandInt(0, kGemFrames);
+    gem.frameDelay = static_cast<float>(RandInt(1, 4));
+    gem.frameCountdown = gem.frameDelay;
+    gem.y = -60.0f;
+    gem.x = RandFloat(70.0f, static_cast<float>(kScreenWidth - 150));
+    gem.mask = g_hitMaskDiamantbig;
+    gem.maskWidth = kDiamantbigMaskWidth;
+    gem.maskHeight = kDiamantbigMaskHeight;
+    g_dropGemCount += 1;
+    gem.fallSpeed = replacement ? RandFloat(6.0f, 10.0f) : RandFloat(7.0f, 14.0f);
+}
+
+void EndGemDrop()
+{
+    const uint32_t now = g_nowMs;
+    g_flashActive = 1;
+    g_flashFrame = 0;
+    g_flashColour = 1;
+    SetInputLock();
+    CountRoundWaveDone(CurrentPlayer(), now);
+    ClearShotsInFlight();
+    ResetPlayfieldKeepEscortsUp();
+    ResetHurryTimer();
+    g_superGemDrop = 0;
+    g_gameState = GS_PLAYING;
+}
+
+}  // namespace
+
+int64_t DropGemPrize(int colour, bool super) { return kPrizes[super ? 1 : 0][std::clamp(colour, 0, 2)]; }
+
+void StartGemDrop()
+{
+    ResetPlayfieldKeepEscortsUp();
+    g_gemDropTime = kGemDropTime;
+    ClearShotsInFlight();
+    g_dropGemCount = 0;
+    g_gemDropAllowance = 1.0f;
+    for (DropGem& gem : g_dropGems) {
+        gem.active = 0;
+        gem.height = kGemHeight;
+        gem.width = kGemWidth;
+        gem.cellY = 0;
+        gem.colourX = RandInt(0, 3) * kGemWidth;
+        gem.frame = RandInt(0, kGemFrames);
+        gem.frameDelay = static_cast<float>(RandInt(3, 6));
+        gem.frameCountdown = gem.frameDelay;
+    }
+}
+
+void UpdateGemDropBanner()
+{
+    g_bannerDebrisKill = g_nowMs >= g_gemDropBannerUntil ? 1 : 0;
+    g_gemDropBannerOn = g_nowMs < g_gemDropBannerUntil ? 1 : 0;
+    if (g_gemDropBannerOn) {
+        ClearBanner(g_gemDropBanner);
+        AddBannerLine(g_gemDropBanner, -22, 0, "%s",
+                      g_superGemDrop ? "S U P E R   G E M   D R O P" : "G E M   D R O P");
+        AddBannerLine(g_gemDropBanner, 10, 0, "G E T   R E A D Y");
+    }
+}
+
+bool IsGemDropBannerShowing() { return g_gemDropBannerOn != 0; }
+
+void UpdateGemDrop()
+{
+    const float dt = g_gameSpeed;
+    g_gemDropAllowance += kAllowanceStep;
+    if (g_dropGemCount < TruncToInt(g_gemDropAllowance) && g_gemDropTime > 0.0f) {
+        const int slot = FirstFreeGem();
+        if (slot >= 0) {
+            SpawnDropGem(slot, false);
+        }
+    }
+    for (DropGem& gem : g_dropGems) {
+        if (gem.active == 0) {
+            continue;
+        }
+        gem.frameCountdown -= 1.0f;
+        if (gem.frameCountdown < 0.0f) {
+            gem.frameCountdown = gem.frameDelay;
+            gem.frame = gem.frame >= kGemFrames - 1 ? 0 : gem.frame + 1;
+        }
+        gem.y += dt * gem.fallSpeed;
+        if (gem.y > static_cast<float>(kScreenHeight + 5 + gem.height)) {
+            gem.active = 0;
+            g_dropGemCount -= 1;
+            while (g_dropGemCount < TruncToInt(g_gemDropAllowance)) {
+                const int slot = FirstFreeGem();
+                if (slot < 0) {
+                    break;
+                }
+                SpawnDropGem(slot, true);
+            }
+        }
+    }
+    g_gemDropTime -= dt;
+    if (g_gemDropTime < 0.0f) {
+        EndGemDrop();
+    }
+}
+
+void CatchDropGems(int player)
+{
+    if (player < 0 || player >= kPlayerSlots) {
+        return;
+    }
+    Player& p = g_players[static_cast<size_t>(player)];
+    float shipX = p.x;
+    if (DeadlineRunning(p.mirrorUntil) && Rand128() > 63) {
+        shipX = static_cast<float>(kScreenWidth - 40) - p.x;
+    }
+    SetShipCell(p);
+    MaskSide ship;
+    const int sx = TruncToInt(shipX);
+    const int sy = TruncToInt(p.y);
+    ship.box = IntRect{sx, sy, sx + kShipWidth, sy + kShipHeight};
+    ship.mask = p.shipMask;
+    ship.maskWidth = p.maskWidth;
+    ship.maskHeight = p.maskHeight;
+    ship.cell = IntRect{p.shipSrcRect[0], p.shipSrcRect[1], p.shipSrcRect[2], p.shipSrcRect[3]};
+    for (DropGem& gem : g_dropGems) {
+        if (gem.active == 0) {
+            continue;
+        }
+        MaskSide side;
+        const int gx = TruncToInt(gem.x);
+        const int gy = TruncToInt(gem.y);
+        side.box = IntRect{gx, gy, gx + gem.width, gy + gem.height};
+        if (!(side.box.x1 < ship.box.x2 && ship.box.x1 < side.box.x2 && side.box.y1 < ship.box.y2 &&
+              ship.box.y1 < side.box.y2)) {
+            continue;
+        }
+        side.mask = gem.mask;
+        side.maskWidth = gem.maskWidth;
+        side.maskHeight = gem.maskHeight;
+        side.cell = IntRect{gem.maskRect[0], gem.maskRect[1], gem.maskRect[2], gem.maskRect[3]};
+        if (!MasksOverlap(side, ship, g_settings.collisionMode)) {
+            continue;
+        }
+        gem.active = 0;
+        g_dropGemCount -= 1;
+        const float centre = static_cast<float>(ClampToScreenX(gx + gem.width / 2));
+        PlaySample(g_effectSamples[SFX_JINGLES], RandInt(30000, 45000), 255, PanForX(centre));
+        QueueSpeech(g_voiceSamples[VOICE_BONUS], 50, 0);
+        const int64_t prize = DropGemPrize(gem.colourX / kGemWidth, g_superGemDrop != 0);
+        p.score += prize * g_scoreMultiplier[static_cast<size_t>(player)];
+        SpawnScorePopup(gx + 20, gy + 20, prize, false);
+    }
+}
+
+void DrawDropGems()
+{
+    for (DropGem& gem : g_dropGems) {
+        if (gem.active == 0) {
+            continue;
+        }
+        gem.maskRect[0] = gem.colourX;
+        gem.maskRect[1] = gem.cellY;
+        gem.maskRect[2] = gem.colourX + kGemWidth;
+        gem.maskRect[3] = gem.cellY + kGemHeight;
+        gem.cellY = gem.frame * kGemHeight;
+        if (g_texDiamantbig) {
+            QueueBlitClipped(TruncToInt(gem.x), TruncToInt(gem.y), 0, g_texDiamantbig, gem.colourX, gem.cellY,
+                             kGemWidth, kGemHeight);
+        }
+    }
+}
+
+void DrawGemDropBanner()
+{
+    if (g_gemDropBannerOn && g_gemDropTime > 0.0f) {
+        DrawBanner(g_gemDropBanner, 20);
+    }
+}

@@ -1,0 +1,34 @@
+// The gem drop: a short bonus round in which big gems rain down and every
+// gem a ship touches pays points by its colour. A player's gem count reaching
+// a multiple of 100 opens it (in play, in the meteor storm or in the memory
+// station); at the 1,000th gem it is a super gem drop with higher prizes. The
+// ten gems sit in the play field (playfield/roundobjects.h), where the
+// autopilot looks for them.
+#pragma once
+
+#include "bonus/bonusrounds.h"
+#include "core/deadlines.h"
+#include "playfield/roundobjects.h"
+
+#include <cstdint>
+
+// ---- Kept for the whole program: StartGemDrop and the opener set them.
+extern int g_dropGemCount;
+extern float g_gemDropAllowance;  // gems allowed in play
+extern float g_gemDropTime;       // drop time left, frame-factor units
+extern int g_gemDropBannerOn;
+extern Deadline g_gemDropBannerUntil;
+extern Banner g_gemDropBanner;
+
+inline constexpr float kGemDropTime = 2680.0f;
+
+// The prize of a caught gem of colour 0..2 before the multiplier.
+int64_t DropGemPrize(int colour, bool super);
+
+void StartGemDrop();
+void UpdateGemDropBanner();
+bool IsGemDropBannerShowing();
+void UpdateGemDrop();
+void CatchDropGems(int player);
+void DrawDropGems();
+void DrawGemDropBanner();

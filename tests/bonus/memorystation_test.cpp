@@ -1,0 +1,285 @@
+// The memory station on a game state built in the test: the deal over a
+// sweep of seeds, the station's time, turning cards with FIRE (a joker first,
+// a mismatch then a pair), kill time, the result banner and the bonus, and
+// the prizes that need more than the table.
+#include "levelflow_fixture.h"
+
+#include "bonus/memorystation.h"
+#include "core/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using fixture::GameFlow;
+
+struct Station : GameFlow {
+    Player& P() { return g_players[0]; }
+    void SetUp() override
+    {
+        GameFlow::SetUp();
+        g_resetPlayfieldKeepEscortsFn = nullptr;
+        g_restoreShipAfterMeteorStormFn = nullptr;
+        g_leaveMouseModeFn = nullptr;
+        g_pauseGameFn = nullptr;
+        ResetMemoryStationForGame();
+    }
+    void Open()
+    {
+        P().memoryTries = 0;
+        g_memoryIntroUntil = kDeadlineOff;
+        DealMemoryBoard();
+        g_memoryVoiceStep = 11;
+        g_gameState = GS_MEMORY_STATION;
+    }
+    // A 4 x 4 board with the kinds given row by row.
+    void Lay(const int (&kinds)[16])
+    {
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                MemoryCard& card = g_memoryCards[static_cast<size_t>(c)][static_cast<size_t>(r)];
+                card.kind = kinds[r * 4 + c];
+                card.present = 1;
+                card.faceDown = 1;
+            }
+        }
+    }
+    // FIRE on card (c, r) for one frame, then released.
+    void Turn(int c, int r)
+    {
+        g_memoryCursorCol = c;
+        g_memoryCursorRow = r;
+        SetFire(true);
+        UpdateMemoryStation();
+        SetFire(false);
+    }
+    void SetFire(bool down) { keys[kDefaultKeyScancodes[g_settings.fireKey[0]]] = down; }
+    void Wait(uint32_t ms)
+    {
+        g_nowMs += ms;
+        UpdateMemoryStation();
+    }
+};
+
+TEST_F(Station, EveryDealHoldsAPairOnACentredBoardWithoutTheCursorKinds)
+{
+    for (int size = 4; size <= 8; ++size) {
+        for (int seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(std::to_string(size) + " seed " + std::to_string(seed));
+            SeedRandom(seed);
+            P().memoryColumns = size;
+            P().memoryRows = size;
+            P().medalCardWeight = seed % 2 ? 0 : 20;
+            Open();
+            EXPECT_FALSE(BoardHasNoPair());
+            EXPECT_EQ(g_memoryBoardX, kScreenWidth / 2 - 32 * size);
+            EXPECT_EQ(g_memoryBoardY, kScreenHeight / 2 - 32 * size);
+            for (int c = 0; c < 8; ++c) {
+                for (int r = 0; r < 8; ++r) {
+                    const MemoryCard& card = g_memoryCards[static_cast<size_t>(c)][static_cast<size_t>(r)];
+                    EXPECT_EQ(card.present, c < size && r < size ? 1 : 0);
+                    if (card.present) {
+                        EXPECT_TRUE(card.kind < 20 || card.kind > 22) << card.kind;
+                        if (P().medalCardWeight == 0) {
+                            EXPECT_NE(card.kind, kMemoryMedalKind);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Station, ABoardOutsideItsSizesIsHeldTo4To8)
+{
+    P().memoryColumns = 99;
+    P().memoryRows = -3;
+    Open();
+    EXPECT_EQ(P().memoryColumns, 8);
+    EXPECT_EQ(P().memoryRows, 4);
+}
+
+TEST_F(Station, TheTimeIsOneAndAHalfTimesThePowerSecondsUpTo300)
+{
+    EXPECT_EQ(MemoryStationSeconds(45), 67);
+    EXPECT_EQ(MemoryStationSeconds(250), 300);
+    P().powerSeconds = 45;
+    Open();
+    EXPECT_EQ(g_memoryDeadline, g_nowMs + 67000);
+}
+
+TEST_F(Station, AJokerAsFirstCardCosts15SecondsAndNoTry)
+{
+    Open();
+    Lay({1, 4, 4, 5, 5, 6, 6, 23, 23, 2, 2, 3, 3, 19, 19, 4});
+    const Deadline deadline = g_memoryDeadline;
+    Turn(0, 0);
+    Wait(351);
+    EXPECT_EQ(g_memoryDeadline, deadline - 15000);
+    EXPECT_EQ(P().memoryTries, 0);
+    EXPECT_EQ(g_memoryCards[0][0].present, 0);
+}
+
+// After a mismatch the next pair is found: the mismatch's pause ends once its
+// cards are turned back, so a first card then stays up.
+TEST_F(Station, AMismatchThenAPairFindsThePair)
+{
+    Open();
+    Lay({4, 5, 4, 5, 6, 6, 23, 23, 2, 2, 3, 3, 19, 19, 36, 36});
+    g_scoreMultiplier[0] = 1;
+    Turn(0, 0);  // 4
+    Turn(1, 0);  // 5: a mismatch
+    EXPECT_EQ(P().memoryTries, 1);
+    Wait(451);
+    EXPECT_EQ(g_memoryCards[0][0].faceDown, 1);
+    EXPECT_EQ(g_memoryCards[1][0].faceDown, 1);
+    EXPECT_EQ(g_memoryRevealUntil, kDeadlineOff);
+
+    const int64_t score = P().score;
+    Turn(0, 0);
+    g_nowMs += 16;
+    UpdateMemoryStation();
+    EXPECT_EQ(g_memoryCards[0][0].faceDown, 0) << "the first card stays up";
+    Turn(2, 0);  // the other 4
+    Wait(151);
+    EXPECT_EQ(g_memoryCards[0][0].present, 0);
+    EXPECT_EQ(g_memoryCards[2][0].present, 0);
+    EXPECT_EQ(P().score - score, 100);
+    EXPECT_EQ(P().memoryTries, 2);
+    EXPECT_EQ(MemoryPairsLeft(), 7);
+}
+
+TEST_F(Station, KillTimeAtOneSecondLeftPaysOnceAndTheTimeIsOut)
+{
+    Open();
+    P().score = 0;
+    g_memoryDeadline = g_nowMs + 1000;
+    keys[kDefaultKeyScancodes[g_settings.rocketKey[0]]] = true;
+    UpdateMemoryStation();
+    EXPECT_GT(P().score, 0);
+    EXPECT_LE(P().score, 1000);
+    EXPECT_EQ(P().score % 100, 0);
+    const int64_t paid = P().score;
+    g_nowMs += 16;
+    UpdateMemoryStation();
+    EXPECT_EQ(P().score, paid);
+    EXPECT_EQ(g_gameState, GS_PLAYING) << "the time is out, with no board bonus";
+}
+
+// The time running out while the result banner shows: the banner announced
+// the bonus, and the bonus is paid.
+TEST_F(Station, TheBoardBonusShownIsPaidAlsoWhenTheTimeRunsOutUnderTheBanner)
+{
+    Open();
+    Lay({4, 4, 0, 1, 11, 38, 2, 3, 5, 6, 7, 8, 9, 10, 12, 13});
+    g_scoreMultiplier[0] = 2;
+    P().memoryBonus = 25000;
+    Turn(0, 0);
+    Turn(1, 0);
+    Wait(151);
+    ASSERT_EQ(g_memoryAllFound, 1) << "no kind is left twice";
+    ASSERT_EQ(g_memoryBanner.count, 3);
+    EXPECT_STREQ(g_memoryBanner.lines[0].text, "C O N G R A T U L A T I O N S");
+    EXPECT_STREQ(g_memoryBanner.lines[1].text, "YOU FOUND ALL THE PAIRS");
+    EXPECT_STREQ(g_memoryBanner.lines[2].text, "25000 POINTS BONUS");
+    g_memoryDeadline = g_nowMs + 10;
+    const int64_t score = P().score;
+    g_nowMs += 1000;
+    FinishMemoryStation();
+    EXPECT_EQ(g_memoryResultOn, 1);
+    g_nowMs += 2100;
+    FinishMemoryStation();
+    EXPECT_EQ(g_gameState, GS_PLAYING);
+    EXPECT_EQ(P().score - score, 50000);
+    EXPECT_EQ(P().memoryBonus, 50000);
+}
+
+TEST_F(Station, TheMoneyDoublerDoublesBelow450000AndStopsAtTheCap)
+{
+    struct Case {
+        int32_t money;
+        int32_t cap;
+        int32_t moneyAfter;
+        int64_t points;
+        bool malfunction;
+    };
+    const Case cases[] = {
+        {1000, 100000, 2000, 0, false},
+        {60000, 100000, 100000, 2 * 100000 * 3, false},
+        {449999, 999990, 899998, 0, false},
+        {450000, 999990, 450000, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.money);
+        Open();
+        Lay({7, 7, 0, 1, 11, 38, 0, 1, 11, 38, 12, 13, 14, 15, 16, 17});
+        g_scoreMultiplier[0] = 3;
+        P().money = c.money;
+        P().maxMoney = c.cap;
+        P().score = 0;
+        g_centreMessage[0] = '\0';
+        Turn(0, 0);
+        Turn(1, 0);
+        Wait(151);
+        EXPECT_EQ(P().money, c.moneyAfter);
+        EXPECT_EQ(P().score, c.points);
+        EXPECT_EQ(std::string(g_centreMessage) == "MONEY DOUBLER MALFUNCTION", c.malfunction);
+    }
+}
+
+TEST_F(Station, AnExtraLifeBecomesArmourThenPoints)
+{
+    Open();
+    SetLifeCount(P(), 5);
+    SetArmourCount(P(), 1);
+    for (int round = 0; round < 2; ++round) {
+        Lay({12, 12, 0, 1, 11, 38, 0, 1, 11, 38, 13, 14, 15, 16, 17, 18});
+        P().score = 0;
+        Turn(0, 0);
+        Turn(1, 0);
+        Wait(151);
+    }
+    EXPECT_EQ(LifeCount(P()), 5);
+    EXPECT_EQ(ArmourCount(P()), 2);
+    EXPECT_EQ(P().score, 1000000 * g_scoreMultiplier[0]) << "at 5 lives and 2 armour";
+}
+
+TEST_F(Station, TheFifthLetterPaysTheFullSet)
+{
+    Open();
+    SetLifeCount(P(), 3);
+    P().hasLetterE = P().hasLetterX = P().hasLetterT = P().hasLetterR = 1;
+    P().hasLetterA = 0;
+    Lay({35, 35, 0, 1, 11, 38, 0, 1, 11, 38, 13, 14, 15, 16, 17, 18});
+    Turn(0, 0);
+    Turn(1, 0);
+    Wait(151);
+    EXPECT_EQ(LifeCount(P()), 4);
+    EXPECT_EQ(P().hasLetterE + P().hasLetterX + P().hasLetterT + P().hasLetterR + P().hasLetterA, 0);
+}
+
+TEST_F(Station, TheTenthMedalRaisesTheCreditCapAndNoMoreMedalsAreDealt)
+{
+    Open();
+    P().medals = 9;
+    P().medalCardWeight = 25;
+    Lay({38, 4, 4, 5, 5, 6, 6, 23, 23, 2, 2, 3, 3, 19, 19, 36});
+    Turn(0, 0);
+    Wait(451);
+    EXPECT_EQ(P().medals, 10);
+    EXPECT_EQ(P().maxMoney, 999990);
+    EXPECT_EQ(P().medalCardWeight, 0);
+    for (int seed = 1; seed <= 20; ++seed) {
+        SeedRandom(seed);
+        Open();
+        for (const auto& column : g_memoryCards) {
+            for (const MemoryCard& card : column) {
+                EXPECT_TRUE(!card.present || card.kind != kMemoryMedalKind);
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+// The meteor storm on a game state built in the test: the end bonus by
+// speed percentage, the points of a flying frame, the spoken countdown, the
+// pass-sound volumes and the ship against the storm's objects. The ship has
+// no hit mask here, so the boxes alone decide a touch.
+#include "levelflow_fixture.h"
+#include "ship_fixture.h"
+
+#include "bonus/gemdrop.h"
+#include "bonus/meteorstorm.h"
+#include "engine/scorepopups.h"
+#include "game/pauseddeadlines.h"
+#include "playfield/control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using fixture::GameFlow;
+
+struct Storm : GameFlow {
+    Player& P() { return g_players[0]; }
+    void SetUp() override
+    {
+        GameFlow::SetUp();
+        BuildMeteorValues();
+        g_resetPlayfieldKeepEscortsFn = nullptr;
+        g_restoreShipAfterMeteorStormFn = nullptr;
+        g_leaveMouseModeFn = nullptr;
+        P().x = 380.0f;
+        P().y = 500.0f;
+        P().stormLength = 30000;
+        OpenStorm();
+    }
+    // As the item opens it.
+    void OpenStorm()
+    {
+        g_stormObjectTarget = 4.0f;
+        StartMeteorStorm();
+        g_stormBannerUntil = g_nowMs + 3000;
+        g_gameState = GS_METEOR_STORM;
+        P().stormResult = 0;
+    }
+    void AfterCountdown() { g_nowMs = g_stormStartMs + 1; }
+    // An object of the kind at the ship's place in the slot.
+    StormObject& PutAtShip(int slot, int kind, int cellX = 0)
+    {
+        StormObject& o = g_stormObjects[static_cast<size_t>(slot)];
+        o = StormObject{};
+        o.active = 1;
+        o.kind = kind;
+        o.cellX = cellX;
+        o.width = 40;
+        o.height = 30;
+        o.x = P().x;
+        o.y = P().y;
+        return o;
+    }
+};
+
+struct EndCase {
+    float percent;
+    bool braked;
+    bool drunk;
+    int64_t points;
+    int32_t credits;
+    uint32_t bannerMs;
+    const char* title;
+    const char* amount;
+};
+
+TEST(StormEndBonus, TheRowFollowsThePercentageTheBrakeAndTheDrink)
+{
+    const EndCase cases[] = {
+        {100.0f, false, false, 10000000, 25000, 10000, "MEGA METEORSTORM BONUS",
+         "10.000.000 POINTS  AND  25.000 CREDITS"},
+        {100.0f, true, false, 5000000, 5000, 8000, "EXTREME METEORSTORM BONUS", "5.000.000 POINTS  AND  5.000 CREDITS"},
+        {99.5f, false, false, 5000000, 5000, 8000, "EXTREME METEORSTORM BONUS", "5.000.000 POINTS  AND  5.000 CREDITS"},
+        {95.0f, false, false, 1000000, 1000, 3000, "SUPER METEORSTORM BONUS", "1.000.000 POINTS  AND  1.000 CREDITS"},
+        {89.0f, false, false, 1000000, 0, 3000, "EXTRA METEORSTORM BONUS", "1.000.000 POINTS"},
+        {100.0f, false, true, 20000000, 50000, 10000, "DRUNK MEGA METEORSTORM BONUS",
+         "20.000.000 POINTS  AND  50.000 CREDITS"},
+        {100.0f, true, true, 10000000, 10000, 8000, "DRUNK EXTREME METEORSTORM BONUS",
+         "10.000.000 POINTS  AND  10.000 CREDITS"},
+        {99.5f, false, true, 10000000, 10000, 8000, "DRUNK EXTREME METEORSTORM BONUS",
+         "10.000.000 POINTS  AND  10.000 CREDITS"},
+        {95.0f, false, true, 5000000, 5000, 8000, "DRUNK SUPER METEORSTORM BONUS",
+         "5.000.000 POINTS  AND  5.000 CREDITS"},
+        {89.0f, false, true, 2000000, 0, 3000, "DRUNK EXTRA METEORSTORM BONUS", "2.000.000 POINTS"},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.percent) + (c.braked ? " braked" : "") + (c.drunk ? " drunk" : ""));
+        const StormEndBonus bonus = StormEndBonusFor(c.percent, c.braked, c.drunk);
+        EXPECT_EQ(bonus.points, c.points);
+        EXPECT_EQ(bonus.credits, c.credits);
+        EXPECT_EQ(bonus.bannerMs, c.bannerMs);
+        EXPECT_STREQ(bonus.title, c.title);
+        EXPECT_STREQ(bonus.amount, c.amount);
+    }
+}
+
+// The last frame of a storm flown at top speed with the multiplier 3: the
+// frame's points and the bonus, both multiplied, and the banner's lines.
+TEST_F(Storm, AFinishedStormPaysItsRowTimesTheMultiplierAndSaysSo)
+{
+    for (const bool drunk : {false, true}) {
+        SCOPED_TRACE(drunk);
+        OpenStorm();
+        AfterCountdown();
+        g_scoreMultiplier[0] = 3;
+        P().drunkUntil = drunk ? g_nowMs + 60000 : kDeadlineOff;
+        P().money = 0;
+        P().maxMoney = 100000;
+        P().score = 0;
+        g_stormSpeed = 15.0f;
+        g_stormFastFrames = 50;
+        g_stormDistance = 5.0f;  // one frame left
+        const int length = P().stormLength;
+        UpdateMeteorStorm();
+        ASSERT_EQ(g_gameState, GS_METEOR_STORM_END);
+        const int64_t bonus = drunk ? 20000000 : 10000000;
+        EXPECT_EQ(P().score, 510 * 3 + bonus * 3);
+        EXPECT_EQ(P().stormResult, P().score);
+        EXPECT_EQ(P().money, drunk ? 50000 : 25000);
+        EXPECT_EQ(P().stormLength, length + 134);
+        EXPECT_EQ(g_stormBannerUntil, g_nowMs + 10000);
+        EXPECT_FLOAT_EQ(g_stormDistance, 0.0f);
+        ASSERT_EQ(g_stormBanner.count, 4);
+        EXPECT_STREQ(g_stormBanner.lines[0].text, drunk ? "DRUNK MEGA METEORSTORM BONUS" : "MEGA METEORSTORM BONUS");
+        EXPECT_EQ(std::string(g_stormBanner.lines[2].text), "METEOR BONUS  " + std::to_string(P().score) + " POINTS");
+        EXPECT_STREQ(g_stormBanner.lines[3].text, "SPEED PERCENTAGE  100");
+    }
+}
+
+TEST_F(Storm, AFlyingFrameScoresByTheSpeedAndTheMultiplier)
+{
+    struct Case {
+        float speed;
+        float maxSpeed;
+        int64_t multiplier;
+        int64_t points;
+    };
+    // A top speed of 0 counts as 15.
+    const Case cases[] = {{15.0f, 15.0f, 1, 510},
+                          {15.0f, 15.0f, 5, 2550},
+                          {0.0f, 15.0f, 1, 10},
+                          {0.0f, 15.0f, 2, 20},
+                          {15.0f, 0.0f, 1, 510}};
+    AfterCountdown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        g_stormSpeed = c.speed;
+        g_stormMaxSpeed = c.maxSpeed;
+        g_scoreMultiplier[0] = c.multiplier;
+        g_stormDistance = 10000.0f;
+        const int64_t before = P().score;
+        UpdateMeteorStorm();
+        EXPECT_EQ(P().score - before, c.points);
+    }
+}
+
+TEST_F(Storm, TheCountdownSpeaksEachNumberOnceAlsoOverTwoThresholdsAndAPause)
+{
+    const uint32_t start = g_stormStartMs;
+    g_nowMs = start - 2500;
+    UpdateMeteorStorm();
+    EXPECT_EQ(g_stormCountdown, 3);
+    g_nowMs = start - 1999;
+    UpdateMeteorStorm();
+    EXPECT_EQ(g_stormCountdown, 2) << "three, two seconds before the start";
+
+    // A ten-second pause: the start moves with it, and nothing is said early.
+    MovePausedDeadlines(10000);
+    g_nowMs += 10000;
+    EXPECT_EQ(g_stormStartMs, start + 10000);
+    UpdateMeteorStorm();
+    EXPECT_EQ(g_stormCountdown, 2);
+    // One frame past both thresholds says two and one.
+    g_nowMs = g_stormStartMs - 5;
+    UpdateMeteorStorm();
+    EXPECT_EQ(g_stormCountdown, 0);
+    const int64_t before = P().score;
+    g_nowMs = g_stormStartMs + 500;
+    UpdateMeteorStorm();
+    EXPECT_EQ(g_stormCountdown, 0);
+    EXPECT_GT(P().score, before) << "the flight scores once the countdown is over";
+}
+
+TEST_F(Storm, NothingMovesOrScoresBeforeTheCountdownEnds)
+{
+    g_stormSpeed = 15.0f;
+    StormObject& o = PutAtShip(3, STORM_METEOR);
+    o.y = -300.0f;
+    g_nowMs = g_stormStartMs - 100;
+    UpdateMeteorStorm();
+    EXPECT_EQ(P().score, 0);
+    EXPECT_FLOAT_EQ(o.y, -300.0f);
+    EXPECT_FLOAT_EQ(g_stormDistance, 30000.0f);
+}
+
+TEST(MeteorValues, ThePassVolumeFollowsTheShapesArea)
+{
+    BuildMeteorValues();
+    EXPECT_EQ(g_meteorWhooshVolumes[9], 255) << "the largest shape";
+    EXPECT_EQ(g_meteorWhooshVolumes[40], 13) << "32 x 16";
+    for (int v : g_meteorWhooshVolumes) {
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, 255);
+    }
+}
+
+TEST_F(Storm, AMeteorHitEndsTheStormAndACoinTouchedInTheSameFrameDoesNotPay)
+{
+    AfterCountdown();
+    P().money = 0;
+    P().maxMoney = 100000;
+    P().stormResult = 777;
+    PutAtShip(0, STORM_METEOR);
+    PutAtShip(1, STORM_COIN, 0);
+    const int length = P().stormLength;
+    CheckMeteorStormCollisions();
+    EXPECT_EQ(g_gameState, GS_METEOR_STORM_END);
+    EXPECT_FLOAT_EQ(g_stormDistance, 1.0f);
+    EXPECT_EQ(P().money, 0) << "the storm was over before the coin";
+    EXPECT_EQ(g_stormObjects[1].active, 1);
+    EXPECT_EQ(P().stormLength, length);
+    EXPECT_EQ(g_stormBannerUntil, g_nowMs + 3000);
+    ASSERT_EQ(g_stormBanner.count, 3);
+    EXPECT_STREQ(g_stormBanner.lines[0].text, "METEORSTORM BONUS");
+    EXPECT_STREQ(g_stormBanner.lines[1].text, "777 POINTS");
+    EXPECT_STREQ(g_stormBanner.lines[2].text, "SPEED PERCENTAGE  0");
+}
+
+TEST_F(Storm, CreditCoinsStopAtTheCapAndPointCoinsDoNot)
+{
+    AfterCountdown();
+    g_scoreMultiplier[0] = 2;
+    struct Case {
+        int index;
+        int32_t money;
+        int64_t points;
+    };
+    const Case cases[] = {{0, 50, 0}, {1, 100, 0}, {2, 250, 0}, {3, 0, 2000}, {4, 0, 10000}, {5, 0, 20000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        P().money = 1000;
+        P().maxMoney = 1100;
+        const int64_t score = P().score;
+        PutAtShip(0, STORM_COIN, 64 * c.index);
+        CheckMeteorStormCollisions();
+        EXPECT_EQ(P().money, std::min(1000 + c.money, 1100));
+        EXPECT_EQ(P().score - score, c.points);
+        EXPECT_EQ(g_stormObjects[0].active, 0);
+    }
+    P().money = 1100;
+    PutAtShip(0, STORM_COIN, 0);
+    CheckMeteorStormCollisions();
+    EXPECT_EQ(P().money, 1100);
+}
+
+TEST_F(Storm, InAutoplayATouchEndsTheStormOnlyOnADrawOf992OrMore)
+{
+    AfterCountdown();
+    g_autoplay = 1;
+    int ended = 0;
+    int ignored = 0;
+    for (int seed = 1; seed <= 400; ++seed) {
+        OpenStorm();
+        AfterCountdown();
+        PutAtShip(0, STORM_METEOR);
+        SeedRandom(seed);
+        const fixture::RandomState before = fixture::RandomState::Now();
+        const int draw = RandInt(0, 1000);
+        before.Restore();
+        CheckMeteorStormCollisions();
+        EXPECT_EQ(g_gameState == GS_METEOR_STORM_END, draw >= 992) << seed;
+        (g_gameState == GS_METEOR_STORM_END ? ended : ignored) += 1;
+    }
+    EXPECT_GT(ended, 0);
+    EXPECT_GT(ignored, ended);
+    g_autoplay = 0;
+}
+
+// The gem count as the pickups keep it: each step one gem, a count of a
+// multiple of 100 opens the gem drop.
+void AddGemStepsOpeningDrops(int steps)
+{
+    Player& p = CurrentPlayer();
+    for (int i = 0; i < steps; ++i) {
+        const int count = AddGem(p);
+        if (count % 100 == 0) {
+            StartGemDrop();
+            g_gemDropBannerUntil = g_nowMs + 4000;
+            g_gameState = GS_GEM_DROP;
+        }
+    }
+}
+
+TEST_F(Storm, AGemPassing100OpensTheGemDropFromInsideTheStorm)
+{
+    AfterCountdown();
+    g_callAddGemSteps = AddGemStepsOpeningDrops;
+    static int restored = 0;
+    g_restoreShipAfterMeteorStormFn = [] { ++restored; };
+    g_scoreMultiplier[0] = 2;
+    P().money = 0;
+    P().maxMoney = 100000;
+
+    SetGemCount(P(), 10);
+    PutAtShip(0, STORM_GEM, 160);
+    CheckMeteorStormCollisions();
+    EXPECT_EQ(GemCount(P()), 15);
+    EXPECT_EQ(P().score, 20000);
+    EXPECT_EQ(g_gameState, GS_METEOR_STORM);
+    EXPECT_EQ(g_scorePopups[0].points, 10000) << "the pop-up shows the gem's own points";
+
+    SetGemCount(P(), 97);
+    PutAtShip(0, STORM_GEM, 0);
+    PutAtShip(1, STORM_COIN, 0);
+    CheckMeteorStormCollisions();
+    EXPECT_EQ(g_gameState, GS_GEM_DROP);
+    EXPECT_EQ(GemCount(P()), 102);
+    EXPECT_EQ(restored, 1) << "the warp values saved for the storm come back";
+    EXPECT_EQ(g_stormHudReady, 0);
+    EXPECT_EQ(P().money, 0) << "the gem drop began before the coin";
+    g_callAddGemSteps = nullptr;
+}
+
+}  // namespace
