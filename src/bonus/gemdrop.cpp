@@ -14,8 +14,8 @@
 #include "playfield/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/shipdraw.h"
-#include "sound/effects.h"
 #include "playfield/specialaliens.h"
+#include "sound/effects.h"
 
 #include <algorithm>
 
@@ -29,6 +29,7 @@ Banner g_gemDropBanner{};
 namespace {
 
 constexpr int kGemWidth = 80;
+constexpr uint32_t kGemDropBannerMs = 4000;
 constexpr int kGemHeight = 51;
 constexpr int kGemFrames = 11;
 constexpr float kAllowanceStep = 0.002f;
@@ -227,3 +228,11 @@ void DrawGemDropBanner()
         DrawBanner(g_gemDropBanner, 20);
     }
 }
+
+// Opened by the hundredth gem: the drop, its banner's time and the pointer
+// leaving play.
+void (*g_openGemDropFn)() = [] {
+    StartGemDrop();
+    g_gemDropBannerUntil = g_nowMs + kGemDropBannerMs;
+    LeaveMouseMode();
+};

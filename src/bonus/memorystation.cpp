@@ -15,10 +15,11 @@
 #include "persist/profilestats.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
-#include "sound/effects.h"
 #include "playfield/specialaliens.h"
+#include "sound/effects.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,6 +65,8 @@ constexpr int kCard = 64;
 constexpr int kPlacements = 2000;
 constexpr int kMaxSeconds = 300;
 constexpr uint32_t kResultMs = 3000;
+constexpr uint32_t kIntroMs = 3000;
+constexpr int kFirstVoiceStep = 11;
 constexpr uint32_t kMismatchMs = 450;
 constexpr uint32_t kMatchMs = 150;
 constexpr uint32_t kAutoplayRevealMs = 5;
@@ -826,3 +829,12 @@ void DrawMemoryBanners()
         DrawBanner(g_memoryBanner, 50);
     }
 }
+
+// Opened by the station item: the intro banner's time, the deal, the
+// pointer leaving play and the first voice step.
+void (*g_openMemoryStationFn)() = [] {
+    g_memoryIntroUntil = g_nowMs + kIntroMs;
+    DealMemoryBoard();
+    LeaveMouseMode();
+    g_memoryVoiceStep = kFirstVoiceStep;
+};

@@ -19,11 +19,12 @@
 #include "persist/profilestats.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "playfield/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/shipdraw.h"
-#include "sound/effects.h"
 #include "playfield/specialaliens.h"
+#include "sound/effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,8 @@ static_assert(kMeteorShapeCount == 45);
 
 constexpr uint32_t kCountdownMs = 4000;
 constexpr uint32_t kHitBannerMs = 3000;
+constexpr uint32_t kStartBannerMs = 3000;
+constexpr float kStartObjectTarget = 4.0f;
 constexpr int kStormLengthStep = 134;
 constexpr float kSlowShare = 2.0f / 7.0f;
 constexpr float kMeterArmedSlideSpeed = 35.0f;
@@ -661,3 +664,11 @@ void DrawMeteorStormTexts()
     }
     DrawBanner(g_stormBanner, 50);
 }
+
+// Opened by the storm item: the object target before the start, and the
+// start banner's time.
+void (*g_openMeteorStormFn)() = [] {
+    g_stormObjectTarget = kStartObjectTarget;
+    StartMeteorStorm();
+    g_stormBannerUntil = g_nowMs + kStartBannerMs;
+};

@@ -6,38 +6,11 @@
 // ---- Update routines named in the state tables
 void (*g_callHandleOptionHotkeys)() = nullptr;
 void (*g_callUpdateTitleMenu)() = nullptr;
-void (*g_callUpdateMeteorStormBanner)() = nullptr;
-void (*g_callUpdateMeteorStorm)() = nullptr;
-void (*g_callCheckMeteorStormCollisions)() = nullptr;
-void (*g_callUpdateMemoryIntroBanner)() = nullptr;
-void (*g_callFinishMemoryStation)() = nullptr;
-void (*g_callUpdateMemoryStation)() = nullptr;
-void (*g_callUpdateGemDropBanner)() = nullptr;
-void (*g_callUpdateGemDrop)() = nullptr;
-void (*g_callRunGameOver)() = nullptr;
-void (*g_callCheckWarpMalfunction)() = nullptr;
-void (*g_callUpdatePromotionWait)() = nullptr;
-
-// ---- Leaf routines of the frame driver's own rules
 
 // ---- Screen routines chosen per state
-void (*g_callDrawMeteorStormFrame)() = nullptr;
-void (*g_callDrawMemoryStationFrame)() = nullptr;
-void (*g_callDrawMeteorStormEndFrame)() = nullptr;
-void (*g_callDrawGemDropFrame)() = nullptr;
-void (*g_callDrawGameFrame)() = nullptr;
-void (*g_callRunShopScreen)() = nullptr;
-void (*g_callDrawAfterShopFrame)() = nullptr;
-void (*g_callRunHiscoreEntryScreen)() = nullptr;
 void (*g_callRunInputConfigScreen)() = nullptr;
 
-// ---- Layers of the play-field screens
-void (*g_callDrawPickups)() = nullptr;
-void (*g_callDrawPauseRays)() = nullptr;
-void (*g_callDrawPromotionScreen)() = nullptr;
-
 // ---- Game flow
-void (*g_callCatchDropGems)(int player) = nullptr;
 void (*g_callPlayEnding)() = nullptr;
 void (*g_callReturnToTitle)() = nullptr;
 
@@ -65,6 +38,7 @@ void (*g_callAddProfileHits)(int n, int64_t hits) = nullptr;
 
 // ---- The shop's calls
 void (*g_callDrawWorldBehindShop)() = nullptr;
+void (*g_callDrawPauseRays)() = nullptr;
 void (*g_callPlayPromotionFanfare)() = nullptr;
 bool (*g_callSaveGame)(int profile) = nullptr;
 void (*g_callWriteHiscoreFile)() = nullptr;
@@ -80,8 +54,6 @@ void (*g_callNormalizeProfileBonusLevelStats)(int n) = nullptr;
 void (*g_callAdvanceProfileShieldStage)(int n) = nullptr;
 int (*g_callGetProfileRanksAvailable)(int n) = nullptr;
 void (*g_callSetProfileRanksAvailable)(int n, int count) = nullptr;
-void (*g_callEndGame)() = nullptr;
-void (*g_callArmPauseRays)() = nullptr;
 
 // ---- The bonus rounds' calls out
 void (*g_callAddGemSteps)(int steps) = nullptr;
@@ -89,21 +61,15 @@ void (*g_callAwardProfileShield)(int profile, int bit) = nullptr;
 void (*g_callSetProfileHighCreditCap)(int profile) = nullptr;
 void (*g_callOpenQuitGameDialog)() = nullptr;
 
-// ---- Windows
-void (*g_callCloseAllGuiWindows)() = nullptr;
-
 // ---- Pause frame
 void (*g_callRunPausedQuitDialogs)() = nullptr;
 void (*g_callRunPausedProfileWindow)() = nullptr;
 
+// ---- Windows
+void (*g_callCloseAllGuiWindows)() = nullptr;
+
 // ---- Queries
 bool (*g_callTextFieldHasFocus)() = nullptr;
 bool (*g_callPauseWindowOpen)() = nullptr;
-bool (*g_callIsMemoryBannerShowing)() = nullptr;
-bool (*g_callIsGemDropBannerShowing)() = nullptr;
 
 // ---- Bonus rounds, profile store and title, entered from the bonus effects
-void (*g_callStartMeteorStorm)() = nullptr;
-void (*g_callStartGemDrop)() = nullptr;
-void (*g_callDealMemoryBoard)() = nullptr;
-bool (*g_callAnyPickupVisible)() = nullptr;

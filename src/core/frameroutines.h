@@ -15,40 +15,8 @@
 // ---- Update routines named in the state tables
 extern void (*g_callHandleOptionHotkeys)();
 extern void (*g_callUpdateTitleMenu)();
-extern void (*g_callUpdateMeteorStormBanner)();
-extern void (*g_callUpdateMeteorStorm)();
-extern void (*g_callCheckMeteorStormCollisions)();
-extern void (*g_callUpdateMemoryIntroBanner)();
-extern void (*g_callFinishMemoryStation)();
-extern void (*g_callUpdateMemoryStation)();
-extern void (*g_callUpdateGemDropBanner)();
-extern void (*g_callUpdateGemDrop)();
-extern void (*g_callRunGameOver)();
-extern void (*g_callCheckWarpMalfunction)();
-extern void (*g_callUpdatePromotionWait)();
-
-// ---- Leaf routines of the frame driver's own rules
-
-// ---- Screen routines chosen per state
-extern void (*g_callDrawMeteorStormFrame)();
-extern void (*g_callDrawMemoryStationFrame)();
-extern void (*g_callDrawMeteorStormEndFrame)();
-extern void (*g_callDrawGemDropFrame)();
-extern void (*g_callDrawGameFrame)();
-extern void (*g_callRunShopScreen)();
-extern void (*g_callDrawAfterShopFrame)();
-extern void (*g_callRunHiscoreEntryScreen)();
 extern void (*g_callRunInputConfigScreen)();
 
-// ---- Layers of the play-field screens
-extern void (*g_callDrawPickups)();
-// The two fans of pause rays, drawn by every screen while paused.
-extern void (*g_callDrawPauseRays)();
-// The promoted player's new rank, after the shop.
-extern void (*g_callDrawPromotionScreen)();
-
-// ---- Game flow
-extern void (*g_callCatchDropGems)(int player);
 // The ending's own loop; returns when the player leaves it.
 extern void (*g_callPlayEnding)();
 // Back to the title from a game (the demo's end).
@@ -82,6 +50,7 @@ extern void (*g_callAddProfileHits)(int n, int64_t hits);
 // ---- The shop's calls
 // The play field behind the shop panel.
 extern void (*g_callDrawWorldBehindShop)();
+extern void (*g_callDrawPauseRays)();
 // Music and the spoken rank of g_session.promotedPlayer.
 extern void (*g_callPlayPromotionFanfare)();
 // Saves the profile's game; false when the file was not written (the save is
@@ -102,9 +71,6 @@ extern void (*g_callNormalizeProfileBonusLevelStats)(int n);
 extern void (*g_callAdvanceProfileShieldStage)(int n);
 extern int (*g_callGetProfileRanksAvailable)(int n);
 extern void (*g_callSetProfileRanksAvailable)(int n, int count);
-extern void (*g_callEndGame)();
-// The two fans of pause rays ("pause4.tga") in the burst sprites.
-extern void (*g_callArmPauseRays)();
 
 // ---- The bonus rounds' calls out
 // Adds gem steps to the current player's gem count; a step that makes it a
@@ -114,11 +80,6 @@ extern void (*g_callAwardProfileShield)(int profile, int bit);
 extern void (*g_callSetProfileHighCreditCap)(int profile);
 // The "QUIT GAME?" window over a paused game.
 extern void (*g_callOpenQuitGameDialog)();
-// The pause rays over a paused bonus round.
-
-// ---- Windows
-// Closes every open window (log-out, a new game).
-extern void (*g_callCloseAllGuiWindows)();
 
 // ---- Pause frame
 // The open "QUIT TO WINDOWS?" and "QUIT GAME?" windows: mouse focus, ESC or
@@ -128,19 +89,12 @@ extern void (*g_callRunPausedQuitDialogs)();
 // control closing it.
 extern void (*g_callRunPausedProfileWindow)();
 
+// ---- Windows
+// Closes every open window (log-out, a new game).
+extern void (*g_callCloseAllGuiWindows)();
+
 // ---- Queries
 // A text field of a window has the keyboard focus.
 extern bool (*g_callTextFieldHasFocus)();
 // The "QUIT TO WINDOWS?", "QUIT GAME?" or profile window is open.
 extern bool (*g_callPauseWindowOpen)();
-// The memory station's intro or result banner shows.
-extern bool (*g_callIsMemoryBannerShowing)();
-extern bool (*g_callIsGemDropBannerShowing)();
-
-// ---- Bonus rounds, profile store and title, entered from the bonus effects
-// of the play field.
-extern void (*g_callStartMeteorStorm)();
-extern void (*g_callStartGemDrop)();
-extern void (*g_callDealMemoryBoard)();
-// A pickup is still on the play field (a pending warp waits for it).
-extern bool (*g_callAnyPickupVisible)();

@@ -17,8 +17,10 @@
 #include "game/levelflow.h"
 #include "game/levelstart.h"
 #include "game/messages.h"
+#include "game/pauserays.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "playfield/pickups.h"
 
 // The rounds call these game routines upwards.
 void (*g_resetPlayfieldKeepEscortsFn)() = ResetPlayfieldKeepEscorts;
@@ -42,7 +44,7 @@ void CallIfSet(Fn* fn)
 void DrawPauseRaysWhenPaused()
 {
     if (g_gameState == GS_PAUSED) {
-        CallIfSet(g_callDrawPauseRays);
+        DrawPauseRays();
     }
 }
 
@@ -63,7 +65,7 @@ void DrawStormFrame(bool ended)
     DrawFireworksWhenLive();
     if (!ended) {
         DrawStormObjects();
-        CallIfSet(g_callDrawPickups);
+        DrawPickups();
     }
     CallIfSet(g_drawShipsFn);
     if (!ended) {

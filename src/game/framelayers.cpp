@@ -1,5 +1,6 @@
 #include "game/framelayers.h"
 
+#include "bonus/promotion.h"
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "engine/backdrop.h"
@@ -9,9 +10,11 @@
 #include "engine/screenflash.h"
 #include "game/hud.h"
 #include "game/messages.h"
+#include "game/pauserays.h"
 #include "playfield/aliendraw.h"
 #include "playfield/levelfiles.h"
 #include "playfield/levelformat.h"
+#include "playfield/pickups.h"
 #include "playfield/playershots.h"
 
 int g_colourCycle2 = 0;
@@ -45,11 +48,6 @@ void CallHook()
         Hook();
     }
 }
-template <auto& Hook>
-bool HookSet()
-{
-    return Hook != nullptr;
-}
 
 bool Paused() { return g_gameState == GS_PAUSED; }
 bool NotPaused() { return g_gameState != GS_PAUSED; }
@@ -63,10 +61,6 @@ void DrawSparksInClip() { DrawSparks(g_clipRect.left, g_clipRect.right, g_clipRe
     FrameStep { #routine, routine, nullptr, nullptr, nullptr }
 #define STEP_UNLESS(routine, query) \
     FrameStep { #routine, routine, query, nullptr, nullptr }
-#define HOOKED(routine) \
-    FrameStep { #routine, CallHook < g_call##routine>, nullptr, HookSet < g_call##routine>, nullptr }
-#define HOOKED_UNLESS(routine, query) \
-    FrameStep { #routine, CallHook < g_call##routine>, query, HookSet < g_call##routine>, nullptr }
 #define HOOK(hook) \
     FrameStep { #hook, CallHook < hook>, nullptr, nullptr, nullptr }
 #define OWN(name, routine) \
@@ -80,7 +74,7 @@ FrameStep kGameFrameLayers[] = {
     OWN("DrawSparks", DrawSparksInClip),
     HOOK(g_drawStarsFn),
     STEP_UNLESS(DrawFireworks, NoFireworks),
-    HOOKED(DrawPickups),
+    STEP(DrawPickups),
     STEP(DrawAliens),
     STEP(DrawParticles),
     HOOK(g_drawAlienShotsFn),
@@ -93,7 +87,7 @@ FrameStep kGameFrameLayers[] = {
     STEP(DrawScreenFlash),
     STEP_UNLESS(DrawBossBar, NotBossLevel),
     HOOK(g_drawBordersFn),
-    HOOKED_UNLESS(DrawPauseRays, NotPaused),
+    STEP_UNLESS(DrawPauseRays, NotPaused),
     HOOK(g_hudTopLineFn),
 };
 
@@ -110,8 +104,8 @@ FrameStep kAfterShopFrameLayers[] = {
     STEP(DrawTimedMessages),
     STEP(DrawDebris),
     STEP(DrawScreenFlash),
-    HOOKED_UNLESS(DrawPromotionScreen, Paused),
-    HOOKED_UNLESS(DrawPauseRays, NotPaused),
+    STEP_UNLESS(DrawPromotionScreen, Paused),
+    STEP_UNLESS(DrawPauseRays, NotPaused),
     HOOK(g_drawBordersFn),
     HOOK(g_hudTopLineFn),
 };
@@ -124,8 +118,6 @@ FrameStep kWorldBehindShopLayers[] = {
 
 #undef STEP
 #undef STEP_UNLESS
-#undef HOOKED
-#undef HOOKED_UNLESS
 #undef HOOK
 #undef OWN
 

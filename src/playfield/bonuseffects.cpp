@@ -607,7 +607,7 @@ void MemoryStation(Player& p)
     }
     // A bonus round that is not built yet is not entered: its state would
     // have nothing to run it.
-    if (g_bonusResultsUntil != kDeadlineOff || !g_callDealMemoryBoard) {
+    if (g_bonusResultsUntil != kDeadlineOff || !g_openMemoryStationFn) {
         return;
     }
     StopLoopingSounds();
@@ -621,10 +621,8 @@ void MemoryStation(Player& p)
     p.memoryTries = 0;
     ReleaseEscorts();
     PlayMemoryMusic();
-    // LATER(DealMemoryBoard): the station's intro banner for 3,000 ms and its voice step 11 (state above the play field).
     Flash(1);
-    g_callDealMemoryBoard();
-    // LATER(g_mouseMode): the pointer leaves play (mouse mode 0), as the game layer's other cursor hides do.
+    g_openMemoryStationFn();
     SysHideCursor();
     g_gameState = GS_MEMORY_STATION;
     Say(VOICE_MEMORYSTATION);
@@ -632,7 +630,7 @@ void MemoryStation(Player& p)
 
 void MeteorStorm(Player& p)
 {
-    if (g_bonusResultsUntil != kDeadlineOff || !g_callStartMeteorStorm) {
+    if (g_bonusResultsUntil != kDeadlineOff || !g_openMeteorStormFn) {
         return;
     }
     StopLoopingSounds();
@@ -648,8 +646,7 @@ void MeteorStorm(Player& p)
     ReleaseEscorts();
     ClearPickups();
     ChooseMeteorTint();
-    // LATER(StartMeteorStorm): the storm's object target of 4.0 (state above the play field).
-    g_callStartMeteorStorm();
+    g_openMeteorStormFn();
     if (p.stormMultiplierOn) {
         const int r = RandInt(0, 100);
         const int slot = FreePickupSlot();
@@ -672,7 +669,6 @@ void MeteorStorm(Player& p)
     }
     PlayMeteorMusic();
     Flash(1);
-    // LATER(StartMeteorStorm): the storm's banner for 3,000 ms (state above the play field).
     g_gameState = GS_METEOR_STORM;
     p.stormResult = 0;
     Say(VOICE_METEORSTORM);
@@ -694,11 +690,9 @@ void EnterGemDrop(Player& p, bool super)
     RecordSecret(12);
     Flash(1);
     g_centreMessageStyle = 3;
-    // LATER(StartGemDrop): the drop's allowance of 1.0 and its banner for 4,000 ms (state above the play field).
-    g_callStartGemDrop();
+    g_openGemDropFn();
     PlayGemsMusic();
     g_gameState = GS_GEM_DROP;
-    // LATER(g_mouseMode): the pointer leaves play (mouse mode 0), as the game layer's other cursor hides do.
     SysHideCursor();
 }
 
@@ -791,7 +785,6 @@ void ResetBonusForGame()
     g_bonusRecursionGuard = 0;
 }
 
-
 void AddGemSteps(int steps)
 {
     Player& p = CurrentPlayer();
@@ -808,7 +801,7 @@ void AddGemSteps(int steps)
     }
     // A gem drop that is not built yet is not entered: its state would have
     // nothing to run it.
-    if (drop && g_callStartGemDrop) {
+    if (drop && g_openGemDropFn) {
         EnterGemDrop(p, super);
     }
 }

@@ -42,7 +42,7 @@ inline constexpr int32_t kMaxWarpSteps = 60;
 // so phases up to twice that.
 inline constexpr float kMaxSavedPhaseLength = 1000.0f;
 inline constexpr float kMaxSavedPhaseFrames = 2.0f * kMaxSavedPhaseLength;
-inline constexpr int kMemoryBoardMin = 4;     // memory-station board side, 4..8
+inline constexpr int kMemoryBoardMin = 4;  // memory-station board side, 4..8
 inline constexpr int kMemoryBoardMax = 8;
 inline constexpr float kShipFrameMax = 10.0f;  // bank 0..10 picks one of 11 ship frames
 inline constexpr float kFlameFrameMax = 9.0f;

@@ -155,43 +155,6 @@ TEST_F(FrameLayers, APauseFromThePromotionScreenShowsTheRaysAtOnce)
     EXPECT_EQ(Draw(DrawAfterShopFrame), Without(kAfterShopFrame, {"DrawFireworks"}));
 }
 
-// The layers whose units are not built yet are reached through their null
-// entries: nothing while null, the routine once set.
-TEST(FrameLayerEntries, ALayerNotBuiltYetIsSkippedUntilItsEntryIsSet)
-{
-    static int calls = 0;
-    struct Entry {
-        const char* name;
-        void (**hook)();
-        std::span<FrameStep> layers;
-    };
-    const Entry entries[] = {
-        {"DrawPickups", &g_callDrawPickups, GameFrameLayers()},
-        {"DrawPauseRays", &g_callDrawPauseRays, GameFrameLayers()},
-        {"DrawPauseRays", &g_callDrawPauseRays, AfterShopFrameLayers()},
-        {"DrawPromotionScreen", &g_callDrawPromotionScreen, AfterShopFrameLayers()},
-    };
-    for (const Entry& e : entries) {
-        SCOPED_TRACE(e.name);
-        const FrameStep* found = nullptr;
-        for (const FrameStep& layer : e.layers) {
-            found = std::string(layer.name) == e.name ? &layer : found;
-        }
-        ASSERT_NE(found, nullptr);
-        ASSERT_NE(found->routineSet, nullptr);
-        *e.hook = nullptr;
-        EXPECT_FALSE(found->routineSet());
-        found->routine();
-        EXPECT_EQ(calls, 0);
-        *e.hook = [] { ++calls; };
-        EXPECT_TRUE(found->routineSet());
-        found->routine();
-        EXPECT_EQ(calls, 1);
-        *e.hook = nullptr;
-        calls = 0;
-    }
-}
-
 // The three cycles step on every 2nd, 3rd and 4th unpaused frame of play,
 // from the first, and stand still while paused.
 TEST_F(FrameLayers, TheColourCyclesStepAtTheirOwnPaceUnlessPaused)

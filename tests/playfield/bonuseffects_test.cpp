@@ -87,9 +87,9 @@ struct Bonus : ::testing::Test {
         // is noted as handed over.
         g_recordGameSecretFn = [](int n) { s_secretsMarked.emplace_back(s_profile, n); };
         g_callAddProfileLevelsPlayed = [](int, int64_t levels) { s_levelsCredited.push_back(levels); };
-        g_callStartMeteorStorm = [] { ++s_meteorStorms; };
-        g_callStartGemDrop = [] { ++s_gemDrops; };
-        g_callDealMemoryBoard = [] { ++s_memoryBoards; };
+        g_openMeteorStormFn = [] { ++s_meteorStorms; };
+        g_openGemDropFn = [] { ++s_gemDrops; };
+        g_openMemoryStationFn = [] { ++s_memoryBoards; };
         g_callReturnToTitle = [] { ++s_titles; };
     }
     void TearDown() override
@@ -97,9 +97,9 @@ struct Bonus : ::testing::Test {
         g_currentProfileFn = nullptr;
         g_recordGameSecretFn = nullptr;
         g_callAddProfileLevelsPlayed = nullptr;
-        g_callStartMeteorStorm = nullptr;
-        g_callStartGemDrop = nullptr;
-        g_callDealMemoryBoard = nullptr;
+        g_openMeteorStormFn = nullptr;
+        g_openGemDropFn = nullptr;
+        g_openMemoryStationFn = nullptr;
         g_callReturnToTitle = nullptr;
     }
     static Player& P() { return g_players[0]; }
@@ -515,7 +515,7 @@ TEST_F(Bonus, EveryHundredthGemStartsAGemDropAndTheThousandthASuperOne)
 
 TEST_F(Bonus, WithoutTheGemDropRoundTheCountStillRunsButPlayGoesOn)
 {
-    g_callStartGemDrop = nullptr;
+    g_openGemDropFn = nullptr;
     SetGemCount(P(), 999);
     ApplyBonus(BONUS_GEM);
     EXPECT_EQ(GemCount(P()), 1);
