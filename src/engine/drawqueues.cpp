@@ -35,6 +35,7 @@ bool Live(const SysTexture* texture) { return texture && !SysTextureReleased(tex
 void AppendBlit(BlitEntry* queue, int& count, int accepted, float x, float y, SysTexture* texture,
                 const IntRect* source)
 {
+
     if (count >= accepted || !source) {
         return;
     }

@@ -21,6 +21,7 @@
 #include "game/graphics.h"
 #include "game/hud.h"
 #include "game/levelstart.h"
+#include "game/pauserays.h"
 #include "game/videooptions.h"
 #include "persist/hiscores.h"
 #include "persist/playlist.h"
@@ -203,6 +204,11 @@ void RunMainLoopPass()
     FlushBlitQueue();
     FlushScaledQueue();
     DrawLoadingFlare();
+    // A paused promotion: the rays lie over the planet.
+    if (g_gameState == GS_PAUSED && g_promotionPlanetOn) {
+        DrawPauseRays();
+        FlushRotatedQueue();
+    }
     PresentFrame();
     if (g_soundEnabled) {
         SysUpdateSound();

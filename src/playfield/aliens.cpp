@@ -985,6 +985,29 @@ bool DropAlienBombWithDrift(const Alien& alien, float dx)
 // ---------------------------------------------------------------------------
 // Picture protection
 
+void ForgetAlienPicture(const void* picture)
+{
+    if (!picture) {
+        return;
+    }
+    for (AlienField& field : g_aliens) {
+        for (Alien& a : field) {
+            if (a.sheet == picture) {
+                a.sheet = nullptr;
+            }
+            if (a.hitSheet == picture) {
+                a.hitSheet = nullptr;
+            }
+            if (a.prevSheet == picture) {
+                a.prevSheet = a.sheet;
+            }
+            if (a.prevHitSheet == picture) {
+                a.prevHitSheet = a.hitSheet;
+            }
+        }
+    }
+}
+
 bool AliensHoldAlienGfx(const AlienGfxPictures& set)
 {
     for (const AlienField& field : g_aliens) {

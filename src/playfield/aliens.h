@@ -322,6 +322,10 @@ bool DropAlienBombWithDrift(const Alien& alien, float dx);
 // True when an active alien of either field (escorts included) or an active
 // alien shot still shows a picture of the set: the level cache keeps such a
 // set loaded.
+// A freed picture is forgotten by every alien record, live or not: a
+// blinking record falls back to its own sheet, one showing the picture
+// shows nothing. A record reused later must never draw a freed picture.
+void ForgetAlienPicture(const void* picture);
 bool AliensHoldAlienGfx(const AlienGfxPictures& set);
 
 // ---------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "playfield/aliens.h"
 #include "playfield/levelcache.h"
 
 #include "core/gamestate.h"
@@ -87,6 +88,7 @@ void FreeAlienTexture(SysTexture*& texture, FreedAs as, int& inPlay, int& atExit
         return;
     }
     ClearActiveSlotsHolding(texture);
+    ForgetAlienPicture(texture);
     SysFreeTexturePixels(texture);
     SysReleaseTexture(texture);
     CountFreed(as, inPlay, atExit);
