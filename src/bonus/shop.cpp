@@ -5,6 +5,7 @@
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
+#include "core/ranks.h"
 #include "core/session.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
@@ -15,8 +16,10 @@
 #include "engine/strings.h"
 #include "engine/text.h"
 #include "engine/timestamps.h"
+#include "persist/hiscores.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
+#include "persist/profilestats.h"
 #include "persist/settingsfile.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -236,14 +239,12 @@ int ProfileBestHitPercent()
     return best;
 }
 
-int ProfileShieldStage() { return g_callGetProfileShieldStage ? g_callGetProfileShieldStage(g_currentProfile) : 0; }
+int ProfileShieldStage() { return GetProfileShieldStage(g_currentProfile); }
 
 void MarkSecretFound(Player& p, int pos)
 {
     p.secretsFound[static_cast<size_t>(pos - 1)] = 1;
-    if (g_callMarkProfileSecretFound) {
-        g_callMarkProfileSecretFound(g_currentProfile, pos);
-    }
+    MarkProfileSecretFound(g_currentProfile, pos);
 }
 
 bool ValidRow(int row, int n) { return row >= 0 && row < n; }
@@ -428,8 +429,7 @@ void DrawStatusLines()
         rankY = py + 507;
     }
     p.highestRank = std::max(p.highestRank, p.rank);
-    const char* rankName = g_callRankName ? g_callRankName(p.highestRank) : "";
-    std::snprintf(line, sizeof line, "THIS GAME HIGHEST RANK : %s", rankName ? rankName : "");
+    std::snprintf(line, sizeof line, "THIS GAME HIGHEST RANK : %s", RankTitle(p.highestRank));
     DrawTextSmallProportional(line, px + 116, rankY, 1);
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         std::snprintf(line, sizeof line, "PL%1d:%8d$", ShopPlayerIndex() + 1, static_cast<int>(p.money));
@@ -455,8 +455,7 @@ void DrawSecretViewer()
         SysSetTextureColour(g_texSecretPicture, 1.0f, 1.0f, 1.0f, RandFloat(0.93f, 1.0f));
         QueueScaled(0, frameX + 45, frameY + 147, 488, 236, g_texSecretPicture, 0, 0, 420, 206);
     }
-    if (ProfileGame() && g_secretShown >= 0 && g_callIsProfileSecretFound &&
-        g_callIsProfileSecretFound(g_currentProfile, g_secretShown + 1)) {
+    if (ProfileGame() && g_secretShown >= 0 && IsProfileSecretFound(g_currentProfile, g_secretShown + 1)) {
         QueueScaled(0, frameX + 502, frameY + 356, 16, 18, g_texDiv, 21, 81, 9, 7);
     }
 }
@@ -559,27 +558,17 @@ bool ClearShields(Player& p)
     p.medalCardWeight = 20;
     p.medalWeightCountdown = 3;
     p.medals = 0;
-    if (g_callClearProfileShieldOrder) {
-        g_callClearProfileShieldOrder(n);
-    }
-    if (g_callClearProfileShields) {
-        for (int mask = 1; mask <= 32; mask *= 2) {
-            g_callClearProfileShields(n, mask);
-        }
-    }
-    if (g_callClearProfileSecrets) {
-        g_callClearProfileSecrets(n);
-    }
+    ClearProfileShieldOrder(n);
+    ClearProfileShields(n, kAllShields);
+    ClearProfileSecrets(n);
     const int count = std::clamp(g_secretPictureCount, 0, kSecretSlots);
     for (int i = 0; i < count; ++i) {
         p.secretsFound[static_cast<size_t>(i)] = 0;
     }
     MarkSecretFound(p, 26);
-    if (g_callNormalizeProfileBonusLevelStats) {
-        g_callNormalizeProfileBonusLevelStats(n);
-    }
-    if (ProfileShieldStage() == 1 && g_callAdvanceProfileShieldStage) {
-        g_callAdvanceProfileShieldStage(n);
+    NormalizeProfileBonusLevelStats(n);
+    if (ProfileShieldStage() == 1) {
+        AdvanceProfileShieldStage(n);
     }
     return true;
 }
@@ -590,8 +579,7 @@ void UpdateClearShieldsOffer()
     g_clearShieldsOffered = 0;
     if (ProfileGame()) {
         const int stage = ProfileShieldStage();
-        const bool allShields = g_callHasAllProfileShields && g_callHasAllProfileShields(g_currentProfile);
-        g_clearShieldsOffered = (stage == 1 || stage == 2) && allShields ? 1 : 0;
+        g_clearShieldsOffered = (stage == 1 || stage == 2) && HasAllProfileShields(g_currentProfile) ? 1 : 0;
     }
 }
 
@@ -676,9 +664,7 @@ void QuitAfterSave()
     // LATER(RunPausedQuitDialogs): no window or button counts as clicked, the quit dialog's flag is cleared.
     StoreSettingsInProfile(g_currentProfile);
     SaveSettings();
-    if (g_callWriteHiscoreFile) {
-        g_callWriteHiscoreFile();
-    }
+    WriteHiscoreFile();
     ResetDrawQueues();
     SysFillRect(0, 0, kScreenWidth, kScreenHeight, 0, 0, 0, 1);
     SysRequestQuit();
@@ -811,9 +797,7 @@ void AnnounceTopRank(Player& p, int ranks)
     if (g_shopAnnounceNewRankFn) {
         g_shopAnnounceNewRankFn();
     }
-    if (g_callSetProfileRanksAvailable) {
-        g_callSetProfileRanksAvailable(g_currentProfile, ranks);
-    }
+    SetProfileRanksAvailable(g_currentProfile, ranks);
     QueueSpeech(g_voiceSamples[VOICE_NEW], 40, 1);
     QueueSpeech(g_voiceSamples[VOICE_RANK], 40, 1);
     QueueSpeech(g_voiceSamples[VOICE_AVAILABLE], 40, 1);
@@ -825,9 +809,8 @@ void OfferNewTopRanks(Player& p)
     if (!ProfileGame()) {
         return;
     }
-    const int available =
-        g_callGetProfileRanksAvailable ? g_callGetProfileRanksAvailable(g_currentProfile) : kPromotionCapWithoutProfile;
-    const bool allShields = g_callHasAllProfileShields && g_callHasAllProfileShields(g_currentProfile);
+    const int available = GetProfileRanksAvailable(g_currentProfile);
+    const bool allShields = HasAllProfileShields(g_currentProfile);
     if (allShields && p.level > 500 && p.rank == kRankChampion && p.secretsCount == g_secretPictureCount &&
         available < kRankAfterChampion) {
         p.score += kMarkerAward * Multiplier();
@@ -845,9 +828,7 @@ void TakeDemotionMarkerAway(Player& p)
 
 void Promote(Player& p)
 {
-    const int cap = ProfileLoggedIn() && g_callGetProfileRanksAvailable
-                        ? g_callGetProfileRanksAvailable(g_currentProfile)
-                        : kPromotionCapWithoutProfile;
+    const int cap = ProfileLoggedIn() ? GetProfileRanksAvailable(g_currentProfile) : kPromotionCapWithoutProfile;
     ClearMarkers(p);
     p.score += kMarkerAward * Multiplier();
     if (p.rank >= std::min(cap, kRankCount - 1)) {
@@ -867,15 +848,13 @@ void Promote(Player& p)
         TakeDemotionMarkerAway(p);
     } else if (p.rank >= kRankAfterChampion) {
         if (p.rank == kRankAfterChampion && ProfileLoggedIn() && ProfileShieldStage() == 0 &&
-            !IsEasyProfile(g_currentProfile) && g_callAdvanceProfileShieldStage) {
-            g_callAdvanceProfileShieldStage(g_currentProfile);
+            !IsEasyProfile(g_currentProfile)) {
+            AdvanceProfileShieldStage(g_currentProfile);
         }
         p.score += kHighRankAward * Multiplier();
         TakeDemotionMarkerAway(p);
     }
-    if (g_callPlayPromotionFanfare) {
-        g_callPlayPromotionFanfare();
-    }
+    PlayPromotionFanfare();
     g_gameState = GS_PROMOTION;
     MouseModeOff();
 }
@@ -1074,8 +1053,8 @@ void RunShopScreen()
     ClampSelection(n);
 
     g_panelMoneyRefresh = 0;
-    if (g_callDrawWorldBehindShop) {
-        g_callDrawWorldBehindShop();
+    if (g_shopDrawWorldBehindFn) {
+        g_shopDrawWorldBehindFn();
     }
     DrawDebris();
     FlushBlitQueue();
@@ -1123,8 +1102,8 @@ void RunShopScreen()
     DrawSecretViewer();
     SlideSecretViewer();
     if (g_gameState == GS_PAUSED) {
-        if (g_callDrawPauseRays) {
-            g_callDrawPauseRays();
+        if (g_shopDrawPauseRaysFn) {
+            g_shopDrawPauseRaysFn();
         }
         return;
     }

@@ -142,6 +142,8 @@ extern void (*g_shopResumeGameFn)();
 extern void (*g_shopAnnounceNewRankFn)();
 extern bool (*g_shopMouseModeFn)();     // the pointer is in use
 extern void (*g_shopEndMouseModeFn)();  // mouse mode off, pointer hidden
+extern void (*g_shopDrawWorldBehindFn)();  // the play field under the panel
+extern void (*g_shopDrawPauseRaysFn)();    // the pause's rays over the shop
 
 // ---- Routines
 // One frame of the shop: updates and draws.

@@ -2,8 +2,10 @@
 // handed down through its hooks, filled here where those routines live.
 #include "bonus/shop.h"
 #include "game/framedriver.h"
+#include "game/framelayers.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
+#include "game/pauserays.h"
 #include "platform/window.h"
 
 namespace {
@@ -23,3 +25,5 @@ void (*g_shopResumeGameFn)() = ResumeGame;
 void (*g_shopAnnounceNewRankFn)() = AnnounceNewRank;
 bool (*g_shopMouseModeFn)() = MouseModeOn;
 void (*g_shopEndMouseModeFn)() = EndMouseMode;
+void (*g_shopDrawWorldBehindFn)() = DrawWorldBehindShop;
+void (*g_shopDrawPauseRaysFn)() = DrawPauseRays;

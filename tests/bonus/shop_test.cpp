@@ -10,7 +10,9 @@
 #include "core/session.h"
 #include "engine/debuglog.h"
 #include "game/levelstart.h"
+#include "persist/profilerecord.h"
 #include "persist/profiles.h"
+#include "persist/profilestats.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "playfield/control.h"
@@ -21,7 +23,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace {
@@ -31,10 +32,7 @@ using fixture::GameFlow;
 int s_levelsCompleted = 0;
 int s_titleReturns = 0;
 bool s_mouseMode = false;
-std::vector<std::string> s_profileCalls;
-int s_shieldStage = 0;
-bool s_allShields = false;
-int s_ranksAvailable = 20;
+int s_newRankAnnouncements = 0;
 
 struct Shop : GameFlow {
     void SetUp() override
@@ -58,32 +56,15 @@ struct Shop : GameFlow {
         s_levelsCompleted = 0;
         s_titleReturns = 0;
         s_mouseMode = false;
-        s_profileCalls.clear();
-        s_shieldStage = 0;
-        s_allShields = false;
-        s_ranksAvailable = 20;
+        s_newRankAnnouncements = 0;
         g_shopCompleteLevelFn = [] {
             ++s_levelsCompleted;
             g_gameState = GS_GET_READY;
         };
         g_shopMouseModeFn = [] { return s_mouseMode; };
         g_shopEndMouseModeFn = [] { s_mouseMode = false; };
-        g_shopAnnounceNewRankFn = [] { s_profileCalls.emplace_back("AnnounceNewRank"); };
+        g_shopAnnounceNewRankFn = [] { ++s_newRankAnnouncements; };
         g_callReturnToTitle = [] { ++s_titleReturns; };
-        g_callGetProfileShieldStage = [](int) { return s_shieldStage; };
-        g_callHasAllProfileShields = [](int) { return s_allShields; };
-        g_callGetProfileRanksAvailable = [](int) { return s_ranksAvailable; };
-        g_callSetProfileRanksAvailable = [](int, int count) {
-            s_profileCalls.push_back("SetProfileRanksAvailable " + std::to_string(count));
-        };
-        g_callAdvanceProfileShieldStage = [](int) {
-            ++s_shieldStage;
-            s_profileCalls.emplace_back("AdvanceProfileShieldStage");
-        };
-        g_callClearProfileShields = [](int, int) { s_allShields = false; };
-        g_callMarkProfileSecretFound = [](int, int pos) {
-            s_profileCalls.push_back("MarkProfileSecretFound " + std::to_string(pos));
-        };
         Player& p = Shopper();
         p.money = 100000;
         p.level = 5;
@@ -91,17 +72,25 @@ struct Shop : GameFlow {
     static Player& Shopper() { return g_players[static_cast<size_t>(g_session.shopPlayer)]; }
 
     // Logs the test's profile in (created on first use), with the best hit
-    // percentage and the saves given.
+    // percentage and the saves given; the profile stays between the cases
+    // of a table, so every case sets what it relies on.
     void LogIn(int bestHitPercent = 0, int saves = 0)
     {
         const int n = g_profileCount > 0 ? 0 : CreateProfile("PILOT", "secret", false);
         ASSERT_GE(n, 0);
-        ASSERT_TRUE(DecodeProfileSlot(n));
-        g_profileRecord.bestHitPercent = bestHitPercent;
-        g_profileRecord.savesLeft = saves;
-        ASSERT_TRUE(EncodeProfileSlot(n));
-        ASSERT_TRUE(WriteProfileFile(n));
         g_currentProfile = n;
+        EditProfile([&](ProfileRecord& r) {
+            r.bestHitPercent = bestHitPercent;
+            r.savesLeft = saves;
+        });
+    }
+    // Changes the logged-in profile's record and writes it back.
+    static void EditProfile(const std::function<void(ProfileRecord&)>& edit)
+    {
+        ASSERT_TRUE(DecodeProfileSlot(g_currentProfile));
+        edit(g_profileRecord);
+        ASSERT_TRUE(EncodeProfileSlot(g_currentProfile));
+        ASSERT_TRUE(WriteProfileFile(g_currentProfile));
     }
     void Hold(int gameKey, bool down) { keys[kDefaultKeyScancodes[gameKey]] = down; }
     // One shop frame with the control held, then one with it released.
@@ -295,8 +284,11 @@ TEST_F(Shop, TheRowsOnOfferFollowTheProfileEveryFrame)
 TEST_F(Shop, ClearShieldsLeavesTheOfferInTheVisitItWasBought)
 {
     LogIn(95);
-    s_shieldStage = 1;
-    s_allShields = true;
+    EditProfile([](ProfileRecord& r) {
+        r.shieldStage = 1;
+        r.shields = kAllShields;
+        r.secretFound[3] = 1;
+    });
     UpdateShopProfileState();
     ASSERT_EQ(g_clearShieldsOffered, 1);
     Player& p = Shopper();
@@ -311,7 +303,11 @@ TEST_F(Shop, ClearShieldsLeavesTheOfferInTheVisitItWasBought)
     EXPECT_EQ(p.medals, 0);
     EXPECT_EQ(p.secretsFound[3], 0);
     EXPECT_EQ(p.secretsFound[25], 1) << "the clearing is a secret of its own";
-    EXPECT_EQ(s_shieldStage, 2);
+    EXPECT_EQ(GetProfileShieldStage(0), 2);
+    EXPECT_FALSE(HasAllProfileShields(0));
+    EXPECT_EQ(GetProfileShields(0), 0);
+    EXPECT_FALSE(IsProfileSecretFound(0, 4)) << "the profile's secrets go too";
+    EXPECT_TRUE(IsProfileSecretFound(0, 26));
     EXPECT_EQ(g_clearShieldsOffered, 0);
     EXPECT_EQ(g_shopItemRows, 86) << "back to what the hit percentage offers";
     EXPECT_EQ(g_shopSelection, 20) << "the selection is held to the rows left";
@@ -531,8 +527,11 @@ TEST_F(Shop, TheExitPromotesUpToTheCapOrGoesOnWithTheNextLevel)
         SetUp();
         if (c.profile) {
             LogIn();
+            EditProfile([&](ProfileRecord& r) {
+                r.ranksAvailable = c.ranksAvailable;
+                r.shieldStage = 0;
+            });
         }
-        s_ranksAvailable = c.ranksAvailable;
         Player& p = Shopper();
         p.rank = c.rank;
         p.highestRank = c.rank;
@@ -565,9 +564,9 @@ TEST_F(Shop, TheExitPromotesUpToTheCapOrGoesOnWithTheNextLevel)
         }
         if (c.rankAfter == 21 && c.rank == 20) {
             EXPECT_EQ(p.secretsFound[24], 1);
+            EXPECT_TRUE(IsProfileSecretFound(0, 25));
         }
-        const bool advanced = std::find(s_profileCalls.begin(), s_profileCalls.end(), "AdvanceProfileShieldStage") !=
-                              s_profileCalls.end();
+        const bool advanced = GetProfileShieldStage(g_currentProfile) == 1;
         EXPECT_EQ(advanced, c.rankAfter == 22 && c.rank == 21) << "shield stage 0 moves on at 22 only";
     }
 }
@@ -582,24 +581,26 @@ TEST_F(Shop, TheExitMakesNewTopRanksAvailableInsteadOfAPromotion)
         int secrets;
         bool allShields;
         int ranksAvailable;
-        const char* set;  // the profile call expected, or null
+        int madeAvailable;  // the profile's new top rank, or 0
         int64_t scoreGain;
     };
     const Case cases[] = {
-        {"champion rank 22", 21, 501, 0, 30, true, 21, "SetProfileRanksAvailable 22", 1000000},
-        {"not above level 500", 21, 500, 0, 30, true, 21, nullptr, 0},
-        {"a secret short", 21, 501, 0, 29, true, 21, nullptr, 0},
-        {"without all shields", 21, 501, 0, 30, false, 21, nullptr, 0},
-        {"rank 21", 20, 101, 24, 0, false, 20, "SetProfileRanksAvailable 21", 0},
-        {"23 perfect bonus levels", 20, 101, 23, 0, false, 20, nullptr, 0},
-        {"already available", 20, 101, 24, 0, false, 21, nullptr, 0},
+        {"champion rank 22", 21, 501, 0, 30, true, 21, 22, 1000000},
+        {"not above level 500", 21, 500, 0, 30, true, 21, 0, 0},
+        {"a secret short", 21, 501, 0, 29, true, 21, 0, 0},
+        {"without all shields", 21, 501, 0, 30, false, 21, 0, 0},
+        {"rank 21", 20, 101, 24, 0, false, 20, 21, 0},
+        {"23 perfect bonus levels", 20, 101, 23, 0, false, 20, 0, 0},
+        {"already available", 20, 101, 24, 0, false, 21, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         LogIn();
-        s_ranksAvailable = c.ranksAvailable;
-        s_allShields = c.allShields;
+        EditProfile([&](ProfileRecord& r) {
+            r.ranksAvailable = c.ranksAvailable;
+            r.shields = c.allShields ? kAllShields : 0;
+        });
         Player& p = Shopper();
         p.rank = c.rank;
         p.level = c.level;
@@ -610,8 +611,9 @@ TEST_F(Shop, TheExitMakesNewTopRanksAvailableInsteadOfAPromotion)
         g_shopLeaving = 1;
         g_shopPanelY = kShopPanelHiddenY;
         ShopFrame();
-        if (c.set) {
-            EXPECT_EQ(s_profileCalls, (std::vector<std::string>{"AnnounceNewRank", c.set}));
+        EXPECT_EQ(s_newRankAnnouncements, c.madeAvailable ? 1 : 0);
+        EXPECT_EQ(GetProfileRanksAvailable(0), c.madeAvailable ? c.madeAvailable : c.ranksAvailable);
+        if (c.madeAvailable) {
             EXPECT_EQ(g_shopStagePromotion, 1);
             EXPECT_EQ(p.rank, c.rank) << "no promotion follows";
             EXPECT_EQ(g_gameState, GS_GET_READY);
