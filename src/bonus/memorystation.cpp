@@ -283,8 +283,8 @@ void MedalPrize(Player& p)
         return;
     }
     RecordGameSecret(23);
-    if (ProfileCountsPlay(false) && g_callSetProfileHighCreditCap) {
-        g_callSetProfileHighCreditCap(g_currentProfile);
+    if (ProfileCountsPlay(false)) {
+        SetProfileHighCreditCap(g_currentProfile);
     }
     p.medalCardWeight = 0;
     p.maxMoney = kTopCreditCap;
@@ -327,13 +327,13 @@ bool ApplyPrize(Player& p, int kind)
             break;
         case 7:
             MoneyDoubler(p);
-            // LATER(g_mostMoneyThisGame): the most money held this game takes the new money.
+            g_mostMoneyThisGame = std::max(g_mostMoneyThisGame, p.money);
             break;
         case 8:
         case 9:
         case 10:
             CreditsPrize(p, kind == 8 ? 50 : (kind == 9 ? 100 : 200));
-            // LATER(g_mostMoneyThisGame): the most money held this game takes the new money.
+            g_mostMoneyThisGame = std::max(g_mostMoneyThisGame, p.money);
             break;
         case 11:
             g_memoryDeadline += 10000;
@@ -368,9 +368,7 @@ bool ApplyPrize(Player& p, int kind)
         case 29:
         case 30:
             PlayBell(RandInt(22000, 32000));
-            if (g_callAddGemSteps) {
-                g_callAddGemSteps(kMemoryGemSteps);
-            }
+            AddGemSteps(kMemoryGemSteps);
             if (g_gameState == GS_GEM_DROP) {
                 // The station is left for the gem drop: the warp it put
                 // aside comes back as at its other two exits.

@@ -262,13 +262,13 @@ void RewardShieldsAndStreak(Player& p)
     const bool perfect = g_stormSpeedPercent >= 99.0f;
     const bool counts = ProfileCountsPlay(false);
     if (perfect) {
-        if (g_stormDrunk && counts && g_callAwardProfileShield) {
-            g_callAwardProfileShield(g_currentProfile, 1);
+        if (g_stormDrunk && counts) {
+            AwardProfileShield(g_currentProfile, 1);
         }
         const int before = p.stormPerfectStreak;
         p.stormPerfectStreak = before + 1;
-        if (before == 4 && counts && g_callAwardProfileShield) {
-            g_callAwardProfileShield(g_currentProfile, 2);
+        if (before == 4 && counts) {
+            AwardProfileShield(g_currentProfile, 2);
         }
     } else {
         p.stormPerfectStreak = 0;
@@ -284,8 +284,8 @@ void EndStorm(Player& p, int player)
     g_stormDrunk = DeadlineRunning(p.drunkUntil) ? 1 : 0;
     if (ProfileCountsPlay(true)) {
         UpdateFastestMeteorStormTime();
-        if (g_gameMode == MODE_ONE_PLAYER && g_callRecordProfileStormTime) {
-            g_callRecordProfileStormTime(g_currentProfile, g_fastestMeteorStormTime);
+        if (g_gameMode == MODE_ONE_PLAYER) {
+            RecordProfileStormTime(g_currentProfile, g_fastestMeteorStormTime);
         }
     }
     SetInputLock();
@@ -312,7 +312,7 @@ void EndStorm(Player& p, int player)
         RecordGameSecret(5);
     }
     ClampMoneyToCap(p);
-    // LATER(g_mostMoneyThisGame): the most money held this game takes the storm's money.
+    g_mostMoneyThisGame = std::max(g_mostMoneyThisGame, p.money);
     BuildEndBanner(p, bonus);
     g_gameState = GS_METEOR_STORM_END;
 }
@@ -389,7 +389,7 @@ void CoinCaught(Player& p, int player, StormObject& o)
     }
     RefreshPanelMoney();
     ClampMoneyToCap(p);
-    // LATER(g_mostMoneyThisGame): the most money held this game takes the coin's money.
+    g_mostMoneyThisGame = std::max(g_mostMoneyThisGame, p.money);
     FreeObject(o);
     PlaySample(g_effectSamples[SFX_BING], -1, 255, 0.0f);
 }
@@ -401,9 +401,7 @@ bool GemCaught(Player& p, int player, StormObject& o)
     p.score += prize * Multiplier(player);
     p.stormResult += prize * Multiplier(player);
     SpawnScorePopup(TruncToInt(o.x) + 20, TruncToInt(o.y) + 20, prize, false);
-    if (g_callAddGemSteps) {
-        g_callAddGemSteps(kStormGemSteps);
-    }
+    AddGemSteps(kStormGemSteps);
     const bool gemDrop = g_gameState == GS_GEM_DROP;
     if (gemDrop) {
         g_stormMeterSlide = kStormMeterHidden;

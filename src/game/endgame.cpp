@@ -20,10 +20,12 @@
 #include "persist/gamelog.h"
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
+#include "persist/profilestats.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
+#include "playfield/bonuseffects.h"
 #include "playfield/levelcache.h"
 #include "playfield/player.h"
 #include "sound/effects.h"
@@ -202,58 +204,34 @@ void RecordProfileGameStatistics()
     const int n = g_currentProfile;
     const Player& p = CurrentPlayer();
     const bool onePlayer = g_gameMode == MODE_ONE_PLAYER;
-    // LATER(g_playTimeAdded): the profile's own flag says whether the play time is in.
-    if (!g_endGameForGame.profilePlayTimeSent && g_callAddProfilePlayTime) {
-        g_callAddProfilePlayTime(n, g_playStopTicks, g_playStartTicks, g_pausedPlayTime);
-        g_endGameForGame.profilePlayTimeSent = 1;
+    if (!g_playTimeAdded) {
+        AddProfilePlayTime(n, g_playStopTicks, g_playStartTicks, g_pausedPlayTime);
     }
     if (onePlayer) {
-        if (g_callRecordProfileHighScore) {
-            g_callRecordProfileHighScore(n, p.score);
-        }
-        if (g_callRecordProfileStormScore) {
-            g_callRecordProfileStormScore(n, p.stormScore);
-        }
-        if (g_callAddProfileBonusLevels) {
-            g_callAddProfileBonusLevels(n, g_session.perfectBonusLevels, g_session.bonusLevelsPlayed);
-        }
-        if (g_callCheckBonusLevelShield) {
-            g_callCheckBonusLevelShield(n);
-        }
-        if (g_callRecordProfileLevelTime) {
-            g_callRecordProfileLevelTime(n, g_fastestLevelTime);
-        }
-        if (g_callRecordProfileStormTime) {
-            g_callRecordProfileStormTime(n, g_fastestMeteorStormTime);
-        }
-        if (g_callRecordProfileLevelReached) {
-            g_callRecordProfileLevelReached(n, p.level);
-        }
-        if (g_callAddProfileLevelsPlayed) {
-            g_callAddProfileLevelsPlayed(n, g_levelsPlayedThisGame);
-        }
+        RecordProfileHighScore(n, p.score);
+        RecordProfileStormScore(n, p.stormScore);
+        AddProfileBonusLevels(n, g_session.perfectBonusLevels, g_session.bonusLevelsPlayed);
+        CheckBonusLevelShield(n);
+        RecordProfileLevelTime(n, g_fastestLevelTime);
+        RecordProfileStormTime(n, g_fastestMeteorStormTime);
+        RecordProfileLevelReached(n, p.level);
+        AddProfileLevelsPlayed(n, g_levelsPlayedThisGame);
         g_levelsPlayedThisGame = 0;
-        if (p.level > 1 && g_callAddProfileGamesPlayed) {
-            g_callAddProfileGamesPlayed(n);
+        if (p.level > 1) {
+            AddProfileGamesPlayed(n);
         }
-        if (p.level > 25 && g_callRecordProfileHitPercent) {
-            g_callRecordProfileHitPercent(n, HitPercentOf(p));
+        if (p.level > 25) {
+            RecordProfileHitPercent(n, HitPercentOf(p));
         }
-        if (g_callRecordProfileRank) {
-            g_callRecordProfileRank(n, p.rank);
-        }
-    } else if (g_callRecordProfileTimeTrialScore) {
-        g_callRecordProfileTimeTrialScore(n, p.score);
+        RecordProfileRank(n, p.rank);
+    } else {
+        RecordProfileTimeTrialScore(n, p.score);
     }
-    if (g_callAddProfileShotsFired) {
-        g_callAddProfileShotsFired(n, g_session.shotsFiredTotal);
-    }
+    AddProfileShotsFired(n, g_session.shotsFiredTotal);
     g_session.shotsFiredTotal = 0;
-    if (g_callAddProfileHits) {
-        g_callAddProfileHits(n, g_session.aliensKilled);
-    }
+    AddProfileHits(n, g_session.aliensKilled);
     g_session.aliensKilled = 0;
-    // LATER(g_mostMoneyThisGame): RecordProfileMoney with the most credits held this game.
+    RecordProfileMoney(n, g_mostMoneyThisGame);
 }
 
 void EndGame()

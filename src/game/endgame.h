@@ -10,9 +10,6 @@
 struct EndGameForGame {
     // The game's play time is in the settings' total.
     uint8_t settingsPlayTimeAdded = 0;
-    // The game's play time went to the profile: the game end and the
-    // statistics after the tally both offer it.
-    uint8_t profilePlayTimeSent = 0;
     bool operator==(const EndGameForGame&) const = default;
 };
 extern EndGameForGame g_endGameForGame;

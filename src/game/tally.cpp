@@ -13,6 +13,7 @@
 #include "game/newgame.h"
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
+#include "persist/profilestats.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "playfield/control.h"
@@ -233,11 +234,11 @@ void RunGameOver()
     if (ProfileGameEnded()) {
         // The best score takes the tally's bonus whether or not the game placed.
         Player& p = CurrentPlayer();
-        if (g_gameMode == MODE_ONE_PLAYER && g_callRecordProfileHighScore) {
-            g_callRecordProfileHighScore(g_currentProfile, p.score);
+        if (g_gameMode == MODE_ONE_PLAYER) {
+            RecordProfileHighScore(g_currentProfile, p.score);
         }
-        if (g_gameMode == MODE_TIME_TRIAL && g_callRecordProfileTimeTrialScore) {
-            g_callRecordProfileTimeTrialScore(g_currentProfile, p.score);
+        if (g_gameMode == MODE_TIME_TRIAL) {
+            RecordProfileTimeTrialScore(g_currentProfile, p.score);
         }
     }
 

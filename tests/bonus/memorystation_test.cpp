@@ -6,6 +6,10 @@
 
 #include "bonus/memorystation.h"
 #include "core/messages.h"
+#include "engine/debuglog.h"
+#include "persist/profiles.h"
+#include "playfield/bonuseffects.h"
+#include "playfield/control.h"
 
 #include <gtest/gtest.h>
 
@@ -219,11 +223,13 @@ TEST_F(Station, TheMoneyDoublerDoublesBelow450000AndStopsAtTheCap)
         P().money = c.money;
         P().maxMoney = c.cap;
         P().score = 0;
+        g_mostMoneyThisGame = 0;
         g_centreMessage[0] = '\0';
         Turn(0, 0);
         Turn(1, 0);
         Wait(151);
         EXPECT_EQ(P().money, c.moneyAfter);
+        EXPECT_EQ(g_mostMoneyThisGame, c.moneyAfter);
         EXPECT_EQ(P().score, c.points);
         EXPECT_EQ(std::string(g_centreMessage) == "MONEY DOUBLER MALFUNCTION", c.malfunction);
     }
@@ -262,6 +268,13 @@ TEST_F(Station, TheFifthLetterPaysTheFullSet)
 
 TEST_F(Station, TheTenthMedalRaisesTheCreditCapAndNoMoreMedalsAreDealt)
 {
+    ASSERT_TRUE(EnsureUserFolder());
+    CreateDebugLog();
+    g_profileCount = 0;
+    ASSERT_EQ(CreateProfile("PILOT", "", false), 0);
+    g_currentProfile = 0;
+    g_gameMode = MODE_ONE_PLAYER;
+    g_playerControlFn = ControlShipHuman;
     Open();
     P().medals = 9;
     P().medalCardWeight = 25;
@@ -271,6 +284,9 @@ TEST_F(Station, TheTenthMedalRaisesTheCreditCapAndNoMoreMedalsAreDealt)
     EXPECT_EQ(P().medals, 10);
     EXPECT_EQ(P().maxMoney, 999990);
     EXPECT_EQ(P().medalCardWeight, 0);
+    ASSERT_TRUE(ReadProfile(0));
+    EXPECT_EQ(g_profileRecord.highCreditCap, 1) << "the profile's games start with the larger cap";
+    ClearProfileRecord();
     for (int seed = 1; seed <= 20; ++seed) {
         SeedRandom(seed);
         Open();

@@ -7,12 +7,20 @@
 
 #include "bonus/gemdrop.h"
 #include "bonus/meteorstorm.h"
+#include "core/frameroutines.h"
+#include "engine/debuglog.h"
 #include "engine/scorepopups.h"
+#include "engine/timestamps.h"
 #include "game/pauseddeadlines.h"
+#include "persist/profiles.h"
+#include "persist/profilestats.h"
+#include "platform/clock.h"
+#include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -113,6 +121,7 @@ TEST_F(Storm, AFinishedStormPaysItsRowTimesTheMultiplierAndSaysSo)
         P().money = 0;
         P().maxMoney = 100000;
         P().score = 0;
+        g_mostMoneyThisGame = 0;
         g_stormSpeed = 15.0f;
         g_stormFastFrames = 50;
         g_stormDistance = 5.0f;  // one frame left
@@ -123,6 +132,7 @@ TEST_F(Storm, AFinishedStormPaysItsRowTimesTheMultiplierAndSaysSo)
         EXPECT_EQ(P().score, 510 * 3 + bonus * 3);
         EXPECT_EQ(P().stormResult, P().score);
         EXPECT_EQ(P().money, drunk ? 50000 : 25000);
+        EXPECT_EQ(g_mostMoneyThisGame, P().money);
         EXPECT_EQ(P().stormLength, length + 134);
         EXPECT_EQ(g_stormBannerUntil, g_nowMs + 10000);
         EXPECT_FLOAT_EQ(g_stormDistance, 0.0f);
@@ -130,6 +140,51 @@ TEST_F(Storm, AFinishedStormPaysItsRowTimesTheMultiplierAndSaysSo)
         EXPECT_STREQ(g_stormBanner.lines[0].text, drunk ? "DRUNK MEGA METEORSTORM BONUS" : "MEGA METEORSTORM BONUS");
         EXPECT_EQ(std::string(g_stormBanner.lines[2].text), "METEOR BONUS  " + std::to_string(P().score) + " POINTS");
         EXPECT_STREQ(g_stormBanner.lines[3].text, "SPEED PERCENTAGE  100");
+    }
+}
+
+// A perfect storm earns the logged-in profile the drunk storm's shield and,
+// as the fifth perfect storm in a row, the streak's; the profile keeps the
+// fastest storm.
+TEST_F(Storm, APerfectStormCountsForTheLoggedInProfile)
+{
+    ASSERT_TRUE(EnsureUserFolder());
+    CreateDebugLog();
+    g_profileCount = 0;
+    ASSERT_EQ(CreateProfile("PILOT", "", false), 0);
+    g_currentProfile = 0;
+    g_gameMode = MODE_ONE_PLAYER;
+    g_playerControlFn = ControlShipHuman;
+    struct Case {
+        bool drunk;
+        int streakBefore;
+        int shields;
+    };
+    const Case cases[] = {{false, 0, 0}, {true, 0, 1}, {false, 3, 0}, {false, 4, 2}, {true, 4, 3}, {true, 5, 1}};
+    int64_t fastest = kNoFastestTime;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "drunk " << c.drunk << ", streak " << c.streakBefore);
+        ClearProfileShields(0, kAllShields);
+        OpenStorm();
+        AfterCountdown();
+        P().drunkUntil = c.drunk ? g_nowMs + 60000 : kDeadlineOff;
+        P().stormPerfectStreak = c.streakBefore;
+        P().maxMoney = 100000;
+        g_fastestMeteorStormTime = kNoFastestTime;
+        g_meteorStormStartTime = SysGetFileTime() - 5000000;  // half a second ago
+        g_stormSpeed = 15.0f;
+        g_stormFastFrames = 50;
+        g_stormDistance = 5.0f;
+        UpdateMeteorStorm();
+        ASSERT_EQ(g_gameState, GS_METEOR_STORM_END);
+        EXPECT_EQ(P().stormPerfectStreak, c.streakBefore + 1);
+        ASSERT_TRUE(ReadProfile(0));
+        const ProfileRecord r = g_profileRecord;
+        ClearProfileRecord();
+        EXPECT_EQ(r.shields, c.shields);
+        fastest = std::min(fastest, g_fastestMeteorStormTime);
+        EXPECT_GE(r.fastestStorm, 5000000);
+        EXPECT_EQ(r.fastestStorm, fastest) << "the profile keeps its fastest storm";
     }
 }
 
@@ -246,10 +301,12 @@ TEST_F(Storm, CreditCoinsStopAtTheCapAndPointCoinsDoNot)
         SCOPED_TRACE(c.index);
         P().money = 1000;
         P().maxMoney = 1100;
+        g_mostMoneyThisGame = 0;
         const int64_t score = P().score;
         PutAtShip(0, STORM_COIN, 64 * c.index);
         CheckMeteorStormCollisions();
         EXPECT_EQ(P().money, std::min(1000 + c.money, 1100));
+        EXPECT_EQ(g_mostMoneyThisGame, P().money) << "the most money held is the capped money";
         EXPECT_EQ(P().score - score, c.points);
         EXPECT_EQ(g_stormObjects[0].active, 0);
     }
@@ -282,25 +339,14 @@ TEST_F(Storm, InAutoplayATouchEndsTheStormOnlyOnADrawOf992OrMore)
     g_autoplay = 0;
 }
 
-// The gem count as the pickups keep it: each step one gem, a count of a
-// multiple of 100 opens the gem drop.
-void AddGemStepsOpeningDrops(int steps)
-{
-    Player& p = CurrentPlayer();
-    for (int i = 0; i < steps; ++i) {
-        const int count = AddGem(p);
-        if (count % 100 == 0) {
-            StartGemDrop();
-            g_gemDropBannerUntil = g_nowMs + 4000;
-            g_gameState = GS_GEM_DROP;
-        }
-    }
-}
-
 TEST_F(Storm, AGemPassing100OpensTheGemDropFromInsideTheStorm)
 {
     AfterCountdown();
-    g_callAddGemSteps = AddGemStepsOpeningDrops;
+    // The play field's gem drop hands over to the round that runs it.
+    g_callStartGemDrop = [] {
+        StartGemDrop();
+        g_gemDropBannerUntil = g_nowMs + 4000;
+    };
     static int restored = 0;
     g_restoreShipAfterMeteorStormFn = [] { ++restored; };
     g_scoreMultiplier[0] = 2;
@@ -324,7 +370,7 @@ TEST_F(Storm, AGemPassing100OpensTheGemDropFromInsideTheStorm)
     EXPECT_EQ(restored, 1) << "the warp values saved for the storm come back";
     EXPECT_EQ(g_stormHudReady, 0);
     EXPECT_EQ(P().money, 0) << "the gem drop began before the coin";
-    g_callAddGemSteps = nullptr;
+    g_callStartGemDrop = nullptr;
 }
 
 }  // namespace

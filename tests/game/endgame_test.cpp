@@ -1,6 +1,5 @@
 #include "game/endgame.h"
 
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "engine/debuglog.h"
 #include "engine/timestamps.h"
@@ -10,12 +9,15 @@
 #include "game/tally.h"
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
+#include "persist/profilestats.h"
+#include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 
 #include "levelflow_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,46 +28,16 @@ namespace {
 
 using fixture::GameFlow;
 
-// What the profile's statistics were handed: "name:value" per call.
-std::vector<std::string> s_stats;
-void Note(const char* name, int64_t value) { s_stats.push_back(std::string(name) + ":" + std::to_string(value)); }
-
-void InstallStatRecorders()
+// What the store holds for profile 0 now.
+ProfileRecord Stored()
 {
-    s_stats.clear();
-    g_callAddProfilePlayTime = [](int, int64_t stop, int64_t start, int64_t paused) {
-        Note("PlayTime", stop - start - paused);
-    };
-    g_callRecordProfileHighScore = [](int, int64_t v) { Note("HighScore", v); };
-    g_callRecordProfileStormScore = [](int, int64_t v) { Note("StormScore", v); };
-    g_callRecordProfileTimeTrialScore = [](int, int64_t v) { Note("TimeTrialScore", v); };
-    g_callAddProfileBonusLevels = [](int, int64_t perfect, int64_t) { Note("BonusLevels", perfect); };
-    g_callRecordProfileLevelReached = [](int, int v) { Note("LevelReached", v); };
-    g_callAddProfileLevelsPlayed = [](int, int64_t v) { Note("LevelsPlayed", v); };
-    g_callAddProfileGamesPlayed = [](int) { Note("GamesPlayed", 1); };
-    g_callRecordProfileHitPercent = [](int, int v) { Note("HitPercent", v); };
-    g_callRecordProfileRank = [](int, int v) { Note("Rank", v); };
-    g_callAddProfileShotsFired = [](int, int64_t v) { Note("ShotsFired", v); };
-    g_callAddProfileHits = [](int, int64_t v) { Note("Hits", v); };
+    EXPECT_TRUE(ReadProfile(0));
+    const ProfileRecord r = g_profileRecord;
+    ClearProfileRecord();
+    return r;
 }
 
-void RemoveStatRecorders()
-{
-    g_callAddProfilePlayTime = nullptr;
-    g_callRecordProfileHighScore = nullptr;
-    g_callRecordProfileStormScore = nullptr;
-    g_callRecordProfileTimeTrialScore = nullptr;
-    g_callAddProfileBonusLevels = nullptr;
-    g_callRecordProfileLevelReached = nullptr;
-    g_callAddProfileLevelsPlayed = nullptr;
-    g_callAddProfileGamesPlayed = nullptr;
-    g_callRecordProfileHitPercent = nullptr;
-    g_callRecordProfileRank = nullptr;
-    g_callAddProfileShotsFired = nullptr;
-    g_callAddProfileHits = nullptr;
-}
-
-int Count(const std::string& call) { return static_cast<int>(std::count(s_stats.begin(), s_stats.end(), call)); }
+bool SameRecord(const ProfileRecord& a, const ProfileRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct GameEnd : GameFlow {
     void SetUp() override
@@ -78,12 +50,7 @@ struct GameEnd : GameFlow {
         g_playerControlFn = ControlShipHuman;
         ResetEndGameForGame();
         LoadHiscoreFile();
-        InstallStatRecorders();
-    }
-    void TearDown() override
-    {
-        RemoveStatRecorders();
-        GameFlow::TearDown();
+        ResetProfileStatsForGame();
     }
     bool& Key(int gameKey) { return keys[kDefaultKeyScancodes[gameKey]]; }
     // A press and a release of a key, one name-entry frame each.
@@ -131,19 +98,19 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         const char* name;
         int mode;
         bool profile;
-        int wantStatCalls;  // of the statistics recorded
     };
     const Case cases[] = {
-        {"one player", MODE_ONE_PLAYER, false, 0},
-        {"one player with a profile", MODE_ONE_PLAYER, true, 11},
-        {"time trial", MODE_TIME_TRIAL, false, 0},
-        {"time trial with a profile", MODE_TIME_TRIAL, true, 4},
+        {"one player", MODE_ONE_PLAYER, false},
+        {"one player with a profile", MODE_ONE_PLAYER, true},
+        {"time trial", MODE_TIME_TRIAL, false},
+        {"time trial with a profile", MODE_TIME_TRIAL, true},
     };
     ASSERT_EQ(CreateProfile("PILOT", "", false), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InstallStatRecorders();
         ResetEndGameForGame();
+        ResetProfileStatsForGame();
+        const ProfileRecord before = Stored();
         g_currentProfile = c.profile ? 0 : -1;
         g_currentPlayer = 0;
         g_gameMode = c.mode;
@@ -157,6 +124,7 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         g_session.shotsFiredTotal = 40;
         g_session.aliensKilled = 30;
         g_levelsPlayedThisGame = 6;
+        g_mostMoneyThisGame = c.mode == MODE_ONE_PLAYER ? 300 : 400;
         g_timeTrialEndMs = g_nowMs + 5000;
         Player& p = g_players[0];
         p.level = 30;
@@ -180,36 +148,49 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         } else {
             EXPECT_EQ(g_settings.difficulty, DIFFICULTY_NORMAL);
         }
-        EXPECT_EQ(static_cast<int>(s_stats.size()), c.wantStatCalls);
+        const ProfileRecord after = Stored();
         if (c.profile) {
-            EXPECT_EQ(Count("PlayTime:" + std::to_string(played)), 1);
-            EXPECT_EQ(Count("ShotsFired:40"), 1);
-            EXPECT_EQ(Count("Hits:30"), 1);
+            const bool onePlayer = c.mode == MODE_ONE_PLAYER;
+            EXPECT_EQ(after.totalPlayTime - before.totalPlayTime, played);
+            EXPECT_EQ(after.totalShotsFired - before.totalShotsFired, 40);
+            EXPECT_EQ(after.totalHits - before.totalHits, 30);
+            EXPECT_EQ(after.mostMoney, g_mostMoneyThisGame);
             EXPECT_EQ(g_session.shotsFiredTotal, 0) << "handed over";
             EXPECT_EQ(g_session.aliensKilled, 0);
-            EXPECT_EQ(Count(c.mode == MODE_ONE_PLAYER ? "HighScore:4567" : "TimeTrialScore:4567"), 1);
-            if (c.mode == MODE_ONE_PLAYER) {
-                EXPECT_EQ(Count("HitPercent:75"), 1);
-                EXPECT_EQ(Count("LevelsPlayed:6"), 1);
+            EXPECT_EQ(onePlayer ? after.highScore : after.timeTrialHighScore, 4567);
+            EXPECT_EQ(onePlayer ? after.timeTrialHighScore : after.highScore,
+                      onePlayer ? before.timeTrialHighScore : before.highScore)
+                << "the other mode's best stays";
+            if (onePlayer) {
+                EXPECT_EQ(after.bestHitPercent, 75);
+                EXPECT_EQ(after.highestLevel, 30);
+                EXPECT_EQ(after.highestRank, 5);
+                EXPECT_EQ(after.totalLevelsPlayed - before.totalLevelsPlayed, 6);
+                EXPECT_EQ(after.totalGamesPlayed - before.totalGamesPlayed, 1);
                 EXPECT_EQ(g_levelsPlayedThisGame, 0);
+            } else {
+                EXPECT_EQ(after.totalLevelsPlayed, before.totalLevelsPlayed) << "the trial plays no levels";
+                EXPECT_EQ(after.totalGamesPlayed, before.totalGamesPlayed);
             }
         } else {
+            EXPECT_TRUE(SameRecord(after, before)) << "no profile plays";
             EXPECT_EQ(g_session.shotsFiredTotal, 40) << "kept without a profile";
         }
 
         // The statistics after the tally add no second play time, and the
         // settings' total is counted once.
-        s_stats.clear();
         g_gameOverTallyDone = 1;
         p.score = 99999;
         RunGameOver();
-        EXPECT_EQ(Count("PlayTime:" + std::to_string(played)), 0);
+        const ProfileRecord tallied = Stored();
+        EXPECT_EQ(tallied.totalPlayTime, after.totalPlayTime);
         if (c.profile) {
-            EXPECT_GE(Count(c.mode == MODE_ONE_PLAYER ? "HighScore:99999" : "TimeTrialScore:99999"), 1)
+            EXPECT_EQ(c.mode == MODE_ONE_PLAYER ? tallied.highScore : tallied.timeTrialHighScore, 99999)
                 << "the final score with the tally's bonus";
         }
         EndGame();
         EXPECT_EQ(g_settings.totalPlayTime, 1000 + played);
+        EXPECT_EQ(Stored().totalPlayTime, after.totalPlayTime);
         g_gameState = GS_GAME_OVER;
     }
 }
@@ -225,7 +206,9 @@ TEST_F(GameEnd, TheFinalScoreReachesTheProfileEvenWithoutAPlace)
     ASSERT_TRUE(EncodeHiscores());
     g_players[0].score = 500;
     EndGame();
-    s_stats.clear();
+    ProfileRecord want = Stored();
+    EXPECT_EQ(want.highScore, 500);
+    want.highScore = 1200;
     g_tally[0].totalPoints = 700;  // as the pages counted it
     g_tallyPage = 2;
     g_gameOverNextPage = 1;
@@ -233,7 +216,7 @@ TEST_F(GameEnd, TheFinalScoreReachesTheProfileEvenWithoutAPlace)
     ASSERT_EQ(g_gameOverTallyDone, 1);
     RunGameOver();
     EXPECT_EQ(g_gameState, GS_MAIN_MENU) << "no place";
-    EXPECT_EQ(s_stats, std::vector<std::string>{"HighScore:1200"});
+    EXPECT_TRUE(SameRecord(Stored(), want)) << "the best score takes the tally's bonus, and nothing else changes";
 }
 
 // ---- The name entry
