@@ -712,10 +712,10 @@ void LevelsAdded(Player& p)
 {
     RecordSecret(19);
     const int profile = ProfileInPlay();
-    if (profile != -1 && g_callAddProfileLevelsPlayed) {
+    if (profile != -1 && g_addProfileLevelsPlayedFn) {
         // The levels not yet credited go to the profile at the next level
         // start anyway; only the 500 are credited at once.
-        g_callAddProfileLevelsPlayed(profile, kLevelsAdded);
+        g_addProfileLevelsPlayedFn(profile, kLevelsAdded);
     }
     PlayerMessage("*** 500 LEVELS ADDED ***", kRewardMessageMs);
     p.levelsAddedCooldown = kLevelsAddedCooldown;

@@ -1,5 +1,5 @@
-#include "playfield/aliens.h"
 #include "playfield/levelcache.h"
+#include "playfield/aliens.h"
 
 #include "core/gamestate.h"
 #include "core/session.h"

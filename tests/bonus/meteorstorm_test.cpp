@@ -342,11 +342,6 @@ TEST_F(Storm, InAutoplayATouchEndsTheStormOnlyOnADrawOf992OrMore)
 TEST_F(Storm, AGemPassing100OpensTheGemDropFromInsideTheStorm)
 {
     AfterCountdown();
-    // The play field's gem drop hands over to the round that runs it.
-    g_callStartGemDrop = [] {
-        StartGemDrop();
-        g_gemDropBannerUntil = g_nowMs + 4000;
-    };
     static int restored = 0;
     g_restoreShipAfterMeteorStormFn = [] { ++restored; };
     g_scoreMultiplier[0] = 2;
@@ -370,7 +365,6 @@ TEST_F(Storm, AGemPassing100OpensTheGemDropFromInsideTheStorm)
     EXPECT_EQ(restored, 1) << "the warp values saved for the storm come back";
     EXPECT_EQ(g_stormHudReady, 0);
     EXPECT_EQ(P().money, 0) << "the gem drop began before the coin";
-    g_callStartGemDrop = nullptr;
 }
 
 }  // namespace

@@ -167,6 +167,9 @@ struct BossLevels : fixture::BuiltDataGame {
         while (g_nowMs < firstEnd && !(homecomings >= 2 && portVolley && gunVolley && barShown)) {
             Pass();
             EndAllPlayerShots();
+            // Nothing caught may touch the boss while the fire is held back:
+            // a bomb kills it, as it kills any alien.
+            ClearPickups();
             if (g_gameState != GS_PLAYING) {
                 why << "first phase: the game left play (state " << g_gameState << ")";
                 return why.str();

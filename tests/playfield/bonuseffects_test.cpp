@@ -86,7 +86,7 @@ struct Bonus : ::testing::Test {
         // The profile store applies its own rules; here every secret found
         // is noted as handed over.
         g_recordGameSecretFn = [](int n) { s_secretsMarked.emplace_back(s_profile, n); };
-        g_callAddProfileLevelsPlayed = [](int, int64_t levels) { s_levelsCredited.push_back(levels); };
+        g_addProfileLevelsPlayedFn = [](int, int64_t levels) { s_levelsCredited.push_back(levels); };
         g_openMeteorStormFn = [] { ++s_meteorStorms; };
         g_openGemDropFn = [] { ++s_gemDrops; };
         g_openMemoryStationFn = [] { ++s_memoryBoards; };
@@ -96,7 +96,7 @@ struct Bonus : ::testing::Test {
     {
         g_currentProfileFn = nullptr;
         g_recordGameSecretFn = nullptr;
-        g_callAddProfileLevelsPlayed = nullptr;
+        g_addProfileLevelsPlayedFn = nullptr;
         g_openMeteorStormFn = nullptr;
         g_openGemDropFn = nullptr;
         g_openMemoryStationFn = nullptr;
