@@ -45,6 +45,9 @@ void (*g_callArmPauseRays)() = nullptr;
 
 // ---- Windows
 void (*g_callCloseAllGuiWindows)() = nullptr;
+void (*g_callInitGuiWindows)() = nullptr;
+void (*g_callDrawGuiWindows)() = nullptr;
+void (*g_callDialogActions)() = nullptr;
 
 // ---- Pause frame
 void (*g_callRunPausedQuitDialogs)() = nullptr;

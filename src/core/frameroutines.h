@@ -53,9 +53,16 @@ extern void (*g_callCatchDropGems)(int player);
 // The two fans of pause rays ("pause4.tga") in the burst sprites.
 extern void (*g_callArmPauseRays)();
 
-// ---- Windows
+// ---- Windows. The window toolkit lies above the game; the program's entry
+// installs these (InstallGuiWindowRoutines), so they are set in the game.
 // Closes every open window (log-out, a new game).
 extern void (*g_callCloseAllGuiWindows)();
+// Empties the ten window slots once at start-up.
+extern void (*g_callInitGuiWindows)();
+// Draws every open window, each flushed on top of the one below.
+extern void (*g_callDrawGuiWindows)();
+// The dialogs' answer to a click, run by the window events after the input.
+extern void (*g_callDialogActions)();
 
 // ---- Pause frame
 // The open "QUIT TO WINDOWS?" and "QUIT GAME?" windows: mouse focus, ESC or

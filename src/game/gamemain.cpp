@@ -5,6 +5,7 @@
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
@@ -178,6 +179,7 @@ void RunMainLoopPass()
         g_mouseLeftDown = 1;
         g_mouseLeftUp = 0;
     } else {
+        ReleaseWindowPressLatches();
         g_mouseLeftUp = 1;
         g_mouseLeftDown = 0;
     }
@@ -190,6 +192,12 @@ void RunMainLoopPass()
         DrawFps();
     }
     FlushAllDrawQueues();
+    // LATER(DrawPromotionOverlay): the promotion planet, then its overlay while no window is open.
+    if (g_callDrawGuiWindows) {
+        g_callDrawGuiWindows();  // only the open windows draw
+    }
+    FlushBlitQueue();
+    FlushScaledQueue();
     DrawLoadingFlare();
     PresentFrame();
     if (g_soundEnabled) {
@@ -277,6 +285,9 @@ int GameMain(int /*argc*/, char** /*argv*/)
     WriteDebugLog("Cursor is killed...\r\n");
     SetGameSessionDefaults();
 
+    if (g_callInitGuiWindows) {
+        g_callInitGuiWindows();
+    }
     LoadAttackWaves();
     CountMalfunctionLevels();
     WriteDebugLog("Loading of attack patterns is passed...\r\n");
