@@ -981,8 +981,7 @@ void ProcessWindowEvents()
     }
     if (g_clickedLinkId != -1 && g_clickedWindow != -1) {
         PauseSound();
-        OpenWebLink(g_clickedLinkUrl);
-        SysMinimizeWindow();
+        OpenWebLink(g_clickedLinkUrl);  // which also minimises the window
         g_clickedLinkId = -1;
         g_clickedWindow = -1;
         return;
