@@ -26,13 +26,15 @@ bool (*g_callSaveGame)(int profile) = nullptr;
 
 // ---- The bonus rounds' calls out
 void (*g_callOpenQuitGameDialog)() = nullptr;
+// ---- Windows
+void (*g_callCloseAllGuiWindows)() = nullptr;
+void (*g_callInitGuiWindows)() = nullptr;
+void (*g_callDrawGuiWindows)() = nullptr;
+void (*g_callDialogActions)() = nullptr;
 
 // ---- Pause frame
 void (*g_callRunPausedQuitDialogs)() = nullptr;
 void (*g_callRunPausedProfileWindow)() = nullptr;
-
-// ---- Windows
-void (*g_callCloseAllGuiWindows)() = nullptr;
 
 // ---- Queries
 bool (*g_callTextFieldHasFocus)() = nullptr;

@@ -38,6 +38,17 @@ extern bool (*g_callSaveGame)(int profile);
 // The "QUIT GAME?" window over a paused game.
 extern void (*g_callOpenQuitGameDialog)();
 
+// ---- Windows. The window toolkit lies above the game; the program's entry
+// installs these (InstallGuiWindowRoutines), so they are set in the game.
+// Closes every open window (log-out, a new game).
+extern void (*g_callCloseAllGuiWindows)();
+// Empties the ten window slots once at start-up.
+extern void (*g_callInitGuiWindows)();
+// Draws every open window, each flushed on top of the one below.
+extern void (*g_callDrawGuiWindows)();
+// The dialogs' answer to a click, run by the window events after the input.
+extern void (*g_callDialogActions)();
+
 // ---- Pause frame
 // The open "QUIT TO WINDOWS?" and "QUIT GAME?" windows: mouse focus, ESC or
 // a cleared flag closes each and resumes, then their events.
@@ -45,10 +56,6 @@ extern void (*g_callRunPausedQuitDialogs)();
 // The profile window while paused: its events, and TAB or the profile
 // control closing it.
 extern void (*g_callRunPausedProfileWindow)();
-
-// ---- Windows
-// Closes every open window (log-out, a new game).
-extern void (*g_callCloseAllGuiWindows)();
 
 // ---- Queries
 // A text field of a window has the keyboard focus.

@@ -8,6 +8,7 @@
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
@@ -183,6 +184,7 @@ void RunMainLoopPass()
         g_mouseLeftDown = 1;
         g_mouseLeftUp = 0;
     } else {
+        ReleaseWindowPressLatches();
         g_mouseLeftUp = 1;
         g_mouseLeftDown = 0;
     }
@@ -197,7 +199,10 @@ void RunMainLoopPass()
     FlushAllDrawQueues();
     // The planet and the promotion's texts lie over the glows just flushed.
     DrawPromotionPlanet();
-    // LATER(DrawGuiWindows): the open windows are drawn here, and the promotion overlay only while none is open.
+    if (g_callDrawGuiWindows) {
+        g_callDrawGuiWindows();  // only the open windows draw
+    }
+    // LATER(AnyGuiWindowOpen): the promotion overlay only while no window is open.
     if (g_promotionOverlayOn) {
         DrawPromotionOverlay();
     }
@@ -311,6 +316,9 @@ int GameMain(int /*argc*/, char** /*argv*/)
     WriteDebugLog("Cursor is killed...\r\n");
     SetGameSessionDefaults();
 
+    if (g_callInitGuiWindows) {
+        g_callInitGuiWindows();
+    }
     LoadAttackWaves();
     CountMalfunctionLevels();
     WriteDebugLog("Loading of attack patterns is passed...\r\n");

@@ -22,13 +22,16 @@ constexpr std::array<std::string_view, 9> kLayers = {
 };
 
 // Deliberate includes up the order: the including file (relative to src/),
-// the included header and why the design needs it. None so far.
+// the included header and why the design needs it.
 struct UpwardInclude {
     const char* file;
     const char* header;
     const char* reason;
 };
-constexpr std::array<UpwardInclude, 0> kAllowedUpward = {};
+constexpr std::array<UpwardInclude, 1> kAllowedUpward = {{
+    {"game/main.cpp", "frontend/guiwindows.h",
+     "the program's entry installs the front end's routines into the hooks the lower layers call"},
+}};
 
 int LayerOf(std::string_view folder)
 {

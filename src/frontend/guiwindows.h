@@ -1,0 +1,163 @@
+// The window toolkit every dialog of the game is built from: ten fixed
+// window slots, each with fixed lists of images, medals, pictures, links,
+// labels, buttons, lamps and text fields. A dialog opens a slot and adds its
+// elements in one go; the main loop draws the open windows every pass and
+// the title controller or the frame driver feeds them input once a frame.
+// The toolkit never calls dialog code: a finished click is left in the click
+// globals of core/windowinput.h for the dialog handler to act on. Everything
+// is static; nothing is allocated.
+#pragma once
+
+#include "platform/texture.h"
+
+#include <array>
+
+inline constexpr int kGuiWindowSlots = 10;
+inline constexpr int kGuiImages = 150;
+inline constexpr int kGuiMedals = 10;
+inline constexpr int kGuiPictures = 5;
+inline constexpr int kGuiLinks = 10;
+inline constexpr int kGuiLabels = 50;
+inline constexpr int kGuiButtons = 40;
+inline constexpr int kGuiLamps = 50;
+inline constexpr int kGuiTextFields = 30;
+// The only frame the game uses: the skinned frame that slides in and out.
+inline constexpr int kSlidingFrame = 2;
+// An x or y that asks for centring.
+inline constexpr int kGuiCentre = -5000;
+
+struct GuiImage {
+    int x, y, width, height;
+    int srcX, srcY, srcWidth, srcHeight;
+    SysTexture* texture;  // not owned
+};
+
+struct GuiMedal {
+    unsigned char hovered;
+    int x, y, srcX, srcY, width, height;  // source region on the medal sheet
+    char tooltip[256];
+};
+
+struct GuiPicture {
+    int x, y, width, height;
+    SysTexture* texture;  // not owned
+};
+
+struct GuiLink {
+    int x, y;
+    char caption[255];
+    char url[255];
+    int colour, hoverColour;
+    unsigned char hovered;
+    int id;
+};
+
+struct GuiLabel {
+    int x, y;
+    char text[256];
+    int colour;  // 0..4 first small font, 5..12 the second
+};
+
+struct GuiButton {
+    int hovered;
+    unsigned char focused;  // keyboard focus
+    unsigned char centred;  // x asked for centring and was resolved
+    int x, y, width, height, textLength, id;
+    char text[52];
+    int style;
+};
+
+struct GuiLamp {
+    int lit, hovered, tooltipEnabled;
+    int x, y, width, height, index;
+    char tooltip[256];
+};
+
+struct GuiTextField {
+    int x, y, maxLength, length, index;
+    unsigned char password;
+    unsigned char cursorShown;
+    char text[258];
+    int colour;
+};
+
+struct GuiWindow {
+    int active;
+    int acceptsInput;  // a release counts as a click only where this is set
+    int slotIndex;
+    int x, y;  // kGuiCentre resolved at the first draw
+    int width, height;
+    int frameStyle;
+    float slideOffset;  // added to x when drawing
+    float slideFactor;  // 0.85 sliding in, 1.2 sliding out
+    int lastImage;
+    GuiImage images[kGuiImages];
+    int lastMedal;
+    GuiMedal medals[kGuiMedals];
+    int lastPicture;
+    GuiPicture pictures[kGuiPictures];
+    int lastLink;
+    GuiLink links[kGuiLinks];
+    int lastLabel;
+    GuiLabel labels[kGuiLabels];
+    int lastButton;
+    GuiButton buttons[kGuiButtons];
+    int defaultButtonId;  // what RETURN clicks with no focused button; -1 none
+    int lastLamp;
+    GuiLamp lamps[kGuiLamps];
+    int lastTextField;
+    GuiTextField textFields[kGuiTextFields];
+    int focusedTextField;  // -1 none
+    float cursorBlinkCountdown;
+    unsigned char cursorVisible;
+};
+
+// ---- Kept for the whole program
+extern std::array<GuiWindow, kGuiWindowSlots> g_guiWindows;
+extern float g_windowScanLineY;  // scan line of the tiled frame
+
+// Once at start-up: every slot empty, each knowing its own number.
+void InitGuiWindows();
+// The lowest free slot, or -1 when all ten are busy (then nothing happens).
+int OpenGuiWindow(int x, int y, int width, int height, int frameStyle);
+// Starts the slide-out; the window stops answering input at once.
+void CloseGuiWindow(int slot);
+// Closes every open window; its links, buttons, lamps and fields go at once.
+void CloseAllGuiWindows();
+
+// Adds do nothing to a slot outside 0..9, a slot not open or a full list.
+void AddImage(int x, int y, int w, int h, int srcX, int srcY, int srcW, int srcH, int slot, SysTexture* texture);
+void AddMedal(int x, int y, int srcX, int srcY, int w, int h, const char* tooltip, int slot);
+void AddPicture(int x, int y, int w, int h, int slot, SysTexture* texture);
+void AddLink(int x, int y, int slot, int id, const char* caption, const char* url, int colour, int hoverColour);
+// Returns the number of characters copied.
+int AddLabel(int x, int y, int slot, const char* text, int colour);
+// Returns the button's index, -1 when it was not added.
+int AddButton(int x, int y, int slot, int id, const char* text, int style);
+void AddLamp(int x, int y, int slot, int lit, const char* tooltip, int tooltipEnabled);
+void AddTextField(int x, int y, int slot, int maxLength, int password, int colour, int cursorShown);
+void SetDefaultButton(int slot, int id);
+void FocusButton(int slot, int id);
+void ClearButtonFocus();
+// Cycles the focus over the window's fields top to bottom by position.
+void FocusNextTextField(int slot);
+void DisableGuiWindowInput();
+
+bool AnyGuiWindowOpen();
+// An open window that accepts input has a focused text field.
+bool AnyTextFieldFocused();
+
+void DrawGuiWindow(int slot);
+void DrawGuiWindows();
+// Once a frame: hover, press, release, the dialog actions, a clicked link,
+// then the keyboard.
+void ProcessWindowEvents();
+
+// A framed panel with the text word-wrapped inside it.
+void DrawTextPanel(int x1, int y1, int x2, int y2, const char* text);
+// The backing strip of a tooltip, queued as blits.
+void DrawTooltipStrip(const char* text, int x, int y);
+
+// Puts the toolkit's routines into the hooks through which the lower layers
+// call it. The program's entry calls it before the game starts.
+void InstallGuiWindowRoutines();
