@@ -46,6 +46,11 @@ struct AlienCombat : fixture::BuiltDataGame {
     void StartGame()
     {
         StartNewGame(false);
+        // Every pass draws the whole play frame; the flares' rotated debris
+        // and a full star field cost a software renderer most of a minute's
+        // time and show nothing these tests look at.
+        g_settings.flareEffects = 0;
+        g_settings.starCount = 100;
         for (int i = 0; i < 400 && g_gameState != GS_PLAYING; ++i) {
             Pass();
         }

@@ -11,6 +11,7 @@
 #include "builtdata_game_fixture.h"
 
 #include "core/frameroutines.h"
+#include "core/gamestate.h"
 #include "engine/drawqueues.h"
 #include "game/hud.h"
 #include "playfield/aliendraw.h"
@@ -157,7 +158,9 @@ struct BossLevels : fixture::BuiltDataGame {
         const float fullHitPoints = boss->hitPoints;
         std::ostringstream why;
 
-        // ---- First phase: the autopilot's fire held back.
+        // ---- First phase: the autopilot's fire held back by the input
+        // lock, so no shot leaves the ship (a shot fired at close range
+        // would reach the boss within its own pass).
         bool homeTaken = false;
         float homeX = 0.0f, homeY = 0.0f;
         int homecomings = 0;
@@ -165,6 +168,8 @@ struct BossLevels : fixture::BuiltDataGame {
         bool portVolley = false, gunVolley = false, barShown = false;
         const uint32_t firstEnd = g_nowMs + kFirstPhaseMs;
         while (g_nowMs < firstEnd && !(homecomings >= 2 && portVolley && gunVolley && barShown)) {
+            g_inputLock = 1;
+            g_inputLockUntil = g_nowMs + 1000;
             Pass();
             EndAllPlayerShots();
             // Nothing caught may touch the boss while the fire is held back:

@@ -61,6 +61,11 @@ struct ShipFlight : fixture::BuiltDataGame {
     void StartGame()
     {
         StartNewGame(false);
+        // Every pass draws the whole play frame; the flares' rotated debris
+        // and a full star field cost a software renderer most of a minute's
+        // time and show nothing these tests look at.
+        g_settings.flareEffects = 0;
+        g_settings.starCount = 100;
         // These tests fly and fire the ship; the aliens' bombs taking it
         // down are the collision tests' business.
         g_alienShotsHitFn = nullptr;
