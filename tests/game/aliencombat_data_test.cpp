@@ -46,11 +46,6 @@ struct AlienCombat : fixture::BuiltDataGame {
     void StartGame()
     {
         StartNewGame(false);
-        // Every pass draws the whole play frame; the flares' rotated debris
-        // and a full star field cost a software renderer most of a minute's
-        // time and show nothing these tests look at.
-        g_settings.flareEffects = 0;
-        g_settings.starCount = 100;
         for (int i = 0; i < 400 && g_gameState != GS_PLAYING; ++i) {
             Pass();
         }
@@ -62,6 +57,11 @@ TEST_F(AlienCombat, TheAutopilotShootsAliensForPointsWhileTheirBombsFall)
 {
     g_autoplay = 1;
     StartGame();
+    // Every pass draws the whole play frame; the flares' rotated debris and
+    // a full star field would cost a software renderer most of the minute's
+    // time and show nothing this test looks at.
+    g_settings.flareEffects = 0;
+    g_settings.starCount = 100;
     const Player& p = g_players[0];
     ASSERT_EQ(p.level, 1);
     int kills = 0;

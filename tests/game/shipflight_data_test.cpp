@@ -61,11 +61,6 @@ struct ShipFlight : fixture::BuiltDataGame {
     void StartGame()
     {
         StartNewGame(false);
-        // Every pass draws the whole play frame; the flares' rotated debris
-        // and a full star field cost a software renderer most of a minute's
-        // time and show nothing these tests look at.
-        g_settings.flareEffects = 0;
-        g_settings.starCount = 100;
         // These tests fly and fire the ship; the aliens' bombs taking it
         // down are the collision tests' business.
         g_alienShotsHitFn = nullptr;
@@ -248,6 +243,11 @@ TEST_F(ShipFlight, TheAutopilotFliesAMinuteAtThreeTimesTheSpeed)
 {
     g_autoplay = 1;
     StartGame();
+    // Every pass draws the whole play frame; the flares' rotated debris and
+    // a full star field would cost a software renderer most of the minute's
+    // time and show nothing this test looks at.
+    g_settings.flareEffects = 0;
+    g_settings.starCount = 100;
     Player& p = P();
     EXPECT_EQ(g_autoplayMenuFire, 1);
     EXPECT_EQ(LifeCount(p), 10);
