@@ -6,6 +6,7 @@
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
+#include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
@@ -705,8 +706,8 @@ void UpdateMemoryStation()
             }
             g_demoExitGuard = kDemoExitGuardFrames;
         } else {
-            if (g_callCloseAllGuiWindows) {
-                g_callCloseAllGuiWindows();
+            if (g_closeAllGuiWindowsFn) {
+                g_closeAllGuiWindowsFn();
             }
             if (g_pauseGameFn) {
                 g_pauseGameFn();

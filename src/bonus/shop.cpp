@@ -7,6 +7,7 @@
 #include "core/pictures.h"
 #include "core/ranks.h"
 #include "core/session.h"
+#include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
@@ -632,8 +633,8 @@ void LogOutAfterSave()
         g_callReturnToTitle();
     }
     g_demoExitGuard = 100;
-    if (g_callCloseAllGuiWindows) {
-        g_callCloseAllGuiWindows();
+    if (g_closeAllGuiWindowsFn) {
+        g_closeAllGuiWindowsFn();
     }
     // LATER(RunPausedProfileWindow): no window or button counts as clicked, the profile window is closed.
     LoadPlaylist();
@@ -658,8 +659,8 @@ void QuitAfterSave()
         g_shopResumeGameFn();
     }
     PlayMinimizeSound();
-    if (g_callCloseAllGuiWindows) {
-        g_callCloseAllGuiWindows();
+    if (g_closeAllGuiWindowsFn) {
+        g_closeAllGuiWindowsFn();
     }
     // LATER(RunPausedQuitDialogs): no window or button counts as clicked, the quit dialog's flag is cleared.
     StoreSettingsInProfile(g_currentProfile);

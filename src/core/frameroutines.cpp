@@ -27,9 +27,6 @@ bool (*g_callSaveGame)(int profile) = nullptr;
 // ---- The bonus rounds' calls out
 void (*g_callOpenQuitGameDialog)() = nullptr;
 // ---- Windows
-void (*g_callCloseAllGuiWindows)() = nullptr;
-void (*g_callInitGuiWindows)() = nullptr;
-void (*g_callDrawGuiWindows)() = nullptr;
 void (*g_callDialogActions)() = nullptr;
 
 // ---- Pause frame
@@ -37,7 +34,4 @@ void (*g_callRunPausedQuitDialogs)() = nullptr;
 void (*g_callRunPausedProfileWindow)() = nullptr;
 
 // ---- Queries
-bool (*g_callTextFieldHasFocus)() = nullptr;
 bool (*g_callPauseWindowOpen)() = nullptr;
-
-// ---- Bonus rounds, profile store and title, entered from the bonus effects

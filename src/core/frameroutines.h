@@ -38,14 +38,7 @@ extern bool (*g_callSaveGame)(int profile);
 // The "QUIT GAME?" window over a paused game.
 extern void (*g_callOpenQuitGameDialog)();
 
-// ---- Windows. The window toolkit lies above the game; the program's entry
-// installs these (InstallGuiWindowRoutines), so they are set in the game.
-// Closes every open window (log-out, a new game).
-extern void (*g_callCloseAllGuiWindows)();
-// Empties the ten window slots once at start-up.
-extern void (*g_callInitGuiWindows)();
-// Draws every open window, each flushed on top of the one below.
-extern void (*g_callDrawGuiWindows)();
+// ---- Windows
 // The dialogs' answer to a click, run by the window events after the input.
 extern void (*g_callDialogActions)();
 
@@ -58,7 +51,5 @@ extern void (*g_callRunPausedQuitDialogs)();
 extern void (*g_callRunPausedProfileWindow)();
 
 // ---- Queries
-// A text field of a window has the keyboard focus.
-extern bool (*g_callTextFieldHasFocus)();
 // The "QUIT TO WINDOWS?", "QUIT GAME?" or profile window is open.
 extern bool (*g_callPauseWindowOpen)();

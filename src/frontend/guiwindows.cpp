@@ -1077,10 +1077,7 @@ void DrawTooltipStrip(const char* text, int x, int y)
     }
 }
 
-void InstallGuiWindowRoutines()
-{
-    g_callInitGuiWindows = InitGuiWindows;
-    g_callDrawGuiWindows = DrawGuiWindows;
-    g_callCloseAllGuiWindows = CloseAllGuiWindows;
-    g_callTextFieldHasFocus = AnyTextFieldFocused;
-}
+void (*g_initGuiWindowsFn)() = InitGuiWindows;
+void (*g_drawGuiWindowsFn)() = DrawGuiWindows;
+void (*g_closeAllGuiWindowsFn)() = CloseAllGuiWindows;
+bool (*g_textFieldHasFocusFn)() = AnyTextFieldFocused;

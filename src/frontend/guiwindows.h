@@ -158,6 +158,3 @@ void DrawTextPanel(int x1, int y1, int x2, int y2, const char* text);
 // The backing strip of a tooltip, queued as blits.
 void DrawTooltipStrip(const char* text, int x, int y);
 
-// Puts the toolkit's routines into the hooks through which the lower layers
-// call it. The program's entry calls it before the game starts.
-void InstallGuiWindowRoutines();

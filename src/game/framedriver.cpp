@@ -9,6 +9,7 @@
 #include "core/frameroutines.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/windowinput.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/explosions.h"
@@ -247,7 +248,7 @@ void ResumeOnPauseKeys()
     const bool pKey = SysKeyPressedOnce(GK_P);
     const bool pauseControl = IsPauseGamePressed();
     const bool fireHeld = SysKeyDown(GK_SPACE) || IsFireWeapon(0) || IsFireWeapon(1);
-    if ((pKey || pauseControl || fireHeld) && !AskIfSet(g_callTextFieldHasFocus) && !AskIfSet(g_callPauseWindowOpen)) {
+    if ((pKey || pauseControl || fireHeld) && !AskIfSet(g_textFieldHasFocusFn) && !AskIfSet(g_callPauseWindowOpen)) {
         ResumeGame();
     }
 }

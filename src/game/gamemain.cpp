@@ -199,8 +199,8 @@ void RunMainLoopPass()
     FlushAllDrawQueues();
     // The planet and the promotion's texts lie over the glows just flushed.
     DrawPromotionPlanet();
-    if (g_callDrawGuiWindows) {
-        g_callDrawGuiWindows();  // only the open windows draw
+    if (g_drawGuiWindowsFn) {
+        g_drawGuiWindowsFn();  // only the open windows draw
     }
     // LATER(AnyGuiWindowOpen): the promotion overlay only while no window is open.
     if (g_promotionOverlayOn) {
@@ -316,8 +316,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
     WriteDebugLog("Cursor is killed...\r\n");
     SetGameSessionDefaults();
 
-    if (g_callInitGuiWindows) {
-        g_callInitGuiWindows();
+    if (g_initGuiWindowsFn) {
+        g_initGuiWindowsFn();
     }
     LoadAttackWaves();
     CountMalfunctionLevels();

@@ -1,8 +1,3 @@
-#include "frontend/guiwindows.h"
 #include "game/gamemain.h"
 
-int main(int argc, char** argv)
-{
-    InstallGuiWindowRoutines();
-    return GameMain(argc, argv);
-}
+int main(int argc, char** argv) { return GameMain(argc, argv); }

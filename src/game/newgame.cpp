@@ -10,6 +10,7 @@
 #include "core/panelstate.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -197,7 +198,6 @@ void StartNewGame(bool refillSaves)
         DrawCounterCode(1);
     }
 
-
     SysSetFrameRate(kNormalFrameRate);
     if (IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) && !demo) {
         // The game counts once it is over (g_gamesToCount is 1 from the reset above).
@@ -227,8 +227,8 @@ void StartNewGame(bool refillSaves)
         ReturnToTitleMusic();
         g_hallOfFameMusicOn = 0;
     }
-    if (g_callCloseAllGuiWindows) {
-        g_callCloseAllGuiWindows();
+    if (g_closeAllGuiWindowsFn) {
+        g_closeAllGuiWindowsFn();
     }
 
     if (!demo) {

@@ -5,6 +5,7 @@
 #include "sound/music.h"
 
 #include "core/frameroutines.h"
+#include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "engine/random.h"
 #include "persist/settingsfile.h"
@@ -38,7 +39,7 @@ namespace {
 constexpr const char* kWriteErrorTitle = "Valkoren v" VALKOREN_VERSION;
 constexpr size_t kPathSize = 1200;
 constexpr int kBonusLevelScale = 450;
-constexpr int kUpgradeSecretFlag = 26;   // the secret an upgraded record keeps, 1-based
+constexpr int kUpgradeSecretFlag = 26;  // the secret an upgraded record keeps, 1-based
 constexpr int kMaxRank = 32;
 constexpr int kMinRanksAvailable = 20;
 
@@ -876,8 +877,8 @@ void LogOutProfile()
     ClearProfileRecord();
     g_currentProfile = -1;
     PlayMinimizeSound();
-    if (g_callCloseAllGuiWindows) {
-        g_callCloseAllGuiWindows();
+    if (g_closeAllGuiWindowsFn) {
+        g_closeAllGuiWindowsFn();
     }
     // LATER(OpenProfileWindow): clear the clicked window and button, and close the profile window.
     LoadPlaylist();

@@ -7,6 +7,7 @@
 #include "core/frameroutines.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/windowinput.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
@@ -520,7 +521,7 @@ TEST_F(DriverFixture, TheKeysThatResumeAPause)
 {
     static bool textFocus = false;
     static bool windowOpen = false;
-    g_callTextFieldHasFocus = [] { return textFocus; };
+    g_textFieldHasFocusFn = [] { return textFocus; };
     g_callPauseWindowOpen = [] { return windowOpen; };
     g_gameState = GS_PLAYING;
     Frame();

@@ -1,6 +1,7 @@
 // The profile store in use: the slot codec, the accessors, the dialogs'
 // store routines, log-out and atomic writes.
 #include "core/frameroutines.h"
+#include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "persist/profiles.h"
 
@@ -282,7 +283,7 @@ TEST_F(ProfileStoreTest, LogOutStoresTheSettingsAndLeavesNoProfile)
     ASSERT_EQ(CreateProfile("Leaver", "", false), 0);
     g_currentProfile = 0;
     g_settings.musicVolume = 42;
-    g_callCloseAllGuiWindows = CountHook;
+    g_closeAllGuiWindowsFn = CountHook;
     std::ofstream(fs::path(GameUserFolder()) / "setpro.dat") << "hand-over";
     LogOutProfile();
     EXPECT_EQ(g_currentProfile, -1);

@@ -28,10 +28,7 @@ struct UpwardInclude {
     const char* header;
     const char* reason;
 };
-constexpr std::array<UpwardInclude, 1> kAllowedUpward = {{
-    {"game/main.cpp", "frontend/guiwindows.h",
-     "the program's entry installs the front end's routines into the hooks the lower layers call"},
-}};
+constexpr std::array<UpwardInclude, 0> kAllowedUpward{};
 
 int LayerOf(std::string_view folder)
 {
