@@ -35,3 +35,23 @@ void (*g_callRunPausedProfileWindow)() = nullptr;
 
 // ---- Queries
 bool (*g_callPauseWindowOpen)() = nullptr;
+
+// ---- The front end's routines, called across its units and by the game
+void (*g_callOpenProfileWindow)(bool pressTabHint) = nullptr;
+void (*g_callRunAboutPage)() = nullptr;
+void (*g_callRunMissionPage)() = nullptr;
+void (*g_callRunControlsPage)() = nullptr;
+void (*g_callRunBonusesPage)() = nullptr;
+void (*g_callRunHallOfFamePage)() = nullptr;
+void (*g_callDrawPageBackdrop)(int page) = nullptr;
+void (*g_callDrawPageHeading)(int page, const char* title) = nullptr;
+void (*g_callDrawPageTail)(int page) = nullptr;
+void (*g_callDrawTitleFooter)() = nullptr;
+void (*g_callOpenProfileList)() = nullptr;
+void (*g_callOpenCreateProfilePrompt)() = nullptr;
+void (*g_callShowMessageBox)(const char* text) = nullptr;
+void (*g_callSwapPlayerInputs)() = nullptr;
+bool (*g_callIsHotkeyFree)(int gameKey) = nullptr;
+void (*g_callResolveInputConflicts)(int player) = nullptr;
+bool (*g_callSavedGameExists)(int profile) = nullptr;
+void (*g_callResumeSavedGame)(int profile) = nullptr;

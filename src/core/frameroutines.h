@@ -53,3 +53,31 @@ extern void (*g_callRunPausedProfileWindow)();
 // ---- Queries
 // The "QUIT TO WINDOWS?", "QUIT GAME?" or profile window is open.
 extern bool (*g_callPauseWindowOpen)();
+
+// ---- The front end's routines, called across its units and by the game
+// The profile window of the logged-in profile, or of the one being viewed.
+extern void (*g_callOpenProfileWindow)(bool pressTabHint);
+// The attract information pages 1 to 5.
+extern void (*g_callRunAboutPage)();
+extern void (*g_callRunMissionPage)();
+extern void (*g_callRunControlsPage)();
+extern void (*g_callRunBonusesPage)();
+extern void (*g_callRunHallOfFamePage)();
+// The frame every attract page shares: backdrop (page 0..5), heading with its
+// ornaments (pages 1..5) and tail (footer and menu pages).
+extern void (*g_callDrawPageBackdrop)(int page);
+extern void (*g_callDrawPageHeading)(int page, const char* title);
+extern void (*g_callDrawPageTail)(int page);
+// The blinking play prompt and the restart notice under a page.
+extern void (*g_callDrawTitleFooter)();
+// The profile dialogs.
+extern void (*g_callOpenProfileList)();
+extern void (*g_callOpenCreateProfilePrompt)();
+extern void (*g_callShowMessageBox)(const char* text);
+// The input configuration's services.
+extern void (*g_callSwapPlayerInputs)();
+extern bool (*g_callIsHotkeyFree)(int gameKey);
+extern void (*g_callResolveInputConflicts)(int player);
+// Saved games.
+extern bool (*g_callSavedGameExists)(int profile);
+extern void (*g_callResumeSavedGame)(int profile);
