@@ -94,20 +94,21 @@ struct PlayFieldFrame : fixture::BuiltDataGame {
         SDL_DestroySurface(shot);
     }
 
-    // Plays a minute; after each pass in which aliens died, what they left.
+    // Plays a minute, or until enough aliens died (the minute is long under
+    // the sanitizers); after each pass in which aliens died, what they left.
     struct Minute {
         int kills = 0;
         EffectsLive afterKills;  // summed over the passes that killed
         int mostDebris = 0;
         int stripQueued = 0;  // blits the explosions queued after kills
     };
-    Minute PlayAMinute(const char* pictures)
+    Minute PlayAMinute(const char* pictures, int enoughKills = 0)
     {
         Minute m;
         const Player& p = g_players[0];
         const uint32_t end = g_nowMs + kMinuteMs;
         int saved = 0;
-        while (g_nowMs < end && g_gameState != GS_GAME_OVER) {
+        while (g_nowMs < end && g_gameState != GS_GAME_OVER && (enoughKills == 0 || m.kills < enoughKills)) {
             const int killedBefore = p.waveKilled;
             Pass();
             const int killed = std::max(0, p.waveKilled - killedBefore);
@@ -154,7 +155,8 @@ TEST_F(PlayFieldFrame, AMinuteOfAutoplayShowsDyingAliensInParticlesAndDebris)
 TEST_F(PlayFieldFrame, WithoutFlareEffectsDyingAliensExplodeFromTheStrip)
 {
     StartGame(false);
-    const Minute m = PlayAMinute("play-frame-no-flares");
+    // Three pictures are saved by the twelfth kill.
+    const Minute m = PlayAMinute("play-frame-no-flares", 16);
     EXPECT_GT(m.kills, 3);
     EXPECT_GT(m.afterKills.stripExplosions, 0);
     EXPECT_GT(m.stripQueued, 0) << "the strip explosions are drawn";
