@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 
 namespace {
@@ -131,6 +132,33 @@ TEST_F(AboutLinks, APersonLinkOpensACardWithMailAndWebPage)
     EXPECT_FALSE(AnyGuiWindowOpen());
 }
 
+// The credits record a link for every name that does something, and only
+// ids that the page knows; a negative total time is put right first.
+TEST(AboutPage, CreditsRecordTheirLinks)
+{
+    fixture::FakeHudPictures();
+    g_callDrawPageBackdrop = nullptr;
+    g_callDrawPageHeading = nullptr;
+    g_callDrawPageTail = nullptr;
+    InitGuiWindows();
+    ResetSettingsToDefaults();
+    g_settings.totalPlayTime = -5;
+    g_mouseLeftDown = 1;  // held: no underlines, so the queues stay queued
+    g_mouseX = 0;
+    g_mouseY = 0;
+    g_textNextLineY = 30;
+    RunAboutPage();
+
+    EXPECT_EQ(g_settings.totalPlayTime, 0);
+    std::set<int> ids;
+    for (int i = 0; i < g_textLinkCount; ++i) {
+        ids.insert(g_textLinks[i].linkId);
+    }
+    EXPECT_EQ(ids, (std::set<int>{1, 3, 4, 5, 6, 11, 14, 16, 17, 25, 26}));
+    EXPECT_FALSE(AnyGuiWindowOpen());
+    g_mouseLeftDown = 0;
+}
+
 class ControlsPage : public ::testing::Test {
 protected:
     void SetUp() override { ResetSettingsToDefaults(); }
@@ -190,6 +218,31 @@ TEST_F(ControlsPage, LiveValuesAndValuesOutsideTheList)
     EXPECT_EQ(Line(32), "    W            TOGGLE SCREEN MODE     :FULLSCREEN");
     g_settings.starCount = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(Line(15), "N            NUMBER OF STARS        :0     ");
+}
+
+// A brightness the list does not know leaves its line out, but its dots
+// keep the row's place: the rows below stay where they belong.
+TEST_F(ControlsPage, AnUnlistedValueKeepsItsRow)
+{
+    fixture::FakeHudPictures();
+    g_callDrawPageBackdrop = nullptr;
+    g_callDrawPageHeading = nullptr;
+    g_callDrawPageTail = nullptr;
+    g_settings.backgroundBrightness = 60;
+    g_restartNoticeUntil = 0;
+    g_textNextLineY = 30;
+    RunControlsPage();
+
+    // Rows 4 and on are 11 pixels apart from y 125.
+    const auto rowY = [](int row) { return 125 + 11 * (row - 4); };
+    char text[128];
+    ASSERT_TRUE(FormatControlsLine(13, text, sizeof text));
+    const std::string above = text;
+    EXPECT_TRUE(fixture::QueuedAlike(false, [&] { DrawTextSmall(above.c_str(), TEXT_CENTRE, rowY(13), 3); }));
+    EXPECT_TRUE(fixture::QueuedAlike(false, [&] { DrawTextSmall(ControlsDotLine(14), TEXT_CENTRE, rowY(14), 2); }));
+    ASSERT_TRUE(FormatControlsLine(15, text, sizeof text));
+    const std::string below = text;
+    EXPECT_TRUE(fixture::QueuedAlike(false, [&] { DrawTextSmall(below.c_str(), TEXT_CENTRE, rowY(15), 3); }));
 }
 
 TEST(BonusesPage, IconFrameMovesAfterNinetyMillisecondsAndWraps)
@@ -313,6 +366,9 @@ TEST(HallOfFame, AHostileImageAndTableIndexDrawSafely)
                                                 "  -2147483648        ";
         EXPECT_TRUE(fixture::QueuedAlike(false, [&row] { DrawTextBig(row.c_str(), TEXT_CENTRE, 87, 1); }));
     }
+    // The pointer held over entry 0: its date and bullets (a time-trial
+    // entry has no more), with no shot counting as one.
+    EXPECT_TRUE(fixture::QueuedAlike(false, [] { DrawTextSmall("DATE OF RECORDING: 0 0 2026", TEXT_CENTRE, 440, 1); }));
     // The work copies are cleared after the page.
     EXPECT_EQ(g_hiscoreTables.timeTrial[0].rank, 0);
     g_mouseLeftDown = 0;
