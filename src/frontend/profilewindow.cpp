@@ -139,7 +139,7 @@ constexpr int kChartMedals = 7;
 struct ProfileFigures {
     int64_t highScore, stormHighScore, timeTrialHighScore, mostMoney, scoreAtLevel100;
     int32_t bonusLevelsPlayed, perfectBonusLevels, mostSecretsInOneGame, highestLevel, totalGamesPlayed;
-    int32_t bestHitPercent, totalHits, totalShotsFired, shields, shieldStage;
+    int32_t bestHitPercent, totalHits, totalShotsFired, shields, shieldStage, highestRank, ranksAvailable;
     int16_t shieldOrder[kProfileShieldOrderSize];
 };
 
@@ -165,6 +165,8 @@ bool ReadFigures(int n, ProfileFigures& f)
     f.totalShotsFired = r.totalShotsFired;
     f.shields = r.shields;
     f.shieldStage = r.shieldStage;
+    f.highestRank = r.highestRank;
+    f.ranksAvailable = r.ranksAvailable;
     std::copy(std::begin(r.shieldOrder), std::end(r.shieldOrder), f.shieldOrder);
     ClearProfileRecord();
     return true;
@@ -325,8 +327,15 @@ void AddStatisticRows(int slot, int n, const ProfileFigures& f, bool own)
     }
 
     Caption(slot, 280, "    HIGHEST RANK REACHED :");
-    FormatProfileHighestRank(n);
-    FormattedValue(slot, 240, 280);
+    if (own) {
+        FormatProfileHighestRank(n);
+        FormattedValue(slot, 240, 280);
+    } else {
+        // As the formatter shows it, without forgetting a rank the viewed
+        // profile can no longer hold: a look must not rewrite its file.
+        const int rank = f.ranksAvailable < f.highestRank ? 0 : f.highestRank;
+        Value(slot, 240, 280, rank > kFirstPictureRank ? "???" : RankTitle(rank));
+    }
 }
 
 // Every rank with its insignia and stars, the planet ranks in a row, the ten

@@ -140,7 +140,8 @@ TEST_F(ProfileWindow, AnotherProfileShowsNoTooltipsAndIsLeftUntouched)
 {
     ProfileRecord other = EveryReward("OTHER");
     other.mostMoney = 250000;
-    other.highestRank = 20;
+    other.highestRank = 25;  // above what it may hold: the owner's own look forgets it
+    other.ranksAvailable = 20;
     LoadProfiles({ValidRecord("OWN"), other});
     const std::vector<uint8_t> before = ReadFileBytes(ProfileFile(1));
     CurrentPlayer().maxMoney = 999990;  // would earn the own profile a shield
@@ -158,6 +159,7 @@ TEST_F(ProfileWindow, AnotherProfileShowsNoTooltipsAndIsLeftUntouched)
     EXPECT_EQ(TooltipsOpen(), 0);
     EXPECT_EQ(Window().lastMedal, -1);
     EXPECT_TRUE(HasLabel("???"));  // money above 99,999
+    EXPECT_TRUE(HasLabel("ENSIGN"));
     EXPECT_EQ(ReadFileBytes(ProfileFile(1)), before);
     EXPECT_EQ(GetProfileShields(1), 0);
     EXPECT_EQ(CurrentPlayer().scoreAtLevel100Flag, keptFlag);
