@@ -2,6 +2,7 @@
 
 #include "bonus/promotion.h"
 #include "core/frameroutines.h"
+#include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
@@ -636,7 +637,9 @@ void LogOutAfterSave()
     if (g_closeAllGuiWindowsFn) {
         g_closeAllGuiWindowsFn();
     }
-    // LATER(RunPausedProfileWindow): no window or button counts as clicked, the profile window is closed.
+    g_clickedWindow = -1;
+    g_clickedButtonId = -1;
+    g_profileWindowOpen = 0;
     LoadPlaylist();
     PlayMusicForScene();
 }

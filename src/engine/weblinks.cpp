@@ -33,6 +33,17 @@ const MakerRecord kMaker = {
          false},
         {"https://www.brelomatics.com/credits/electronics.html", "brelomatics.com/credits/electronics.html", kHomePage,
          false},
+        {"https://www.libsdl.org/", "libsdl.org", "https://www.libsdl.org/", false},
+        {"https://www.brelomatics.com/credits/kjell.html", "brelomatics.com/credits/kjell.html", kHomePage, false},
+        {"https://www.brelomatics.com/credits/marit.html", "brelomatics.com/credits/marit.html", kHomePage, false},
+        {"https://www.brelomatics.com/credits/einar.html", "brelomatics.com/credits/einar.html", kHomePage, false},
+        {"https://www.brelomatics.com/credits/liv.html", "brelomatics.com/credits/liv.html", kHomePage, false},
+        {"mailto:kjell@brelomatics.com", "mailto:kjell@brelomatics.com", "mailto:kjell@brelomatics.com", false},
+        {"mailto:marit@brelomatics.com", "mailto:marit@brelomatics.com", "mailto:marit@brelomatics.com", false},
+        {"mailto:einar@brelomatics.com", "mailto:einar@brelomatics.com", "mailto:einar@brelomatics.com", false},
+        {"mailto:liv@brelomatics.com", "mailto:liv@brelomatics.com", "mailto:liv@brelomatics.com", false},
+        {"mailto:roar@brelomatics.com", "mailto:roar@brelomatics.com", "mailto:roar@brelomatics.com", false},
+        {"mailto:sigrid@brelomatics.com", "mailto:sigrid@brelomatics.com", "mailto:sigrid@brelomatics.com", false},
     },
 };
 

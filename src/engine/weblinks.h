@@ -14,8 +14,20 @@ enum WebLinkEntry : int {
     WEBLINK_MUSIC_COMPANY = 6,  // the credited music company
     WEBLINK_MUSICIAN = 7,       // the credited musician
     WEBLINK_ELECTRONICS = 8,    // the credited electronics company
+    WEBLINK_LIBRARY = 9,        // the multimedia library the game is built on
+    // The about page's person cards: web pages and mail addresses.
+    WEBLINK_CODER_PAGE = 10,
+    WEBLINK_DESIGNER_PAGE = 11,
+    WEBLINK_IDEAS_PAGE = 12,
+    WEBLINK_TESTER_PAGE = 13,
+    WEBLINK_CODER_MAIL = 14,
+    WEBLINK_DESIGNER_MAIL = 15,
+    WEBLINK_IDEAS_MAIL = 16,
+    WEBLINK_TESTER_MAIL = 17,
+    WEBLINK_SECOND_TESTER_MAIL = 18,
+    WEBLINK_THIRD_TESTER_MAIL = 19,
 };
-constexpr int kWebLinkCount = 9;
+constexpr int kWebLinkCount = 20;
 
 struct WebLinkRecord {
     const char* address;     // as the menus and about pages pass it

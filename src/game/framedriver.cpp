@@ -7,6 +7,7 @@
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/frameroutines.h"
+#include "core/profilewindowhooks.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/windowinput.h"
@@ -383,7 +384,7 @@ FrameStep kCommonSteps[] = {
 FrameStep kPausedSteps[] = {
     STEP(RestartMusicOnF6),
     HOOKED(RunPausedQuitDialogs),
-    HOOKED(RunPausedProfileWindow),
+    FrameStep{"RunPausedProfileWindow", CallHook<g_runPausedProfileWindowFn>, nullptr, nullptr, nullptr},
     OWN("ResumeOnPauseKeys", ResumeOnPauseKeys),
     OWN("MovePausedDeadlines", CatchUpPausedDeadlines),
     STEP(LimitPromotionWaitAfterPause),
