@@ -27,11 +27,11 @@ constexpr uint32_t kFrameMs = 16;
 // Bounds of the loops that wait for a state: far above what each wait needs,
 // so a round that never ends fails instead of hanging.
 constexpr int kMaxStartFrames = 600;
-constexpr int kMaxStormFrames = 1500;      // 4 s countdown and a short flight
-constexpr int kMaxBannerFrames = 1000;     // 10 s of banner at most
-constexpr int kMaxGemDropFrames = 3500;    // 4 s banner and 2,681 updates
-constexpr int kMaxStationFrames = 2500;    // 30 s of station time
-constexpr int kMaxWaitFrames = 400;        // a reveal pause or the 3 s intro
+constexpr int kMaxStormFrames = 1500;    // 4 s countdown and a short flight
+constexpr int kMaxBannerFrames = 1000;   // 10 s of banner at most
+constexpr int kMaxGemDropFrames = 3500;  // 4 s banner and 2,681 updates
+constexpr int kMaxStationFrames = 2500;  // 30 s of station time
+constexpr int kMaxWaitFrames = 400;      // a reveal pause or the 3 s intro
 
 struct WarpValues {
     float running, phaseLength, phase3, phase1;
@@ -336,8 +336,7 @@ TEST_F(BonusRoundsInGame, TheHundredthGemOpensAGemDropThatPaysTheCaughtGemsUntil
                 // Caught gems end inactive on the screen; gems that fell out
                 // are below it or replaced.
                 const bool wasActive = before[i].active != 0;
-                if (wasActive && gem.active == 0 &&
-                    gem.y <= static_cast<float>(kScreenHeight + 5 + gem.height)) {
+                if (wasActive && gem.active == 0 && gem.y <= static_cast<float>(kScreenHeight + 5 + gem.height)) {
                     ++script.caught;
                     script.paid += c.prizes[static_cast<size_t>(gem.colourX / 80)] * g_scoreMultiplier[0];
                 }
@@ -445,8 +444,8 @@ struct StationScript {
     // Frames until no reveal pause runs and no banner shows.
     void WaitForTheCards()
     {
-        for (int f = 0; f < kMaxWaitFrames && Playing() &&
-                        (DeadlineRunning(g_memoryRevealUntil) || IsMemoryBannerShowing());
+        for (int f = 0;
+             f < kMaxWaitFrames && Playing() && (DeadlineRunning(g_memoryRevealUntil) || IsMemoryBannerShowing());
              ++f) {
             game.Pass();
         }
@@ -478,7 +477,7 @@ struct StationScript {
     }
     void Turn(Cell cell)
     {
-        MoveTo(cell);
+        ASSERT_NO_FATAL_FAILURE(MoveTo(cell));
         Press(g_settings.fireKey[0]);
         ASSERT_EQ(CardAt(cell).faceDown, 0) << "FIRE did not turn the card";
     }
@@ -551,12 +550,12 @@ struct StationScript {
                 cards = TwoOfAKind(p, true);
                 ASSERT_GE(cards[0].col, 0) << "a board with a pair left has two cards of a kind";
             }
-            Turn(cards[0]);
+            ASSERT_NO_FATAL_FAILURE(Turn(cards[0]));
             if (pair) {
-                Turn(cards[1]);
+                ASSERT_NO_FATAL_FAILURE(Turn(cards[1]));
                 ++tries;
             }
-            WaitForTheCards();
+            ASSERT_NO_FATAL_FAILURE(WaitForTheCards());
             ExpectCountText(p);
         }
         ASSERT_EQ(g_gameState, GS_MEMORY_STATION) << "the station ended before the board was cleared";
@@ -573,7 +572,7 @@ void OpenStation(BonusRoundsInGame& game, StationScript& script)
     EXPECT_EQ(Line(g_memoryBanner, 0), "M E M O R Y S T A T I O N");
     game.Pass();
     ASSERT_TRUE(IsMemoryBannerShowing()) << "the intro shows first";
-    script.WaitForTheCards();
+    ASSERT_NO_FATAL_FAILURE(script.WaitForTheCards());
 }
 
 // Clears the open board; the result banner names the bonus, which is paid
@@ -581,7 +580,7 @@ void OpenStation(BonusRoundsInGame& game, StationScript& script)
 void ClearBoardAndCollect(BonusRoundsInGame& game, StationScript& script, int64_t bonus)
 {
     Player& p = g_players[0];
-    script.ClearBoard(p);
+    ASSERT_NO_FATAL_FAILURE(script.ClearBoard(p));
     const int64_t scoreAtResult = p.score;
     const uint32_t resultMs = g_nowMs;
     game.Pass();
@@ -613,10 +612,10 @@ TEST_F(BonusRoundsInGame, AStationPlayedWithTheCursorKeysPaysItsGrowingBoardBonu
     const std::array<Cell, 2> wrong = StationScript::Mismatch(p);
     ASSERT_GE(wrong[1].col, 0) << "the seeded board holds two kinds that pay in pairs";
     const int pairsBefore = PairsOnBoard(p);
-    script.Turn(wrong[0]);
-    script.Turn(wrong[1]);
+    ASSERT_NO_FATAL_FAILURE(script.Turn(wrong[0]));
+    ASSERT_NO_FATAL_FAILURE(script.Turn(wrong[1]));
     script.tries = 1;
-    script.WaitForTheCards();
+    ASSERT_NO_FATAL_FAILURE(script.WaitForTheCards());
     EXPECT_EQ(script.CardAt(wrong[0]).faceDown, 1) << "a mismatch turns back";
     EXPECT_EQ(script.CardAt(wrong[1]).faceDown, 1);
     EXPECT_EQ(PairsOnBoard(p), pairsBefore);
