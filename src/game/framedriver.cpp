@@ -326,6 +326,11 @@ void UpdateSparks() { ::UpdateSparks(g_gameSpeed); }
 bool Paused() { return g_gameState == GS_PAUSED; }
 bool LeftMemoryStation() { return g_gameState != GS_MEMORY_STATION; }
 bool LeftMemoryStationOrBanner() { return g_gameState != GS_MEMORY_STATION || IsMemoryBannerShowing(); }
+// The update that finishes a storm or runs the drop time out hands the round
+// on in the same frame: what still falls then touches nothing, so a finished
+// storm is not turned into a hit and a drop that is over pays no gem.
+bool StormOverOrBanner() { return g_gameState != GS_METEOR_STORM || IsMeteorStormBannerShowing(); }
+bool GemDropOverOrBanner() { return g_gameState != GS_GEM_DROP || IsGemDropBannerShowing(); }
 
 // A routine of a unit not built yet, called through its hook in
 // core/frameroutines.h: a step that does nothing while the hook is null.
@@ -452,7 +457,7 @@ FrameStep kMeteorStormSteps[] = {
     STEP(UpdateExplosions),
     OWN("g_playerControlFn", RunPlayerControl),
     OWN("ShowStormMeter", ShowStormMeter),
-    STEP_UNLESS(CheckMeteorStormCollisions, IsMeteorStormBannerShowing),
+    STEP_UNLESS(CheckMeteorStormCollisions, StormOverOrBanner),
 };
 
 FrameStep kMemoryStationSteps[] = {
@@ -560,7 +565,7 @@ FrameStep kGemDropSteps[] = {
     STEP_UNLESS(UpdateGemDrop, IsGemDropBannerShowing),
     STEP(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
-    FrameStep{"CatchDropGems", CatchDropGemsOfBothOrCurrent, IsGemDropBannerShowing, nullptr, nullptr},
+    FrameStep{"CatchDropGems", CatchDropGemsOfBothOrCurrent, GemDropOverOrBanner, nullptr, nullptr},
 };
 
 FrameStep kPromotionSteps[] = {
