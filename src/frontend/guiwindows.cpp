@@ -1,6 +1,5 @@
 #include "frontend/guiwindows.h"
 
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/windowinput.h"
@@ -8,6 +7,7 @@
 #include "engine/text.h"
 #include "engine/typingkeys.h"
 #include "engine/weblinks.h"
+#include "frontend/dialogs.h"
 #include "game/framedriver.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -976,9 +976,7 @@ void ProcessWindowEvents()
     if (g_mouseLeftUp && g_pressedWindow != -1) {
         TakeRelease();
     }
-    if (g_callDialogActions) {
-        g_callDialogActions();
-    }
+    DialogActions();
     if (g_clickedLinkId != -1 && g_clickedWindow != -1) {
         PauseSound();
         OpenWebLink(g_clickedLinkUrl);  // which also minimises the window

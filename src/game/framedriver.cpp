@@ -6,6 +6,7 @@
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
+#include "core/dialoghooks.h"
 #include "core/frameroutines.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -248,7 +249,7 @@ void ResumeOnPauseKeys()
     const bool pKey = SysKeyPressedOnce(GK_P);
     const bool pauseControl = IsPauseGamePressed();
     const bool fireHeld = SysKeyDown(GK_SPACE) || IsFireWeapon(0) || IsFireWeapon(1);
-    if ((pKey || pauseControl || fireHeld) && !AskIfSet(g_textFieldHasFocusFn) && !AskIfSet(g_callPauseWindowOpen)) {
+    if ((pKey || pauseControl || fireHeld) && !AskIfSet(g_textFieldHasFocusFn) && !AskIfSet(g_pauseWindowOpenFn)) {
         ResumeGame();
     }
 }
@@ -382,7 +383,7 @@ FrameStep kCommonSteps[] = {
 
 FrameStep kPausedSteps[] = {
     STEP(RestartMusicOnF6),
-    HOOKED(RunPausedQuitDialogs),
+    OWN("RunPausedQuitDialogs", CallHook<g_runPausedQuitDialogsFn>),
     HOOKED(RunPausedProfileWindow),
     OWN("ResumeOnPauseKeys", ResumeOnPauseKeys),
     OWN("MovePausedDeadlines", CatchUpPausedDeadlines),

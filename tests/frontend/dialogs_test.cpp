@@ -1,0 +1,425 @@
+// The dialogs' answers: the in-game and title quit choices, the four
+// presets (settings, volumes heard at once, the file saved), the restore
+// that leaves a profile untouched unless its backup is sound, the bounded
+// file copy, and the windows that stay closed until the profile window
+// exists.
+#include "core/frameroutines.h"
+#include "core/frontstate.h"
+#include "core/gamestate.h"
+#include "core/settings.h"
+#include "core/windowinput.h"
+#include "frontend/dialogs.h"
+#include "frontend/guiwindows.h"
+#include "game/framedriver.h"
+#include "persist/settingsfile.h"
+#include "platform/input.h"
+#include "platform/window.h"
+#include "playfield/control.h"
+#include "sound/effects.h"
+
+#include "../support/profile_fixture.h"
+
+#include <SDL3/SDL_scancode.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Bytes;
+
+// The answering window that has a button of this id, or -1.
+int WindowWithButton(int id)
+{
+    for (int slot = 0; slot < kGuiWindowSlots; ++slot) {
+        const GuiWindow& w = g_guiWindows[slot];
+        if (!w.active || !w.acceptsInput) {
+            continue;
+        }
+        for (int i = 0; i <= w.lastButton; ++i) {
+            if (w.buttons[i].id == id) {
+                return slot;
+            }
+        }
+    }
+    return -1;
+}
+
+// The label texts of the answering windows, joined.
+std::string AnsweringLabels()
+{
+    std::string all;
+    for (const GuiWindow& w : g_guiWindows) {
+        if (w.active && w.acceptsInput) {
+            for (int i = 0; i <= w.lastLabel; ++i) {
+                all += w.labels[i].text;
+                all += '|';
+            }
+        }
+    }
+    return all;
+}
+
+void Click(int id)
+{
+    g_clickedWindow = WindowWithButton(id);
+    g_clickedButtonId = id;
+    DialogActions();
+}
+
+class Dialogs : public fixture::ProfileStoreTest {
+protected:
+    bool keys[SDL_SCANCODE_COUNT] = {};
+
+    void SetUp() override
+    {
+        ProfileStoreTest::SetUp();
+        SysSetKeyboardStateForTesting(keys, SDL_SCANCODE_COUNT);
+        SysSetKeyLookupForTesting([](uint32_t) { return 0; });
+        InitGuiWindows();
+        g_clickedWindow = g_clickedButtonId = -1;
+        g_quitGameDialogOpen = g_quitProgramDialogOpen = g_profileWindowOpen = 0;
+        g_callOpenProfileWindow = nullptr;
+        g_callReturnToTitle = nullptr;
+        g_quitRequested = 0;
+        g_savedGamePending = 0;
+    }
+    void TearDown() override
+    {
+        SysSetKeyboardStateForTesting(nullptr, 0);
+        SysSetKeyLookupForTesting(nullptr);
+        g_callOpenProfileWindow = nullptr;
+        g_callReturnToTitle = nullptr;
+        g_quitRequested = 0;
+    }
+};
+
+// ---- Quitting
+
+int s_returnsToTitle = 0;
+
+TEST_F(Dialogs, TheQuitChoicesEachCloseTheirWindowAndDoTheirOneThing)
+{
+    struct Case {
+        int id;
+        bool overTitle;  // the title's quit window instead of QUIT GAME?
+        int stateAfter;
+        bool quits;
+        int returnsToTitle;
+    };
+    const Case cases[] = {
+        {DLG_QUIT_CURRENT_GAME, false, GS_PLAYING, false, 1},
+        {DLG_QUIT_TO_DESKTOP, false, GS_PLAYING, true, 0},
+        {DLG_CONTINUE_GAME, false, GS_PLAYING, false, 0},
+        {DLG_QUIT_PROGRAM_YES, true, GS_MAIN_MENU, true, 0},
+        {DLG_QUIT_PROGRAM_NO, true, GS_MAIN_MENU, false, 0},
+    };
+    g_callReturnToTitle = [] { ++s_returnsToTitle; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        InitGuiWindows();
+        g_quitRequested = 0;
+        s_returnsToTitle = 0;
+        g_autoplay = 1;
+        g_demoExitGuard = 0;
+        fs::remove(fs::path(GameUserFolder()) / kSettingsFileName);
+        if (c.overTitle) {
+            g_gameState = GS_MAIN_MENU;
+            g_quitProgramWindow = OpenGuiWindow(kGuiCentre, kGuiCentre, 200, 100, kSlidingFrame);
+            AddButton(kGuiCentre, 40, g_quitProgramWindow, DLG_QUIT_PROGRAM_YES, " YES ", 3);
+            AddButton(kGuiCentre, 60, g_quitProgramWindow, DLG_QUIT_PROGRAM_NO, " NO ", 3);
+            g_quitProgramDialogOpen = 1;
+        } else {
+            g_gameState = GS_PLAYING;
+            PauseGame();
+            OpenQuitGameDialog();
+            ASSERT_EQ(g_quitGameDialogOpen, 1);
+            ASSERT_EQ(WindowWithButton(DLG_QUIT_CURRENT_GAME), g_quitGameWindow);
+        }
+        Click(c.id);
+        EXPECT_EQ(g_clickedButtonId, -1);
+        EXPECT_EQ(g_clickedWindow, -1);
+        EXPECT_EQ(g_quitGameDialogOpen, 0);
+        EXPECT_EQ(g_quitProgramDialogOpen, 0);
+        EXPECT_EQ(WindowWithButton(c.id), -1) << "the window no longer answers";
+        EXPECT_EQ(g_gameState, c.stateAfter);
+        EXPECT_EQ(SysQuitRequested(), c.quits);
+        EXPECT_EQ(fs::exists(fs::path(GameUserFolder()) / kSettingsFileName), c.quits) << "a quit saves the settings";
+        EXPECT_EQ(s_returnsToTitle, c.returnsToTitle);
+        if (c.id == DLG_QUIT_CURRENT_GAME) {
+            EXPECT_EQ(g_autoplay, 0);
+            EXPECT_EQ(g_demoExitGuard, 100);
+        }
+    }
+}
+
+TEST_F(Dialogs, QuitGameFocusesQuitCurrentGameAndEscapeInThePauseResumes)
+{
+    g_gameState = GS_PLAYING;
+    PauseGame();
+    OpenQuitGameDialog();
+    const GuiWindow& w = g_guiWindows[g_quitGameWindow];
+    EXPECT_EQ(w.defaultButtonId, DLG_QUIT_CURRENT_GAME);
+    EXPECT_EQ(w.buttons[0].id, DLG_QUIT_CURRENT_GAME);
+    EXPECT_EQ(w.buttons[0].focused, 1);
+    EXPECT_STREQ(w.buttons[2].text, " QUIT TO DESKTOP ");
+    EXPECT_TRUE(PauseWindowOpen());
+
+    // Cleared elsewhere (a save and exit): the window goes and play resumes.
+    g_quitGameDialogOpen = 0;
+    RunPausedQuitDialogs();
+    EXPECT_EQ(g_gameState, GS_PLAYING);
+    EXPECT_EQ(WindowWithButton(DLG_QUIT_CURRENT_GAME), -1);
+    EXPECT_FALSE(PauseWindowOpen());
+}
+
+// ---- Presets
+
+TEST_F(Dialogs, EachPresetSetsItsRowAppliesTheVolumesSavesAndAsksForAProfile)
+{
+    struct Row {
+        int32_t reserved5c, collisionMode, starsAsPoints, reserved68;
+        uint8_t scrollingBorder;
+        float starCount;
+        int32_t voiceMessages;
+        uint8_t bulletIntensity;
+        int32_t flareEffects, backgroundOn;
+        float explosionSparks;
+        int sparkBudget;
+    };
+    const Row rows[kPresetCount] = {
+        {0, 0, 1, 0, 1, 100.0f, 0, 0, 0, 0, 15.0f, 7},
+        {1, 3, 1, 0, 1, 300.0f, 0, 0, 0, 0, 30.0f, 15},
+        {0, 3, 0, 1, 0, 750.0f, 1, 0, 1, 0, 100.0f, 50},
+        {0, 3, 0, 1, 0, 1000.0f, 1, 2, 1, 1, 150.0f, 75},
+    };
+    for (int n = 0; n < kPresetCount; ++n) {
+        SCOPED_TRACE(n);
+        InitGuiWindows();
+        g_settings.effectVolume = 0;
+        g_settings.voiceVolume = 0;
+        g_effectsVolumes.fill(-1);
+        g_speechVolumes.fill(-1);
+        g_restartNeeded = 0;
+        fs::remove(fs::path(GameUserFolder()) / kSettingsFileName);
+        OpenPresetsWindow();
+        Click(DLG_PRESET_FIRST + n);
+
+        const Settings& s = g_settings;
+        const Row& r = rows[n];
+        EXPECT_EQ(s.effectVolume, 204);
+        EXPECT_EQ(s.musicVolume, 179);
+        EXPECT_EQ(s.voiceVolume, 255);
+        EXPECT_EQ(s.musicMode, 0);
+        EXPECT_EQ(s.reserved50, 1);
+        EXPECT_EQ(s.backgroundBrightness, 70);
+        EXPECT_EQ(s.alienGfxBuffers, 5);
+        EXPECT_EQ(s.reserved5c, r.reserved5c);
+        EXPECT_EQ(s.collisionMode, r.collisionMode);
+        EXPECT_EQ(s.starsAsPoints, r.starsAsPoints);
+        EXPECT_EQ(s.reserved68, r.reserved68);
+        EXPECT_EQ(s.scrollingBorder, r.scrollingBorder);
+        EXPECT_EQ(s.starCount, r.starCount);
+        EXPECT_EQ(s.voiceMessages, r.voiceMessages);
+        EXPECT_EQ(s.bulletIntensity, r.bulletIntensity);
+        EXPECT_EQ(s.flareEffects, r.flareEffects);
+        EXPECT_EQ(s.backgroundOn, r.backgroundOn);
+        EXPECT_EQ(s.explosionSparks, r.explosionSparks);
+        EXPECT_EQ(g_sparkBudget, r.sparkBudget);
+        EXPECT_EQ(g_restartNeeded, 1);
+
+        // The volumes are heard at once: the tables follow the new settings.
+        EXPECT_EQ(g_effectsVolumes[255], 204);
+        EXPECT_EQ(g_speechVolumes[255], 255);
+
+        // The file holds the preset, so the next start does not ask again.
+        const Bytes file = fixture::ReadFileBytes(fs::path(GameUserFolder()) / kSettingsFileName);
+        ASSERT_GE(file.size(), sizeof(Settings));
+        Settings saved;
+        std::memcpy(&saved, file.data(), sizeof saved);
+        EXPECT_EQ(saved.starCount, r.starCount);
+        EXPECT_EQ(saved.collisionMode, r.collisionMode);
+        EXPECT_EQ(saved.effectVolume, 204);
+
+        EXPECT_EQ(WindowWithButton(DLG_PRESET_FIRST), -1);
+        EXPECT_NE(WindowWithButton(DLG_CREATE_PROFILE_YES), -1);
+    }
+    // The prompt's NO closes it.
+    Click(DLG_CREATE_PROFILE_NO);
+    EXPECT_FALSE(AnyTextFieldFocused());
+    EXPECT_EQ(WindowWithButton(DLG_CREATE_PROFILE_YES), -1);
+}
+
+// ---- Restore
+
+class Restore : public Dialogs {
+protected:
+    fs::path backup = fs::path(GameUserFolder()) / "backup" / "profile000.acc";
+
+    void SetUp() override
+    {
+        Dialogs::SetUp();
+        fixture::WriteProfileFixture(0, fixture::ValidRecord("PILOT", 1111));
+        ASSERT_EQ(LoadAllProfiles(), 1);
+        g_currentProfile = 0;
+        before = fixture::ReadFileBytes(fixture::ProfileFile(0));
+        std::memcpy(slotBefore, g_profileSlots[0], sizeof slotBefore);
+        lengthBefore = g_profileSlotLengths[0];
+    }
+
+    void RestoreAndExpectUntouched(const char* message)
+    {
+        Click(DLG_RESTORE_CONFIRM);
+        EXPECT_NE(AnsweringLabels().find(message), std::string::npos) << AnsweringLabels();
+        EXPECT_EQ(fixture::ReadFileBytes(fixture::ProfileFile(0)), before) << "the profile file is byte-identical";
+        EXPECT_EQ(std::memcmp(slotBefore, g_profileSlots[0], sizeof slotBefore), 0) << "and so is its slot";
+        EXPECT_EQ(g_profileSlotLengths[0], lengthBefore);
+        EXPECT_EQ(GetProfileId(0), 1111);
+    }
+
+    Bytes before;
+    uint8_t slotBefore[kProfileImageSize];
+    int lengthBefore = 0;
+};
+
+TEST_F(Restore, WithoutABackupNothingIsFound)
+{
+    RestoreAndExpectUntouched("NO BACKUP FOUND!");
+}
+
+TEST_F(Restore, ABackupOfAnotherProfileIsRefused)
+{
+    const ProfileRecord other = fixture::ValidRecord("OTHER", 2222);
+    fixture::WriteFileBytes(backup, fixture::FileImage(&other, sizeof other));
+    RestoreAndExpectUntouched("RESTORE PROFILE MATCH ERROR!");
+}
+
+TEST_F(Restore, ACorruptOrOversizedBackupIsRefused)
+{
+    fixture::WriteFileBytes(backup, Bytes(5000, 0x5A));
+    RestoreAndExpectUntouched("RESTORE COPY ERROR!");
+
+    InitGuiWindows();
+    const ProfileRecord same = fixture::ValidRecord("PILOT", 1111);
+    Bytes huge = fixture::FileImage(&same, sizeof same);
+    huge.resize(kProfileImageSize + 1, 0);
+    fixture::WriteFileBytes(backup, huge);
+    RestoreAndExpectUntouched("RESTORE COPY ERROR!");
+}
+
+TEST_F(Restore, AFailedCopyLeavesTheProfile)
+{
+    const ProfileRecord same = fixture::ValidRecord("PILOT", 1111);
+    fixture::WriteFileBytes(backup, fixture::FileImage(&same, sizeof same));
+    // Nothing can be written beside the profile: its temporary name is taken.
+    fs::create_directories(fs::path(fixture::ProfileFile(0).string() + ".tmp"));
+    RestoreAndExpectUntouched("RESTORE COPY ERROR!");
+}
+
+TEST_F(Restore, ASoundBackupOfTheSameProfileComesBack)
+{
+    ProfileRecord old = fixture::ValidRecord("PILOT", 1111);
+    old.highScore = 4242;
+    fixture::WriteFileBytes(backup, fixture::FileImage(&old, sizeof old));
+    Click(DLG_RESTORE_CONFIRM);
+    EXPECT_NE(AnsweringLabels().find("RESTORE OF PROFILE IS COMPLETE"), std::string::npos);
+    EXPECT_EQ(fixture::ReadProfileFixture(0).highScore, 4242);
+    ASSERT_TRUE(ReadProfile(0));
+    EXPECT_EQ(g_profileRecord.highScore, 4242);
+    ClearProfileRecord();
+}
+
+TEST_F(Restore, ABackupIsACopyOfTheProfileFile)
+{
+    Click(DLG_BACKUP_PROFILE);
+    EXPECT_NE(AnsweringLabels().find("BACKUP OF PROFILE IS COMPLETE"), std::string::npos);
+    EXPECT_EQ(fixture::ReadFileBytes(backup), before);
+}
+
+// ---- The copy
+
+TEST_F(Dialogs, CopyFileContentsCopiesAProfileSizedFileAndRefusesMore)
+{
+    const fs::path folder = fs::path(GameUserFolder());
+    const fs::path source = folder / "source.bin";
+    const fs::path target = folder / "target.bin";
+    struct Case {
+        size_t size;
+        bool copied;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{kProfileImageSize, true}, Case{kProfileImageSize + 1, false}}) {
+        SCOPED_TRACE(c.size);
+        Bytes bytes(c.size);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+        }
+        fixture::WriteFileBytes(source, bytes);
+        const Bytes old = {'o', 'l', 'd'};
+        fixture::WriteFileBytes(target, old);
+        EXPECT_EQ(CopyFileContents(source.c_str(), target.c_str()), c.copied);
+        EXPECT_EQ(fixture::ReadFileBytes(target), c.copied ? bytes : old);
+    }
+    EXPECT_FALSE(CopyFileContents((folder / "missing.bin").c_str(), target.c_str()));
+    EXPECT_FALSE(CopyFileContents(source.c_str(), (folder / "no" / "such" / "folder.bin").c_str()));
+}
+
+// ---- Windows that wait on the profile window
+
+void RecordProfileWindow(bool) {}
+
+TEST_F(Dialogs, TheLogInOpensOnlyOnceThereIsAProfileWindowAndMarksItOpen)
+{
+    fixture::WriteProfileFixture(0, fixture::ValidRecord("PILOT", 1111));
+    ASSERT_EQ(LoadAllProfiles(), 1);
+    EXPECT_FALSE(OpenStartupLogin(0));
+    EXPECT_FALSE(AnyGuiWindowOpen());
+
+    g_callOpenProfileWindow = RecordProfileWindow;
+    ASSERT_TRUE(OpenStartupLogin(0));
+    const int slot = WindowWithButton(DLG_LOGIN_OK);
+    ASSERT_NE(slot, -1);
+    GuiTextField& field = g_guiWindows[slot].textFields[0];
+
+    // A wrong password empties the field and the window stays.
+    std::strcpy(field.text, "WRONG");
+    field.length = 5;
+    Click(DLG_LOGIN_OK);
+    EXPECT_EQ(field.length, 0);
+    EXPECT_EQ(field.text[0], '\0');
+    EXPECT_EQ(g_currentProfile, -1);
+    EXPECT_EQ(WindowWithButton(DLG_LOGIN_OK), slot);
+
+    // The right one (empty stored password needs an empty field: none here)
+    // logs in once a password is stored.
+    ASSERT_TRUE(BeginProfileChange(0));
+    std::memcpy(g_profileRecord.password, "SECRETPASSWORD1", kProfilePasswordSize);  // 15, no NUL
+    CommitProfileChange(0);
+    std::strcpy(field.text, "SECRETPASSWORD1");
+    field.length = 15;
+    g_welcomeVoicePlayed = 1;
+    const uint8_t windowed = g_settings.windowed;
+    Click(DLG_LOGIN_OK);
+    EXPECT_EQ(g_currentProfile, 0);
+    EXPECT_EQ(g_profileWindowOpen, 1) << "the profile window opened after a log-in is known to be open";
+    EXPECT_EQ(g_welcomeVoicePlayed, 0);
+    EXPECT_EQ(g_settings.windowed, windowed);
+}
+
+TEST_F(Dialogs, TheStartUpLogInClosedWithoutLoggingInLetsTheWelcomePlay)
+{
+    fixture::WriteProfileFixture(0, fixture::ValidRecord("PILOT", 1111));
+    ASSERT_EQ(LoadAllProfiles(), 1);
+    g_callOpenProfileWindow = RecordProfileWindow;
+    ASSERT_TRUE(OpenStartupLogin(0));
+    OpenPresetsWindow();
+    g_welcomeVoicePlayed = 1;
+    DialogActions();
+    EXPECT_EQ(g_welcomeVoicePlayed, 1) << "the log-in is still open";
+    Click(DLG_PRESETS_CLOSE);
+    EXPECT_EQ(g_welcomeVoicePlayed, 0);
+}
+
+}  // namespace
