@@ -227,10 +227,12 @@ void EmptyField(GuiTextField* f)
     }
 }
 
+// At most maxCharacters, zero-filled to the room; a text that fills the room
+// has no terminator (a 15-character password).
 void CopyInto(char* destination, size_t room, const char* source, size_t maxCharacters)
 {
     std::memset(destination, 0, room);
-    const size_t length = strnlen(source, maxCharacters < room ? maxCharacters : room - 1);
+    const size_t length = strnlen(source, maxCharacters < room ? maxCharacters : room);
     std::memcpy(destination, source, length);
 }
 

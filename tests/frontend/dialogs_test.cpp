@@ -11,6 +11,7 @@
 #include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "game/framedriver.h"
+#include "persist/hiscores.h"
 #include "persist/settingsfile.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -337,6 +338,154 @@ TEST_F(Restore, ABackupIsACopyOfTheProfileFile)
     Click(DLG_BACKUP_PROFILE);
     EXPECT_NE(AnsweringLabels().find("BACKUP OF PROFILE IS COMPLETE"), std::string::npos);
     EXPECT_EQ(fixture::ReadFileBytes(backup), before);
+}
+
+// ---- The profile window's actions for the logged-in profile
+
+class ProfileActions : public Dialogs {
+protected:
+    void SetUp() override
+    {
+        Dialogs::SetUp();
+        ProfileRecord r = fixture::ValidRecord("PILOT", 1111);
+        std::memcpy(r.password, "OLDPASS", 7);
+        r.totalGamesPlayed = 12;
+        r.totalPlayTime = 987654321;
+        r.highestRank = 9;
+        r.ranksAvailable = 25;
+        r.shields = 8 | 16 | 32;
+        fixture::WriteProfileFixture(0, r);
+        ASSERT_EQ(LoadAllProfiles(), 1);
+        g_currentProfile = 0;
+        LoadHiscoreFile();
+    }
+
+    // Types into field i of the answering window that has button id.
+    static void Type(int id, int i, const char* text)
+    {
+        const int slot = WindowWithButton(id);
+        ASSERT_NE(slot, -1);
+        GuiTextField& f = g_guiWindows[slot].textFields[i];
+        std::snprintf(f.text, sizeof f.text, "%s", text);
+        f.length = static_cast<int>(std::strlen(f.text));
+    }
+};
+
+TEST_F(ProfileActions, ChangeNameWantsTwoLettersAndRenamesTheProfilesHiscoresBlankPadded)
+{
+    ASSERT_TRUE(DecodeHiscores());
+    HiscoreEntry* normal = HiscoreTable(DIFFICULTY_NORMAL);
+    std::memset(normal[0].name, ' ', kHiscoreNameSize);
+    std::memcpy(normal[0].name, "PILOT", 5);
+    normal[0].profileId = 1111;
+    std::memset(normal[1].name, ' ', kHiscoreNameSize);
+    std::memcpy(normal[1].name, "STRANGER", 8);
+    normal[1].profileId = 2222;
+    HiscoreTable(kStormTable)[3].profileId = 1111;
+    ASSERT_TRUE(EncodeHiscores());
+
+    Click(DLG_CHANGE_NAME);
+    Type(DLG_CHANGE_NAME_OK, 0, "X");
+    Click(DLG_CHANGE_NAME_OK);
+    EXPECT_NE(WindowWithButton(DLG_CHANGE_NAME_OK), -1) << "one letter: the window stays";
+    EXPECT_STREQ(GetProfileName(0), "PILOT");
+
+    Type(DLG_CHANGE_NAME_OK, 0, "ACE ONE");
+    Click(DLG_CHANGE_NAME_OK);
+    EXPECT_EQ(WindowWithButton(DLG_CHANGE_NAME_OK), -1);
+    EXPECT_NE(AnsweringLabels().find("USER NAME CHANGED"), std::string::npos);
+    EXPECT_STREQ(GetProfileName(0), "ACE ONE");
+    EXPECT_EQ(GetProfileId(0), 1111) << "the id stays";
+
+    const std::string padded = "ACE ONE" + std::string(kHiscoreNameSize - 7, ' ');
+    ASSERT_TRUE(DecodeHiscores());
+    EXPECT_EQ(std::string(HiscoreTable(DIFFICULTY_NORMAL)[0].name, kHiscoreNameSize), padded);
+    EXPECT_EQ(std::string(HiscoreTable(kStormTable)[3].name, kHiscoreNameSize), padded);
+    EXPECT_EQ(std::string(HiscoreTable(DIFFICULTY_NORMAL)[1].name, 8), "STRANGER");
+    ClearHiscoreWorkCopy();
+}
+
+TEST_F(ProfileActions, ChangePasswordChecksTheOldOne)
+{
+    Click(DLG_CHANGE_PASSWORD);
+    Type(DLG_CHANGE_PASSWORD_OK, 0, "OLDPAS");
+    Type(DLG_CHANGE_PASSWORD_OK, 1, "NEWPASS");
+    Click(DLG_CHANGE_PASSWORD_OK);
+    EXPECT_NE(AnsweringLabels().find("INCORRECT PASSWORD !"), std::string::npos) << "a prefix is not the password";
+    EXPECT_TRUE(CheckProfilePassword(0, "OLDPASS"));
+
+    InitGuiWindows();
+    Click(DLG_CHANGE_PASSWORD);
+    Type(DLG_CHANGE_PASSWORD_OK, 0, "OLDPASS");
+    Click(DLG_CHANGE_PASSWORD_OK);
+    EXPECT_NE(WindowWithButton(DLG_CHANGE_PASSWORD_OK), -1) << "no new password: the window stays";
+    Type(DLG_CHANGE_PASSWORD_OK, 1, "FIFTEENLETTERSX");
+    Click(DLG_CHANGE_PASSWORD_OK);
+    EXPECT_NE(AnsweringLabels().find("PASSWORD IS NOW CHANGED"), std::string::npos);
+    EXPECT_TRUE(CheckProfilePassword(0, "FIFTEENLETTERSX"));
+    EXPECT_FALSE(CheckProfilePassword(0, "OLDPASS"));
+}
+
+TEST_F(ProfileActions, ResetAllKeepsGamesAndPlayTimeAndReopensTwentyRanks)
+{
+    Click(DLG_RESET_MENU);
+    Click(DLG_RESET_FIRST + 6);
+    EXPECT_NE(AnsweringLabels().find("PROFILE IS RESET"), std::string::npos);
+    const ProfileRecord r = fixture::ReadProfileFixture(0);
+    EXPECT_EQ(r.totalGamesPlayed, 12);
+    EXPECT_EQ(r.totalPlayTime, 987654321);
+    EXPECT_EQ(r.highestRank, 0);
+    EXPECT_EQ(r.ranksAvailable, 20);
+    EXPECT_EQ(r.shields, 0);
+    EXPECT_EQ(r.shieldOrderState, -1);
+    EXPECT_EQ(r.fastestLevel, kNoFastestTime);
+    EXPECT_STREQ(r.name, "PILOT");
+    EXPECT_EQ(r.profileId, 1111);
+}
+
+TEST_F(ProfileActions, TheDefaultProfileToggleIsSaved)
+{
+    const fs::path file = fs::path(GameUserFolder()) / kSettingsFileName;
+    for (const int expected : {0, -1}) {
+        Click(DLG_TOGGLE_DEFAULT_PROFILE);
+        EXPECT_EQ(g_settings.defaultProfile, expected);
+        const Bytes saved = fixture::ReadFileBytes(file);
+        ASSERT_GE(saved.size(), sizeof(Settings));
+        Settings s;
+        std::memcpy(&s, saved.data(), sizeof s);
+        EXPECT_EQ(s.defaultProfile, expected);
+    }
+}
+
+TEST_F(ProfileActions, ANewProfileNeedsNameAndPasswordAndShowsTheList)
+{
+    Click(DLG_NEW_PROFILE);
+    Type(DLG_CREATE_NORMAL_PROFILE, 0, "ROOKIE");
+    Click(DLG_CREATE_NORMAL_PROFILE);
+    EXPECT_EQ(g_profileCount, 1) << "no password: nothing";
+    EXPECT_NE(WindowWithButton(DLG_CREATE_NORMAL_PROFILE), -1);
+
+    Type(DLG_CREATE_NORMAL_PROFILE, 1, "PW");
+    Click(DLG_CREATE_NORMAL_PROFILE);
+    ASSERT_EQ(g_profileCount, 2);
+    EXPECT_STREQ(GetProfileName(1), "ROOKIE");
+    EXPECT_TRUE(CheckProfilePassword(1, "PW"));
+    EXPECT_EQ(IsEasyProfile(1), 0);
+    const int list = WindowWithButton(DLG_VIEW_PROFILE_BASE + 1);
+    ASSERT_NE(list, -1) << "the list shows the new row";
+    EXPECT_EQ(list, g_profileWindow);
+    EXPECT_EQ(g_profileWindowOpen, 1);
+
+    // An easy profile goes through its warning.
+    Click(DLG_NEW_PROFILE);
+    Type(DLG_CREATE_EASY_PROFILE, 0, "CALM");
+    Type(DLG_CREATE_EASY_PROFILE, 1, "PW");
+    Click(DLG_CREATE_EASY_PROFILE);
+    EXPECT_EQ(g_profileCount, 2);
+    Click(DLG_CONFIRM_EASY_PROFILE);
+    ASSERT_EQ(g_profileCount, 3);
+    EXPECT_EQ(IsEasyProfile(2), 1);
+    EXPECT_EQ(g_newEasyProfilePassword[0], '\0') << "the typed password is not kept";
 }
 
 // ---- The copy
