@@ -707,23 +707,78 @@ void LoadLoginVoicePack(int n)
     }
 }
 
-void ReturnPlayerOneToKeyboard()
+// The bindings the log-in falls back to for a player whose own are unusable.
+struct Bindings {
+    int32_t fire, left, right, up, down, rocket, pause, profile, spare;
+    int32_t joyFire, joyRocket, joySpare, joyPause, joyProfile;
+};
+constexpr Bindings kFallbackBindings[2] = {
+    {GK_SPACE, GK_LEFT, GK_RIGHT, GK_UP, GK_DOWN, GK_Z, GK_P, GK_TAB, GK_X, 1, 2, 4, 8, 16},
+    {GK_N, GK_KP_4, GK_KP_6, GK_KP_8, GK_KP_2, GK_M, GK_P, GK_TAB, GK_RETURN, 1, 2, 4, 8, 16},
+};
+
+void UseFallbackBindings(int player)
 {
-    g_settings.inputDevice[0] = INPUT_KEYBOARD;
-    g_settings.fireKey[0] = GK_SPACE;
-    g_settings.leftKey[0] = GK_LEFT;
-    g_settings.rightKey[0] = GK_RIGHT;
-    g_settings.upKey[0] = GK_UP;
-    g_settings.downKey[0] = GK_DOWN;
-    g_settings.rocketKey[0] = GK_Z;
-    g_settings.pauseKey[0] = GK_P;
-    g_settings.profileKey[0] = GK_TAB;
-    g_settings.spareKey[0] = GK_X;
-    g_settings.joyFireButton[0] = 1;
-    g_settings.joyRocketButton[0] = 2;
-    g_settings.joySpareButton[0] = 4;
-    g_settings.joyPauseButton[0] = 8;
-    g_settings.joyProfileButton[0] = 16;
+    const Bindings& b = kFallbackBindings[player];
+    Settings& s = g_settings;
+    s.fireKey[player] = b.fire;
+    s.leftKey[player] = b.left;
+    s.rightKey[player] = b.right;
+    s.upKey[player] = b.up;
+    s.downKey[player] = b.down;
+    s.rocketKey[player] = b.rocket;
+    s.pauseKey[player] = b.pause;
+    s.profileKey[player] = b.profile;
+    s.spareKey[player] = b.spare;
+    s.joyFireButton[player] = b.joyFire;
+    s.joyRocketButton[player] = b.joyRocket;
+    s.joySpareButton[player] = b.joySpare;
+    s.joyPauseButton[player] = b.joyPause;
+    s.joyProfileButton[player] = b.joyProfile;
+}
+
+template <size_t N>
+bool AnyTwoEqual(const int32_t (&values)[N])
+{
+    for (size_t i = 1; i < N; ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (values[i] == values[j]) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Two of the player's controls share a key (keyboard) or a button mask
+// (joystick), so one of them could never be told apart.
+bool BindingsConflict(int player)
+{
+    const Settings& s = g_settings;
+    if (s.inputDevice[player] == INPUT_KEYBOARD) {
+        const int32_t keys[] = {s.leftKey[player],   s.rightKey[player], s.upKey[player],
+                                s.downKey[player],   s.fireKey[player],  s.rocketKey[player],
+                                s.spareKey[player],  s.pauseKey[player], s.profileKey[player]};
+        return AnyTwoEqual(keys);
+    }
+    const int32_t masks[] = {s.joyFireButton[player], s.joyRocketButton[player], s.joySpareButton[player],
+                             s.joyPauseButton[player], s.joyProfileButton[player]};
+    return AnyTwoEqual(masks);
+}
+
+// A settings copy made on another machine may name a joystick this one has
+// not got, or bindings that clash: such a player gets the fallback bindings.
+void CheckLoginBindings()
+{
+    if (g_joystickCount == 0 && g_settings.inputDevice[0] != INPUT_KEYBOARD) {
+        g_settings.inputDevice[0] = INPUT_KEYBOARD;
+        UseFallbackBindings(0);
+    }
+    for (int player = 0; player < 2; ++player) {
+        if (BindingsConflict(player)) {
+            UseFallbackBindings(player);
+        }
+    }
 }
 
 void LogIn()
@@ -744,14 +799,7 @@ void LogIn()
     // is on screen.
     if (PutProfileSettingsInForce(n)) {
         ApplyVideoSettings();
-        if (g_joystickCount == 0 && g_settings.inputDevice[0] != INPUT_KEYBOARD) {
-            ReturnPlayerOneToKeyboard();
-        }
-        // LATER(ResolveInputConflicts): a player whose bindings conflict gets the log-in's fallback bindings.
-        if (g_callResolveInputConflicts) {
-            g_callResolveInputConflicts(0);
-            g_callResolveInputConflicts(1);
-        }
+        CheckLoginBindings();
     }
     SaveSettings();
     if (IsEasyProfile(n)) {

@@ -11,6 +11,7 @@
 #include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "game/framedriver.h"
+#include "game/gamemain.h"
 #include "persist/hiscores.h"
 #include "persist/settingsfile.h"
 #include "platform/input.h"
@@ -555,6 +556,65 @@ TEST_F(Dialogs, TheLogInOpensOnlyOnceThereIsAProfileWindowAndMarksItOpen)
     EXPECT_EQ(g_profileWindowOpen, 1) << "the profile window opened after a log-in is known to be open";
     EXPECT_EQ(g_welcomeVoicePlayed, 0);
     EXPECT_EQ(g_settings.windowed, windowed);
+}
+
+TEST_F(Dialogs, TheLogInPutsTheProfilesSettingsInForceWithBindingsThisMachineCanUse)
+{
+    ProfileRecord r = fixture::ValidRecord("PILOT", 1111);
+    std::memcpy(r.password, "PW", 2);
+    Settings& copy = r.settingsCopy;
+    copy.inputDevice[0] = INPUT_JOYSTICK_1;  // this machine has no joystick
+    copy.inputDevice[1] = INPUT_KEYBOARD;
+    copy.leftKey[1] = GK_A;
+    copy.rightKey[1] = GK_A;  // two controls on one key
+    copy.starCount = 1234.0f;
+    copy.windowed = 0;
+    copy.difficulty = DIFFICULTY_EASY;  // a normal profile does not play EASY
+    fixture::WriteProfileFixture(0, r);
+    ASSERT_EQ(LoadAllProfiles(), 1);
+    g_settings.windowed = 1;
+    g_joystickCount = 0;
+    g_callOpenProfileWindow = RecordProfileWindow;
+
+    Click(DLG_USE_PROFILE_BASE + 0);  // from the list: the password window
+    ASSERT_NE(WindowWithButton(DLG_LOGIN_OK), -1);
+    const int slot = WindowWithButton(DLG_LOGIN_OK);
+    std::strcpy(g_guiWindows[slot].textFields[0].text, "PW");
+    g_guiWindows[slot].textFields[0].length = 2;
+    Click(DLG_LOGIN_OK);
+
+    ASSERT_EQ(g_currentProfile, 0);
+    EXPECT_EQ(g_settings.starCount, 1234.0f);
+    EXPECT_EQ(g_settings.windowed, 1) << "the live window mode stays";
+    EXPECT_EQ(g_settings.difficulty, DIFFICULTY_NORMAL);
+    EXPECT_EQ(g_settings.difficultyPace, 60);
+    EXPECT_EQ(g_settings.inputDevice[0], INPUT_KEYBOARD);
+    EXPECT_EQ(g_settings.fireKey[0], GK_SPACE);
+    EXPECT_EQ(g_settings.rocketKey[0], GK_Z);
+    EXPECT_EQ(g_settings.joyProfileButton[0], 16);
+    EXPECT_EQ(g_settings.leftKey[1], GK_KP_4);
+    EXPECT_EQ(g_settings.rightKey[1], GK_KP_6);
+    EXPECT_EQ(g_settings.fireKey[1], GK_N);
+    EXPECT_EQ(g_settings.spareKey[1], GK_RETURN);
+    EXPECT_EQ(g_profileWindowOpen, 1);
+}
+
+TEST_F(Dialogs, EscapeInThePauseClosesQuitGameAndResumes)
+{
+    for (int& latch : g_keyLatches) {
+        latch = 1;
+    }
+    g_gameState = GS_PLAYING;
+    PauseGame();
+    OpenQuitGameDialog();
+    RunPausedQuitDialogs();
+    EXPECT_EQ(g_gameState, GS_PAUSED) << "nothing pressed: the window stays";
+    EXPECT_NE(WindowWithButton(DLG_QUIT_CURRENT_GAME), -1);
+    keys[SDL_SCANCODE_ESCAPE] = true;
+    RunPausedQuitDialogs();
+    EXPECT_EQ(g_gameState, GS_PLAYING);
+    EXPECT_EQ(g_quitGameDialogOpen, 0);
+    EXPECT_EQ(WindowWithButton(DLG_QUIT_CURRENT_GAME), -1);
 }
 
 TEST_F(Dialogs, TheStartUpLogInClosedWithoutLoggingInLetsTheWelcomePlay)
