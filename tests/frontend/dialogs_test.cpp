@@ -14,6 +14,7 @@
 #include "game/gamemain.h"
 #include "persist/hiscores.h"
 #include "persist/settingsfile.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "playfield/control.h"
@@ -487,6 +488,22 @@ TEST_F(ProfileActions, ANewProfileNeedsNameAndPasswordAndShowsTheList)
     ASSERT_EQ(g_profileCount, 3);
     EXPECT_EQ(IsEasyProfile(2), 1);
     EXPECT_EQ(g_newEasyProfilePassword[0], '\0') << "the typed password is not kept";
+}
+
+TEST_F(ProfileActions, AMusicPlayerThatDoesNotStartLeavesTheSoundPlaying)
+{
+    ASSERT_TRUE(SysOpenAudio());
+    g_soundEnabled = 1;
+    g_attractPage = 0;
+    g_inputLock = 0;
+    Click(DLG_PLAYLIST);  // this data folder has no music player
+    EXPECT_FALSE(SysAudioPaused());
+    EXPECT_EQ(g_attractPage, 3) << "the controls page shows while the list is edited";
+    EXPECT_EQ(g_attractPageDuration, 15000);
+    EXPECT_EQ(g_inputLock, 1);
+    EXPECT_EQ(g_clickedButtonId, -1);
+    g_soundEnabled = 0;
+    SysCloseAudio();
 }
 
 // ---- The copy
