@@ -240,7 +240,7 @@ bool ProfileWindowAvailable() { return g_callOpenProfileWindow != nullptr; }
 
 // The profile window of the logged-in profile (or of one being viewed);
 // every opening marks it open, so TAB closes it instead of stacking another.
-void OpenProfileWindow()
+void ShowProfileWindow()
 {
     if (g_callOpenProfileWindow) {
         g_callOpenProfileWindow(false);
@@ -257,7 +257,7 @@ void ViewOtherProfile(int n)
     g_viewingOtherProfile = 1;
     const int loggedIn = g_currentProfile;
     g_currentProfile = n;
-    OpenProfileWindow();
+    ShowProfileWindow();
     g_currentProfile = loggedIn;
 }
 
@@ -677,7 +677,7 @@ void UseOrViewProfile(int n, bool view)
     if (n == g_currentProfile) {
         CloseAll();
         g_viewingOtherProfile = 0;
-        OpenProfileWindow();
+        ShowProfileWindow();
     } else if (view) {
         ViewOtherProfile(n);
     } else {
@@ -830,7 +830,7 @@ void LogIn()
     g_savedGamePending = g_callSavedGameExists && g_callSavedGameExists(n) ? 1 : 0;
     CloseAll();
     g_viewingOtherProfile = 0;
-    OpenProfileWindow();
+    ShowProfileWindow();
 }
 
 void ApplyPreset(int preset)
