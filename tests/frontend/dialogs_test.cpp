@@ -648,4 +648,48 @@ TEST_F(Dialogs, TheStartUpLogInClosedWithoutLoggingInLetsTheWelcomePlay)
     EXPECT_EQ(g_welcomeVoicePlayed, 0);
 }
 
+// ---- The windows start-up offers
+
+bool s_presetsShown = false;
+bool s_loginShown = false;
+
+void LookAtTheFirstFrameAndQuit()
+{
+    s_presetsShown = WindowWithButton(DLG_PRESET_FIRST) != -1;
+    s_loginShown = WindowWithButton(DLG_STARTUP_LOGIN_CANCEL) != -1;
+    SysRequestQuit();
+}
+
+TEST(StartUpWindows, ShiftOffersThePresetsAndTheDefaultProfileItsLogInOnceItHasAWindow)
+{
+    ASSERT_TRUE(EnsureUserFolder());
+    fixture::WriteProfileFixture(0, fixture::ValidRecord("PILOT", 1111));
+    ResetSettingsToDefaults();
+    g_settings.defaultProfile = 0;
+    ASSERT_TRUE(SaveSettings());
+    static bool keys[SDL_SCANCODE_COUNT] = {};
+    SysSetKeyboardStateForTesting(keys, SDL_SCANCODE_COUNT);
+    g_mainLoopPassHook = LookAtTheFirstFrameAndQuit;
+
+    struct Case {
+        bool shift;
+        bool profileWindowBuilt;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.shift);
+        keys[SDL_SCANCODE_LSHIFT] = c.shift;
+        g_callOpenProfileWindow = c.profileWindowBuilt ? RecordProfileWindow : nullptr;
+        g_quitRequested = 0;
+        GameMain(0, nullptr);
+        EXPECT_EQ(s_presetsShown, c.shift);
+        EXPECT_EQ(s_loginShown, c.profileWindowBuilt);
+        if (c.profileWindowBuilt) {
+            EXPECT_EQ(g_loginProfile, 0);
+        }
+    }
+    g_mainLoopPassHook = nullptr;
+    g_callOpenProfileWindow = nullptr;
+    SysSetKeyboardStateForTesting(nullptr, 0);
+}
+
 }  // namespace
