@@ -10,6 +10,7 @@
 #include "core/windowinput.h"
 #include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
+#include "game/endgame.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "persist/hiscores.h"
@@ -20,6 +21,7 @@
 #include "playfield/control.h"
 #include "sound/effects.h"
 
+#include "../support/levelflow_fixture.h"
 #include "../support/profile_fixture.h"
 
 #include <SDL3/SDL_scancode.h>
@@ -646,6 +648,41 @@ TEST_F(Dialogs, TheStartUpLogInClosedWithoutLoggingInLetsTheWelcomePlay)
     EXPECT_EQ(g_welcomeVoicePlayed, 1) << "the log-in is still open";
     Click(DLG_PRESETS_CLOSE);
     EXPECT_EQ(g_welcomeVoicePlayed, 0);
+}
+
+// ---- Retiring from a game
+
+struct Retire : fixture::GameFlow {
+    void SetUp() override
+    {
+        GameFlow::SetUp();
+        ASSERT_TRUE(EnsureUserFolder());
+        CreateDebugLog();
+        g_profileCount = 0;
+        g_currentProfile = -1;
+        g_playerControlFn = ControlShipHuman;
+        ResetEndGameForGame();
+        LoadHiscoreFile();
+        InitGuiWindows();
+        g_screenCallback = nullptr;
+    }
+};
+
+TEST_F(Retire, RetiringEndsTheGameAtOnceAfterThreeDrawnFrames)
+{
+    static int draws;
+    draws = 0;
+    g_gameState = GS_PLAYING;
+    g_players[0].score = 1234;
+    PauseGame();
+    OpenQuitGameDialog();
+    g_screenCallback = [] { ++draws; };
+    Click(DLG_RETIRE);
+    EXPECT_EQ(draws, 3);
+    EXPECT_EQ(g_quitGameDialogOpen, 0);
+    EXPECT_EQ(g_gameState, GS_GAME_OVER);
+    EXPECT_EQ(WindowWithButton(DLG_RETIRE), -1);
+    g_screenCallback = nullptr;
 }
 
 // ---- The windows start-up offers
