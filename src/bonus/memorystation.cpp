@@ -1,5 +1,6 @@
 #include "bonus/memorystation.h"
 
+#include "core/dialoghooks.h"
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
@@ -712,8 +713,8 @@ void UpdateMemoryStation()
             if (g_pauseGameFn) {
                 g_pauseGameFn();
             }
-            if (g_callOpenQuitGameDialog) {
-                g_callOpenQuitGameDialog();
+            if (g_openQuitGameDialogFn) {
+                g_openQuitGameDialogFn();
             }
         }
         return;

@@ -629,7 +629,7 @@ void LogOutAfterSave()
     ClearProfileRecord();
     g_currentProfile = -1;
     PlayMinimizeSound();
-    // LATER(RunPausedQuitDialogs): the quit dialog's flag is cleared.
+    g_quitGameDialogOpen = 0;
     if (g_callReturnToTitle) {
         g_callReturnToTitle();
     }
@@ -665,7 +665,9 @@ void QuitAfterSave()
     if (g_closeAllGuiWindowsFn) {
         g_closeAllGuiWindowsFn();
     }
-    // LATER(RunPausedQuitDialogs): no window or button counts as clicked, the quit dialog's flag is cleared.
+    g_clickedWindow = -1;
+    g_clickedButtonId = -1;
+    g_quitGameDialogOpen = 0;
     StoreSettingsInProfile(g_currentProfile);
     SaveSettings();
     WriteHiscoreFile();

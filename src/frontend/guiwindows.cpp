@@ -1,12 +1,13 @@
 #include "frontend/guiwindows.h"
 
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/text.h"
 #include "engine/typingkeys.h"
+#include "engine/weblinks.h"
+#include "frontend/dialogs.h"
 #include "game/framedriver.h"
 #include "persist/hiscores.h"
 #include "platform/input.h"
@@ -976,9 +977,7 @@ void ProcessWindowEvents()
     if (g_mouseLeftUp && g_pressedWindow != -1) {
         TakeRelease();
     }
-    if (g_callDialogActions) {
-        g_callDialogActions();
-    }
+    DialogActions();
     if (g_clickedLinkId != -1 && g_clickedWindow != -1) {
         PauseSound();
         // The browser may keep the player away: the hiscores are written first.

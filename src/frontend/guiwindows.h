@@ -3,8 +3,9 @@
 // labels, buttons, lamps and text fields. A dialog opens a slot and adds its
 // elements in one go; the main loop draws the open windows every pass and
 // the title controller or the frame driver feeds them input once a frame.
-// The toolkit never calls dialog code: a finished click is left in the click
-// globals of core/windowinput.h for the dialog handler to act on. Everything
+// The toolkit knows no dialog: a finished click is left in the click globals
+// of core/windowinput.h, and the dialogs' handler (frontend/dialogs.h), which
+// ProcessWindowEvents runs right after the mouse, acts on it. Everything
 // is static; nothing is allocated.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
+#include "core/dialoghooks.h"
 #include "core/frameroutines.h"
 #include "core/profilewindowhooks.h"
 #include "core/session.h"
@@ -249,7 +250,7 @@ void ResumeOnPauseKeys()
     const bool pKey = SysKeyPressedOnce(GK_P);
     const bool pauseControl = IsPauseGamePressed();
     const bool fireHeld = SysKeyDown(GK_SPACE) || IsFireWeapon(0) || IsFireWeapon(1);
-    if ((pKey || pauseControl || fireHeld) && !AskIfSet(g_textFieldHasFocusFn) && !AskIfSet(g_callPauseWindowOpen)) {
+    if ((pKey || pauseControl || fireHeld) && !AskIfSet(g_textFieldHasFocusFn) && !AskIfSet(g_pauseWindowOpenFn)) {
         ResumeGame();
     }
 }
@@ -388,8 +389,8 @@ FrameStep kCommonSteps[] = {
 
 FrameStep kPausedSteps[] = {
     STEP(RestartMusicOnF6),
-    HOOKED(RunPausedQuitDialogs),
-    FrameStep{"RunPausedProfileWindow", CallHook<g_runPausedProfileWindowFn>, nullptr, nullptr, nullptr},
+    OWN("RunPausedQuitDialogs", CallHook<g_runPausedQuitDialogsFn>),
+    OWN("RunPausedProfileWindow", CallHook<g_runPausedProfileWindowFn>),
     OWN("ResumeOnPauseKeys", ResumeOnPauseKeys),
     OWN("MovePausedDeadlines", CatchUpPausedDeadlines),
     STEP(LimitPromotionWaitAfterPause),

@@ -3,6 +3,7 @@
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
+#include "core/dialoghooks.h"
 #include "core/frameroutines.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
@@ -226,6 +227,27 @@ void RunMainLoopPass()
 
 namespace {
 
+// The default profile's log-in (the welcome voice waits until it closes),
+// and the PRESETS window when Shift is held or no usable settings file was
+// found.
+void OfferStartupWindows()
+{
+    if (g_settings.defaultProfile > 9) {
+        g_settings.defaultProfile = -1;
+    }
+    g_welcomeVoicePlayed = 0;
+    if (g_settings.defaultProfile != -1 && g_openStartupLoginFn && g_openStartupLoginFn(g_settings.defaultProfile)) {
+        g_welcomeVoicePlayed = 1;
+    }
+    WriteDebugLog("Default account? is passed...\r\n");
+    if (SysKeyDown(GK_LSHIFT) || SysKeyDown(GK_RSHIFT)) {
+        g_showPresets = 1;
+    }
+    if (g_showPresets && g_openPresetsWindowFn) {
+        g_openPresetsWindowFn();
+    }
+}
+
 void FreeShopPictures()
 {
     FreeShopPanel();
@@ -391,6 +413,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
     // The first pass starts with every draw queue empty.
     ResetDrawQueues();
     g_smoothTintedQueueCount = 0;
+
+    OfferStartupWindows();
 
     g_backgroundZone = 1;
     g_nextSongMs = g_nowMs + kTitleSongDelayMs;

@@ -2,12 +2,12 @@
 // outside them, clicks made of a press and a release on the same element,
 // the keyboard's button focus and RETURN, typing into text fields, and the
 // slide in and out, during which a closing window answers nothing.
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/text.h"
+#include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "game/framedriver.h"
 #include "platform/input.h"
@@ -35,7 +35,6 @@ protected:
         g_texNewscreen = nullptr;
         g_texMedaljer = nullptr;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
-        g_callDialogActions = nullptr;
         g_mouseMode = 1;
         g_nowMs = 1000;
         InitGuiWindows();
@@ -226,11 +225,11 @@ TEST_F(GuiWindows, TheUpperOfTwoOverlappingWindowsTakesTheClick)
     const int lower = OpenStill(100, 100, 300, 200);
     AddButton(20, 55, lower, 10, "LOWER", 1);
     const int upper = OpenStill(110, 120, 200, 100);
-    AddButton(10, 35, upper, 30, "UPPER", 1);
+    AddButton(10, 35, upper, 70, "UPPER", 1);
     // (130, 160) lies on both buttons.
     PressAndRelease(130, 160, 130, 160);
     EXPECT_EQ(g_clickedWindow, upper);
-    EXPECT_EQ(g_clickedButtonId, 30);
+    EXPECT_EQ(g_clickedButtonId, 70);
     EXPECT_TRUE(g_pressOverWindow == 0) << "the release frame has no press";
 
     // A window that takes no input lets nothing through to the one below.
@@ -241,20 +240,18 @@ TEST_F(GuiWindows, TheUpperOfTwoOverlappingWindowsTakesTheClick)
     EXPECT_EQ(g_clickedWindow, -1);
 }
 
-TEST_F(GuiWindows, TheDialogActionsSeeTheClickInTheFrameOfTheRelease)
+TEST_F(GuiWindows, TheDialogActionsAnswerTheClickInTheFrameOfTheRelease)
 {
-    static int seenId;
-    seenId = -2;
-    g_callDialogActions = [] { seenId = g_clickedButtonId; };
     const int slot = OpenStill();
-    AddButton(20, 55, slot, 42, "GO", 1);
+    AddButton(20, 55, slot, DLG_CLOSE_WINDOW, "CLOSE", 1);
     Frame(130, 160, true);
-    EXPECT_EQ(seenId, -1);
+    EXPECT_TRUE(g_guiWindows[slot].acceptsInput);
     EXPECT_EQ(g_mouseLeftDown, 0) << "the press on a button is consumed";
     EXPECT_EQ(g_pressTracked, 1);
     Frame(130, 160, false);
-    EXPECT_EQ(seenId, 42);
-    g_callDialogActions = nullptr;
+    EXPECT_FALSE(g_guiWindows[slot].acceptsInput) << "CLOSE closed its window";
+    EXPECT_EQ(g_clickedButtonId, -1) << "and the click is used up";
+    EXPECT_EQ(g_clickedWindow, -1);
 }
 
 TEST_F(GuiWindows, AClosingWindowIsDrawnButAnswersNeitherPointerNorKeys)
@@ -263,10 +260,10 @@ TEST_F(GuiWindows, AClosingWindowIsDrawnButAnswersNeitherPointerNorKeys)
         SCOPED_TRACE(closeAll ? "CloseAllGuiWindows" : "CloseGuiWindow");
         InitGuiWindows();
         const int slot = OpenStill();
-        AddButton(20, 55, slot, 200, "YES", 1);
+        AddButton(20, 55, slot, 77, "YES", 1);
         AddTextField(20, 100, slot, 15, 0, 0, 1);
-        SetDefaultButton(slot, 200);
-        FocusButton(slot, 200);
+        SetDefaultButton(slot, 77);
+        FocusButton(slot, 77);
         ASSERT_TRUE(AnyTextFieldFocused());
         if (closeAll) {
             CloseAllGuiWindows();

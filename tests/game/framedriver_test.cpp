@@ -4,6 +4,7 @@
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "core/deadlines.h"
+#include "core/dialoghooks.h"
 #include "core/frameroutines.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -522,7 +523,7 @@ TEST_F(DriverFixture, TheKeysThatResumeAPause)
     static bool textFocus = false;
     static bool windowOpen = false;
     g_textFieldHasFocusFn = [] { return textFocus; };
-    g_callPauseWindowOpen = [] { return windowOpen; };
+    g_pauseWindowOpenFn = [] { return windowOpen; };
     g_gameState = GS_PLAYING;
     Frame();
 

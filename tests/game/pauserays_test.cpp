@@ -3,7 +3,7 @@
 #include "game/pauserays.h"
 
 #include "core/bursts.h"
-#include "core/frameroutines.h"
+#include "core/dialoghooks.h"
 #include "core/pictures.h"
 #include "engine/drawqueues.h"
 #include "game/framedriver.h"
@@ -17,10 +17,12 @@ namespace {
 SysTexture s_rays{};
 
 struct PauseRays : ::testing::Test {
+    bool (*installed)() = nullptr;
     void SetUp() override
     {
         g_texPause4 = &s_rays;
-        g_callPauseWindowOpen = nullptr;
+        installed = g_pauseWindowOpenFn;
+        g_pauseWindowOpenFn = nullptr;
         g_pauseRayAngle = 0.0f;
         g_pauseBounce = 0.0f;
         g_pauseTint[0] = g_pauseTint[1] = g_pauseTint[2] = 128.0f;
@@ -30,7 +32,7 @@ struct PauseRays : ::testing::Test {
     void TearDown() override
     {
         g_texPause4 = nullptr;
-        g_callPauseWindowOpen = nullptr;
+        g_pauseWindowOpenFn = installed;
         ResetDrawQueues();
     }
 };
@@ -58,11 +60,11 @@ TEST_F(PauseRays, TwoFansOfFiveFadingRaysTurnAboutTheMiddle)
 
 TEST_F(PauseRays, AnOpenWindowHidesThem)
 {
-    g_callPauseWindowOpen = [] { return true; };
+    g_pauseWindowOpenFn = [] { return true; };
     DrawPauseRays();
     EXPECT_EQ(g_rotatedQueueCount, 0);
 
-    g_callPauseWindowOpen = [] { return false; };
+    g_pauseWindowOpenFn = [] { return false; };
     DrawPauseRays();
     EXPECT_EQ(g_rotatedQueueCount, kBurstSprites);
 }

@@ -1,0 +1,85 @@
+// The game's dialogs: the one handler that answers every window button the
+// toolkit reports (ProcessWindowEvents runs it right after the mouse), and
+// the windows those answers open: the profile list and its log-in, profile
+// creation, the profile window's resets, backup, restore, name and password,
+// the in-game "QUIT GAME?" window, the start-up log-in and PRESETS windows
+// and the create-profile prompt.
+//
+// Dialog ids share numbers with the title's menu ids (100, 30): they travel
+// only in the toolkit's click channel (g_clickedButtonId), never in the
+// menu's. The handler acts on the ids below and leaves every other click to
+// the window that owns it. Profiles change only through the profile store's
+// own routines, so a dialog never edits a file by hand.
+#pragma once
+
+#include <cstddef>
+
+enum DialogId : int {
+    DLG_CLOSE_WINDOW = 255,  // CANCEL, CLOSE, NO!: closes its own window
+    DLG_CLOSE_ALL = 252,     // OK of message boxes, CLOSE of the profile window
+    DLG_LOGIN_OK = 253,
+    DLG_STARTUP_LOGIN_CANCEL = 2550,
+    DLG_PRESET_FIRST = 4000,  // + 0..3
+    DLG_PRESETS_CLOSE = 4999,
+    DLG_CREATE_PROFILE_NO = 7980,
+    DLG_CREATE_PROFILE_YES = 49992,
+    DLG_NEW_PROFILE = 100,
+    DLG_CREATE_NORMAL_PROFILE = 254,
+    DLG_CREATE_EASY_PROFILE = 2540,
+    DLG_CONFIRM_EASY_PROFILE = 2541,
+    DLG_USE_PROFILE_BASE = 30,     // + list row
+    DLG_VIEW_PROFILE_BASE = 3000,  // + list row
+    DLG_CLOSE_PROFILE = 262,
+    DLG_TOGGLE_DEFAULT_PROFILE = 263,
+    DLG_PLAYLIST = 264,
+    DLG_RESET_MENU = 265,
+    DLG_BACKUP_PROFILE = 266,
+    DLG_RESTORE_PROFILE = 267,
+    DLG_CHANGE_NAME = 268,
+    DLG_CHANGE_PASSWORD = 269,
+    DLG_RESET_FIRST = 2650,  // + 0..6
+    DLG_RESTORE_CONFIRM = 2670,
+    DLG_CHANGE_NAME_OK = 2680,
+    DLG_CHANGE_PASSWORD_OK = 2690,
+    DLG_QUIT_CURRENT_GAME = 200,
+    DLG_RETIRE = 200001,
+    DLG_QUIT_TO_DESKTOP = 201,
+    DLG_CONTINUE_GAME = 202,
+    DLG_QUIT_PROGRAM_YES = 203,
+    DLG_QUIT_PROGRAM_NO = 204,
+};
+
+inline constexpr int kPresetCount = 4;
+inline constexpr int kResetChoiceCount = 7;
+// Room of the name and password typed for an easy profile.
+inline constexpr int kNewProfileTextRoom = 35;
+
+// ---- Kept for the whole program
+// The name and password typed for an easy profile while its warning is open.
+extern char g_newEasyProfileName[kNewProfileTextRoom];
+extern char g_newEasyProfilePassword[kNewProfileTextRoom];
+
+// Every frame, inside ProcessWindowEvents: the action of the clicked dialog
+// id, then the click is forgotten.
+void DialogActions();
+
+void OpenQuitGameDialog();
+// The USER PROFILES list (also the title's).
+void OpenProfileList();
+void OpenCreateProfilePrompt();
+void ShowMessageBox(const char* text);
+// The start-up windows. The log-in leads only to the profile window, so it
+// is not opened (false) while there is none.
+bool OpenStartupLogin(int profile);
+void OpenPresetsWindow();
+
+// The pause frame's part: the open quit windows, closed by ESC or by their
+// flag cleared elsewhere, and their events.
+void RunPausedQuitDialogs();
+bool PauseWindowOpen();
+
+// A byte-exact copy of a file no larger than a profile can be, written
+// atomically, so an interrupted copy never tears the destination. False
+// (destination untouched) when the source cannot be read or is too large,
+// or the write fails.
+bool CopyFileContents(const char* source, const char* destination);
