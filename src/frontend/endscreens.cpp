@@ -204,9 +204,10 @@ void DrawTallyBlock(int slot)
     const Player& p = g_players[static_cast<size_t>(slot)];
     char left[48];
 
-    TallyRow rule = BlankRow();
-    PlaceEndingAt(rule, kBonusRule, kTallyRowChars);
-    DrawRow("BONUS POINTS", rule, kRuleColour);
+    // The heading sits centred in the gap of its rule.
+    DrawTextBig("BONUS POINTS", TEXT_CENTRE, TEXT_NEXT_LINE, kLabelColour);
+    DrawTextBig(kBonusRule, TEXT_CENTRE, g_textLastLineY, kRuleColour);
+    g_textNextLineY += kRowGap;
 
     std::snprintf(left, sizeof left, "%5lld X 100 =", static_cast<long long>(t.cashPoints / kCashPointsPerCredit));
     DrawRow("CASH LEFT", FormatTallyValueRow(left, t.cashPoints), kValueColour);

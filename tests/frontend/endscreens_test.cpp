@@ -160,8 +160,8 @@ TEST_F(EndScreens, OnePlayerHasOneBlockAtOneHundredFiftyTwoPlayersHaveTwoHeadedB
         {MODE_TWO_PLAYERS_TOGETHER, 55 + 12, true},
         {99, -1, false},
     };
-    char bonusLabel[53];
-    std::snprintf(bonusLabel, sizeof bonusLabel, "%-52s", "BONUS POINTS");
+    // Centred in the gap of its rule.
+    const char* bonusLabel = "BONUS POINTS";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         g_gameMode = c.mode;
