@@ -42,9 +42,8 @@ struct Ending : fixture::LoopTest {
         fixture::PackBuilder pack;
         for (int i = 1; i <= kEndingPictureCount; ++i) {
             const std::string name = EndingPictureName(i);
-            // The second picture shown is measured by its pixels.
-            const int w = i == 2 ? 800 : 8, h = i == 2 ? 600 : 8;
-            pack.Add(name, fixture::SolidPicture(name, w, h, {255, 255, 255, 255}));
+            // Full size: a smaller one would be scaled up in every frame.
+            pack.Add(name, fixture::SolidPicture(name, kScreenWidth, kScreenHeight, {255, 255, 255, 255}));
         }
         return pack;
     }
