@@ -274,6 +274,8 @@ void EndGame()
 
     PrepareTally(0, 0);
     PrepareTally(1, 1);
+    // The bonus page's tip: 1..18, or none for 0.
+    g_endTipIndex = RandInt(0, 19);
     g_gameOverNextPage = 0;
     g_gameOverPageStart = static_cast<int32_t>(g_nowMs);
     g_gameOverPageMs = kTallyFirstPageMs;

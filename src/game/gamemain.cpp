@@ -4,6 +4,7 @@
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "core/dialoghooks.h"
+#include "core/endscreenhooks.h"
 #include "core/frameroutines.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
@@ -408,6 +409,16 @@ int GameMain(int /*argc*/, char** /*argv*/)
     CountTimeTrialLevels();
     BufferAllLevels();
     WriteDebugLog("Preoading of all level data is passed...\r\n");  // spelled so: the log's own words
+
+    // A quit while loading (or during the first splash) skips what is left.
+    if (!SysQuitRequested() && g_showCompanySplashFn) {
+        g_showCompanySplashFn();
+        WriteDebugLog("Brelomatics splash is passed...\r\n");
+    }
+    if (!SysQuitRequested() && g_showGameSplashFn) {
+        g_showGameSplashFn();
+        WriteDebugLog("Game splash is passed...\r\n");
+    }
 
     ResetStarfield();
     // The first pass starts with every draw queue empty.

@@ -5,6 +5,7 @@
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
+#include "core/endscreenhooks.h"
 #include "core/frameroutines.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
@@ -19,6 +20,7 @@
 #include "engine/starfield.h"
 #include "engine/timestamps.h"
 #include "game/endgame.h"
+#include "game/ending.h"
 #include "game/framedriver.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
@@ -184,9 +186,11 @@ void StartNewGame(bool refillSaves)
     ResetPromotionForGame();
     // Every sound stops with the last game's loop channels and song position.
     ResetSoundForGame();
-    // LATER(g_endingPictureIndex): the ending starts at its first picture (1).
+    ResetEndingForGame();
     // LATER(g_restartNeeded): no restart is pending.
-    // LATER(g_gameOverVoiceSaid): the game-over voice may be said again.
+    if (g_resetEndScreensForGameFn) {
+        g_resetEndScreensForGameFn();
+    }
     if (refillSaves) {
         RefillProfileSaves(g_currentProfile);
     }

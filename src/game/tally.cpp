@@ -1,6 +1,7 @@
 #include "game/tally.h"
 
 #include "core/bursts.h"
+#include "core/endscreenhooks.h"
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
@@ -37,6 +38,7 @@ int32_t g_gameOverPageStart = 0;
 int32_t g_tallyStepMs = 0;
 int32_t g_tallyStepAt = 0;
 int32_t g_tallyCounting = 0;
+int32_t g_endTipIndex = 0;
 int32_t g_gameOverPageMs = 30000;
 TallyForGame g_tallyForGame;
 int32_t& g_gameOverTallyDone = g_tallyForGame.gameOverTallyDone;
@@ -159,7 +161,7 @@ bool RunPages()
         if (TallyPlayers() == 2) {
             g_players[1].score += g_tally[1].totalPoints;
         }
-        g_screenCallback = g_callRunBlankScreen;
+        g_screenCallback = g_runBlankScreenFn;
         g_tallyPage = 1;
         g_gameOverTallyDone = 1;
         ResetDrawQueues();
@@ -172,10 +174,10 @@ bool RunPages()
     }
     ResetDrawQueues();
     if (g_tallyPage == 1) {
-        g_screenCallback = g_callRunGameBonusesScreen;
+        g_screenCallback = g_runGameBonusesScreenFn;
     } else {
         g_screenCallback =
-            g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_callRunDuelResultScreen : g_callRunGameOverRingsScreen;
+            g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_runDuelResultScreenFn : g_runGameOverRingsScreenFn;
     }
     return false;
 }

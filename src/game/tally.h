@@ -42,6 +42,8 @@ extern int32_t g_gameOverPageStart;  // ms of the frame clock
 extern int32_t g_tallyStepMs;        // delay before the next step
 extern int32_t g_tallyStepAt;        // time of the last step
 extern int32_t g_tallyCounting;      // StepTally's last result
+// The tip the bonus page shows, 1..18; 0 shows none.
+extern int32_t g_endTipIndex;
 // ---- Kept for the whole program
 extern int32_t g_gameOverPageMs;  // 30,000 at program start
 // ---- Reset for each game

@@ -6,6 +6,7 @@
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "engine/drawqueues.h"
+#include "game/ending.h"
 #include "game/framedriver.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
@@ -59,10 +60,8 @@ void ShowEndingAfterHundredthLevel(const Player& p)
     }
     PlayEndMusic();
     const int state = g_gameState;
-    // LATER(g_endingPictureIndex): the ending starts at its first picture (1).
-    if (g_callPlayEnding) {
-        g_callPlayEnding();
-    }
+    g_endingPictureIndex = 1;
+    PlayEnding();
     g_gameState = state;
     ResetDrawQueuesKeepOverlay();
 }

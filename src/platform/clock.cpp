@@ -14,7 +14,9 @@ SysDelayNsFn s_delayNs = SdlDelayNs;
 
 }  // namespace
 
-uint32_t SysGetTicks() { return static_cast<uint32_t>(SDL_GetTicks()) + kFrameClockOffsetMs; }
+// Through the nanosecond clock (SDL_GetTicks is the same count in ms), so a
+// test that drives pacing with a clock of its own drives the frame clock too.
+uint32_t SysGetTicks() { return static_cast<uint32_t>(SysNowNs() / 1000000ULL) + kFrameClockOffsetMs; }
 
 uint64_t SysPerformanceCounter() { return SDL_GetPerformanceCounter(); }
 

@@ -130,6 +130,7 @@ int SdlKeyLookup(uint32_t keyCode) { return SDL_GetScancodeFromKey(keyCode, null
 
 SysKeyLookupFn s_keyLookup = SdlKeyLookup;
 const bool* s_testKeyState = nullptr;
+const SysMouseButtonsTestState* s_testMouseButtons = nullptr;
 int s_testKeyCount = 0;
 
 float s_lastLogicalX = 0.0f;
@@ -336,14 +337,22 @@ int SysMouseY()
 bool SysMouseLeftDown()
 {
     PumpAtMostEveryMs();
+    if (s_testMouseButtons) {
+        return s_testMouseButtons->left;
+    }
     return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
 }
 
 bool SysMouseRightDown()
 {
     PumpAtMostEveryMs();
+    if (s_testMouseButtons) {
+        return s_testMouseButtons->right;
+    }
     return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) != 0;
 }
+
+void SysSetMouseButtonsForTesting(const SysMouseButtonsTestState* state) { s_testMouseButtons = state; }
 
 void SysLogicalToWindow(float x, float y, float* wx, float* wy)
 {

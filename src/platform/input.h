@@ -182,6 +182,13 @@ int SysMouseX();
 int SysMouseY();
 bool SysMouseLeftDown();
 bool SysMouseRightDown();
+// Tests hold the buttons through a state of their own, read at every query;
+// null gives the buttons back to SDL.
+struct SysMouseButtonsTestState {
+    bool left;
+    bool right;
+};
+void SysSetMouseButtonsForTesting(const SysMouseButtonsTestState* state);
 void SysWarpMouse(int x, int y);
 // Keeps the pointer on the logical screen while the game is fullscreen; off
 // (and always in a window) it may leave.

@@ -2,6 +2,7 @@
 
 #include "core/gamestate.h"
 #include "engine/debuglog.h"
+#include "engine/random.h"
 #include "engine/timestamps.h"
 #include "game/framedriver.h"
 #include "game/levelflow.h"
@@ -192,6 +193,22 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         EXPECT_EQ(g_settings.totalPlayTime, 1000 + played);
         EXPECT_EQ(Stored().totalPlayTime, after.totalPlayTime);
         g_gameState = GS_GAME_OVER;
+    }
+}
+
+TEST_F(GameEnd, EachGameOverDrawsItsTipFromNoneToTheEighteenth)
+{
+    std::vector<int> seen(19, 0);
+    for (int seed = 1; seed <= 400; ++seed) {
+        SeedRandom(seed);
+        g_endTipIndex = -1;
+        EndGame();
+        ASSERT_GE(g_endTipIndex, 0);
+        ASSERT_LE(g_endTipIndex, 18);
+        seen[static_cast<size_t>(g_endTipIndex)] += 1;
+    }
+    for (int n = 0; n <= 18; ++n) {
+        EXPECT_GT(seen[static_cast<size_t>(n)], 0) << "tip " << n;
     }
 }
 

@@ -16,7 +16,9 @@
 #include "engine/random.h"
 #include "engine/scorepopups.h"
 #include "engine/timestamps.h"
+#include "frontend/endscreens.h"
 #include "game/endgame.h"
+#include "game/ending.h"
 #include "game/tally.h"
 #include "persist/gamelog.h"
 #include "persist/profilestats.h"
@@ -108,6 +110,8 @@ const UnitState kForGame[] = {
     Record<g_frameDriverForGame>("framedriver"),
     Record<g_tallyForGame>("tally"),
     Record<g_endGameForGame>("endgame"),
+    Record<g_endingPictureIndex>("ending"),
+    Record<g_endScreensForGame>("endscreens"),
     Record<g_shopForGame>("shop"),
     Record<g_bonusForGame>("bonuseffects"),
     Record<g_bonusWeights>("bonus weights"),

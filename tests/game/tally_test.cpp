@@ -1,6 +1,7 @@
 #include "game/tally.h"
 
 #include "core/bursts.h"
+#include "core/endscreenhooks.h"
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
@@ -156,7 +157,7 @@ TEST_F(Pages, SpaceFinishesTheCountThenEndsThePagesAndTheTotalsGoOnOnce)
     Space(true);
     EXPECT_EQ(g_gameOverTallyDone, 1);
     EXPECT_EQ(g_players[0].score, 500 + 12300);
-    EXPECT_EQ(g_screenCallback, g_callRunBlankScreen);
+    EXPECT_EQ(g_screenCallback, g_runBlankScreenFn);
 
     Space(false);
     EXPECT_EQ(g_gameState, GS_HISCORE_ENTRY) << "500 + the tally places in empty tables";

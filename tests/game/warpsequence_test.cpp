@@ -6,8 +6,11 @@
 
 #include "bonus/warp.h"
 #include "engine/starfield.h"
+#include "platform/clock.h"
+#include "platform/input.h"
 #include "playfield/control.h"
 
+#include <SDL3/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +19,20 @@ namespace {
 
 int s_endings = 0;
 int s_titles = 0;
+
+// The ending runs its own loop until a key lets it go: the warp's cases hold
+// ESC, and the ending's wait for the key's release counts it and lets go.
+bool s_keys[SDL_SCANCODE_COUNT] = {};
+uint64_t s_nowNs = 0;
+uint64_t NowNs() { return s_nowNs; }
+void Delay(uint64_t ns)
+{
+    s_nowNs += ns;
+    if (s_keys[SDL_SCANCODE_ESCAPE]) {
+        ++s_endings;
+        s_keys[SDL_SCANCODE_ESCAPE] = false;
+    }
+}
 
 struct WarpRun : fixture::GameFlow {
     void SetUp() override
@@ -26,16 +43,17 @@ struct WarpRun : fixture::GameFlow {
         g_playerControlFn = ControlShipHuman;
         g_autoplay = 0;
         s_endings = s_titles = 0;
-        g_callPlayEnding = [] {
-            ++s_endings;
-            g_gameState = GS_ENDING;  // the ending runs its own loop
-        };
         g_callReturnToTitle = [] { ++s_titles; };
+        SysSetClockForTesting(NowNs, Delay);
+        SysSetKeyboardStateForTesting(s_keys, SDL_SCANCODE_COUNT);
+        SysSetKeyLookupForTesting([](uint32_t) { return 0; });
     }
     void TearDown() override
     {
-        g_callPlayEnding = nullptr;
         g_callReturnToTitle = nullptr;
+        SysSetClockForTesting(nullptr, nullptr);
+        SysSetKeyboardStateForTesting(nullptr, 0);
+        SysSetKeyLookupForTesting(nullptr);
         g_playerControlFn = nullptr;
         g_autoplay = 0;
         fixture::GameFlow::TearDown();
@@ -181,8 +199,12 @@ TEST_F(WarpRun, TheEndLeadsToTheShopTheNextLevelTheEndingOrTheTitle)
         p.warpOwnsLevelEnd = 1;
         LastFrameOfWarp(p);
         const float starY = g_starY[0];
+        // The frame clock and the ticks the ending reads agree.
+        s_nowNs = static_cast<uint64_t>(g_nowMs - kFrameClockOffsetMs) * 1000000ULL;
+        s_keys[SDL_SCANCODE_ESCAPE] = true;
 
         UpdateWarpSequence();
+        s_keys[SDL_SCANCODE_ESCAPE] = false;
 
         EXPECT_EQ(s_endings, c.endings);
         EXPECT_EQ(g_warpUnderWay, 0);
