@@ -30,6 +30,7 @@ extern unsigned char g_savesLimitedByLogin;
 
 // ---- The attract cycle: page 0..5 is title, about, mission, controls,
 // bonuses, hall of fame.
+inline constexpr int kHallOfFamePage = 5;
 extern int g_attractPage;
 extern int g_attractPageStart;
 extern int g_attractPageDuration;

@@ -5,6 +5,7 @@
 #include "levelflow_fixture.h"
 
 #include "bonus/warp.h"
+#include "core/titlehooks.h"
 #include "engine/starfield.h"
 #include "playfield/control.h"
 
@@ -30,12 +31,12 @@ struct WarpRun : fixture::GameFlow {
             ++s_endings;
             g_gameState = GS_ENDING;  // the ending runs its own loop
         };
-        g_callReturnToTitle = [] { ++s_titles; };
+        g_returnToTitleFn = [] { ++s_titles; };
     }
     void TearDown() override
     {
         g_callPlayEnding = nullptr;
-        g_callReturnToTitle = nullptr;
+        g_returnToTitleFn = nullptr;
         g_playerControlFn = nullptr;
         g_autoplay = 0;
         fixture::GameFlow::TearDown();
