@@ -291,3 +291,64 @@ TEST_F(TitleScreen, TheHallOfFameButtonAnswersOnItsOwnPageOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TitleScreen, HeadingsSitCentredBetweenTheirOrnaments)
+{
+    fixture::FakeHudPictures();
+    struct Case {
+        int page;
+        const char* title;
+        int left, right;
+    };
+    const Case cases[] = {
+        {1, "ABOUT", 400 - 144, 400 + 98},        {2, "THE MISSION", 400 - 123, 400 + 77},
+        {3, "CONTROLS", 400 - 137, 400 + 91},     {4, "BONUSES", 400 - 179, 400 + 133},
+        {5, "HALL OF FAME", 400 - 130, 400 + 84},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ResetDrawQueues();
+        DrawPageHeading(c.page, c.title);
+        EXPECT_TRUE(fixture::QueuedAlike(false, [&] { DrawTextBig(c.title, TEXT_CENTRE, 22, 2); }));
+        int ornaments = 0;
+        for (const BlitEntry& e : fixture::Queued(false)) {
+            if (e.texture != g_texDiv) {
+                continue;
+            }
+            ornaments += 1;
+            EXPECT_EQ(e.dstY, 4.0f);
+            EXPECT_EQ(e.srcY1, 286);
+            EXPECT_EQ(e.srcY2, 286 + 44);
+            EXPECT_EQ(e.srcX2 - e.srcX1, 48);
+            EXPECT_EQ(e.dstX, e.srcX1 == 0 ? c.left : c.right);
+        }
+        EXPECT_EQ(ornaments, 2);
+    }
+    // A page outside 1..5 has no ornaments to look up.
+    ResetDrawQueues();
+    DrawPageHeading(9, nullptr);
+    DrawPageHeading(-1, nullptr);
+    EXPECT_EQ(g_blitQueueCount, 0);
+}
+
+TEST_F(TitleScreen, SparksAgeFadeAndMove)
+{
+    ClearTitleSparks();
+    TitleSpark& s = g_titleSparks[0];
+    s = TitleSpark{1, 400.0f, 350.0f, 2.0f, -3.0f, 60.0f, 90, 255, 10, 20, 4.0f, 5.0f, 1.5f};
+    UpdateTitleSparks();
+    EXPECT_EQ(s.active, 1);
+    EXPECT_EQ(s.alpha, 0.0f);  // not below 0
+    EXPECT_EQ(s.x, 402.0f);
+    EXPECT_EQ(s.y, 347.0f);
+    UpdateTitleSparks();
+    UpdateTitleSparks();
+    EXPECT_EQ(s.active, 0);  // its life ran out
+    const float x = s.x;
+    UpdateTitleSparks();
+    EXPECT_EQ(s.x, x);  // a dead spark stays where it went out
+}
+
+}  // namespace
