@@ -7,8 +7,8 @@
 #include "engine/drawqueues.h"
 #include "engine/text.h"
 #include "engine/typingkeys.h"
-#include "engine/weblinks.h"
 #include "game/framedriver.h"
+#include "persist/hiscores.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "sound/effects.h"
@@ -981,7 +981,9 @@ void ProcessWindowEvents()
     }
     if (g_clickedLinkId != -1 && g_clickedWindow != -1) {
         PauseSound();
-        OpenWebLink(g_clickedLinkUrl);  // which also minimises the window
+        // The windows close and the hiscores are saved before the browser
+        // takes over; the window is then minimised.
+        OpenWebLinkAfterSavingHiscores(g_clickedLinkUrl);
         g_clickedLinkId = -1;
         g_clickedWindow = -1;
         return;
