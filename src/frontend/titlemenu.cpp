@@ -15,7 +15,6 @@
 #include "engine/random.h"
 #include "engine/starfield.h"
 #include "engine/text.h"
-#include "engine/weblinks.h"
 #include "frontend/guiwindows.h"
 #include "frontend/titlescreen.h"
 #include "game/framedriver.h"
