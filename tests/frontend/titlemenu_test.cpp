@@ -688,3 +688,41 @@ TEST_F(TitleMenu, QuitFromTheMenuWritesTheSettingsAndEndsTheProgram)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TitleMenu, ALoggedInProfileKeepsToTheDifficultiesOfItsKind)
+{
+    EnsureUserFolder();
+    const int easy = CreateProfile("EASY ONE", "", true);
+    const int normal = CreateProfile("NORMAL ONE", "", false);
+    ASSERT_GE(easy, 0);
+    ASSERT_GE(normal, 0);
+    struct Case {
+        const char* name;
+        int profile;
+        int key;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"easy profile, EASY", easy, GK_1, true},     {"easy profile, NORMAL", easy, GK_2, false},
+        {"easy profile, ACE", easy, GK_4, false},     {"normal profile, EASY", normal, GK_1, false},
+        {"normal profile, HARD", normal, GK_3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_currentProfile = c.profile;
+        g_settings.difficulty = -1;  // no difficulty: any change shows
+        TapKey(c.key);
+        EXPECT_EQ(g_settings.difficulty != -1, c.accepted);
+    }
+    // The setting arrow does not go below NORMAL for a logged-in profile.
+    g_currentProfile = normal;
+    g_settings.difficulty = 1;
+    ClickItem(MENU_DIFFICULTY_DOWN);
+    EXPECT_EQ(g_settings.difficulty, 1);
+    EXPECT_EQ(g_settings.difficultyPace, 60);
+    g_currentProfile = -1;
+}
+
+}  // namespace
