@@ -5,6 +5,7 @@
 #include "core/gamestate.h"
 #include "frontend/titlemenu.h"
 #include "frontend/titlescreen.h"
+#include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "platform/window.h"
 #include "playfield/control.h"
@@ -43,6 +44,28 @@ TEST(TitleStartUp, FirstFramesShowTheTitleIntroAndNoDemo)
         start = start || (b.active && b.id == MENU_START);
     }
     EXPECT_TRUE(start);
+}
+
+// The pointer in use holds the attract pages: each pass puts the page's
+// start at now, with three seconds to run.
+TEST(TitleStartUp, TheMouseInUseHoldsTheAttractPage)
+{
+    g_gameState = GS_MAIN_MENU;
+    g_attractPage = 0;
+    g_attractPageStart = 1;
+    g_attractPageDuration = 60000;
+    g_idleDeadline = kDeadlineOff;
+    g_mouseMode = 1;
+    g_mouseIdleFrames = 0;
+    RunMainLoopPass();
+    EXPECT_EQ(g_attractPageStart, static_cast<int>(g_nowMs));
+    EXPECT_EQ(g_attractPageDuration, 3000);
+
+    g_mouseMode = 0;
+    g_mouseIdleFrames = 1000;
+    g_attractPageDuration = 60000;
+    RunMainLoopPass();
+    EXPECT_EQ(g_attractPageDuration, 60000);
 }
 
 }  // namespace
