@@ -749,6 +749,9 @@ void NextVoicePack()
     ClearSpeechQueue();
     const bool profile = ProfilePlays();
     int pack = profile ? GetProfileVoicePack(g_currentProfile) : g_settings.voicePack;
+    if (pack < 0 || pack > 99) {
+        pack = 0;  // a damaged number: the search starts at the first set
+    }
     bool found = false;
     while (s_voicePackWraps < kVoicePackSearchWraps) {
         pack += 1;
