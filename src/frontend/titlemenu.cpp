@@ -15,6 +15,7 @@
 #include "engine/random.h"
 #include "engine/starfield.h"
 #include "engine/text.h"
+#include "engine/weblinks.h"
 #include "frontend/guiwindows.h"
 #include "frontend/titlescreen.h"
 #include "game/framedriver.h"
@@ -80,10 +81,6 @@ constexpr int kDifficultyPaces[4] = {50, 60, 70, 80};
 constexpr int kNormalPace = 60;
 constexpr int kBrightnessSteps[6] = {40, 55, 70, 85, 100, 115};
 
-constexpr const char* kHelpPage = "https://www.valkoren.net/help";
-constexpr const char* kFaqPage = "https://www.valkoren.net/faq";
-constexpr const char* kManualPage = "https://www.valkoren.net/manual";
-constexpr const char* kOnlineHallOfFamePage = "https://www.valkoren.net/halloffame";
 
 // ---- The menu's two pages as tables
 
@@ -404,13 +401,13 @@ void RunBarItems(const TitleKeys& k)
             ShowAttractPage(5, kPageLongMs);
             break;
         case MENU_HELP:
-            OpenWebPageFromMenu(kHelpPage);
+            OpenWebPageFromMenu(WebLinkAddress(WEBLINK_HELP));
             break;
         case MENU_FAQ:
-            OpenWebPageFromMenu(kFaqPage);
+            OpenWebPageFromMenu(WebLinkAddress(WEBLINK_FAQ));
             break;
         case MENU_MANUAL:
-            OpenWebPageFromMenu(kManualPage);
+            OpenWebPageFromMenu(WebLinkAddress(WEBLINK_MANUAL));
             break;
         default:
             break;
@@ -939,7 +936,7 @@ void RunSettingButtons(const TitleKeys& k)
         PlayMinimizeSound();
         CloseAllGuiWindows();
         ShowAttractPage(5, kOnlineHallMs);
-        OpenWebLinkAfterSavingHiscores(kOnlineHallOfFamePage);
+        OpenWebLinkAfterSavingHiscores(WebLinkAddress(WEBLINK_HALL_OF_FAME));
         ConsumePress();
     }
 }
