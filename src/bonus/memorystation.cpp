@@ -7,6 +7,7 @@
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
+#include "core/titlehooks.h"
 #include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
@@ -702,8 +703,8 @@ void UpdateMemoryStation()
     // LATER(UpdateMemoryStation): the mouse picks the card under the pointer.
     if (SysKeyPressedOnce(GK_ESCAPE) && g_demoExitGuard <= 0) {
         if (g_playerControlFn == ControlShipDemo) {
-            if (g_callReturnToTitle) {
-                g_callReturnToTitle();
+            if (g_returnToTitleFn) {
+                g_returnToTitleFn();
             }
             g_demoExitGuard = kDemoExitGuardFrames;
         } else {

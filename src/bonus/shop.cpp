@@ -8,6 +8,7 @@
 #include "core/pictures.h"
 #include "core/ranks.h"
 #include "core/session.h"
+#include "core/titlehooks.h"
 #include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
@@ -630,8 +631,8 @@ void LogOutAfterSave()
     g_currentProfile = -1;
     PlayMinimizeSound();
     g_quitGameDialogOpen = 0;
-    if (g_callReturnToTitle) {
-        g_callReturnToTitle();
+    if (g_returnToTitleFn) {
+        g_returnToTitleFn();
     }
     g_demoExitGuard = 100;
     if (g_closeAllGuiWindowsFn) {

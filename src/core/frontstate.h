@@ -30,6 +30,8 @@ extern unsigned char g_savesLimitedByLogin;
 
 // ---- The attract cycle: page 0..5 is title, about, mission, controls,
 // bonuses, hall of fame.
+inline constexpr int kTitlePage = 0, kAboutPage = 1, kMissionPage = 2, kControlsPage = 3, kBonusesPage = 4,
+                     kHallOfFamePage = 5;
 extern int g_attractPage;
 extern int g_attractPageStart;
 extern int g_attractPageDuration;

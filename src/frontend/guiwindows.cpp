@@ -980,8 +980,9 @@ void ProcessWindowEvents()
     DialogActions();
     if (g_clickedLinkId != -1 && g_clickedWindow != -1) {
         PauseSound();
-        // The browser may keep the player away: the hiscores are written first.
-        OpenWebLinkAfterSavingHiscores(g_clickedLinkUrl);  // which also minimises the window
+        // The windows close and the hiscores are saved before the browser
+        // takes over; the window is then minimised.
+        OpenWebLinkAfterSavingHiscores(g_clickedLinkUrl);
         g_clickedLinkId = -1;
         g_clickedWindow = -1;
         return;

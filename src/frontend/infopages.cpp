@@ -37,7 +37,6 @@ int g_bonusIconFramePeriodMs = 90;
 
 namespace {
 
-constexpr int kAboutPage = 1, kMissionPage = 2, kControlsPage = 3, kBonusesPage = 4, kHallOfFamePage = 5;
 constexpr int kScreenMiddle = kScreenWidth / 2;
 
 void BeginPage(int page, const char* title)

@@ -1,10 +1,12 @@
 #include "game/endgame.h"
 
 #include "core/frameroutines.h"
+#include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/scenery.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/titlehooks.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -44,6 +46,7 @@ void ResetEndGameForGame() { g_endGameForGame = EndGameForGame{}; }
 namespace {
 
 constexpr int kBackgroundZoneAfterGame = 1;
+constexpr int kHallOfFameShowMs = 60000;
 constexpr int kFireworkChance = 2;  // in 100, per frame
 constexpr uint32_t kCursorBlinkMs = 250;
 constexpr int kHeadingY = 230;
@@ -133,7 +136,7 @@ void LeaveNameEntry()
     g_idleDeadline = g_nowMs + kEndGameIdleMs;
     g_demoExitGuard = kNameEntryGuardFrames;
     ResetStarfield();
-    // LATER(g_attractPageDuration): the hall of fame shows for 60,000 ms.
+    g_attractPageDuration = kHallOfFameShowMs;
     SetInputLock();
     g_gameState = GS_MAIN_MENU;
 }
@@ -143,7 +146,8 @@ void Confirm()
     g_nameEntryPlayer += 1;
     g_demoExitGuard = kNameEntryGuardFrames;
     PlayKeyClick();
-    // LATER(g_attractPage): the hall of fame (page 5) starts now.
+    g_attractPage = kHallOfFamePage;
+    g_attractPageStart = static_cast<int>(g_nowMs);
     g_session.hallOfFameTable = g_gameMode == MODE_TIME_TRIAL ? kTimeTrialTable : g_settings.difficulty;
     SetInputLock();
     // The player whose name it is; counting confirmations instead dropped
@@ -237,7 +241,7 @@ void RecordProfileGameStatistics()
 void EndGame()
 {
     SysSetFrameRate(kNormalFrameRate);
-    // LATER(g_titleEntered): the title counts as entered.
+    g_titleEntered = 1;
     g_backgroundZone = kBackgroundZoneAfterGame;
 
     RecordGameLogEntry(CurrentPlayer(), g_levelFrameCount);
@@ -322,8 +326,8 @@ void RunHiscoreEntryScreen()
     if (confirm) {
         Confirm();
     } else if (g_demoExitGuard < 1 && SysKeyPressedOnce(GK_ESCAPE)) {
-        if (g_callReturnToTitle) {
-            g_callReturnToTitle();
+        if (g_returnToTitleFn) {
+            g_returnToTitleFn();
         } else {
             LeaveNameEntry();
         }

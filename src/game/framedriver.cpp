@@ -11,6 +11,7 @@
 #include "core/profilewindowhooks.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/titlehooks.h"
 #include "core/windowinput.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -427,7 +428,8 @@ FrameStep kPlayingSteps[] = {
 
 FrameStep kMainMenuSteps[] = {
     STEP(UpdateStarfield3D),
-    HOOKED(UpdateTitleMenu),
+    // The title lies above the game: its controller comes through a hook.
+    FrameStep{"UpdateTitleMenu", CallHook<g_updateTitleMenuFn>, nullptr, HookSet<g_updateTitleMenuFn>, nullptr},
 };
 
 FrameStep kGameOverSteps[] = {

@@ -6,10 +6,12 @@
 #include "core/dialoghooks.h"
 #include "core/endscreenhooks.h"
 #include "core/frameroutines.h"
+#include "core/frontstate.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/titlehooks.h"
 #include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
@@ -68,6 +70,19 @@ constexpr uint32_t kTitleSongDelayMs = 1500;
 constexpr int kLoadingFlare = 10;
 constexpr float kLoadingFlareX = 89.0f;
 constexpr float kLoadingFlareY = 19.0f;
+
+// The mouse pointer: its cell of the interface sheet.
+constexpr int kPointerSrcX = 0;
+constexpr int kPointerSrcY = 22;
+constexpr int kPointerW = 40;
+constexpr int kPointerH = 42;
+constexpr int kPageHoldWithMouseMs = 3000;
+
+// Start-up enters the cycle at the hall of fame with its time up, so the
+// first frame moves on to the title.
+constexpr int kStartPageLeadMs = 10000;
+constexpr int kStartPageMs = 60000;
+constexpr uint32_t kStartIdleMs = 120000;
 
 }  // namespace
 
@@ -204,8 +219,7 @@ void RunMainLoopPass()
     if (g_drawGuiWindowsFn) {
         g_drawGuiWindowsFn();  // only the open windows draw
     }
-    // LATER(AnyGuiWindowOpen): the promotion overlay only while no window is open.
-    if (g_promotionOverlayOn) {
+    if (g_promotionOverlayOn && !(g_anyGuiWindowOpenFn && g_anyGuiWindowOpenFn())) {
         DrawPromotionOverlay();
     }
     FlushBlitQueue();
@@ -215,6 +229,15 @@ void RunMainLoopPass()
     if (g_gameState == GS_PAUSED && g_promotionPlanetOn) {
         DrawPauseRays();
         FlushRotatedQueue();
+    }
+    if (g_mouseMode) {
+        // The attract pages stand still while the mouse is in use.
+        g_attractPageStart = static_cast<int>(g_nowMs);
+        g_attractPageDuration = kPageHoldWithMouseMs;
+        if (g_texDiv) {
+            QueueBlitClipped(g_mouseX, g_mouseY, 0, g_texDiv, kPointerSrcX, kPointerSrcY, kPointerW, kPointerH);
+        }
+        FlushBlitQueue();
     }
     PresentFrame();
     if (g_soundEnabled) {
@@ -403,6 +426,14 @@ int GameMain(int /*argc*/, char** /*argv*/)
     ClearPlayfield();
     WriteDebugLog("Erase all screens is passed...\r\n");
 
+    g_attractPage = kHallOfFamePage;
+    g_attractPageStart = static_cast<int>(g_nowMs) - kStartPageLeadMs;
+    g_attractPageDuration = kStartPageMs;
+    g_gameState = GS_MAIN_MENU;
+    g_attractAdvance = 1;
+    WriteDebugLog("Calc time span is passed...\r\n");
+
+    ConfineMouseUnlessWindowed();
     SysDisableScreenSaver();
     ShowBlackFrames();
 
@@ -420,7 +451,13 @@ int GameMain(int /*argc*/, char** /*argv*/)
         WriteDebugLog("Game splash is passed...\r\n");
     }
 
+    g_mouseLeftDown = 0;
+    if (g_buildMainMenuFn) {
+        g_buildMainMenuFn();
+    }
     ResetStarfield();
+    g_titleEntered = 1;
+    g_screenCallback = g_runTitleScreenFn;
     // The first pass starts with every draw queue empty.
     ResetDrawQueues();
     g_smoothTintedQueueCount = 0;
@@ -429,6 +466,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
 
     g_backgroundZone = 1;
     g_nextSongMs = g_nowMs + kTitleSongDelayMs;
+    g_idleDeadline = g_nowMs + kStartIdleMs;
     ClearDebris();
     g_settings.difficultyPace = 60;
 

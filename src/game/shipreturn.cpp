@@ -5,6 +5,7 @@
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "core/session.h"
+#include "core/titlehooks.h"
 #include "engine/backdrop.h"
 #include "engine/drawqueues.h"
 #include "game/endgame.h"
@@ -70,7 +71,10 @@ void ReturnDestroyedShip()
         return;
     }
     if (DemoRunning()) {
-        // LATER(ReturnToTitle): the demo ends when its ship would come back.
+        // The demo ends when its ship would come back.
+        if (g_returnToTitleFn) {
+            g_returnToTitleFn();
+        }
         return;
     }
     bool gameOver = false;

@@ -3,10 +3,12 @@
 #include "core/bursts.h"
 #include "core/endscreenhooks.h"
 #include "core/frameroutines.h"
+#include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/titlehooks.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/starfield.h"
@@ -47,6 +49,8 @@ void ResetTallyForGame() { g_tallyForGame = TallyForGame{}; }
 
 namespace {
 
+constexpr int kHallOfFameLeadMs = 10000;
+constexpr int kHallOfFameAfterTallyMs = 5000;
 constexpr int32_t kCashLastDelay = 300;
 constexpr int32_t kCashDelay = 100;
 constexpr int32_t kRankDelay = 300;
@@ -148,7 +152,7 @@ bool RunPages()
 {
     if (g_gameOverNextPage) {
         g_gameOverNextPage = 0;
-        // LATER(g_attractAdvance): the attract pages do not advance meanwhile.
+        g_attractAdvance = 0;  // the attract pages do not advance meanwhile
         ResetStarfield();
         g_gameOverPageStart = static_cast<int32_t>(g_nowMs);
         ArmRingsPage();
@@ -230,7 +234,10 @@ void RunGameOver()
         return;
     }
 
-    // LATER(g_attractPageStart): the hall of fame shows first, at now - 10,000 for 5,000 ms.
+    // The cycle leaves from the hall of fame, its time already up.
+    g_attractPage = kHallOfFamePage;
+    g_attractPageStart = static_cast<int>(g_nowMs) - kHallOfFameLeadMs;
+    g_attractPageDuration = kHallOfFameAfterTallyMs;
     g_session.hallOfFameTable = g_gameMode == MODE_TIME_TRIAL ? kTimeTrialTable : g_settings.difficulty;
 
     if (ProfileGameEnded()) {
@@ -284,12 +291,12 @@ void RunGameOver()
     }
 
     g_gameState = GS_MAIN_MENU;
-    // LATER(g_titleEntered): the title is entered.
-    g_screenCallback = g_callRunTitleScreen;
+    g_titleEntered = 1;
+    g_screenCallback = g_runTitleScreenFn;
     ConfineMouseUnlessWindowed();
     ResetDrawQueues();
     ResetStarfield();
     SetInputLock();
-    // LATER(g_attractAdvance): the attract pages move on at the next frame.
+    g_attractAdvance = 1;  // the attract pages move on at the next frame
     ClearHiscoreWorkCopy();
 }

@@ -5,6 +5,7 @@
 #include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
+#include "core/titlehooks.h"
 #include "engine/drawqueues.h"
 #include "game/ending.h"
 #include "game/framedriver.h"
@@ -77,8 +78,8 @@ bool EndWarp(Player& p)
     }
     if (DemoRunning()) {
         p.warpOwnsLevelEnd = 0;
-        if (g_callReturnToTitle) {
-            g_callReturnToTitle();
+        if (g_returnToTitleFn) {
+            g_returnToTitleFn();
         }
         return false;
     }

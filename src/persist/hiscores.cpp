@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "engine/text.h"
 #include "engine/timestamps.h"
@@ -510,6 +511,13 @@ void ClearTimeTrialNewFlags(int player)
 
 void OpenWebLinkAfterSavingHiscores(const char* address)
 {
+    // The browser takes the player away: no window control stays pressed
+    // and no window stays open behind it.
+    g_clickedWindow = -1;
+    g_clickedButtonId = -1;
+    if (g_closeAllGuiWindowsFn) {
+        g_closeAllGuiWindowsFn();
+    }
     WriteHiscoreFile();
     ClearHiscoreWorkCopy();
     OpenWebLink(address);

@@ -185,6 +185,7 @@ void ClearModeTableNewFlags(int player);
 void ClearStormTableNewFlags(int player);
 void ClearTimeTrialNewFlags(int player);
 
-// Writes the hiscores and clears their work copy before a web page opens
+// Forgets the pressed window control, closes every window, writes the
+// hiscores and clears their work copy before a web page opens
 // (the browser may take the player away from the game for good).
 void OpenWebLinkAfterSavingHiscores(const char* address);

@@ -7,6 +7,7 @@
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
+#include "core/titlehooks.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -600,8 +601,8 @@ void ExtraBulletSpeed(Player& p)
 void MemoryStation(Player& p)
 {
     if (DemoPlays()) {
-        if (g_callReturnToTitle) {
-            g_callReturnToTitle();
+        if (g_returnToTitleFn) {
+            g_returnToTitleFn();
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/titlehooks.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/input.h"
@@ -685,7 +686,9 @@ void ControlShipDemo()
     Player& p = g_players[static_cast<size_t>(player)];
     ShowCentreMessage("D E M O", 2, kDemoMessageMs);
     if (SysKeyDown(GK_SPACE) || SysKeyDown(GK_ESCAPE) || IsFireWeaponOnDevice(0) || IsFireWeaponOnDevice(1)) {
-        // LATER(ReturnToTitle): the demo ends and the title comes back.
+        if (g_returnToTitleFn) {
+            g_returnToTitleFn();  // the demo ends and the title comes back
+        }
         g_demoExitGuard = kDemoExitGuardFrames;
         return;
     }

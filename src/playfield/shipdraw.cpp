@@ -4,12 +4,14 @@
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/titlehooks.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
+#include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/weapons.h"
@@ -411,7 +413,10 @@ void DrawPlayerShip(bool mirrored)
             DrawPowerTimer(p, p.mirrorUntil, 112, 182, 6, 5);
         }
     }
-    // LATER(DrawTitleFooter): whatever was drawn, while the demo flies (g_playerControlFn is ControlShipDemo) the title's footer line.
+    // Whatever was drawn, the demo invites the watcher to play.
+    if (g_playerControlFn == ControlShipDemo && g_drawTitleFooterFn) {
+        g_drawTitleFooterFn();
+    }
 }
 
 void DrawShipOnePlayer()

@@ -6,6 +6,7 @@
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "core/frameroutines.h"
+#include "core/titlehooks.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "engine/debuglog.h"
@@ -64,7 +65,7 @@ struct Shop : GameFlow {
         g_shopMouseModeFn = [] { return s_mouseMode; };
         g_shopEndMouseModeFn = [] { s_mouseMode = false; };
         g_shopAnnounceNewRankFn = [] { ++s_newRankAnnouncements; };
-        g_callReturnToTitle = [] { ++s_titleReturns; };
+        g_returnToTitleFn = [] { ++s_titleReturns; };
         Player& p = Shopper();
         p.money = 100000;
         p.level = 5;

@@ -919,7 +919,7 @@ TEST_F(DriverFixture, AMovedPointerTurnsMouseModeOnButNotInPlay)
     Frame();
     EXPECT_EQ(g_mouseMoved, 1);
     EXPECT_EQ(g_mouseMode, 1);
-    EXPECT_EQ(g_mouseIdleFrames, 0);
+    EXPECT_EQ(g_mouseIdleFrames, 1) << "the move resets it, the title then counts its frame";
     EXPECT_EQ(g_prevMouseX, -100);
     Frame();
     EXPECT_EQ(g_mouseMoved, 0);

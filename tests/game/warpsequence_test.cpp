@@ -5,6 +5,7 @@
 #include "levelflow_fixture.h"
 
 #include "bonus/warp.h"
+#include "core/titlehooks.h"
 #include "engine/starfield.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -43,14 +44,14 @@ struct WarpRun : fixture::GameFlow {
         g_playerControlFn = ControlShipHuman;
         g_autoplay = 0;
         s_endings = s_titles = 0;
-        g_callReturnToTitle = [] { ++s_titles; };
+        g_returnToTitleFn = [] { ++s_titles; };
         SysSetClockForTesting(NowNs, Delay);
         SysSetKeyboardStateForTesting(s_keys, SDL_SCANCODE_COUNT);
         SysSetKeyLookupForTesting([](uint32_t) { return 0; });
     }
     void TearDown() override
     {
-        g_callReturnToTitle = nullptr;
+        g_returnToTitleFn = nullptr;
         SysSetClockForTesting(nullptr, nullptr);
         SysSetKeyboardStateForTesting(nullptr, 0);
         SysSetKeyLookupForTesting(nullptr);

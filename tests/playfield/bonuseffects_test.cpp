@@ -6,6 +6,7 @@
 
 #include "core/bonusweights.h"
 #include "core/frameroutines.h"
+#include "core/titlehooks.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/session.h"
@@ -90,7 +91,7 @@ struct Bonus : ::testing::Test {
         g_openMeteorStormFn = [] { ++s_meteorStorms; };
         g_openGemDropFn = [] { ++s_gemDrops; };
         g_openMemoryStationFn = [] { ++s_memoryBoards; };
-        g_callReturnToTitle = [] { ++s_titles; };
+        g_returnToTitleFn = [] { ++s_titles; };
     }
     void TearDown() override
     {
@@ -100,7 +101,7 @@ struct Bonus : ::testing::Test {
         g_openMeteorStormFn = nullptr;
         g_openGemDropFn = nullptr;
         g_openMemoryStationFn = nullptr;
-        g_callReturnToTitle = nullptr;
+        g_returnToTitleFn = nullptr;
     }
     static Player& P() { return g_players[0]; }
     static std::string Message() { return g_centreMessage; }

@@ -1,0 +1,728 @@
+// The title controller: what each menu item and hot key changes (setting,
+// page, input lock, key click), where the bar's items sit and how they fold,
+// the attract cycle over the pages that exist, the idle demo, ESC, and the
+// guard that keeps keys held from the demo from acting on the title.
+#include "levelflow_fixture.h"
+
+#include "core/frameroutines.h"
+#include "core/frontstate.h"
+#include "core/titlehooks.h"
+#include "core/windowinput.h"
+#include "engine/debuglog.h"
+#include "engine/drawqueues.h"
+#include "frontend/guiwindows.h"
+#include "frontend/titlemenu.h"
+#include "frontend/titlescreen.h"
+#include "game/hud.h"
+#include "persist/profiles.h"
+#include "playfield/control.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixture::AddFormation;
+using fixture::FileLevel;
+using fixture::GameFlow;
+using fixture::NewLevel;
+
+void StubAbout() {}
+void StubMission() {}
+void StubControls() {}
+void StubBonuses() {}
+void StubHallOfFame() {}
+
+struct TitleMenu : GameFlow {
+    void SetUp() override
+    {
+        GameFlow::SetUp();
+        auto level = NewLevel(LEVEL_FORMATION);
+        AddFormation(*level, -100, -40, 4);
+        FileLevel(0, 1, *level);
+        g_timeTrialLevelCount = 1;
+        FileLevel(1, 1, *level, LEVELFILE_TIME_TRIAL);
+        for (int& latch : g_keyLatches) {
+            latch = 1;
+        }
+        g_texDiv = nullptr;
+        g_drawStarsFn = nullptr;
+        g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
+        g_callRunAboutPage = StubAbout;
+        g_callRunMissionPage = StubMission;
+        g_callRunControlsPage = StubControls;
+        g_callRunBonusesPage = StubBonuses;
+        g_callRunHallOfFamePage = StubHallOfFame;
+        g_currentProfile = -1;
+        InitGuiWindows();
+        BuildMainMenu();
+        g_gameState = GS_MAIN_MENU;
+        g_playerControlFn = ControlShipHuman;
+        g_session.gameModeBeforeDemo = -1;
+        g_inputLock = 0;
+        g_inputLockUntil = 0;
+        g_demoExitGuard = 0;
+        g_menuFireReleased = 1;
+        g_mouseMode = 1;
+        g_mouseIdleFrames = 0;
+        g_mouseMoved = 0;
+        g_attractPage = 0;
+        g_attractPageStart = static_cast<int>(g_nowMs);
+        g_attractPageDuration = 60000;
+        g_attractAdvance = 0;
+        g_idleDeadline = g_nowMs + 120000;
+        MouseAt(0, 0, false);
+    }
+    void TearDown() override
+    {
+        g_callRunAboutPage = nullptr;
+        g_callRunMissionPage = nullptr;
+        g_callRunControlsPage = nullptr;
+        g_callRunBonusesPage = nullptr;
+        g_callRunHallOfFamePage = nullptr;
+        g_callIsHotkeyFree = nullptr;
+        GameFlow::TearDown();
+    }
+
+    static void MouseAt(int x, int y, bool down)
+    {
+        g_mouseX = x;
+        g_mouseY = y;
+        g_mouseLeftDown = down ? 1 : 0;
+        g_mouseLeftUp = down ? 0 : 1;
+        if (!down) {
+            ReleaseWindowPressLatches();
+        }
+    }
+
+    void Key(int key, bool down) { keys[kDefaultKeyScancodes[key]] = down; }
+
+    // One title frame as the frame driver runs it: the clock, the input
+    // lock and the demo guard, then the controller.
+    void TitleFrame(uint32_t advanceMs = 16)
+    {
+        fixture::s_clock += advanceMs;
+        g_nowMs = fixture::s_clock;
+        if (g_nowMs > g_inputLockUntil) {
+            g_inputLock = 0;
+        }
+        if (g_demoExitGuard > 0) {
+            g_demoExitGuard -= 1;
+        }
+        UpdateTitleMenu();
+        ResetDrawQueues();
+    }
+
+    void TapKey(int key, int modifier = -1)
+    {
+        if (modifier >= 0) {
+            Key(modifier, true);
+        }
+        Key(key, true);
+        TitleFrame();
+        Key(key, false);
+        if (modifier >= 0) {
+            Key(modifier, false);
+        }
+        SysKeyPressedOnce(key);  // seen up: the next press counts
+    }
+
+    static MenuButton* Find(int id)
+    {
+        for (MenuButton& b : g_menuButtons) {
+            if (b.active && b.id == id) {
+                return &b;
+            }
+        }
+        return nullptr;
+    }
+
+    // A press on the item (shown first, as hovering its parent would), one
+    // frame, then the button comes up.
+    void ClickItem(int id)
+    {
+        MenuButton* b = Find(id);
+        ASSERT_NE(b, nullptr) << id;
+        b->visible = 1;
+        MouseAt(b->x + b->width / 2, b->y + b->height / 2, true);
+        TitleFrame();
+        MouseAt(b->x + b->width / 2, b->y + b->height / 2, false);
+    }
+};
+
+// ---- Items and keys
+
+struct ActionCase {
+    const char* name;
+    int id;   // a menu item, or 0
+    int key;  // a game key, or -1
+    int modifier;
+    void (*prepare)();
+    int (*read)();
+    int expected;
+    int page;         // -1: the page is not changed
+    uint32_t lockMs;  // 0: no lock
+    bool click;
+};
+
+int Difficulty() { return g_settings.difficulty; }
+int Pace() { return g_settings.difficultyPace; }
+int MusicVolume() { return g_settings.musicVolume; }
+int EffectVolume() { return g_settings.effectVolume; }
+int VoiceVolume() { return g_settings.voiceVolume; }
+int Border() { return g_settings.scrollingBorder; }
+int Brightness() { return g_settings.backgroundBrightness; }
+int Stars() { return static_cast<int>(g_settings.starCount); }
+int Collision() { return g_settings.collisionMode; }
+int Bullets() { return g_settings.bulletIntensity; }
+int Buffers() { return g_settings.alienGfxBuffers; }
+int VoiceMessages() { return g_settings.voiceMessages; }
+int Flares() { return g_settings.flareEffects; }
+int Table() { return g_session.hallOfFameTable; }
+
+TEST_F(TitleMenu, ItemsAndHotKeysChangeTheirSettingPageLockAndClick)
+{
+    const ActionCase cases[] = {
+        {"difficulty up", MENU_DIFFICULTY_UP, -1, -1, [] { g_settings.difficulty = 1; }, Difficulty, 2, 3, 500, true},
+        {"difficulty down stops at easy", MENU_DIFFICULTY_DOWN, -1, -1, [] { g_settings.difficulty = 0; }, Difficulty,
+         0, 3, 500, false},
+        {"music volume steps by 4", MENU_MUSIC_UP, -1, -1, [] { g_settings.musicVolume = 100; }, MusicVolume, 104, 3,
+         50, false},
+        {"music volume at its ceiling", MENU_MUSIC_UP, -1, -1, [] { g_settings.musicVolume = 253; }, MusicVolume, 255,
+         3, 50, false},
+        {"music volume M", MENU_MUSIC_MAX, -1, -1, [] { g_settings.musicVolume = 3; }, MusicVolume, 255, 3, 500, false},
+        {"effects off", MENU_EFFECTS_OFF, -1, -1, [] { g_settings.effectVolume = 90; }, EffectVolume, 0, 3, 500, false},
+        {"speech down", MENU_SPEECH_DOWN, -1, -1, [] { g_settings.voiceVolume = 2; }, VoiceVolume, 0, 3, 50, false},
+        {"border on to off", MENU_BORDER_UP, -1, -1, [] { g_settings.scrollingBorder = 0; }, Border, 1, 3, 500, true},
+        {"brightness wraps down", MENU_BRIGHTNESS_DOWN, -1, -1, [] { g_settings.backgroundBrightness = 40; },
+         Brightness, 115, 3, 500, true},
+        {"brightness off the steps", MENU_BRIGHTNESS_UP, -1, -1, [] { g_settings.backgroundBrightness = 77; },
+         Brightness, 40, 3, 500, true},
+        {"stars up", MENU_STARS_UP, -1, -1, [] { g_settings.starCount = 2990.0f; }, Stars, 3000, 3, 50, false},
+        {"collision item", MENU_COLLISION_UP, -1, -1, [] { g_settings.collisionMode = 3; }, Collision, 0, 3, 500,
+         false},
+        {"bullets wrap", MENU_BULLETS_UP, -1, -1, [] { g_settings.bulletIntensity = 2; }, Bullets, 0, 3, 500, true},
+        {"alien buffers", MENU_ALIEN_BUFFERS_UP, -1, -1, [] { g_settings.alienGfxBuffers = 100; }, Buffers, 100, 3, 62,
+         true},
+        {"hiscore NORMAL", 62, -1, -1, [] { g_session.hallOfFameTable = 0; }, Table, 1, 5, 0, false},
+        {"key 4 is ACE at the ACE pace", -1, GK_4, -1, [] { g_settings.difficultyPace = 60; }, Pace, 80, 3, 0, true},
+        {"key 1 is EASY", -1, GK_1, -1, [] { g_settings.difficulty = 2; }, Difficulty, 0, 3, 0, true},
+        {"key C", -1, GK_C, -1, [] { g_settings.collisionMode = 0; }, Collision, 3, 3, 500, true},
+        {"key F toggles the flares", -1, GK_F, -1, [] { g_settings.flareEffects = 1; }, Flares, 0, 3, 500, true},
+        {"Alt+Shift+F toggles the FPS, not the flares", -1, GK_F, GK_ALT,
+         [] {
+             g_showFps = 0;
+             g_settings.flareEffects = 1;
+         },
+         Flares, 1, -1, 0, false},
+        {"key B", -1, GK_B, -1, [] { g_settings.scrollingBorder = 2; }, Border, 0, 3, 500, true},
+        {"key U", -1, GK_U, -1, [] { g_settings.voiceMessages = 1; }, VoiceMessages, 0, -1, 0, true},
+        {"key UP", -1, GK_UP, -1, [] { g_session.hallOfFameTable = 5; }, Table, 5, 5, 0, true},
+        {"key DOWN", -1, GK_DOWN, -1, [] { g_session.hallOfFameTable = 3; }, Table, 2, 5, 0, true},
+    };
+    for (const ActionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_attractPage = 0;
+        g_attractPageStart = static_cast<int>(g_nowMs);
+        g_attractAdvance = 0;
+        g_inputLock = 0;
+        g_inputLockUntil = 0;
+        c.prepare();
+        if (c.modifier == GK_ALT) {
+            Key(GK_LSHIFT, true);  // Alt+Shift
+        }
+        if (c.id > 0) {
+            ClickItem(c.id);
+        } else {
+            TapKey(c.key, c.modifier);
+        }
+        Key(GK_LSHIFT, false);
+        const uint32_t now = g_nowMs;
+        EXPECT_EQ(c.read(), c.expected);
+        if (c.page >= 0) {
+            EXPECT_EQ(g_attractPage, c.page);
+            EXPECT_EQ(g_attractPageStart, static_cast<int>(now));
+        } else {
+            EXPECT_EQ(g_attractPage, 0);
+        }
+        if (c.lockMs != 0) {
+            EXPECT_EQ(g_inputLock, 1);
+            EXPECT_EQ(g_inputLockUntil, now + c.lockMs);
+        } else {
+            EXPECT_EQ(g_inputLock, 0);
+        }
+        // The key click also marks the player as present for a minute.
+        EXPECT_EQ(g_idleDeadline == now + kKeyClickIdleMs, c.click);
+        // Nothing here starts a game or leaves the title.
+        EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+    }
+    // The FPS case toggled the counter.
+    EXPECT_EQ(g_showFps, 1);
+}
+
+TEST_F(TitleMenu, DifficultyKeysSetTheTableAndThePace)
+{
+    // Without a profile every key works; ACE keeps the pace the settings
+    // file allows (80), not the autopilot's 200.
+    const int paces[4] = {50, 60, 70, 80};
+    const int keys4[4] = {GK_1, GK_2, GK_3, GK_4};
+    for (int d = 0; d < 4; ++d) {
+        TapKey(keys4[d]);
+        EXPECT_EQ(g_settings.difficulty, d);
+        EXPECT_EQ(g_session.hallOfFameTable, d);
+        EXPECT_EQ(g_settings.difficultyPace, paces[d]);
+    }
+}
+
+TEST_F(TitleMenu, HeldStepButtonRepeatsEveryFiftyMilliseconds)
+{
+    g_settings.musicVolume = 0;
+    MenuButton* up = Find(MENU_MUSIC_UP);
+    ASSERT_NE(up, nullptr);
+    MouseAt(up->x + 2, up->y + 2, true);
+    // Held for 20 frames of 16 ms: a step every 50 ms (about one in four frames).
+    for (int i = 0; i < 20; ++i) {
+        g_mouseLeftDown = 1;
+        TitleFrame();
+    }
+    EXPECT_GE(g_settings.musicVolume, 4 * 5);
+    EXPECT_LE(g_settings.musicVolume, 4 * 7);
+}
+
+// ---- The bar
+
+TEST_F(TitleMenu, BarItemsSitInOneRowWithTheirChildrenStackedAbove)
+{
+    struct Place {
+        int id, x, y, width, height;
+    };
+    const Place places[] = {
+        {MENU_START, 0, 582, 56, 15},
+        {MENU_START_ONE_PLAYER, 0, 567, 8 * 19 + 16, 15},
+        {MENU_DEMO, 0, 582 - 6 * 15, 8 * 9 + 16, 15},
+        {MENU_ABOUT, 58, 582, 56, 15},
+        {MENU_STORY, 116, 582, 56, 15},
+        {MENU_SETTINGS, 174, 582, 80, 15},
+        {MENU_INPUT, 174, 567, 56, 15},
+        {MENU_HISCORE, 330, 582, 72, 15},
+        {66, 330, 582 - 6 * 15, 8 * 11 + 16, 15},
+        {MENU_MANUAL, 642, 582, 104, 15},
+        {MENU_QUIT, 750, 582, 48, 15},
+        {MENU_QUIT_YES, 750, 567, 48, 15},
+        {MENU_DIFFICULTY_DOWN, 620, 127, 80, 11},
+        {MENU_DIFFICULTY_UP, 700, 127, 80, 11},
+        {MENU_MUSIC_MAX, 740, 160, 40, 11},
+        {MENU_NEXT_VOICE_PACK, 620, 204, 160, 11},
+        {MENU_ALIEN_BUFFERS_UP, 700, 314, 80, 11},
+        {MENU_CONFIG, 620, 347, 160, 11},
+        {MENU_TOGGLE_SCREEN, 620, 435, 160, 11},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.id);
+        const MenuButton* b = Find(p.id);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->x, p.x);
+        EXPECT_EQ(b->y, p.y);
+        EXPECT_EQ(b->width, p.width);
+        EXPECT_EQ(b->height, p.height);
+    }
+    EXPECT_STREQ(Find(MENU_SONG_ORDER)->text, g_settings.songsRandom ? "USE SEQ MODE" : "USE RANDOM MODE");
+}
+
+TEST_F(TitleMenu, HoverOpensTheItemsChildrenAndLeavingFoldsThem)
+{
+    auto visibleChildren = [](int parent) {
+        int n = 0;
+        for (const MenuButton& b : g_menuButtons) {
+            n += b.active && b.parentId == parent && b.visible ? 1 : 0;
+        }
+        return n;
+    };
+    auto anyChildVisible = [] {
+        for (const MenuButton& b : g_menuButtons) {
+            if (b.active && b.parentId != -1 && b.visible) {
+                return true;
+            }
+        }
+        return false;
+    };
+    MouseAt(340, 585, false);  // on HISCORE
+    UpdateAndDrawMenuPage(0);
+    EXPECT_EQ(visibleChildren(MENU_HISCORE), 6);
+    EXPECT_TRUE(Find(MENU_HISCORE)->hovered);
+
+    MouseAt(340, 500, false);  // up onto its top child: it stays open
+    UpdateAndDrawMenuPage(0);
+    EXPECT_EQ(visibleChildren(MENU_HISCORE), 6);
+    EXPECT_TRUE(Find(66)->hovered);
+
+    MouseAt(410, 585, false);  // HELP has no children
+    UpdateAndDrawMenuPage(0);
+    EXPECT_FALSE(anyChildVisible());
+
+    MouseAt(340, 585, false);
+    UpdateAndDrawMenuPage(0);
+    MouseAt(400, 300, false);  // off the bar: everything folds
+    UpdateAndDrawMenuPage(0);
+    EXPECT_FALSE(anyChildVisible());
+
+    // A window over the screen: nothing hovers.
+    OpenGuiWindow(kGuiCentre, kGuiCentre, 100, 50, kSlidingFrame);
+    MouseAt(340, 585, false);
+    UpdateAndDrawMenuPage(0);
+    EXPECT_FALSE(Find(MENU_HISCORE)->hovered);
+    EXPECT_FALSE(anyChildVisible());
+}
+
+TEST_F(TitleMenu, TheBarAnswersTheMouseOnlyAndNotThroughAWindow)
+{
+    // A hidden child does not answer.
+    MenuButton* one = Find(MENU_START_ONE_PLAYER);
+    one->visible = 0;
+    MouseAt(one->x + 4, one->y + 4, true);
+    TitleFrame();
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+
+    // With a window open the bar does not answer either.
+    MouseAt(0, 0, false);
+    TitleFrame();
+    OpenGuiWindow(400, 10, 100, 50, kSlidingFrame);
+    ClickItem(MENU_START_ONE_PLAYER);
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+}
+
+// ---- Game starts
+
+struct StartCase {
+    const char* name;
+    int id;
+    int key;
+    int modifier;
+    int mode;
+    bool demo;
+};
+
+TEST_F(TitleMenu, EachStartItemAndKeyStartsItsMode)
+{
+    const StartCase cases[] = {
+        {"START", MENU_START, -1, -1, MODE_ONE_PLAYER, false},
+        {"1 player", MENU_START_ONE_PLAYER, -1, -1, MODE_ONE_PLAYER, false},
+        {"2 players", MENU_START_TWO_PLAYERS, -1, -1, MODE_TWO_PLAYERS_TURNS, false},
+        {"duel", MENU_START_DUEL, -1, -1, MODE_TWO_PLAYERS_TOGETHER, false},
+        {"time trial", MENU_START_TIME_TRIAL, -1, -1, MODE_TIME_TRIAL, false},
+        {"demo", MENU_DEMO, -1, -1, MODE_ONE_PLAYER, true},
+        {"SPACE", 0, GK_SPACE, -1, MODE_ONE_PLAYER, false},
+        {"F1", 0, GK_F1, -1, MODE_ONE_PLAYER, false},
+        {"F2", 0, GK_F2, -1, MODE_TWO_PLAYERS_TURNS, false},
+        {"F3", 0, GK_F3, -1, MODE_TWO_PLAYERS_TOGETHER, false},
+        {"F5", 0, GK_F5, -1, MODE_TIME_TRIAL, false},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_gameState = GS_MAIN_MENU;
+        g_gameMode = MODE_ONE_PLAYER;
+        g_playerControlFn = ControlShipHuman;
+        g_inputLock = 0;
+        g_inputLockUntil = 0;
+        if (c.id > 0) {
+            ClickItem(c.id);
+        } else {
+            TapKey(c.key, c.modifier);
+        }
+        EXPECT_EQ(g_gameState, GS_GET_READY);
+        EXPECT_EQ(g_gameMode, c.mode);
+        EXPECT_EQ(g_playerControlFn == ControlShipDemo, c.demo);
+        for (int& latch : g_keyLatches) {
+            latch = 1;
+        }
+    }
+}
+
+TEST_F(TitleMenu, NoGameStartsWithoutTimeTrialLevelsOrDuringTheLock)
+{
+    g_timeTrialLevelCount = 0;
+    ClickItem(MENU_START_TIME_TRIAL);
+    TapKey(GK_F5);
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+
+    SetInputLock();
+    TapKey(GK_SPACE);
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+}
+
+// ---- The idle demo
+
+TEST_F(TitleMenu, DemoStartsAfterTwoIdleMinutes)
+{
+    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    const uint32_t entered = g_nowMs;
+    // The first frame never starts it.
+    TitleFrame();
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+    TitleFrame(entered + 120000 - g_nowMs);
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+    TitleFrame(1);
+    EXPECT_EQ(g_gameState, GS_GET_READY);
+    EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER);
+    EXPECT_EQ(g_playerControlFn, ControlShipDemo);
+    EXPECT_EQ(g_session.gameModeBeforeDemo, MODE_TWO_PLAYERS_TURNS);
+}
+
+TEST_F(TitleMenu, AKeyClickOrAMouseMovePushesTheDemoOn)
+{
+    TapKey(GK_U);  // clicks
+    const uint32_t clicked = g_nowMs;
+    EXPECT_EQ(g_idleDeadline, clicked + 60000);
+    TitleFrame(59000);
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+
+    // The mouse moving counts as a press.
+    g_mouseMoved = 1;
+    TitleFrame();
+    g_mouseMoved = 0;
+    EXPECT_EQ(g_idleDeadline, g_nowMs + 120000);
+    TitleFrame(119000);
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+    TitleFrame(2000);
+    EXPECT_EQ(g_gameState, GS_GET_READY);
+    EXPECT_EQ(g_playerControlFn, ControlShipDemo);
+}
+
+TEST_F(TitleMenu, MouseModeEndsAfterThreeHundredIdleFrames)
+{
+    for (int i = 0; i < 300; ++i) {
+        TitleFrame();
+    }
+    EXPECT_EQ(g_mouseMode, 1);
+    TitleFrame();
+    EXPECT_EQ(g_mouseMode, 0);
+}
+
+// ---- The attract cycle
+
+TEST_F(TitleMenu, CycleShowsEveryPageForItsTimeAndPassesOverMissingOnes)
+{
+    g_idleDeadline = kDeadlineOff;
+    g_mouseMode = 0;
+    g_mouseIdleFrames = 1000;
+    using Fn = void (*)();
+    auto runUntilPageChanges = [&](int from) {
+        int frames = 0;
+        while (g_attractPage == from && frames < 100000) {
+            TitleFrame(100);
+            frames += 1;
+        }
+        return frames;
+    };
+    struct Step {
+        int page;
+        Fn screen;
+        int seconds;
+    };
+    const Step steps[] = {
+        {1, StubAbout, 30},   {2, StubMission, 30},    {3, StubControls, 15},
+        {4, StubBonuses, 15}, {5, StubHallOfFame, 15}, {0, RunTitleScreen, 60},
+    };
+    g_attractPage = 0;
+    g_attractPageStart = static_cast<int>(g_nowMs);
+    int shownMs = runUntilPageChanges(0) * 100;
+    EXPECT_NEAR(shownMs, 60000, 300);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.page);
+        EXPECT_EQ(g_attractPage, s.page);
+        EXPECT_EQ(g_screenCallback, s.screen);
+        if (s.page == 0) {
+            // Back on the title: the intro runs again and a flare sweeps.
+            EXPECT_EQ(g_titleEntered, 1);
+            EXPECT_EQ(g_titleIntro.sweepActive, 1);
+            EXPECT_EQ(g_titleIntro.sweepStep, 6.375f);
+            break;
+        }
+        shownMs = runUntilPageChanges(s.page) * 100;
+        EXPECT_NEAR(shownMs, s.seconds * 1000, 300);
+    }
+
+    // RIGHT skips on at once; a page with no routine is passed over.
+    g_callRunMissionPage = nullptr;
+    g_attractPage = 1;
+    g_attractPageStart = static_cast<int>(g_nowMs);
+    g_attractPageDuration = 30000;
+    TapKey(GK_RIGHT);
+    TitleFrame();
+    EXPECT_EQ(g_attractPage, 3);
+    EXPECT_EQ(g_screenCallback, StubControls);
+
+    // An item that would show a missing page does nothing.
+    ClickItem(MENU_STORY);
+    EXPECT_EQ(g_attractPage, 3);
+}
+
+// ---- ESC and the demo's guard
+
+TEST_F(TitleMenu, EscOpensTheQuitWindowOrClosesTheOpenOne)
+{
+    TapKey(GK_ESCAPE);
+    ASSERT_EQ(g_quitProgramDialogOpen, 1);
+    ASSERT_GE(g_quitProgramWindow, 0);
+    EXPECT_EQ(g_dialogWindow, g_quitProgramWindow);
+    const GuiWindow& w = g_guiWindows[static_cast<size_t>(g_quitProgramWindow)];
+    EXPECT_EQ(w.width, 250);
+    EXPECT_EQ(w.height, 100);
+    EXPECT_STREQ(w.labels[0].text, "QUIT TO DESKTOP?");
+    EXPECT_EQ(w.labels[0].colour, 4);
+    EXPECT_EQ(w.buttons[0].id, 203);
+    EXPECT_STREQ(w.buttons[0].text, " YES! QUIT TO DESKTOP ");
+    EXPECT_EQ(w.buttons[1].id, 204);
+    EXPECT_STREQ(w.buttons[1].text, "         NO!!         ");
+    EXPECT_EQ(std::strlen(w.buttons[0].text), std::strlen(w.buttons[1].text));
+    EXPECT_EQ(w.defaultButtonId, 203);
+    EXPECT_EQ(w.buttons[0].focused, 1);
+
+    // ESC again closes it (and the profile window's flag with it).
+    g_profileWindowOpen = 1;
+    TapKey(GK_ESCAPE);
+    EXPECT_EQ(g_guiWindows[static_cast<size_t>(g_quitProgramWindow)].acceptsInput, 0);  // sliding out
+    EXPECT_EQ(g_profileWindowOpen, 0);
+    EXPECT_EQ(g_mouseMode, 0);
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+}
+
+TEST_F(TitleMenu, KeysHeldFromTheDemoDoNotActOnTheTitle)
+{
+    // The demo is left with ESC, SPACE and the fire key still down.
+    g_playerControlFn = ControlShipDemo;
+    Key(GK_ESCAPE, true);
+    Key(GK_SPACE, true);
+    Key(g_settings.fireKey[0], true);
+    ReturnToTitle();
+    EXPECT_EQ(g_demoExitGuard, 100);
+    for (int i = 0; i < 150; ++i) {
+        TitleFrame();
+    }
+    EXPECT_FALSE(AnyGuiWindowOpen());
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+
+    // Released after the guard: ESC and SPACE wait for a fresh press.
+    Key(GK_ESCAPE, false);
+    TitleFrame();
+    EXPECT_FALSE(AnyGuiWindowOpen());
+    Key(GK_SPACE, false);
+    TitleFrame();
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+
+    // The fire key let go and pressed again starts a game.
+    Key(g_settings.fireKey[0], false);
+    TitleFrame();
+    Key(g_settings.fireKey[0], true);
+    TitleFrame();
+    EXPECT_EQ(g_gameState, GS_GET_READY);
+    Key(g_settings.fireKey[0], false);
+}
+
+TEST_F(TitleMenu, EscDuringTheGuardIsTakenButDoesNothing)
+{
+    g_demoExitGuard = 50;
+    TapKey(GK_ESCAPE);
+    EXPECT_FALSE(AnyGuiWindowOpen());
+    // Still held when the guard ends: no window either.
+    Key(GK_ESCAPE, true);
+    for (int i = 0; i < 60; ++i) {
+        TitleFrame();
+    }
+    EXPECT_FALSE(AnyGuiWindowOpen());
+    Key(GK_ESCAPE, false);
+    TitleFrame();
+    TapKey(GK_ESCAPE);
+    EXPECT_TRUE(AnyGuiWindowOpen());
+}
+
+TEST_F(TitleMenu, KeypadMultiplyAsksOncePerPress)
+{
+    static int asked = 0;
+    asked = 0;
+    g_callIsHotkeyFree = [](int) {
+        asked += 1;
+        return false;
+    };
+    Key(GK_KP_MULTIPLY, true);
+    for (int i = 0; i < 10; ++i) {
+        TitleFrame();
+    }
+    Key(GK_KP_MULTIPLY, false);
+    TitleFrame();
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(TitleMenu, ScreensThatAreNotThereAreNeverEntered)
+{
+    // The input screen is not there: INPUT, CONFIG and F9 stay on the title.
+    g_callRunInputConfigScreen = nullptr;
+    ClickItem(MENU_INPUT);
+    ClickItem(MENU_CONFIG);
+    TapKey(GK_F9);
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+    g_callRunInputConfigScreen = StubAbout;
+    TapKey(GK_F9);
+    EXPECT_EQ(g_gameState, GS_INPUT_CONFIG);
+    g_callRunInputConfigScreen = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TitleMenu, QuitFromTheMenuWritesTheSettingsAndEndsTheProgram)
+{
+    EnsureUserFolder();
+    const std::filesystem::path file = std::filesystem::path(GameUserFolder()) / "ValKoren.inf";
+    std::filesystem::remove(file);
+    g_settings.musicVolume = 77;
+    ClickItem(MENU_QUIT_YES);
+    EXPECT_TRUE(SysQuitRequested());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), sizeof(Settings));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TitleMenu, ALoggedInProfileKeepsToTheDifficultiesOfItsKind)
+{
+    EnsureUserFolder();
+    const int easy = CreateProfile("EASY ONE", "", true);
+    const int normal = CreateProfile("NORMAL ONE", "", false);
+    ASSERT_GE(easy, 0);
+    ASSERT_GE(normal, 0);
+    struct Case {
+        const char* name;
+        int profile;
+        int key;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"easy profile, EASY", easy, GK_1, true},     {"easy profile, NORMAL", easy, GK_2, false},
+        {"easy profile, ACE", easy, GK_4, false},     {"normal profile, EASY", normal, GK_1, false},
+        {"normal profile, HARD", normal, GK_3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_currentProfile = c.profile;
+        g_settings.difficulty = -1;  // no difficulty: any change shows
+        TapKey(c.key);
+        EXPECT_EQ(g_settings.difficulty != -1, c.accepted);
+    }
+    // The setting arrow does not go below NORMAL for a logged-in profile.
+    g_currentProfile = normal;
+    g_settings.difficulty = 1;
+    ClickItem(MENU_DIFFICULTY_DOWN);
+    EXPECT_EQ(g_settings.difficulty, 1);
+    EXPECT_EQ(g_settings.difficultyPace, 60);
+    g_currentProfile = -1;
+}
+
+}  // namespace
