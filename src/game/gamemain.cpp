@@ -27,6 +27,7 @@
 #include "persist/hiscores.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
+#include "persist/savefile.h"
 #include "persist/settingsfile.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -396,6 +397,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_nextSongMs = g_nowMs + kTitleSongDelayMs;
     ClearDebris();
     g_settings.difficultyPace = 60;
+    g_saveFormatTag = kSaveFormatTag;
 
     while (!SysQuitRequested()) {
         RunMainLoopPass();
