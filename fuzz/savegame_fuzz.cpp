@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -94,11 +96,19 @@ void ResetLiveGame()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "valkoren-savegame-fuzz";
+    // HOME before any SDL call: SDL keeps its own copy of the environment,
+    // and the files written here must never reach a real user folder.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("valkoren-savegame-fuzz-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", dir.c_str(), 1);
+    SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
+    Require(std::string(GameUserFolder()).rfind(dir.string(), 0) == 0);
     Require(EnsureUserFolder());
+    CreateDebugLog();
     SeedRandom(1);
     ResetSettingsToDefaults();
     InitCounterCodes();
