@@ -638,6 +638,16 @@ const char* SessionRefusal(const GameSession& s)
     return nullptr;
 }
 
+// No game reaches this level; a higher one would overflow as levels are
+// counted on.
+constexpr int32_t kHighestSavedLevel = 1000000;
+
+void KeepLevelWithinReach(Player& p)
+{
+    p.level = std::min(p.level, kHighestSavedLevel);
+    p.levelShown = std::clamp(p.levelShown, 0, kHighestSavedLevel);
+}
+
 // One scratch copy serves every check, so a check allocates nothing large.
 SavedGameState s_checkState;
 
@@ -799,6 +809,7 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
     for (size_t p = 0; p < kPlayerSlots; ++p) {
         s_before = out.players[p];
         KeepPlayerWithinTables(out.players[p]);
+        KeepLevelWithinReach(out.players[p]);
         if (std::memcmp(&s_before, &out.players[p], sizeof(Player)) != 0) {
             WriteDebugLogF("Saved game: player %d was brought within the game's tables\r\n", static_cast<int>(p));
         }

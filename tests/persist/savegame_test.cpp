@@ -182,6 +182,8 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
     for (size_t p = 0; p < kPlayerSlots; ++p) {
         FillRecord(RawOf(g_players[p]), SavedPlayerFields(), static_cast<uint32_t>(1 + p), now);
         KeepPlayerWithinTables(g_players[p]);
+        g_players[p].level = static_cast<int32_t>(250 + p);
+        g_players[p].levelShown = static_cast<int32_t>(240 + p);
     }
     for (size_t f = 0; f < kAlienFields; ++f) {
         for (size_t a = 0; a < kAlienFieldSize; ++a) {
@@ -376,6 +378,9 @@ TEST_F(SaveFile, RecordsOutsideTheirTablesLoadBroughtWithinThemWithALogLine)
     Bytes image = Image();
     putInt(image, kSavePlayersOffset + SavedPlayerOffset(offsetof(Player, counterCode)), 99);
     putInt(image, kSavePlayersOffset + kSavedPlayerRecordSize + SavedPlayerOffset(offsetof(Player, level)), -5);
+    // A level no game reaches would overflow when the next level is counted.
+    putInt(image, kSavePlayersOffset + 3 * kSavedPlayerRecordSize + SavedPlayerOffset(offsetof(Player, level)),
+           std::numeric_limits<int32_t>::max());
     const size_t alien3 = kSaveAliensOffset + 3 * kSavedAlienRecordSize;
     putInt(image, alien3 + SavedAlienOffset(offsetof(Alien, active)), 1);
     putInt(image, alien3 + SavedAlienOffset(offsetof(Alien, mode)), ALIEN_IN_FORMATION);
@@ -387,6 +392,8 @@ TEST_F(SaveFile, RecordsOutsideTheirTablesLoadBroughtWithinThemWithALogLine)
     EXPECT_EQ(g_players[0].counterCode, kCounterCodeCount - 1);
     EXPECT_GE(g_players[1].level, 1);
     EXPECT_EQ(g_aliens[0][3].graphicSlot, kAlienGfxSlots);
+    EXPECT_EQ(g_players[3].level, 1000000);
+    EXPECT_EQ(LogCount("player 3 was brought within"), 2);
     EXPECT_EQ(LogCount("player 0 was brought within"), 2);  // the check and the load
     EXPECT_EQ(LogCount("player 1 was brought within"), 2);
     EXPECT_EQ(LogCount("alien 3 of field 0 was brought within"), 2);
