@@ -1,8 +1,9 @@
 // Feeds hostile saved games to the reader, the checks and, for a file they
 // accept, the resume: a new game committed from the file, the shop left and
 // a few logic frames played. Raw input is tried as the file itself; it is
-// also taken as edits of a valid image (compressed as the game writes it), so
-// the fuzzer reaches the checks behind zlib, the size and the format tag.
+// also taken as edits of a valid image (compressed as the game writes it),
+// anywhere or only in the player's record and the session, so the fuzzer
+// reaches the checks behind zlib, the size and the format tag.
 // Whatever is accepted must play without a fault; whatever is refused must
 // stay on disk and leave the live game as it was.
 #include "persist/savefile.h"
@@ -136,11 +137,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     ResetLiveGame();
-    if (data[0] & 1) {
+    const int mode = data[0] % 3;
+    if (mode == 1) {
         WriteFile(data + 1, size - 1);
     } else {
         std::vector<uint8_t> image = s_baseImage;
-        ApplyEdits(image, data + 1, size - 1);
+        if (mode == 0) {
+            ApplyEdits(image, data + 1, size - 1);
+        } else {
+            // Edits of player 0's record and the session, where the game's
+            // values are: three bytes of offset, one of value.
+            constexpr size_t kSpan = kSavedPlayerRecordSize + sizeof(GameSession);
+            for (size_t i = 1; i + 4 <= size; i += 4) {
+                const size_t off = (data[i] | data[i + 1] << 8 | data[i + 2] << 16) % kSpan;
+                const size_t at = off < kSavedPlayerRecordSize ? kSavePlayersOffset + off
+                                                                : kSaveSessionOffset + (off - kSavedPlayerRecordSize);
+                image[at] = data[i + 3];
+            }
+        }
         uLongf length = compressBound(static_cast<uLong>(image.size()));
         std::vector<uint8_t> stream(length);
         Require(compress(stream.data(), &length, image.data(), static_cast<uLong>(image.size())) == Z_OK);
