@@ -1,7 +1,8 @@
 // Saving in the shop and resuming after a log-in: the save is charged only
 // once the file is written; a resumed game is the saved one, in the shop,
 // with its timers, difficulty and token, and the file is gone; a profile
-// renumbered at start-up resumes its own game.
+// renumbered at start-up resumes its own game; and a game resumed in another
+// process goes on exactly as the saved one does.
 #include "levelflow_fixture.h"
 #include "log_fixture.h"
 #include "profile_fixture.h"
@@ -10,16 +11,30 @@
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/debris.h"
+#include "engine/explosions.h"
+#include "engine/random.h"
+#include "game/framedriver.h"
+#include "game/levelflow.h"
 #include "game/newgame.h"
 #include "game/savedgame.h"
 #include "persist/profiles.h"
 #include "persist/savefile.h"
+#include "playfield/alienshots.h"
+#include "playfield/control.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
+#include "playfield/playershots.h"
+#include "sound/music.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -205,3 +220,184 @@ TEST_F(SavedGameFlow, ARenumberedProfileResumesItsOwnGame)
 }
 
 }  // namespace
+
+// ---- Saving and resuming change nothing that follows. Run A plays, saves in
+// the shop and goes on; Run B, a second process of this binary with A's
+// profile and file in a fresh user folder, resumes at A's save time and goes
+// on the same way. From the shop's exit, with the generator reseeded there,
+// both record every frame: the traces must be equal.
+
+constexpr const char* kRunBFolderVariable = "VALKOREN_SAVEGAME_RUN_B";
+constexpr int kTraceFrames = 400;
+constexpr int kAfterExitSeed = 97531;
+
+struct Determinism : SavedGameFlow {
+    void SetUp() override
+    {
+        SavedGameFlow::SetUp();
+        auto level = NewLevel(LEVEL_FORMATION);
+        AddFormation(*level, -100, -40, 6);
+        AddFormation(*level, -60, 0, 5, 2);
+        AddAttackerGroup(*level, 0, 3, 1, 10);
+        for (int n = 1; n <= 4; ++n) {
+            FileLevel(n - 1, n, *level);
+        }
+    }
+    // What the file does not hold is empty when the shop is left.
+    static int TransientsInPlay()
+    {
+        int n = 0;
+        auto count = [&n](const auto& table) {
+            for (const auto& entry : table) {
+                n += entry.active ? 1 : 0;
+            }
+        };
+        count(g_pickups);
+        count(g_playerShots);
+        count(g_alienShots);
+        count(g_explosions);
+        count(g_particles);
+        count(g_debris);
+        return n;
+    }
+    // The shop's exit, the reseed, then the frames with the computer flying.
+    static std::vector<uint8_t> ExitAndTrace()
+    {
+        EXPECT_EQ(TransientsInPlay(), 0);
+        CompleteLevel();
+        // A reseed keeps two of the generator's words; all five are set.
+        SeedRandom(kAfterExitSeed);
+        g_rngW = 0x2468ace0u;
+        g_rngT = 0x13579bdfu;
+        g_playerControlFn = ControlShipDemo;
+        std::vector<uint8_t> trace;
+        auto put = [&](const void* p, size_t n) {
+            const auto* b = static_cast<const uint8_t*>(p);
+            trace.insert(trace.end(), b, b + n);
+        };
+        for (int frame = 0; frame < kTraceFrames; ++frame) {
+            fixture::s_clock += 16;
+            RunFrame();
+            // A free record is no alien: only the ones in play are traced.
+            for (const Alien& a : g_aliens[0]) {
+                const Alien none{};
+                const Alien& traced = a.active ? a : none;
+                put(&traced.active, 4);
+                put(&traced.x, 4);
+                put(&traced.y, 4);
+                put(&traced.mode, 4);
+                put(&traced.hitPoints, 4);
+            }
+            // The two "next at" times count only once they lie ahead: a past
+            // one (the resume sets them to its now) lets the ship fire alike.
+            Player p = g_players[0];
+            for (uint32_t* at : {&p.nextAutoFireAt, &p.nextFireSoundAt}) {
+                *at = *at > g_nowMs ? *at : 0;
+            }
+            for (const SavedField& f : SavedPlayerFields()) {
+                if (f.kind != SAVED_REF && f.kind != SAVED_ZERO && f.kind != SAVED_DEADLINE) {
+                    put(reinterpret_cast<const uint8_t*>(&p) + f.offset, static_cast<size_t>(f.elementSize) * f.count);
+                }
+            }
+            put(&g_rngX, 4);
+            put(&g_rngY, 4);
+            put(&g_rngZ, 4);
+            put(&g_rngW, 4);
+            put(&g_gameState, sizeof g_gameState);
+        }
+        return trace;
+    }
+};
+
+// What a byte of a frame's trace records.
+std::string DescribeTraceByte(size_t at)
+{
+    constexpr size_t kAlienBytes = 20 * kAlienFieldSize;
+    if (at < kAlienBytes) {
+        return "alien " + std::to_string(at / 20) + " value " + std::to_string(at % 20 / 4);
+    }
+    size_t rest = at - kAlienBytes;
+    for (const SavedField& f : SavedPlayerFields()) {
+        if (f.kind == SAVED_REF || f.kind == SAVED_ZERO || f.kind == SAVED_DEADLINE) {
+            continue;
+        }
+        const size_t size = static_cast<size_t>(f.elementSize) * f.count;
+        if (rest < size) {
+            return std::string("player field ") + f.name;
+        }
+        rest -= size;
+    }
+    return "generator or game state, byte " + std::to_string(rest);
+}
+
+TEST_F(Determinism, ARunResumedInAnotherProcessFollowsTheSavedRunFrameByFrame)
+{
+    if (std::getenv(kRunBFolderVariable) != nullptr) {
+        GTEST_SKIP() << "this is Run B's process";
+    }
+    // Run A.
+    ASSERT_EQ(CreateProfile("PILOT", "secret", false), 0);
+    PlayInShop(0);
+    // Level 3 was played and finished: the shop comes with the field empty.
+    g_players[0].level = 3;
+    StartLevel();
+    ResetPlayfield();
+    // The shop's entry.
+    g_gameState = GS_SHOP;
+    UpdateShopProfileState();
+    ResetShopPanel();
+    PlayShopMusic();
+    ASSERT_TRUE(SaveGame(0));
+    const uint32_t savedAt = fixture::s_clock;
+    const fs::path folder = fs::temp_directory_path() / ("valkoren-run-b-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(SvgPath(0), folder / "game.svg");
+    fs::copy_file(fixture::ProfileFile(0), folder / "profile.acc");
+    fixture::WriteFileBytes(folder / "clock", {static_cast<uint8_t>(savedAt), static_cast<uint8_t>(savedAt >> 8),
+                                               static_cast<uint8_t>(savedAt >> 16), static_cast<uint8_t>(savedAt >> 24)});
+    const std::vector<uint8_t> traceA = ExitAndTrace();
+    ASSERT_EQ(g_gameState, GS_PLAYING) << "the trace reaches the play of the next level";
+
+    // Run B in a process of its own.
+    const std::string command = std::string(kRunBFolderVariable) + "=" + folder.string() + " " +
+                                fs::read_symlink("/proc/self/exe").string() +
+                                " --gtest_filter=Determinism.RunBResumesTheSavedGame > " + (folder / "out").string() +
+                                " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << fixture::ReadFileText(folder / "out");
+    const std::vector<uint8_t> traceB = fixture::ReadFileBytes(folder / "trace");
+    ASSERT_EQ(traceA.size(), traceB.size()) << fixture::ReadFileText(folder / "out");
+    const size_t frameBytes = traceA.size() / kTraceFrames;
+    for (int frame = 0; frame < kTraceFrames; ++frame) {
+        const size_t at = static_cast<size_t>(frame) * frameBytes;
+        size_t differs = 0;
+        while (differs < frameBytes && traceA[at + differs] == traceB[at + differs]) {
+            ++differs;
+        }
+        ASSERT_EQ(differs, frameBytes) << "frame " << frame << ", " << DescribeTraceByte(differs);
+    }
+    fs::remove_all(folder);
+}
+
+TEST_F(Determinism, RunBResumesTheSavedGame)
+{
+    const char* folderText = std::getenv(kRunBFolderVariable);
+    if (folderText == nullptr) {
+        GTEST_SKIP() << "Run B runs only in the process Run A starts";
+    }
+    const fs::path folder = folderText;
+    fs::create_directories(fixture::ProfilesFolder());
+    fs::copy_file(folder / "profile.acc", fixture::ProfileFile(0));
+    fs::copy_file(folder / "game.svg", SvgPath(0));
+    const std::vector<uint8_t> clock = fixture::ReadFileBytes(folder / "clock");
+    ASSERT_EQ(clock.size(), 4u);
+    fixture::s_clock = static_cast<uint32_t>(clock[0] | clock[1] << 8 | clock[2] << 16 | clock[3] << 24);
+    g_nowMs = fixture::s_clock;
+
+    ASSERT_EQ(LoadAllProfiles(), 1);
+    g_currentProfile = 0;
+    ASSERT_TRUE(SavedGameExists(0));
+    ResumeSavedGame(0);
+    ASSERT_EQ(g_gameState, GS_SHOP);
+    fixture::WriteFileBytes(folder / "trace", ExitAndTrace());
+}
