@@ -218,10 +218,9 @@ Player& ShopPlayer() { return g_players[static_cast<size_t>(ShopPlayerIndex())];
 bool ProfileLoggedIn() { return IsProfileIndex(g_currentProfile); }
 bool ProfileGame() { return ProfileLoggedIn() && g_gameMode == MODE_ONE_PLAYER && !g_autoplay; }
 
-// Saving exists once the saved games are built; until then the prompt stays
-// away and F1 and F2 do nothing. Only a profile game can be saved: a duel
-// would resume with the wrong hooks.
-bool SavingOffered() { return g_callSaveGame != nullptr && ProfileGame(); }
+// Without a save routine the prompt stays away and F1 and F2 do nothing.
+// Only a profile game can be saved: a duel would resume with the wrong hooks.
+bool SavingOffered() { return g_shopSaveGameFn != nullptr && ProfileGame(); }
 
 void MouseModeOff()
 {
@@ -684,7 +683,7 @@ bool SaveForExit()
     if (!SavingOffered() || GetProfileSavesLeft(g_currentProfile) <= 0) {
         return false;
     }
-    if (!g_callSaveGame(g_currentProfile)) {
+    if (!g_shopSaveGameFn(g_currentProfile)) {
         WriteDebugLog("The game could not be saved; the shop stays open\r\n");
         return false;
     }

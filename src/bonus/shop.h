@@ -144,6 +144,9 @@ extern bool (*g_shopMouseModeFn)();     // the pointer is in use
 extern void (*g_shopEndMouseModeFn)();  // mouse mode off, pointer hidden
 extern void (*g_shopDrawWorldBehindFn)();  // the play field under the panel
 extern void (*g_shopDrawPauseRaysFn)();    // the pause's rays over the shop
+// Saves the running game as profile n's; false when the file was not
+// written (the save is then not charged).
+extern bool (*g_shopSaveGameFn)(int profile);
 
 // ---- Routines
 // One frame of the shop: updates and draws.

@@ -31,6 +31,7 @@
 #include "persist/hiscores.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
+#include "persist/savefile.h"
 #include "persist/settingsfile.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -469,6 +470,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_idleDeadline = g_nowMs + kStartIdleMs;
     ClearDebris();
     g_settings.difficultyPace = 60;
+    g_saveFormatTag = kSaveFormatTag;
 
     while (!SysQuitRequested()) {
         RunMainLoopPass();

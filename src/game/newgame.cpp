@@ -7,6 +7,7 @@
 #include "bonus/warp.h"
 #include "core/endscreenhooks.h"
 #include "core/frameroutines.h"
+#include "core/frontstate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
 #include "core/session.h"
@@ -45,6 +46,8 @@
 int32_t g_difficultyBeforeTimeTrial = DIFFICULTY_NORMAL;
 int32_t g_difficultyPaceBeforeTimeTrial = 60;  // NORMAL's pace, as in the settings' defaults
 
+int FrameRateFor(int32_t difficulty) { return difficulty == DIFFICULTY_EASY ? kEasyFrameRate : kNormalFrameRate; }
+
 namespace {
 
 void DrawCounterCode(int player) { g_players[static_cast<size_t>(player)].counterCode = RandInt(0, kCounterCodeCount); }
@@ -52,8 +55,6 @@ void DrawCounterCode(int player) { g_players[static_cast<size_t>(player)].counte
 constexpr int kAutoplayLives = 10;
 constexpr int32_t kAutoplayMoney = 10000;
 constexpr int32_t kAutoplayPace = 200;
-
-int FrameRateFor(int32_t difficulty) { return difficulty == DIFFICULTY_EASY ? kEasyFrameRate : kNormalFrameRate; }
 
 // The computer's game: plenty of lives, bullets and money, a random weapon
 // and the fastest pace.
@@ -196,10 +197,12 @@ void StartNewGame(bool refillSaves)
     }
     ClearHiscoreWorkCopy();
 
-    // LATER(g_savedGamePending): a resumed saved game keeps its codes.
-    DrawCounterCode(0);
-    if (g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
-        DrawCounterCode(1);
+    // A resumed saved game brings its own codes and draws none.
+    if (!g_savedGamePending) {
+        DrawCounterCode(0);
+        if (g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+            DrawCounterCode(1);
+        }
     }
 
     SysSetFrameRate(kNormalFrameRate);

@@ -7,6 +7,8 @@
 
 inline constexpr int kNormalFrameRate = 60;
 inline constexpr int kEasyFrameRate = 54;
+// The logic frame rate a difficulty plays at.
+int FrameRateFor(int32_t difficulty);
 
 // The time trial always plays on NORMAL at this pace and speed; the game's
 // end puts the difficulty and the pace back from the two values below.

@@ -6,6 +6,7 @@
 #include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/pauserays.h"
+#include "game/savedgame.h"
 #include "platform/window.h"
 
 namespace {
@@ -27,3 +28,4 @@ bool (*g_shopMouseModeFn)() = MouseModeOn;
 void (*g_shopEndMouseModeFn)() = EndMouseMode;
 void (*g_shopDrawWorldBehindFn)() = DrawWorldBehindShop;
 void (*g_shopDrawPauseRaysFn)() = DrawPauseRays;
+bool (*g_shopSaveGameFn)(int) = SaveGame;

@@ -157,6 +157,8 @@ void KeepWarpWithinRange(Player& p)
     p.warpSteps = std::clamp(p.warpSteps, 0, kMaxWarpSteps);
 }
 
+}  // namespace
+
 void BindShipPictures(Player& p, int player)
 {
     if (player == 0) {
@@ -169,8 +171,6 @@ void BindShipPictures(Player& p, int player)
     p.maskWidth = kFighterMaskWidth;
     p.maskHeight = kFighterMaskHeight;
 }
-
-}  // namespace
 
 Player& CurrentPlayer() { return g_players[ValidPlayer(g_currentPlayer) ? g_currentPlayer : 0]; }
 

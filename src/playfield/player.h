@@ -421,6 +421,9 @@ void PlacePlayerShip(int player);
 // The start x of a ship: centred, or at a third and two thirds of the screen
 // with two ships at once.
 float ShipStartX(int player, int gameMode);
+// The ship pictures and hit-mask size of player 0..3's record (player 0
+// "fighter1", every other "fighter2"), as a new ship or a resumed game binds them.
+void BindShipPictures(Player& p, int player);
 // Upgrades lost with a ship.
 void ApplyDeathPenalty(int player);
 // Ends the scoop and the shield of players 0 and 1.

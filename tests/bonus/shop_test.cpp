@@ -694,11 +694,11 @@ TEST_F(Shop, ASlidingOutPanelWaitsAtItsEndWhileTheGameIsPaused)
 
 int s_saves = 0;
 
-TEST_F(Shop, F1AndF2DoNothingUntilSavedGamesExist)
+TEST_F(Shop, F1AndF2DoNothingWithoutASaveRoutine)
 {
     LogIn(0, 3);
     UpdateShopProfileState();
-    g_callSaveGame = nullptr;
+    g_shopSaveGameFn = nullptr;
     InPlace(SHOP_EXIT);
     for (int frame = 0; frame < 120; ++frame) {
         ShopFrame();
@@ -714,7 +714,7 @@ TEST_F(Shop, F1AndF2DoNothingUntilSavedGamesExist)
 TEST_F(Shop, TheSavePromptShowsSeventyFiveFramesAfterThePanelIsIn)
 {
     LogIn(0, 3);
-    g_callSaveGame = [](int) { return true; };
+    g_shopSaveGameFn = [](int) { return true; };
     UpdateShopProfileState();
     ASSERT_EQ(g_savesLeft, 3);
     InPlace(SHOP_EXIT);
@@ -733,7 +733,7 @@ TEST_F(Shop, AFailedSaveKeepsThePlayerInTheShop)
         SetUp();
         LogIn(0, 2);
         s_saves = 0;
-        g_callSaveGame = [](int) {
+        g_shopSaveGameFn = [](int) {
             ++s_saves;
             return false;
         };
@@ -752,7 +752,7 @@ TEST_F(Shop, AFailedSaveKeepsThePlayerInTheShop)
 TEST_F(Shop, ASaveWithF2LogsOutToTheTitle)
 {
     LogIn(0, 2);
-    g_callSaveGame = [](int) { return true; };
+    g_shopSaveGameFn = [](int) { return true; };
     UpdateShopProfileState();
     InPlace(SHOP_EXIT);
     Tap(GK_F2);
@@ -764,7 +764,7 @@ TEST_F(Shop, ASaveWithF2LogsOutToTheTitle)
 TEST_F(Shop, ASaveWithF1QuitsTheProgram)
 {
     LogIn(0, 2);
-    g_callSaveGame = [](int) { return true; };
+    g_shopSaveGameFn = [](int) { return true; };
     UpdateShopProfileState();
     InPlace(SHOP_EXIT);
     Tap(GK_F1);
@@ -775,7 +775,7 @@ TEST_F(Shop, OnlyAOnePlayerProfileGameMaySave)
 {
     LogIn(0, 2);
     s_saves = 0;
-    g_callSaveGame = [](int) {
+    g_shopSaveGameFn = [](int) {
         ++s_saves;
         return true;
     };
