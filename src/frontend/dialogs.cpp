@@ -1,5 +1,4 @@
 #include "frontend/dialogs.h"
-#include "frontend/profilewindow.h"
 
 #include "core/dialoghooks.h"
 #include "core/frameroutines.h"
@@ -13,6 +12,8 @@
 #include "engine/starfield.h"
 #include "engine/timestamps.h"
 #include "frontend/guiwindows.h"
+#include "frontend/profilewindow.h"
+#include "frontend/titlescreen.h"
 #include "game/endgame.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
@@ -20,11 +21,13 @@
 #include "game/levelflow.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"
+#include "game/savedgame.h"
 #include "game/videooptions.h"
 #include "persist/hiscores.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
+#include "persist/savefile.h"
 #include "persist/settingsfile.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -417,20 +420,11 @@ void CloseClickedWindow()
 void ResumeSavedGameOrRefillSaves()
 {
     const int n = g_currentProfile;
-    if (g_savedGamePending && g_callResumeSavedGame) {
-        g_savesLimitedByLogin = 0;
-        StartNewGame(false);
+    if (g_savedGamePending) {
+        // The resume starts the game itself once the file passed its checks;
+        // a refused file leaves the player on the title.
         g_savedGamePending = 0;
-        Player& p = CurrentPlayer();
-        p.getReadyDone = 1;
-        p.warpBonus = 0;
-        StartLevel();
-        g_getReadyEndMs = kDeadlineOff;
-        g_getReadyTextsBuilt = 0;
-        StampLevelStart();
-        g_hudTopLineFn = DrawTopLineOnePlayer;
-        g_gameState = GS_PLAYING;
-        g_callResumeSavedGame(n);
+        ResumeSavedGame(n);
         return;
     }
     g_savesLimitedByLogin = 1;
@@ -820,7 +814,7 @@ void LogIn()
     LoadPlaylist();
     g_nextSongMs = g_nowMs + kLoginSongDelayMs;
     ClearProfileRecord();
-    g_savedGamePending = g_callSavedGameExists && g_callSavedGameExists(n) ? 1 : 0;
+    g_savedGamePending = SavedGameExists(n) ? 1 : 0;
     CloseAll();
     g_viewingOtherProfile = 0;
     ShowProfileWindow();
@@ -868,9 +862,7 @@ void QuitCurrentGame()
     PlayMinimizeSound();
     CloseAll();
     g_quitGameDialogOpen = 0;
-    if (g_callReturnToTitle) {
-        g_callReturnToTitle();
-    }
+    ReturnToTitle();
     g_demoExitGuard = 100;
     g_autoplay = 0;
 }

@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/strings.h"
 #include "engine/text.h"
+#include "frontend/titlescreen.h"
 #include "game/hud.h"
 #include "game/tally.h"
 #include "platform/texture.h"
@@ -396,7 +397,5 @@ void RunDuelResultScreen()
         DrawTextBig("I T   W A S   A   D R A W ,   S O   Y O U   B O T H   W I N", TEXT_CENTRE, kWinnerY,
                     kDrawColour);
     }
-    if (g_callDrawTitleFooter != nullptr) {
-        g_callDrawTitleFooter();
-    }
+    DrawTitleFooter();
 }

@@ -13,6 +13,7 @@
 #include "engine/text.h"
 #include "engine/weblinks.h"
 #include "frontend/guiwindows.h"
+#include "frontend/titlescreen.h"
 #include "game/hud.h"
 #include "game/videooptions.h"
 #include "persist/profiles.h"
@@ -41,19 +42,13 @@ constexpr int kScreenMiddle = kScreenWidth / 2;
 
 void BeginPage(int page, const char* title)
 {
-    if (g_callDrawPageBackdrop) {
-        g_callDrawPageBackdrop(page);
-    }
-    if (g_callDrawPageHeading) {
-        g_callDrawPageHeading(page, title);
-    }
+    DrawPageBackdrop(page);
+    DrawPageHeading(page, title);
 }
 
 void EndPage(int page)
 {
-    if (g_callDrawPageTail) {
-        g_callDrawPageTail(page);
-    }
+    DrawPageTail(page);
 }
 
 void MoveDown(int pixels) { g_textNextLineY += pixels; }

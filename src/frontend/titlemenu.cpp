@@ -16,6 +16,9 @@
 #include "engine/starfield.h"
 #include "engine/text.h"
 #include "engine/weblinks.h"
+#include "frontend/dialogs.h"
+#include "frontend/infopages.h"
+#include "frontend/profilewindow.h"
 #include "frontend/guiwindows.h"
 #include "frontend/titlescreen.h"
 #include "game/framedriver.h"
@@ -351,12 +354,10 @@ void OpenWebPageFromMenu(const char* address)
     OpenWebLinkAfterSavingHiscores(address);
 }
 
-bool ProfileListBuilt() { return g_callOpenProfileList != nullptr; }
-
 void OpenProfileListWindow()
 {
     DisableGuiWindowInput();
-    g_callOpenProfileList();
+    OpenProfileList();
 }
 
 void RunBarItems(const TitleKeys& k)
@@ -421,7 +422,7 @@ void RunBarItems(const TitleKeys& k)
         // LATER(g_configCursorRow): the input screen's cursor starts on row 0.
         g_gameState = GS_INPUT_CONFIG;
     }
-    if ((Clicked(MENU_USER_PROFILES) || k.a) && ProfileListBuilt()) {
+    if ((Clicked(MENU_USER_PROFILES) || k.a) ) {
         if (!WindowOpen()) {
             CloseAllGuiWindows();
             PlayKeyClick();
@@ -431,7 +432,7 @@ void RunBarItems(const TitleKeys& k)
             PlayKeyClick();
         }
     }
-    if (Clicked(MENU_PROFILES) && ProfileListBuilt()) {
+    if (Clicked(MENU_PROFILES) ) {
         OpenProfileListWindow();
     }
     if (Clicked(MENU_QUIT_YES)) {
@@ -455,12 +456,12 @@ void RunProfileKey(const TitleKeys& k)
         return;
     }
     if (!g_profileWindowOpen) {
-        if (g_currentProfile == -1 || g_callOpenProfileWindow == nullptr) {
+        if (g_currentProfile == -1) {
             return;
         }
         g_profileWindowOpen = 1;
         g_viewingOtherProfile = 0;
-        g_callOpenProfileWindow(true);
+        OpenProfileWindow(true);
         g_dialogDebounceMs = Now() + static_cast<int>(kDialogDebounceMs);
         return;
     }
@@ -711,10 +712,10 @@ void RunEsc(const TitleKeys& k)
     g_profileWindowOpen = 0;
     g_mouseMode = 0;
     // The saved game resumes exactly as the profile window's CLOSE does it.
-    if (resume && g_callDialogActions != nullptr) {
+    if (resume) {
         g_clickedWindow = g_profileWindow;
         g_clickedButtonId = 252;
-        g_callDialogActions();
+        DialogActions();
     }
 }
 
@@ -1179,15 +1180,15 @@ void (*AttractPageRoutine(int page))()
         case 0:
             return RunTitleScreen;
         case 1:
-            return g_callRunAboutPage;
+            return RunAboutPage;
         case 2:
-            return g_callRunMissionPage;
+            return RunMissionPage;
         case 3:
-            return g_callRunControlsPage;
+            return RunControlsPage;
         case 4:
-            return g_callRunBonusesPage;
+            return RunBonusesPage;
         case 5:
-            return g_callRunHallOfFamePage;
+            return RunHallOfFamePage;
         default:
             return nullptr;
     }

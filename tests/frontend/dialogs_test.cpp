@@ -87,7 +87,6 @@ protected:
         InitGuiWindows();
         g_clickedWindow = g_clickedButtonId = -1;
         g_quitGameDialogOpen = g_quitProgramDialogOpen = g_profileWindowOpen = 0;
-        g_callReturnToTitle = nullptr;
         g_quitRequested = 0;
         g_savedGamePending = 0;
     }
@@ -95,14 +94,11 @@ protected:
     {
         SysSetKeyboardStateForTesting(nullptr, 0);
         SysSetKeyLookupForTesting(nullptr);
-        g_callReturnToTitle = nullptr;
         g_quitRequested = 0;
     }
 };
 
 // ---- Quitting
-
-int s_returnsToTitle = 0;
 
 TEST_F(Dialogs, TheQuitChoicesEachCloseTheirWindowAndDoTheirOneThing)
 {
@@ -114,18 +110,17 @@ TEST_F(Dialogs, TheQuitChoicesEachCloseTheirWindowAndDoTheirOneThing)
         int returnsToTitle;
     };
     const Case cases[] = {
-        {DLG_QUIT_CURRENT_GAME, false, GS_PLAYING, false, 1},
+        {DLG_QUIT_CURRENT_GAME, false, GS_MAIN_MENU, false, 1},
         {DLG_QUIT_TO_DESKTOP, false, GS_PLAYING, true, 0},
         {DLG_CONTINUE_GAME, false, GS_PLAYING, false, 0},
         {DLG_QUIT_PROGRAM_YES, true, GS_MAIN_MENU, true, 0},
         {DLG_QUIT_PROGRAM_NO, true, GS_MAIN_MENU, false, 0},
     };
-    g_callReturnToTitle = [] { ++s_returnsToTitle; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         InitGuiWindows();
         g_quitRequested = 0;
-        s_returnsToTitle = 0;
+        g_attractPageDuration = 0;
         g_autoplay = 1;
         g_demoExitGuard = 0;
         fs::remove(fs::path(GameUserFolder()) / kSettingsFileName);
@@ -151,7 +146,8 @@ TEST_F(Dialogs, TheQuitChoicesEachCloseTheirWindowAndDoTheirOneThing)
         EXPECT_EQ(g_gameState, c.stateAfter);
         EXPECT_EQ(SysQuitRequested(), c.quits);
         EXPECT_EQ(fs::exists(fs::path(GameUserFolder()) / kSettingsFileName), c.quits) << "a quit saves the settings";
-        EXPECT_EQ(s_returnsToTitle, c.returnsToTitle);
+        // Back on the title, its page 0 shows for 30 s.
+        EXPECT_EQ(g_attractPageDuration, c.returnsToTitle ? 30000 : 0);
         if (c.id == DLG_QUIT_CURRENT_GAME) {
             EXPECT_EQ(g_autoplay, 0);
             EXPECT_EQ(g_demoExitGuard, 100);

@@ -43,7 +43,6 @@ struct EndScreens : ::testing::Test {
         fixture::FakeHudPictures();
         g_settings.backgroundOn = 0;
         g_drawStarsFn = nullptr;
-        g_callDrawTitleFooter = nullptr;
         g_gameState = GS_GAME_OVER;
         g_gameMode = MODE_ONE_PLAYER;
         g_nowMs = 100000000;

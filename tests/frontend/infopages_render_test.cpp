@@ -22,9 +22,6 @@ protected:
     void SetUp() override
     {
         DrawTest::SetUp();
-        g_callDrawPageBackdrop = nullptr;
-        g_callDrawPageHeading = nullptr;
-        g_callDrawPageTail = nullptr;
         g_clipRect = ClipRect{0, 600, 0, 800};
         ResetDrawQueues();
         InitGuiWindows();

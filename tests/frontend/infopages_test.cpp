@@ -137,9 +137,6 @@ TEST_F(AboutLinks, APersonLinkOpensACardWithMailAndWebPage)
 TEST(AboutPage, CreditsRecordTheirLinks)
 {
     fixture::FakeHudPictures();
-    g_callDrawPageBackdrop = nullptr;
-    g_callDrawPageHeading = nullptr;
-    g_callDrawPageTail = nullptr;
     InitGuiWindows();
     ResetSettingsToDefaults();
     g_settings.totalPlayTime = -5;
@@ -225,9 +222,6 @@ TEST_F(ControlsPage, LiveValuesAndValuesOutsideTheList)
 TEST_F(ControlsPage, AnUnlistedValueKeepsItsRow)
 {
     fixture::FakeHudPictures();
-    g_callDrawPageBackdrop = nullptr;
-    g_callDrawPageHeading = nullptr;
-    g_callDrawPageTail = nullptr;
     g_settings.backgroundBrightness = 60;
     g_restartNoticeUntil = 0;
     g_textNextLineY = 30;
@@ -324,9 +318,6 @@ TEST(HallOfFame, AHostileImageAndTableIndexDrawSafely)
 {
     fixture::FakeHudPictures();
     g_texRanks2 = fixture::FakeTexture(8);
-    g_callDrawPageBackdrop = nullptr;
-    g_callDrawPageHeading = nullptr;
-    g_callDrawPageTail = nullptr;
     ResetHiscoreTables();
     ASSERT_TRUE(DecodeHiscores());
     for (int t = 0; t < kHiscoreTableCount; ++t) {

@@ -78,8 +78,9 @@ TEST(TitleStartUp, TheMouseInUseHoldsTheAttractPage)
 {
     g_gameState = GS_MAIN_MENU;
     g_attractPage = 0;
-    g_attractPageStart = 1;
-    g_attractPageDuration = 60000;
+    // Not yet due, whatever the clock says before the first pass.
+    g_attractPageStart = static_cast<int>(g_nowMs);
+    g_attractPageDuration = 1 << 30;
     g_idleDeadline = kDeadlineOff;
     g_mouseMode = 1;
     g_mouseIdleFrames = 0;

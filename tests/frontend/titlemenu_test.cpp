@@ -11,6 +11,7 @@
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "frontend/guiwindows.h"
+#include "frontend/infopages.h"
 #include "frontend/titlemenu.h"
 #include "frontend/titlescreen.h"
 #include "game/hud.h"
@@ -31,11 +32,7 @@ using fixture::FileLevel;
 using fixture::GameFlow;
 using fixture::NewLevel;
 
-void StubAbout() {}
-void StubMission() {}
-void StubControls() {}
-void StubBonuses() {}
-void StubHallOfFame() {}
+void StubScreen() {}
 
 struct TitleMenu : GameFlow {
     void SetUp() override
@@ -52,11 +49,6 @@ struct TitleMenu : GameFlow {
         g_texDiv = nullptr;
         g_drawStarsFn = nullptr;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
-        g_callRunAboutPage = StubAbout;
-        g_callRunMissionPage = StubMission;
-        g_callRunControlsPage = StubControls;
-        g_callRunBonusesPage = StubBonuses;
-        g_callRunHallOfFamePage = StubHallOfFame;
         g_currentProfile = -1;
         InitGuiWindows();
         BuildMainMenu();
@@ -79,11 +71,6 @@ struct TitleMenu : GameFlow {
     }
     void TearDown() override
     {
-        g_callRunAboutPage = nullptr;
-        g_callRunMissionPage = nullptr;
-        g_callRunControlsPage = nullptr;
-        g_callRunBonusesPage = nullptr;
-        g_callRunHallOfFamePage = nullptr;
         g_callIsHotkeyFree = nullptr;
         GameFlow::TearDown();
     }
@@ -524,8 +511,8 @@ TEST_F(TitleMenu, CycleShowsEveryPageForItsTimeAndPassesOverMissingOnes)
         int seconds;
     };
     const Step steps[] = {
-        {1, StubAbout, 30},   {2, StubMission, 30},    {3, StubControls, 15},
-        {4, StubBonuses, 15}, {5, StubHallOfFame, 15}, {0, RunTitleScreen, 60},
+        {1, RunAboutPage, 30},   {2, RunMissionPage, 30},    {3, RunControlsPage, 15},
+        {4, RunBonusesPage, 15}, {5, RunHallOfFamePage, 15}, {0, RunTitleScreen, 60},
     };
     g_attractPage = 0;
     g_attractPageStart = static_cast<int>(g_nowMs);
@@ -546,19 +533,14 @@ TEST_F(TitleMenu, CycleShowsEveryPageForItsTimeAndPassesOverMissingOnes)
         EXPECT_NEAR(shownMs, s.seconds * 1000, 300);
     }
 
-    // RIGHT skips on at once; a page with no routine is passed over.
-    g_callRunMissionPage = nullptr;
+    // RIGHT skips on at once.
     g_attractPage = 1;
     g_attractPageStart = static_cast<int>(g_nowMs);
     g_attractPageDuration = 30000;
     TapKey(GK_RIGHT);
     TitleFrame();
-    EXPECT_EQ(g_attractPage, 3);
-    EXPECT_EQ(g_screenCallback, StubControls);
-
-    // An item that would show a missing page does nothing.
-    ClickItem(MENU_STORY);
-    EXPECT_EQ(g_attractPage, 3);
+    EXPECT_EQ(g_attractPage, 2);
+    EXPECT_EQ(g_screenCallback, RunMissionPage);
 }
 
 // ---- ESC and the demo's guard
@@ -665,7 +647,7 @@ TEST_F(TitleMenu, ScreensThatAreNotThereAreNeverEntered)
     ClickItem(MENU_CONFIG);
     TapKey(GK_F9);
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
-    g_callRunInputConfigScreen = StubAbout;
+    g_callRunInputConfigScreen = StubScreen;
     TapKey(GK_F9);
     EXPECT_EQ(g_gameState, GS_INPUT_CONFIG);
     g_callRunInputConfigScreen = nullptr;
