@@ -3,6 +3,7 @@
 
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/sdl_handles.h"
 #include "platform/system.h"
 
@@ -75,6 +76,7 @@ void SysInit()
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK)) {
         SDL_Log("SDL_Init failed: %s", SDL_GetError());
     }
+    SysStartInputTracking();
 }
 
 bool SysOpenWindow(int width, int height, bool windowed, const char* title, const char* driver)

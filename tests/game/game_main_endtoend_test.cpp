@@ -1,0 +1,52 @@
+// The whole program on the built data set, played through SDL's event queue
+// and a virtual joystick.
+#include "core/gamestate.h"
+#include "game/gamemain.h"
+#include "platform/input.h"
+#include "platform/window.h"
+
+#include "gamemain_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::GameMainRun;
+
+bool InTitleState() { return g_gameState == GS_MAIN_MENU; }
+
+TEST(GameMainEndToEnd, PlayersInputReachesTheRunningGameAndTheQuitEventEndsIt)
+{
+    SysInit();  // the virtual stick needs SDL's joysticks before the game opens its sticks
+    fixture::VirtualJoystick stick;
+    ASSERT_TRUE(stick.Attach());
+
+    int titlePasses = 0;
+    int quitPass = 0;
+    GameMainRun run;
+    run.everyPass = [&] { titlePasses += InTitleState() ? 1 : 0; };
+    run.WaitUntil(InTitleState, 600, "title state")
+        .WaitFrames(10)
+        // A key with no meaning of its own on the title: held, then released.
+        .Do("hold SHIFT", [] { fixture::PushKey(SDL_SCANCODE_LSHIFT, true); })
+        .WaitUntil([] { return SysKeyDown(GK_LSHIFT); }, 5, "SHIFT held in the game")
+        .Do("release SHIFT", [] { fixture::PushKey(SDL_SCANCODE_LSHIFT, false); })
+        .WaitUntil([] { return !SysKeyDown(GK_LSHIFT); }, 5, "SHIFT released in the game")
+        .MoveMouse(400.0f, 300.0f)
+        .WaitUntil([] { return SysMouseX() == 400 && SysMouseY() == 300; }, 5, "the pointer at the centre")
+        .Do("press the stick's first button", [&] { stick.SetButton(0, true); })
+        .WaitUntil([] { return SysJoystickButtons(0, 1); }, 5, "the stick's button in the game")
+        .Do("release it", [&] { stick.SetButton(0, false); })
+        .WaitUntil([] { return !SysJoystickButtons(0, 1); }, 5, "the stick's button released")
+        .Do("note the pass", [&] { quitPass = run.passes(); })
+        .Quit();
+
+    EXPECT_EQ(run.Run(600), 0);
+    EXPECT_FALSE(run.aborted()) << run.abortReason();
+    EXPECT_EQ(g_joystickCount, 1) << "the virtual stick was there at start-up";
+    EXPECT_GE(titlePasses, 10);
+    EXPECT_EQ(run.passes(), quitPass + 2) << "the quit event ends the loop with the pass that pumps it";
+    EXPECT_FALSE(SysHasWindow()) << "shutdown closes the window";
+}
+
+}  // namespace
