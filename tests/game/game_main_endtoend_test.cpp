@@ -2,12 +2,16 @@
 // and a virtual joystick.
 #include "core/gamestate.h"
 #include "game/gamemain.h"
+#include "persist/settingsfile.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
 #include "gamemain_fixture.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -38,6 +42,11 @@ TEST(GameMainEndToEnd, PlayersInputReachesTheRunningGameAndTheQuitEventEndsIt)
         .WaitUntil([] { return SysJoystickButtons(0, 1); }, 5, "the stick's button in the game")
         .Do("release it", [&] { stick.SetButton(0, false); })
         .WaitUntil([] { return !SysJoystickButtons(0, 1); }, 5, "the stick's button released")
+        // Start-up on a fresh HOME writes no settings; the title's quit
+        // writes them before it quits, as here.
+        .WaitUntil([] { return fixture::SettingsFileProblem().find("does not exist") != std::string::npos; }, 1,
+                   "settings file left unwritten by start-up")
+        .Do("write the settings", [] { ASSERT_TRUE(SaveSettings()); })
         .Do("note the pass", [&] { quitPass = run.passes(); })
         .Quit();
 
@@ -47,6 +56,20 @@ TEST(GameMainEndToEnd, PlayersInputReachesTheRunningGameAndTheQuitEventEndsIt)
     EXPECT_GE(titlePasses, 10);
     EXPECT_EQ(run.passes(), quitPass + 2) << "the quit event ends the loop with the pass that pumps it";
     EXPECT_FALSE(SysHasWindow()) << "shutdown closes the window";
+    EXPECT_EQ(fixture::SettingsFileProblem(), "") << "the settings the game ran with, as written";
+}
+
+// A script that waits for something that never comes fails, naming it, and
+// the game still ends.
+TEST(GameMainEndToEnd, AWaitThatNeverEndsFailsTheTestAndEndsTheRun)
+{
+    GameMainRun run;
+    run.WaitUntil([] { return false; }, 20, "miracle").Quit();
+    int code = -1;
+    EXPECT_NONFATAL_FAILURE(code = run.Run(), "no miracle within 20 frames");
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(run.aborted());
+    EXPECT_LE(run.passes(), 22);
 }
 
 }  // namespace

@@ -135,7 +135,9 @@ public:
         s_current = nullptr;
         g_startSeedHook = nullptr;
         SysSetClockForTesting(nullptr, nullptr);
-        EXPECT_EQ(next_, steps_.size()) << "the game ended at step " << next_ << " (" << CurrentStep() << ")";
+        if (!aborted_) {
+            EXPECT_EQ(next_, steps_.size()) << "the game ended at step " << next_ << " (" << CurrentStep() << ")";
+        }
         return code;
     }
 
