@@ -1,6 +1,7 @@
 // The whole program on the built data set, played through SDL's event queue
 // and a virtual joystick.
 #include "core/gamestate.h"
+#include "engine/screenshot.h"
 #include "game/gamemain.h"
 #include "persist/settingsfile.h"
 #include "platform/input.h"
@@ -31,6 +32,7 @@ TEST(GameMainEndToEnd, PlayersInputReachesTheRunningGameAndTheQuitEventEndsIt)
     run.everyPass = [&] { titlePasses += InTitleState() ? 1 : 0; };
     run.WaitUntil(InTitleState, 600, "title state")
         .WaitFrames(10)
+        .Do("screenshot of the title", TakeScreenshot)
         // A key with no meaning of its own on the title: held, then released.
         .Do("hold SHIFT", [] { fixture::PushKey(SDL_SCANCODE_LSHIFT, true); })
         .WaitUntil([] { return SysKeyDown(GK_LSHIFT); }, 5, "SHIFT held in the game")
@@ -57,6 +59,7 @@ TEST(GameMainEndToEnd, PlayersInputReachesTheRunningGameAndTheQuitEventEndsIt)
     EXPECT_EQ(run.passes(), quitPass + 2) << "the quit event ends the loop with the pass that pumps it";
     EXPECT_FALSE(SysHasWindow()) << "shutdown closes the window";
     EXPECT_EQ(fixture::SettingsFileProblem(), "") << "the settings the game ran with, as written";
+    EXPECT_EQ(fixture::KeepScreenshots("endtoend-title"), 1);
 }
 
 // A script that waits for something that never comes fails, naming it, and

@@ -222,4 +222,26 @@ inline std::string SettingsFileProblem()
     return {};
 }
 
+// Copies the screenshots the run left in the user folder ("screenshots/",
+// which the fresh HOME loses at the end of the test) into the build folder as
+// "<prefix>-ScreenShotNNN.jpg" beside the other test pictures, to be looked at.
+// Returns how many were copied.
+inline int KeepScreenshots(const std::string& prefix)
+{
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(GameUserFolder()) / "screenshots";
+    const fs::path to = VALKOREN_TEST_PICTURE_DIR;
+    std::error_code error;
+    fs::create_directories(to, error);
+    int copied = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+        if (entry.path().extension() == ".jpg" &&
+            fs::copy_file(entry.path(), to / (prefix + "-" + entry.path().filename().string()),
+                          fs::copy_options::overwrite_existing, error)) {
+            ++copied;
+        }
+    }
+    return copied;
+}
+
 }  // namespace fixture
