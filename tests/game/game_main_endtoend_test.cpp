@@ -30,14 +30,18 @@ TEST(GameMainEndToEnd, PlayersInputReachesTheRunningGameAndTheQuitEventEndsIt)
     int quitPass = 0;
     GameMainRun run;
     run.everyPass = [&] { titlePasses += InTitleState() ? 1 : 0; };
-    run.WaitUntil(InTitleState, 600, "title state")
+    run.WaitForState(GS_MAIN_MENU, 600)
         .WaitFrames(10)
         .Do("screenshot of the title", TakeScreenshot)
-        // A key with no meaning of its own on the title: held, then released.
+        // Keys with no meaning of their own on the title: held, then released.
         .Do("hold SHIFT", [] { fixture::PushKey(SDL_SCANCODE_LSHIFT, true); })
         .WaitUntil([] { return SysKeyDown(GK_LSHIFT); }, 5, "SHIFT held in the game")
         .Do("release SHIFT", [] { fixture::PushKey(SDL_SCANCODE_LSHIFT, false); })
         .WaitUntil([] { return !SysKeyDown(GK_LSHIFT); }, 5, "SHIFT released in the game")
+        .Do("hold right SHIFT", [] { fixture::PushKey(SDL_SCANCODE_RSHIFT, true); })
+        .WaitUntil([] { return SysKeyDown(GK_RSHIFT); }, 5, "right SHIFT held in the game")
+        .LoseAndRegainFocus()
+        .WaitUntil([] { return !SysKeyDown(GK_RSHIFT); }, 5, "right SHIFT let go with the focus")
         .MoveMouse(400.0f, 300.0f)
         .WaitUntil([] { return SysMouseX() == 400 && SysMouseY() == 300; }, 5, "the pointer at the centre")
         .Do("press the stick's first button", [&] { stick.SetButton(0, true); })

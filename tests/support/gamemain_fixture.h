@@ -7,13 +7,14 @@
 // somewhere. Every wait ends in a failure naming what did not happen.
 //
 //     fixture::GameMainRun run;
-//     run.WaitUntil([] { return g_gameState == GS_MAIN_MENU; }, 600, "the title")
+//     run.WaitForState(GS_MAIN_MENU, 600)
 //         .TapKey(SDL_SCANCODE_RETURN)
 //         .WaitFrames(30)
 //         .Quit();
 //     EXPECT_EQ(run.Run(), 0);
 #pragma once
 
+#include "core/gamestate.h"
 #include "core/settings.h"
 #include "engine/debuglog.h"
 #include "game/gamemain.h"
@@ -95,6 +96,26 @@ public:
         WaitFrames(holdFrames);
         return Do("release " + name, [scancode] { PushKey(scancode, false); });
     }
+    // Keys pressed in order, held together, released in the reverse order,
+    // as a player gives Alt+Shift+F1.
+    GameMainRun& TapChord(std::vector<SDL_Scancode> scancodes, int holdFrames = 2)
+    {
+        Do("press a chord", [scancodes] {
+            for (SDL_Scancode scancode : scancodes) {
+                PushKey(scancode, true);
+            }
+        });
+        WaitFrames(holdFrames);
+        return Do("release the chord", [scancodes] {
+            for (auto it = scancodes.rbegin(); it != scancodes.rend(); ++it) {
+                PushKey(*it, false);
+            }
+        });
+    }
+    GameMainRun& WaitForState(int state, int maxFrames)
+    {
+        return WaitUntil([state] { return g_gameState == state; }, maxFrames, "game state " + std::to_string(state));
+    }
     GameMainRun& MoveMouse(float x, float y)
     {
         return Do("move the pointer", [x, y] { PushMouseMotion(x, y); });
@@ -107,6 +128,15 @@ public:
         Do("button down", [=] { PushMouseButton(button, true, x, y); });
         WaitFrames(holdFrames);
         return Do("button up", [=] { PushMouseButton(button, false, x, y); });
+    }
+    // The focus lost and regained in one pump. A focus lost alone would park
+    // the game in its wait for the focus, where no step runs to give it back.
+    GameMainRun& LoseAndRegainFocus()
+    {
+        return Do("lose and regain the focus", [] {
+            PushWindowEvent(SDL_EVENT_WINDOW_FOCUS_LOST);
+            PushWindowEvent(SDL_EVENT_WINDOW_FOCUS_GAINED);
+        });
     }
     // The platform's quit event, as when the desktop ends the program.
     GameMainRun& Quit()
