@@ -40,6 +40,10 @@ float g_clearRed = 0.0f, g_clearGreen = 0.0f, g_clearBlue = 0.0f, g_clearAlpha =
 
 namespace {
 
+bool s_vsyncAllowed = true;
+// What the renderer is asked for: the wish, unless a test forbids the wait.
+int RendererVSync() { return (g_vsyncOn && s_vsyncAllowed) ? 1 : 0; }
+
 constexpr const char* kRendererNames[7] = {nullptr,      nullptr,  "direct3d", "direct3d11",
                                            "direct3d12", "opengl", "vulkan"};
 
@@ -94,7 +98,7 @@ bool SysOpenWindow(int width, int height, bool windowed, const char* title, cons
         return false;
     }
 
-    if (!SDL_SetRenderVSync(g_renderer, g_vsyncOn ? 1 : 0)) {
+    if (!SDL_SetRenderVSync(g_renderer, RendererVSync())) {
         SDL_Log("SDL_SetRenderVSync failed: %s", SDL_GetError());
     }
     SysCheckBlendModes();
@@ -265,9 +269,15 @@ void SysSetFrameRate(int fps)
 void SysSetVSync(bool on)
 {
     g_vsyncOn = on ? 1 : 0;
-    if (g_renderer && !SDL_SetRenderVSync(g_renderer, on ? 1 : 0)) {
+    if (g_renderer && !SDL_SetRenderVSync(g_renderer, RendererVSync())) {
         SDL_Log("SDL_SetRenderVSync failed: %s", SDL_GetError());
     }
+}
+
+void SysAllowVSyncForTesting(bool allowed)
+{
+    s_vsyncAllowed = allowed;
+    SysSetVSync(g_vsyncOn != 0);
 }
 
 bool SysVSyncActive()

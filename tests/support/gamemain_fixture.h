@@ -21,6 +21,7 @@
 #include "persist/settingsfile.h"
 #include "platform/clock.h"
 #include "platform/system.h"
+#include "platform/window.h"
 
 #include "pushed_input.h"
 
@@ -157,6 +158,9 @@ public:
         const std::string dataFolder = std::filesystem::path(VALKOREN_TEST_DATA_DIR).parent_path().string() + "/";
         SysSetDataFolderForTesting(dataFolder.c_str());
         SysSetClockForTesting(VirtualNowNs, VirtualDelayNs);
+        // A renderer without vsync of its own would make the wait up with
+        // real sleeps: the virtual clock alone paces the run.
+        SysAllowVSyncForTesting(false);
         g_startSeedHook = FixedSeed;
         s_current = this;
         g_mainLoopPassHook = Pass;
@@ -165,6 +169,7 @@ public:
         s_current = nullptr;
         g_startSeedHook = nullptr;
         SysSetClockForTesting(nullptr, nullptr);
+        SysAllowVSyncForTesting(true);
         if (!aborted_) {
             EXPECT_EQ(next_, steps_.size()) << "the game ended at step " << next_ << " (" << CurrentStep() << ")";
         }
