@@ -55,6 +55,11 @@ public:
     // next step starts at the end of the next pass.
     using Step = std::function<bool()>;
 
+    // The steps hold on to the run: it stays where it was made.
+    GameMainRun() = default;
+    GameMainRun(const GameMainRun&) = delete;
+    GameMainRun& operator=(const GameMainRun&) = delete;
+
     // A step of the test's own, named for the failure messages.
     GameMainRun& Then(std::string what, Step step)
     {
