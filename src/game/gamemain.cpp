@@ -57,6 +57,7 @@
 #include <cstdint>
 
 void (*g_mainLoopPassHook)() = nullptr;
+int (*g_startSeedHook)() = nullptr;
 int g_rendererInUse = 1;
 int g_joystickCount = 0;
 
@@ -324,7 +325,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
             SysGetTicks() * static_cast<uint32_t>(SysMouseX()) * static_cast<uint32_t>(SysMouseY());
         const uint64_t counter = SysPerformanceCounter();
         const uint32_t mixed = product ^ static_cast<uint32_t>(counter) ^ static_cast<uint32_t>(counter >> 32);
-        SeedRandom(static_cast<int>(mixed));
+        SeedRandom(g_startSeedHook ? g_startSeedHook() : static_cast<int>(mixed));
     }
     ResetPlayfield();
     InitCounterCodes();

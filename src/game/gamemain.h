@@ -24,6 +24,9 @@ extern int g_rendererInUse;
 // Called at the end of every main-loop pass when set. Only tests set it, to
 // drive the loop in-process (for example to request a quit after N frames).
 extern void (*g_mainLoopPassHook)();
+// When set, start-up seeds the generator with its answer instead of mixing
+// the clocks, so a run repeats. Only tests set it.
+extern int (*g_startSeedHook)();
 
 // Joysticks opened at start (0..2); a stick plugged in later is not used.
 extern int g_joystickCount;

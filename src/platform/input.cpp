@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 SDL_Joystick* g_joysticks[kJoystickCount] = {nullptr, nullptr};
 
@@ -136,6 +137,61 @@ int s_testKeyCount = 0;
 float s_lastLogicalX = 0.0f;
 float s_lastLogicalY = 0.0f;
 
+// The keys, buttons and pointer as SDL's key and mouse events have left them.
+// The events are seen as they enter SDL's queue, so a query that only pumps
+// SDL sees them as SDL's own state would; unlike SDL's own state, this also
+// follows events pushed onto the queue by the program itself.
+bool s_keysHeld[SDL_SCANCODE_COUNT] = {};
+uint32_t s_buttonsHeld = 0;
+float s_pointerWindowX = 0.0f;
+float s_pointerWindowY = 0.0f;
+
+void ReleaseHeldInput()
+{
+    std::fill(std::begin(s_keysHeld), std::end(s_keysHeld), false);
+    s_buttonsHeld = 0;
+}
+
+void SetButton(uint8_t button, bool down)
+{
+    if (button < 1 || button > 32) {
+        return;
+    }
+    const uint32_t mask = 1u << (button - 1);
+    s_buttonsHeld = down ? (s_buttonsHeld | mask) : (s_buttonsHeld & ~mask);
+}
+
+bool SDLCALL TrackInputEvent(void* /*userdata*/, SDL_Event* event)
+{
+    switch (event->type) {
+        case SDL_EVENT_KEY_DOWN:
+        case SDL_EVENT_KEY_UP:
+            // A pushed event may carry any number.
+            if (event->key.scancode > SDL_SCANCODE_UNKNOWN && event->key.scancode < SDL_SCANCODE_COUNT) {
+                s_keysHeld[event->key.scancode] = event->type == SDL_EVENT_KEY_DOWN;
+            }
+            break;
+        case SDL_EVENT_MOUSE_MOTION:
+            s_pointerWindowX = event->motion.x;
+            s_pointerWindowY = event->motion.y;
+            break;
+        case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        case SDL_EVENT_MOUSE_BUTTON_UP:
+            SetButton(event->button.button, event->type == SDL_EVENT_MOUSE_BUTTON_DOWN);
+            s_pointerWindowX = event->button.x;
+            s_pointerWindowY = event->button.y;
+            break;
+        case SDL_EVENT_WINDOW_FOCUS_LOST:
+            // The releases of keys held while another window has the focus
+            // never arrive: nothing stays held.
+            ReleaseHeldInput();
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
 // The loops of the loading screen, the splash screens and the ending do not
 // run the event pump, so the queries pump SDL themselves, at most once a
 // millisecond however often they are called. Events stay queued for the
@@ -180,6 +236,17 @@ const SysJoystickTestState* TestStick(int stick)
 bool ValidStick(int stick) { return stick >= 0 && stick < kJoystickCount && g_joysticks[stick] != nullptr; }
 
 }  // namespace
+
+void SysStartInputTracking()
+{
+    // Removed first, so starting again never watches twice.
+    SDL_RemoveEventWatch(TrackInputEvent, nullptr);
+    ReleaseHeldInput();
+    SDL_GetMouseState(&s_pointerWindowX, &s_pointerWindowY);
+    if (!SDL_AddEventWatch(TrackInputEvent, nullptr)) {
+        SDL_Log("SDL_AddEventWatch failed: %s", SDL_GetError());
+    }
+}
 
 uint32_t SysLayoutKeyCode(int key)
 {
@@ -233,7 +300,8 @@ bool SysKeyDown(int key)
         state = s_testKeyState;
         numKeys = s_testKeyCount;
     } else {
-        state = SDL_GetKeyboardState(&numKeys);
+        state = s_keysHeld;
+        numKeys = SDL_SCANCODE_COUNT;
     }
     if (!SysIsGameKey(key)) {
         return false;
@@ -309,8 +377,8 @@ SysPointerGeometry SysCurrentPointerGeometry()
 void SysMousePosition(float* x, float* y)
 {
     PumpAtMostEveryMs();
-    float wx = 0.0f, wy = 0.0f;
-    SDL_GetMouseState(&wx, &wy);
+    const float wx = s_pointerWindowX;
+    const float wy = s_pointerWindowY;
     float lx = 0.0f, ly = 0.0f;
     if (SysWindowToLogicalIn(SysCurrentPointerGeometry(), wx, wy, &lx, &ly)) {
         s_lastLogicalX = lx;
@@ -340,7 +408,7 @@ bool SysMouseLeftDown()
     if (s_testMouseButtons) {
         return s_testMouseButtons->left;
     }
-    return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+    return (s_buttonsHeld & SDL_BUTTON_LMASK) != 0;
 }
 
 bool SysMouseRightDown()
@@ -349,7 +417,7 @@ bool SysMouseRightDown()
     if (s_testMouseButtons) {
         return s_testMouseButtons->right;
     }
-    return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) != 0;
+    return (s_buttonsHeld & SDL_BUTTON_RMASK) != 0;
 }
 
 void SysSetMouseButtonsForTesting(const SysMouseButtonsTestState* state) { s_testMouseButtons = state; }
@@ -370,6 +438,10 @@ void SysWarpMouse(int x, int y)
     float wx = 0.0f, wy = 0.0f;
     SysLogicalToWindow(static_cast<float>(x), static_cast<float>(y), &wx, &wy);
     SDL_WarpMouseInWindow(g_window, wx, wy);
+    // Where the game put the pointer is where it is, whether or not the
+    // video driver reports the move as an event.
+    s_pointerWindowX = wx;
+    s_pointerWindowY = wy;
 }
 
 void SysConfineMouse(bool on)

@@ -1,5 +1,6 @@
-// Keyboard, mouse and joysticks, read as state rather than events: every query
-// asks SDL for the current state. Keys are addressed by game key numbers
+// Keyboard, mouse and joysticks, read as state rather than events: the keys,
+// mouse buttons and pointer are the state SDL's key and mouse events (real or
+// pushed onto the queue) have left, the joysticks SDL's own state. Keys are addressed by game key numbers
 // 0..99, which the settings file stores for the redefinable controls; letters,
 // digits and punctuation follow the keyboard layout, so a control set on a
 // letter follows the letter printed on the key. The mouse is reported in
@@ -139,6 +140,11 @@ extern int g_mouseRightDown;
 
 // Key numbers come from the settings file: anything outside 0..99 is no key.
 inline bool SysIsGameKey(int key) { return key >= 0 && key < kGameKeyCount; }
+
+// Starts following SDL's key and mouse events, with nothing held (SysInit
+// calls it once SDL is up). Losing the window focus releases every key and
+// button.
+void SysStartInputTracking();
 
 bool SysKeyDown(int key);
 // The latch protocol in one place: true once per press of the key, and the

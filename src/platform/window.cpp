@@ -3,6 +3,7 @@
 
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/sdl_handles.h"
 #include "platform/system.h"
 
@@ -38,6 +39,10 @@ uint64_t g_nextDisplayNs = 0;
 float g_clearRed = 0.0f, g_clearGreen = 0.0f, g_clearBlue = 0.0f, g_clearAlpha = 1.0f;
 
 namespace {
+
+bool s_vsyncAllowed = true;
+// What the renderer is asked for: the wish, unless a test forbids the wait.
+int RendererVSync() { return (g_vsyncOn && s_vsyncAllowed) ? 1 : 0; }
 
 constexpr const char* kRendererNames[7] = {nullptr,      nullptr,  "direct3d", "direct3d11",
                                            "direct3d12", "opengl", "vulkan"};
@@ -75,6 +80,7 @@ void SysInit()
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK)) {
         SDL_Log("SDL_Init failed: %s", SDL_GetError());
     }
+    SysStartInputTracking();
 }
 
 bool SysOpenWindow(int width, int height, bool windowed, const char* title, const char* driver)
@@ -92,7 +98,7 @@ bool SysOpenWindow(int width, int height, bool windowed, const char* title, cons
         return false;
     }
 
-    if (!SDL_SetRenderVSync(g_renderer, g_vsyncOn ? 1 : 0)) {
+    if (!SDL_SetRenderVSync(g_renderer, RendererVSync())) {
         SDL_Log("SDL_SetRenderVSync failed: %s", SDL_GetError());
     }
     SysCheckBlendModes();
@@ -263,9 +269,15 @@ void SysSetFrameRate(int fps)
 void SysSetVSync(bool on)
 {
     g_vsyncOn = on ? 1 : 0;
-    if (g_renderer && !SDL_SetRenderVSync(g_renderer, on ? 1 : 0)) {
+    if (g_renderer && !SDL_SetRenderVSync(g_renderer, RendererVSync())) {
         SDL_Log("SDL_SetRenderVSync failed: %s", SDL_GetError());
     }
+}
+
+void SysAllowVSyncForTesting(bool allowed)
+{
+    s_vsyncAllowed = allowed;
+    SysSetVSync(g_vsyncOn != 0);
 }
 
 bool SysVSyncActive()

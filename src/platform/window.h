@@ -51,6 +51,11 @@ void SysSetFocusCallback(void (*callback)(int gained));
 void SysSetFrameRate(int fps);
 void SysSetVSync(bool on);
 bool SysVSyncActive();
+// Tests that drive frames by a clock of their own keep the renderer from
+// waiting for the display (a renderer without vsync of its own makes it up
+// with real sleeps). The game's wish, g_vsyncOn, is kept and applies again
+// once allowed.
+void SysAllowVSyncForTesting(bool allowed);
 void SysSetInterpolationMode(unsigned mode);
 bool SysInterpolationEnabled();
 bool SysInterpolationActive();

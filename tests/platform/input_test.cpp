@@ -3,6 +3,8 @@
 #include "platform/sdl_handles.h"
 #include "platform/window.h"
 
+#include "pushed_input.h"
+
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
@@ -254,6 +256,104 @@ TEST_F(MouseInWindow, ConfinedOnlyInFullscreen)
 
     SysConfineMouse(false);
     EXPECT_EQ(SDL_GetWindowMouseRect(g_window), nullptr);
+}
+
+// Keys and the mouse as the main loop's pump sees them: events pushed onto
+// SDL's queue, which SDL's own keyboard and mouse state never take in.
+TEST_F(MouseInWindow, PushedKeyIsHeldUntilItsReleaseAndActsOncePerPress)
+{
+    using fixture::PushKey;
+    EXPECT_FALSE(SysKeyDown(GK_F7));
+    EXPECT_FALSE(SysKeyPressedOnce(GK_F7)) << "arms the latch";
+
+    PushKey(SDL_SCANCODE_F7, true);
+    SysPumpEvents();
+    EXPECT_FALSE(SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_F7]) << "SDL's own state ignores pushed keys";
+    EXPECT_TRUE(SysKeyDown(GK_F7));
+    EXPECT_TRUE(SysKeyPressedOnce(GK_F7));
+    EXPECT_FALSE(SysKeyPressedOnce(GK_F7)) << "once per press";
+    EXPECT_TRUE(SysKeyDown(GK_F7)) << "held until released";
+
+    PushKey(SDL_SCANCODE_F7, false);
+    SysPumpEvents();
+    EXPECT_FALSE(SysKeyDown(GK_F7));
+    EXPECT_FALSE(SysKeyPressedOnce(GK_F7));
+
+    PushKey(SDL_SCANCODE_F7, true);
+    SysPumpEvents();
+    EXPECT_TRUE(SysKeyPressedOnce(GK_F7)) << "a second press acts again";
+    PushKey(SDL_SCANCODE_F7, false);
+    SysPumpEvents();
+
+    PushKey(SDL_SCANCODE_RALT, true);
+    PushKey(SDL_SCANCODE_KP_ENTER, true);
+    SysPumpEvents();
+    EXPECT_TRUE(SysKeyDown(GK_ALT)) << "either Alt";
+    EXPECT_TRUE(SysKeyDown(GK_RETURN)) << "the keypad's ENTER";
+}
+
+TEST_F(MouseInWindow, PushedKeysWithImpossibleScancodesAreIgnored)
+{
+    for (int scancode : {0, static_cast<int>(SDL_SCANCODE_COUNT), static_cast<int>(SDL_SCANCODE_COUNT) + 400}) {
+        fixture::PushKey(static_cast<SDL_Scancode>(scancode), true);
+    }
+    SysPumpEvents();
+    for (int key = 0; key < kGameKeyCount; ++key) {
+        EXPECT_FALSE(SysKeyDown(key)) << "game key " << key;
+    }
+}
+
+TEST_F(MouseInWindow, PushedPointerAndButtonsReachTheMouseQueries)
+{
+    using fixture::PushMouseButton;
+    fixture::PushMouseMotion(200.0f, 150.0f);
+    SysPumpEvents();
+    EXPECT_EQ(SysMouseX(), 200);
+    EXPECT_EQ(SysMouseY(), 150);
+    EXPECT_FALSE(SysMouseLeftDown());
+
+    PushMouseButton(SDL_BUTTON_LEFT, true, 640.0f, 480.0f);
+    SysPumpEvents();
+    EXPECT_TRUE(SysMouseLeftDown());
+    EXPECT_FALSE(SysMouseRightDown());
+    EXPECT_EQ(SysMouseX(), 640) << "a click is where it happened";
+    EXPECT_EQ(SysMouseY(), 480);
+
+    PushMouseButton(SDL_BUTTON_RIGHT, true, 640.0f, 480.0f);
+    PushMouseButton(SDL_BUTTON_LEFT, false, 640.0f, 480.0f);
+    SysPumpEvents();
+    EXPECT_FALSE(SysMouseLeftDown());
+    EXPECT_TRUE(SysMouseRightDown());
+    PushMouseButton(SDL_BUTTON_RIGHT, false, 640.0f, 480.0f);
+    SysPumpEvents();
+    EXPECT_FALSE(SysMouseRightDown());
+}
+
+TEST_F(MouseInWindow, LosingTheFocusReleasesHeldKeysAndButtons)
+{
+    fixture::PushKey(SDL_SCANCODE_SPACE, true);
+    fixture::PushMouseButton(SDL_BUTTON_LEFT, true, 10.0f, 10.0f);
+    SysPumpEvents();
+    ASSERT_TRUE(SysKeyDown(GK_SPACE));
+    ASSERT_TRUE(SysMouseLeftDown());
+
+    fixture::PushWindowEvent(SDL_EVENT_WINDOW_FOCUS_LOST);
+    SysPumpEvents();
+    EXPECT_FALSE(SysKeyDown(GK_SPACE)) << "its release goes to another window";
+    EXPECT_FALSE(SysMouseLeftDown());
+    fixture::PushWindowEvent(SDL_EVENT_WINDOW_FOCUS_GAINED);
+    SysPumpEvents();
+    EXPECT_FALSE(SysKeyDown(GK_SPACE));
+}
+
+TEST_F(MouseInWindow, TestKeyboardStateStillStandsInForTheEvents)
+{
+    fixture::PushKey(SDL_SCANCODE_SPACE, true);
+    SysPumpEvents();
+    FakeKeyboard kb;
+    EXPECT_FALSE(SysKeyDown(GK_SPACE)) << "the test's keyboard, not the events";
+    kb.Hold(SDL_SCANCODE_F1);
+    EXPECT_TRUE(SysKeyDown(GK_F1));
 }
 
 TEST(Joystick, AbsentSticksReadCentredAndUnpressed)

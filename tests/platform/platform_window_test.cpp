@@ -195,6 +195,21 @@ TEST_F(RealWindow, OpensWithAClearedLogicalBackBuffer)
     EXPECT_STRNE(SysRendererName(), "");
 }
 
+TEST_F(RealWindow, ATestCanKeepTheRendererFromWaitingForTheDisplay)
+{
+    SysSetVSync(true);
+    ASSERT_TRUE(SysVSyncActive());
+    SysAllowVSyncForTesting(false);
+    EXPECT_FALSE(SysVSyncActive());
+    SysSetVSync(true);
+    EXPECT_FALSE(SysVSyncActive()) << "the game's wish does not bring the wait back";
+    EXPECT_EQ(g_vsyncOn, 1) << "but is kept";
+    ASSERT_TRUE(SysOpenWindow(800, 600, true, "test", nullptr));
+    EXPECT_FALSE(SysVSyncActive()) << "nor does a new window";
+    SysAllowVSyncForTesting(true);
+    EXPECT_TRUE(SysVSyncActive()) << "allowed again, the wish applies";
+}
+
 TEST_F(RealWindow, FlipKeepsTheBackBufferAndItsTarget)
 {
     SDL_SetRenderDrawColor(g_renderer, 200, 40, 10, 255);
