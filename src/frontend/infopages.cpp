@@ -13,6 +13,7 @@
 #include "engine/text.h"
 #include "engine/weblinks.h"
 #include "frontend/guiwindows.h"
+#include "frontend/titlemenu.h"
 #include "frontend/titlescreen.h"
 #include "game/hud.h"
 #include "game/videooptions.h"
@@ -870,6 +871,15 @@ void RunHallOfFamePage()
     DrawHallOfFameDetails(table);
     DrawTextSmall("PRESS UP OR DOWN TO CHANGE HALL OF FAME", TEXT_CENTRE, 488, 3);
     SmallLine("HOLD MOUSEPOINTER OVER SCORE AND PRESS LEFT MOUSEBUTTON FOR MORE INFO", 3);
-    // LATER(AddMenuButton): the "VIEW THE ONLINE HALL OF FAME" button (id 555) is added to the menu-button table and drawn by UpdateAndDrawMenuPage (3).
+    // The online hall of fame's button lives on this page only (the other
+    // pages hide it), so it is added the first time the page shows.
+    bool buttonThere = false;
+    for (const MenuButton& b : g_menuButtons) {
+        buttonThere = buttonThere || (b.active && b.id == MENU_ONLINE_HALL_OF_FAME);
+    }
+    if (!buttonThere) {
+        AddMenuButton(-1, 516, "VIEW THE ONLINE HALL OF FAME", 3, MENU_ONLINE_HALL_OF_FAME, -1, 2);
+    }
+    UpdateAndDrawMenuPage(3);
     EndPage(kHallOfFamePage);
 }

@@ -37,7 +37,6 @@ protected:
         g_mouseY = y;
         g_mouseLeftDown = down ? 1 : 0;
         g_mouseLeftUp = down ? 0 : 1;
-        g_textNextLineY = 30;
         RunAboutPage();
     }
 

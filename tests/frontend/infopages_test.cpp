@@ -12,6 +12,8 @@
 #include "engine/weblinks.h"
 #include "frontend/guiwindows.h"
 #include "frontend/infopages.h"
+#include "frontend/titlemenu.h"
+#include "game/framedriver.h"
 #include "persist/hiscores.h"
 #include "persist/settingsfile.h"
 #include "platform/input.h"
@@ -143,7 +145,6 @@ TEST(AboutPage, CreditsRecordTheirLinks)
     g_mouseLeftDown = 1;  // held: no underlines, so the queues stay queued
     g_mouseX = 0;
     g_mouseY = 0;
-    g_textNextLineY = 30;
     RunAboutPage();
 
     EXPECT_EQ(g_settings.totalPlayTime, 0);
@@ -224,11 +225,11 @@ TEST_F(ControlsPage, AnUnlistedValueKeepsItsRow)
     fixture::FakeHudPictures();
     g_settings.backgroundBrightness = 60;
     g_restartNoticeUntil = 0;
-    g_textNextLineY = 30;
     RunControlsPage();
 
-    // Rows 4 and on are 11 pixels apart from y 125.
-    const auto rowY = [](int row) { return 125 + 11 * (row - 4); };
+    // Below the heading (y 22, its next line 34), rows 4 and on are 11
+    // pixels apart from y 129.
+    const auto rowY = [](int row) { return 129 + 11 * (row - 4); };
     char text[128];
     ASSERT_TRUE(FormatControlsLine(13, text, sizeof text));
     const std::string above = text;
@@ -339,14 +340,13 @@ TEST(HallOfFame, AHostileImageAndTableIndexDrawSafely)
         SCOPED_TRACE(table);
         g_session.hallOfFameTable = table;
         ResetDrawQueues();
-        g_textNextLineY = 30;
         g_mouseLeftDown = 1;
         g_mouseY = 100;
         RunHallOfFamePage();
         const int shown = HallOfFameTableShown();
         EXPECT_EQ(shown, table > 0 ? kTimeTrialTable : 0);
         const char* name = table > 0 ? "TIME TRIAL" : "EASY GAME MODE";
-        EXPECT_TRUE(fixture::QueuedAlike(false, [name] { DrawTextBig(name, TEXT_CENTRE, 60, 5); }));
+        EXPECT_TRUE(fixture::QueuedAlike(false, [name] { DrawTextBig(name, TEXT_CENTRE, 64, 5); }));
 
         // The first row: the name cut at its field, the score grouped.
         char score[40];
@@ -355,7 +355,7 @@ TEST(HallOfFame, AHostileImageAndTableIndexDrawSafely)
         const std::string row = table > 0 ? name30 + "  " + std::string(13 - std::strlen(score), ' ') + score
                                           : name30 + "  " + std::string(13 - std::strlen(score), ' ') + score +
                                                 "  -2147483648        ";
-        EXPECT_TRUE(fixture::QueuedAlike(false, [&row] { DrawTextBig(row.c_str(), TEXT_CENTRE, 87, 1); }));
+        EXPECT_TRUE(fixture::QueuedAlike(false, [&row] { DrawTextBig(row.c_str(), TEXT_CENTRE, 91, 1); }));
     }
     // The pointer held over entry 0: its date and bullets (a time-trial
     // entry has no more), with no shot counting as one.
@@ -363,6 +363,41 @@ TEST(HallOfFame, AHostileImageAndTableIndexDrawSafely)
     // The work copies are cleared after the page.
     EXPECT_EQ(g_hiscoreTables.timeTrial[0].rank, 0);
     g_mouseLeftDown = 0;
+}
+
+// The online hall of fame's button is added once, shows on its page and is
+// hidden on every other.
+TEST(HallOfFame, ItsOnlineButtonIsAddedOnceAndShowsOnItsPageOnly)
+{
+    fixture::FakeHudPictures();
+    g_texRanks2 = fixture::FakeTexture(8);
+    BuildMainMenu();
+    g_mouseMode = 1;
+    auto buttons = [] {
+        int n = 0;
+        const MenuButton* found = nullptr;
+        for (const MenuButton& b : g_menuButtons) {
+            if (b.active && b.id == MENU_ONLINE_HALL_OF_FAME) {
+                ++n;
+                found = &b;
+            }
+        }
+        return std::pair{n, found};
+    };
+    EXPECT_EQ(buttons().first, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        ResetDrawQueues();
+        RunHallOfFamePage();
+    }
+    const auto [count, button] = buttons();
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(button->page, 3);
+    EXPECT_STREQ(button->text, "VIEW THE ONLINE HALL OF FAME");
+    EXPECT_TRUE(button->visible);
+    ResetDrawQueues();
+    RunMissionPage();
+    EXPECT_FALSE(buttons().second->visible);
+    g_mouseMode = 0;
 }
 
 }  // namespace
