@@ -50,6 +50,10 @@ SysInBetweenFrameHook s_inBetweenHook = nullptr;
 constexpr float kFallbackRefreshHz = 60.0f;
 // A logic frame later than this many periods is not caught up with.
 constexpr uint64_t kBacklogPeriods = 4;
+// No display shows more in-between frames than this in one logic frame; a
+// clock that stands still (or a present that does not wait) cannot hold the
+// flip for ever.
+constexpr int kMaxInBetweenFrames = 32;
 
 float CurrentRefreshRate()
 {
@@ -160,9 +164,10 @@ SysFRect SysLetterboxRect()
 {
     int outW = g_logicalWidth;
     int outH = g_logicalHeight;
-    // The window's output, not the render target's: the back buffer is the
-    // target for most of a frame.
-    if (!g_renderer || !SDL_GetRenderOutputSize(g_renderer, &outW, &outH)) {
+    // The window's pixels, not the render target's: the back buffer is the
+    // target for most of a frame, and the software renderer answers the
+    // output-size query with the size of the target it last drew on.
+    if (!g_renderer || !g_window || !SDL_GetWindowSizeInPixels(g_window, &outW, &outH)) {
         outW = g_logicalWidth;
         outH = g_logicalHeight;
     }
@@ -226,7 +231,7 @@ void PresentInterpolatedFrames()
     SysPumpEvents();
     uint64_t now = SysNowNs();
     bool presentedOnce = false;
-    while (!g_quitRequested && g_windowActive) {
+    for (int shown = 0; shown < kMaxInBetweenFrames && !g_quitRequested && g_windowActive; ++shown) {
         if (refreshNs == 0) {
             // The present waits for the display; at least one in-between
             // frame shows unless the logic is more than a period late.

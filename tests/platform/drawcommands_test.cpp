@@ -542,4 +542,74 @@ TEST_F(InBetweenFrames, TheOffModeAndAFailedListPresentThePlainFrame)
     EXPECT_FALSE(FramesOf(s_flip).empty());
 }
 
+// In a larger window the in-between frames are composed at the window's own
+// resolution, letterboxed like the plain frame.
+std::vector<int> s_wideLefts;
+void WatchWideRow(float)
+{
+    const SDL_Rect row{0, 340, 1600, 1};  // logical row 204, through the block
+    SDL_Surface* s = SDL_RenderReadPixels(g_renderer, &row);
+    int left = -1;
+    if (s) {
+        for (int x = 0; x < 1600 && left < 0; ++x) {
+            Uint8 r, g, b, a;
+            SDL_ReadSurfacePixel(s, x, 0, &r, &g, &b, &a);
+            left = r > 128 ? x : -1;
+        }
+        SDL_DestroySurface(s);
+    }
+    s_wideLefts.push_back(left);
+}
+
+TEST_F(InBetweenFrames, ALargerWindowGetsInBetweenFramesAtItsOwnSize)
+{
+    ASSERT_TRUE(SDL_SetWindowSize(g_window, 1600, 1000));
+    SDL_SyncWindow(g_window);
+    int w = 0, h = 0;
+    ASSERT_TRUE(SDL_GetRenderOutputSize(g_renderer, &w, &h));
+    if (w != 1600 || h != 1000) {
+        GTEST_SKIP() << "the video driver keeps the window at " << w << " x " << h;
+    }
+    SysSetDisplayRefreshForTesting(125.0f);
+    SysSetInBetweenFrameHook(WatchWideRow);
+    SysFlip();
+    Frame(100);
+    s_wideLefts.clear();
+    Frame(120);
+    ASSERT_EQ(s_wideLefts.size(), 2u);
+    // Scale 1000 / 600 from the letterbox's left edge at 133: x 100 and 110.
+    EXPECT_NEAR(s_wideLefts[0], 133 + 100 * 1000.0 / 600.0, 1.0);
+    EXPECT_NEAR(s_wideLefts[1], 133 + 110 * 1000.0 / 600.0, 1.0);
+    float tw = 0, th = 0;
+    ASSERT_NE(g_interpolationTarget, nullptr);
+    SDL_GetTextureSize(g_interpolationTarget, &tw, &th);
+    EXPECT_EQ(tw, 1333.0f);
+    EXPECT_EQ(th, 1000.0f);
+}
+
+void StandStill(uint64_t) {}
+void QuitAtOnce(float t)
+{
+    WatchInBetween(t);
+    SysRequestQuit();
+}
+
+TEST_F(InBetweenFrames, TheInBetweenLoopEndsOnAQuitAndOnAClockThatStandsStill)
+{
+    SysSetDisplayRefreshForTesting(144.0f);
+    SysFlip();
+    Frame(100);
+    SysSetInBetweenFrameHook(QuitAtOnce);
+    Frame(120);
+    EXPECT_EQ(FramesOf(s_flip).size(), 1u) << "a close request ends the in-between frames";
+    EXPECT_TRUE(SysQuitRequested());
+
+    g_quitRequested = 0;
+    SysSetInBetweenFrameHook(WatchInBetween);
+    SysSetClockForTesting(FakeNow, StandStill);
+    Frame(140);
+    EXPECT_GE(FramesOf(s_flip).size(), 2u);
+    EXPECT_LE(FramesOf(s_flip).size(), 32u);
+}
+
 }  // namespace
