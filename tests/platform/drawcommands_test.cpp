@@ -492,26 +492,36 @@ TEST_F(InBetweenFrames, AFastDisplayShowsSeveralBlendedFramesWhileTheLogicKeepsI
     SysFlip();
     Frame(100, 3000000);
     uint64_t start = g_logicFrameStartNs;
-    for (int k = 1; k <= 12; ++k) {
-        Frame(100.0f + 20.0f * static_cast<float>(k), static_cast<uint64_t>(k % 4) * 1000000ULL);
-        EXPECT_EQ(g_logicFrameStartNs - start, 16000000ULL) << "logic frame " << k;
-        start = g_logicFrameStartNs;
+    // Vsync wished for changes nothing while the renderer does not really
+    // sync (as when it refused the wish): the frames are still scheduled on
+    // the display's refresh.
+    ASSERT_FALSE(SysVSyncActive());
+    for (bool vsyncWish : {false, true}) {
+        g_vsyncOn = vsyncWish ? 1 : 0;
+        const int first = s_flip + 1;
+        for (int k = first; k < first + 12; ++k) {
+            Frame(100.0f + 20.0f * static_cast<float>(k - 1), static_cast<uint64_t>(k % 4) * 1000000ULL);
+            const std::string what = "logic frame " + std::to_string(k) + (vsyncWish ? " (vsync wished)" : "");
+            EXPECT_EQ(g_logicFrameStartNs - start, 16000000ULL) << what;
+            start = g_logicFrameStartNs;
 
-        const std::vector<InBetween> frames = FramesOf(s_flip);
-        EXPECT_GE(frames.size(), 2u) << "logic frame " << k;
-        EXPECT_LE(frames.size(), 3u) << "logic frame " << k;
-        std::set<float> ts;
-        std::set<int> lefts;
-        for (const InBetween& f : frames) {
-            ts.insert(f.t);
-            lefts.insert(f.left);
-            EXPECT_GE(f.t, 0.0f);
-            EXPECT_LE(f.t, 1.0f);
-            const float want = 100.0f + 20.0f * (static_cast<float>(k) - 1.0f + f.t);
-            EXPECT_NEAR(f.left, want, 1.0f) << "logic frame " << k << " t " << f.t;
+            const std::vector<InBetween> frames = FramesOf(s_flip);
+            EXPECT_GE(frames.size(), 2u) << what;
+            EXPECT_LE(frames.size(), 3u) << what;
+            std::set<float> ts;
+            std::set<int> lefts;
+            for (const InBetween& f : frames) {
+                ts.insert(f.t);
+                lefts.insert(f.left);
+                EXPECT_GE(f.t, 0.0f) << what;
+                EXPECT_LE(f.t, 1.0f) << what;
+                // The sprite moves 20 px a logic frame; in between it is t of the way.
+                const float want = 100.0f + 20.0f * (static_cast<float>(s_flip) - 2.0f + f.t);
+                EXPECT_NEAR(f.left, want, 1.0f) << what << " t " << f.t;
+            }
+            EXPECT_EQ(ts.size(), frames.size()) << what;
+            EXPECT_EQ(lefts.size(), frames.size()) << what;
         }
-        EXPECT_EQ(ts.size(), frames.size()) << "logic frame " << k;
-        EXPECT_EQ(lefts.size(), frames.size()) << "logic frame " << k;
     }
 }
 
