@@ -149,7 +149,8 @@ int SysDrawHashCell(float v)
 int SysDrawHashBucketOfCell(int cellX, int cellY)
 {
     // Unsigned, so the products wrap instead of overflowing.
-    const uint32_t h = (static_cast<uint32_t>(cellX) * kHashMultiplierX) ^ (static_cast<uint32_t>(cellY) * kHashMultiplierY);
+    const uint32_t h =
+        (static_cast<uint32_t>(cellX) * kHashMultiplierX) ^ (static_cast<uint32_t>(cellY) * kHashMultiplierY);
     return static_cast<int>(h & (kDrawHashBuckets - 1));
 }
 
@@ -332,7 +333,4 @@ void SysComposeInterpolatedFrame(SysFRect box, float t)
     SDL_RenderTexture(g_renderer, g_interpolationTarget, nullptr, &onWindow);
 }
 
-void SysRenderInterpolatedFrame(float t)
-{
-    SysComposeInterpolatedFrame(SysLetterboxRect(), t);
-}
+void SysRenderInterpolatedFrame(float t) { SysComposeInterpolatedFrame(SysLetterboxRect(), t); }

@@ -183,9 +183,9 @@ TEST_F(DrawLists, PrimitivesPairByKindBlendAndPlace)
     AddPrimitive(DC_POINT, {300, 300, 300, 300}, SDL_BLENDMODE_NONE);
     AddPrimitive(DC_LINE, {400, 100, 420, 100}, SDL_BLENDMODE_NONE);
     SysSwapDrawLists();
-    AddPrimitive(DC_RECT, {10, 10, 50, 50}, SDL_BLENDMODE_NONE);    // same place, other blend
-    AddPrimitive(DC_RECT, {0, 0, 800, 600}, SDL_BLENDMODE_NONE);    // the clear
-    AddPrimitive(DC_POINT, {305, 298, 0, 0}, SDL_BLENDMODE_NONE);   // a point's second corner is not its own
+    AddPrimitive(DC_RECT, {10, 10, 50, 50}, SDL_BLENDMODE_NONE);      // same place, other blend
+    AddPrimitive(DC_RECT, {0, 0, 800, 600}, SDL_BLENDMODE_NONE);      // the clear
+    AddPrimitive(DC_POINT, {305, 298, 0, 0}, SDL_BLENDMODE_NONE);     // a point's second corner is not its own
     AddPrimitive(DC_RECT, {400, 100, 420, 100}, SDL_BLENDMODE_NONE);  // a line's place, but a rectangle
     SysMatchDrawCommands();
     EXPECT_EQ(Current().items[0].match, -1);
@@ -206,22 +206,70 @@ TEST_F(DrawLists, LerpMovesFromThePreviousPlaceToTheCurrentOne)
     };
     SysTexture* a = &sheet_;
     const Case cases[] = {
-        {"t 0 is the previous frame", {a, kHere, kFrame0, 0, 0, 0}, {a, Moved(kHere, 20, 8), kFrame0, 0, 0, 0}, 1,
-         0.0f, kHere, kFrame0, 0},
-        {"t 1 is this frame", {a, kHere, kFrame0, 0, 0, 0}, {a, Moved(kHere, 20, 8), kFrame0, 0, 0, 0}, 1, 1.0f,
-         Moved(kHere, 20, 8), kFrame0, 0},
-        {"half way", {a, kHere, kFrame0, 0, 0, 0}, {a, Moved(kHere, 20, 8), kFrame0, 0, 0, 0}, 1, 0.5f,
-         Moved(kHere, 10, 4), kFrame0, 0},
-        {"a growing sprite stretches its corners", {a, kHere, {0, 0, 16, 16}, 0, 0, 0},
-         {a, {100, 100, 164, 164}, {0, 0, 16, 16}, 0, 0, 0}, 1, 0.25f, {100, 100, 140, 140}, {0, 0, 16, 16}, 0},
-        {"a new frame keeps its picture and size and slides", {a, kHere, kFrame0, 0, 0, 0},
-         {a, {110, 100, 150, 140}, kFrame1, 0, 0, 0}, 0, 0.5f, {103, 98, 143, 138}, kFrame1, 0},
-        {"350 to 10 degrees half way is 0", {a, kHere, kFrame0, 0, 0, 350}, {a, kHere, kFrame0, 0, 0, 10}, 1, 0.5f,
-         kHere, kFrame0, 0},
-        {"350 to 10 degrees a quarter on is 355", {a, kHere, kFrame0, 0, 0, 350}, {a, kHere, kFrame0, 0, 0, 10}, 1,
-         0.25f, kHere, kFrame0, -5},
-        {"10 to 350 degrees goes back through 0", {a, kHere, kFrame0, 0, 0, 10}, {a, kHere, kFrame0, 0, 0, 350}, 1,
-         0.5f, kHere, kFrame0, 360},
+        {"t 0 is the previous frame",
+         {a, kHere, kFrame0, 0, 0, 0},
+         {a, Moved(kHere, 20, 8), kFrame0, 0, 0, 0},
+         1,
+         0.0f,
+         kHere,
+         kFrame0,
+         0},
+        {"t 1 is this frame",
+         {a, kHere, kFrame0, 0, 0, 0},
+         {a, Moved(kHere, 20, 8), kFrame0, 0, 0, 0},
+         1,
+         1.0f,
+         Moved(kHere, 20, 8),
+         kFrame0,
+         0},
+        {"half way",
+         {a, kHere, kFrame0, 0, 0, 0},
+         {a, Moved(kHere, 20, 8), kFrame0, 0, 0, 0},
+         1,
+         0.5f,
+         Moved(kHere, 10, 4),
+         kFrame0,
+         0},
+        {"a growing sprite stretches its corners",
+         {a, kHere, {0, 0, 16, 16}, 0, 0, 0},
+         {a, {100, 100, 164, 164}, {0, 0, 16, 16}, 0, 0, 0},
+         1,
+         0.25f,
+         {100, 100, 140, 140},
+         {0, 0, 16, 16},
+         0},
+        {"a new frame keeps its picture and size and slides",
+         {a, kHere, kFrame0, 0, 0, 0},
+         {a, {110, 100, 150, 140}, kFrame1, 0, 0, 0},
+         0,
+         0.5f,
+         {103, 98, 143, 138},
+         kFrame1,
+         0},
+        {"350 to 10 degrees half way is 0",
+         {a, kHere, kFrame0, 0, 0, 350},
+         {a, kHere, kFrame0, 0, 0, 10},
+         1,
+         0.5f,
+         kHere,
+         kFrame0,
+         0},
+        {"350 to 10 degrees a quarter on is 355",
+         {a, kHere, kFrame0, 0, 0, 350},
+         {a, kHere, kFrame0, 0, 0, 10},
+         1,
+         0.25f,
+         kHere,
+         kFrame0,
+         -5},
+        {"10 to 350 degrees goes back through 0",
+         {a, kHere, kFrame0, 0, 0, 10},
+         {a, kHere, kFrame0, 0, 0, 350},
+         1,
+         0.5f,
+         kHere,
+         kFrame0,
+         360},
         {"a plain turn", {a, kHere, kFrame0, 0, 0, 0}, {a, kHere, kFrame0, 0, 0, 90}, 1, 0.5f, kHere, kFrame0, 45},
     };
     for (const Case& c : cases) {
@@ -249,8 +297,8 @@ TEST_F(DrawLists, HashCellsFloorClampAndSurviveNaN)
         int cell;
     };
     const Cell cells[] = {
-        {0.0f, 0},         {31.9f, 0},          {32.0f, 1},           {32.1f, 1},          {-0.5f, -1},
-        {-32.0f, -1},      {-32.1f, -2},        {1.0e6f, 31250},      {5.0e6f, 31250},     {-1.0e6f, -31250},
+        {0.0f, 0},          {31.9f, 0},        {32.0f, 1},      {32.1f, 1},      {-0.5f, -1},
+        {-32.0f, -1},       {-32.1f, -2},      {1.0e6f, 31250}, {5.0e6f, 31250}, {-1.0e6f, -31250},
         {-3.0e38f, -31250}, {INFINITY, 31250}, {NAN, 0},
     };
     for (const Cell& c : cells) {
