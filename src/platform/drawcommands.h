@@ -4,6 +4,9 @@
 // game code.
 #pragma once
 
+#include "platform/window.h"
+
+#include <cstddef>
 #include <cstdint>
 
 struct SysTexture;
@@ -43,6 +46,14 @@ struct DrawList {
 extern DrawList g_drawLists[2];
 extern int g_drawListIndex;
 
+// The spatial hash that finds a command's likely partner in the previous
+// frame: 32-pixel cells, 4096 buckets, one chain per bucket.
+inline constexpr int kDrawHashBuckets = 4096;
+inline constexpr float kDrawHashCell = 32.0f;
+// Partners farther apart than this are different objects.
+inline constexpr float kDrawMatchLimit = 32.001f;
+extern int g_drawHashHeads[kDrawHashBuckets];
+
 // A zeroed command of the given kind (match -1) appended to the current list,
 // or null when nothing records. A list that cannot grow stops the recording
 // for the rest of the frame.
@@ -51,3 +62,29 @@ DrawCommand* SysNewDrawCommand(int kind);
 void SysSetDrawCommandColour(DrawCommand* command, float red, float green, float blue, float alpha);
 // Clears every recorded reference to a texture record that is about to be freed.
 void SysForgetTextureInDrawLists(const SysTexture* texture);
+// The current list becomes the previous one; the new current list is emptied.
+// The lists keep their memory.
+void SysSwapDrawLists();
+
+// The hash cell of a position: clamped to +-1,000,000, a NaN taken as 0, then
+// floored to 32-pixel cells; and the bucket of a cell.
+int SysDrawHashCell(float v);
+int SysDrawHashBucketOfCell(int cellX, int cellY);
+int SysDrawHashBucket(float x, float y);
+// Pairs each command of the current list with the previous list's command
+// that most likely drew the same object (match, sameSource).
+void SysMatchDrawCommands();
+// Moves a copy of a current command toward its previous partner: t 0 puts it
+// where the partner was, t 1 leaves it where it is now.
+void SysLerpDrawCommand(DrawCommand* command, const DrawCommand& previous, float t);
+// Draws a command on the current render target.
+void SysReplayDrawCommand(const DrawCommand& command);
+// Composes the in-between frame at t on the window, letterboxed at the
+// display's own resolution; the caller presents it.
+void SysRenderInterpolatedFrame(float t);
+// The same into a given letterbox rectangle of the window.
+void SysComposeInterpolatedFrame(SysFRect box, float t);
+
+// Tests make the lists' allocation fail; null restores realloc.
+using SysDrawListReallocFn = void* (*)(void* block, size_t bytes);
+void SysSetDrawListReallocForTesting(SysDrawListReallocFn fn);

@@ -4,6 +4,15 @@
 
 #include <SDL3/SDL.h>
 
+// Pictures scaled up by whole pixels where SDL can; SDL 3.4 has a scale
+// mode for that, 3.2 has nearest as its closest form.
+inline constexpr SDL_ScaleMode kPixelArtScale =
+#if SDL_VERSION_ATLEAST(3, 4, 0)
+    SDL_SCALEMODE_PIXELART;
+#else
+    SDL_SCALEMODE_NEAREST;
+#endif
+
 extern SDL_Window* g_window;
 extern SDL_Renderer* g_renderer;
 extern SDL_Texture* g_backBuffer;

@@ -3,6 +3,7 @@
 
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/drawcommands.h"
 #include "platform/input.h"
 #include "platform/sdl_handles.h"
 #include "platform/system.h"
@@ -47,22 +48,23 @@ int RendererVSync() { return (g_vsyncOn && s_vsyncAllowed) ? 1 : 0; }
 constexpr const char* kRendererNames[7] = {nullptr,      nullptr,  "direct3d", "direct3d11",
                                            "direct3d12", "opengl", "vulkan"};
 
-// The back buffer is scaled up by whole pixels where it can be; SDL 3.4 has a
-// scale mode for that, 3.2 has nearest as its closest form.
-constexpr SDL_ScaleMode kPixelArtScale =
-#if SDL_VERSION_ATLEAST(3, 4, 0)
-    SDL_SCALEMODE_PIXELART;
-#else
-    SDL_SCALEMODE_NEAREST;
-#endif
+// Tests stand in for the display's refresh rate and watch the in-between frames.
+float s_refreshOverrideHz = 0.0f;
+SysInBetweenFrameHook s_inBetweenHook = nullptr;
 
-// Blended in-between frames are made from the recorded draw commands; until
-// the recorder is part of the game every frame takes the plain path and
-// nothing is recorded.
-bool RecordingAvailable() { return false; }
+constexpr float kFallbackRefreshHz = 60.0f;
+// A logic frame later than this many periods is not caught up with.
+constexpr uint64_t kBacklogPeriods = 4;
+// No display shows more in-between frames than this in one logic frame; a
+// clock that stands still (or a present that does not wait) cannot hold the
+// flip for ever.
+constexpr int kMaxInBetweenFrames = 32;
 
 float CurrentRefreshRate()
 {
+    if (s_refreshOverrideHz > 0.0f) {
+        return s_refreshOverrideHz;
+    }
     if (!g_window) {
         return 0.0f;
     }
@@ -168,7 +170,10 @@ SysFRect SysLetterboxRect()
 {
     int outW = g_logicalWidth;
     int outH = g_logicalHeight;
-    if (!g_renderer || !SDL_GetCurrentRenderOutputSize(g_renderer, &outW, &outH)) {
+    // The window's pixels, not the render target's: the back buffer is the
+    // target for most of a frame, and the software renderer answers the
+    // output-size query with the size of the target it last drew on.
+    if (!g_renderer || !g_window || !SDL_GetWindowSizeInPixels(g_window, &outW, &outH)) {
         outW = g_logicalWidth;
         outH = g_logicalHeight;
     }
@@ -176,10 +181,12 @@ SysFRect SysLetterboxRect()
                                static_cast<float>(g_logicalHeight));
 }
 
-void SysFlip()
-{
-    g_frameCounter += 1;
+namespace {
 
+// The whole back buffer letterboxed into the window, then paced from the end
+// of the last flip.
+void PresentPlainFrame()
+{
     if (g_renderer && g_backBuffer) {
         SDL_SetRenderTarget(g_renderer, nullptr);
         SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
@@ -205,9 +212,111 @@ void SysFlip()
     // frame really ended and every frame gets its full period.
     g_lastFlipNs = SysNowNs();
     g_logicFrameStartNs = g_lastFlipNs;
-
-    g_recordDrawCommands = (RecordingAvailable() && SysInterpolationEnabled()) ? 1 : 0;
 }
+
+// Blended in-between frames until the next logic frame is due. The logic
+// advances by exactly one period per flip, so it keeps its rate however fast
+// the display runs.
+void PresentInterpolatedFrames()
+{
+    const uint64_t period = static_cast<uint64_t>(g_framePeriodMs) * 1000000ULL;
+    uint64_t deadline = g_logicFrameStartNs + period;
+    SysMatchDrawCommands();
+
+    // What the renderer really does counts, not the wish: a renderer that does
+    // not wait for the display would otherwise present as fast as it can.
+    uint64_t refreshNs = 0;
+    if (!SysVSyncActive()) {
+        float rate = CurrentRefreshRate();
+        if (!(rate > 0.0f)) {
+            rate = kFallbackRefreshHz;
+        }
+        refreshNs = static_cast<uint64_t>(1.0e9f / rate);
+    }
+
+    SysPumpEvents();
+    uint64_t now = SysNowNs();
+    bool presentedOnce = false;
+    for (int shown = 0; shown < kMaxInBetweenFrames && !g_quitRequested && g_windowActive; ++shown) {
+        if (refreshNs == 0) {
+            // The present waits for the display; at least one in-between
+            // frame shows unless the logic is more than a period late.
+            if (now >= deadline && (presentedOnce || now >= deadline + period)) {
+                break;
+            }
+        } else {
+            if (g_nextDisplayNs + refreshNs < now || now + refreshNs < g_nextDisplayNs) {
+                g_nextDisplayNs = now;
+            }
+            if (g_nextDisplayNs >= deadline) {
+                break;
+            }
+            if (now < g_nextDisplayNs) {
+                SysDelayNs(g_nextDisplayNs - now);
+                now = SysNowNs();
+            }
+            g_nextDisplayNs += refreshNs;
+        }
+        const double elapsed = now > g_logicFrameStartNs ? static_cast<double>(now - g_logicFrameStartNs) : 0.0;
+        const float t = period > 0 ? static_cast<float>(std::min(1.0, elapsed / static_cast<double>(period))) : 1.0f;
+        SysRenderInterpolatedFrame(t);
+        if (s_inBetweenHook) {
+            s_inBetweenHook(t);
+        }
+        SDL_RenderPresent(g_renderer);
+        presentedOnce = true;
+        SysPumpEvents();
+        now = SysNowNs();
+    }
+
+    SDL_SetRenderTarget(g_renderer, g_backBuffer);
+    if (!g_windowActive) {
+        SysWaitWhileInactive();
+        deadline = SysNowNs();
+    }
+    g_lastFlipNs = now;
+    // A backlog of more than a few periods is dropped instead of raced through.
+    g_logicFrameStartNs = deadline + kBacklogPeriods * period < now ? now : deadline;
+}
+
+// The finished frame becomes the background of the next flip's in-between
+// frames, and its commands the partners of the next frame's.
+void KeepFrameForInterpolation(bool wasRecording)
+{
+    SDL_SetRenderTarget(g_renderer, g_prevFrameTexture);
+    SDL_SetTextureScaleMode(g_backBuffer, SDL_SCALEMODE_NEAREST);
+    SDL_RenderTexture(g_renderer, g_backBuffer, nullptr, nullptr);
+    SDL_SetTextureScaleMode(g_backBuffer, kPixelArtScale);
+    SDL_SetRenderTarget(g_renderer, g_backBuffer);
+    if (!wasRecording) {
+        g_drawLists[g_drawListIndex & 1].count = 0;  // left from an earlier stretch of recording
+    }
+    SysSwapDrawLists();
+}
+
+}  // namespace
+
+void SysFlip()
+{
+    const bool wasRecording = g_recordDrawCommands != 0;
+    g_frameCounter += 1;
+
+    if (wasRecording && g_renderer && g_backBuffer && SysInterpolationEnabled()) {
+        PresentInterpolatedFrames();
+    } else {
+        PresentPlainFrame();
+    }
+
+    // Decided once per flip, so a frame is either wholly recorded or not at all.
+    g_recordDrawCommands = (g_renderer && g_backBuffer && SysInterpolationEnabled()) ? 1 : 0;
+    if (g_recordDrawCommands) {
+        KeepFrameForInterpolation(wasRecording);
+    }
+}
+
+void SysSetDisplayRefreshForTesting(float hz) { s_refreshOverrideHz = hz > 0.0f ? hz : 0.0f; }
+
+void SysSetInBetweenFrameHook(SysInBetweenFrameHook hook) { s_inBetweenHook = hook; }
 
 void SysHandleEvent(const SDL_Event& event)
 {

@@ -74,6 +74,13 @@ int SysDesktopWidth();
 int SysDesktopHeight();
 const char* SysRendererName();
 
+// Tests stand in for the display's refresh rate (0 gives the display's own
+// back) and see each blended in-between frame, with its t, while it is on the
+// window's render target and before it is presented.
+void SysSetDisplayRefreshForTesting(float hz);
+using SysInBetweenFrameHook = void (*)(float t);
+void SysSetInBetweenFrameHook(SysInBetweenFrameHook hook);
+
 // The logical screen scaled to fit the render output and centred in it.
 SysFRect SysLetterboxRect();
 SysFRect SysComputeLetterbox(float outW, float outH, float logicalW, float logicalH);

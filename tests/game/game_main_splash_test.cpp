@@ -4,8 +4,10 @@
 // their first second is over.
 #include "game/gamemain.h"
 
+#include "core/settings.h"
 #include "engine/debuglog.h"
 #include "frontend/splashscreens.h"
+#include "persist/settingsfile.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -73,6 +75,11 @@ void RunStartUp(const char* folder)
         options.extra[name] = std::string(bytes.begin(), bytes.end());
     }
     fixture::InstallStartupData(folder, options);
+    // The plain flip: one wait a frame, which is how the frames are counted.
+    ASSERT_TRUE(EnsureUserFolder());
+    ResetSettingsToDefaults();
+    g_settings.interpolation = 2;
+    ASSERT_TRUE(SaveSettings());
     SysSetClockForTesting(Now, Delay);
     SysSetKeyboardStateForTesting(s_keys, SDL_SCANCODE_COUNT);
     SysSetKeyLookupForTesting([](uint32_t) { return 0; });

@@ -224,6 +224,28 @@ TEST_F(RealWindow, FlipKeepsTheBackBufferAndItsTarget)
     EXPECT_EQ(BackBufferPixel(10, 10), 0u);
 }
 
+TEST_F(RealWindow, TheLetterboxFollowsTheWindowWhateverTheRenderTarget)
+{
+    ASSERT_TRUE(SDL_SetWindowSize(g_window, 1600, 1000));
+    SDL_SyncWindow(g_window);
+    int w = 0, h = 0;
+    ASSERT_TRUE(SDL_GetRenderOutputSize(g_renderer, &w, &h));
+    if (w != 1600 || h != 1000) {
+        GTEST_SKIP() << "the video driver keeps the window at " << w << " x " << h;
+    }
+    // The back buffer is the target for most of a frame, when the mouse is
+    // read, and has been drawn on.
+    ASSERT_EQ(SDL_GetRenderTarget(g_renderer), g_backBuffer);
+    const SDL_FRect spot{10, 10, 5, 5};
+    SDL_RenderFillRect(g_renderer, &spot);
+    SDL_FlushRenderer(g_renderer);
+    const SysFRect box = SysLetterboxRect();
+    EXPECT_NEAR(box.x, 133.33f, 0.01f);
+    EXPECT_NEAR(box.y, 0.0f, 0.01f);
+    EXPECT_NEAR(box.w, 1333.33f, 0.01f);
+    EXPECT_NEAR(box.h, 1000.0f, 0.01f);
+}
+
 TEST_F(RealWindow, ReopeningReplacesTheWindow)
 {
     ASSERT_TRUE(SysOpenWindow(800, 600, true, "again", nullptr));

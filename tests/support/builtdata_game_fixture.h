@@ -24,6 +24,10 @@ struct BuiltDataGame : GameFlow {
         ASSERT_TRUE(EnsureUserFolder());
         CreateDebugLog();
         ASSERT_TRUE(SysOpenWindow(800, 600, true, windowTitle, nullptr));
+        // These games play minutes at the display's pace and read the back
+        // buffer; blended in-between frames on the software renderer would
+        // only add time.
+        SysSetInterpolationMode(2);
         SysOpenPack(VALKOREN_TEST_DATA_DIR "/valkoren.pac");
         ASSERT_GT(g_packEntryCount, 0);
         GameFlow::SetUp();
