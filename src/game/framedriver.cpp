@@ -7,6 +7,7 @@
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/frameroutines.h"
+#include "core/hotkeyhooks.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/windowinput.h"
@@ -21,6 +22,7 @@
 #include "game/bonusframes.h"
 #include "game/endgame.h"
 #include "game/framelayers.h"
+#include "game/hotkeys.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
@@ -392,7 +394,7 @@ FrameStep kPausedSteps[] = {
 };
 
 FrameStep kPlayingSteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
@@ -439,7 +441,7 @@ FrameStep kShopSteps[] = {
 
 FrameStep kMeteorStormSteps[] = {
     STEP(EndShieldAndScoop),
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     HOOK(g_collectPickupsFn),
     STEP(UpdateMeteorStormBanner),
     STEP(UpdateDebris),
@@ -456,7 +458,7 @@ FrameStep kMeteorStormSteps[] = {
 
 FrameStep kMemoryStationSteps[] = {
     STEP(EndShieldAndScoop),
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     STEP(UpdateMemoryIntroBanner),
@@ -467,7 +469,7 @@ FrameStep kMemoryStationSteps[] = {
 
 FrameStep kGetReadySteps[] = {
     OWN("CheckOutOfLives", CheckOutOfLives),
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
@@ -488,7 +490,7 @@ FrameStep kGetReadySteps[] = {
 };
 
 FrameStep kWarpSteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     STEP(CheckWarpMalfunction),
     HOOK(g_collectPickupsFn),
@@ -512,7 +514,7 @@ FrameStep kStarfieldOnlySteps[] = {
 };
 
 FrameStep kWarpMalfunctionSteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     STEP(RepeatMalfunctionWarning),
     HOOK(g_collectPickupsFn),
@@ -536,7 +538,7 @@ FrameStep kWarpMalfunctionSteps[] = {
 };
 
 FrameStep kMeteorStormEndSteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     OWN("ShowStormEndMeter", ShowStormEndMeter),
     STEP(UpdateDebris),
@@ -551,7 +553,7 @@ FrameStep kMeteorStormEndSteps[] = {
 
 FrameStep kGemDropSteps[] = {
     STEP(EndShieldAndScoop),
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     STEP(UpdateGemDropBanner),
     STEP(UpdateDebris),
@@ -563,7 +565,7 @@ FrameStep kGemDropSteps[] = {
 };
 
 FrameStep kPromotionSteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     STEP(UpdateDebris),
     STEP(UpdatePromotionWait),
@@ -577,7 +579,7 @@ FrameStep kPromotionSteps[] = {
 };
 
 FrameStep kTurnGetReadySteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
@@ -623,7 +625,7 @@ const StateFrame kStateFrames[] = {
     {GS_GEM_DROP, kGemDropSteps, true, DrawGemDropFrame, nullptr},
     {GS_PROMOTION, kPromotionSteps, true, DrawAfterShopFrame, nullptr},
     {GS_TURN_GET_READY, kTurnGetReadySteps, true, DrawGameFrame, nullptr},
-    {GS_INPUT_CONFIG, kStarfieldOnlySteps, true, CallHook<g_callRunInputConfigScreen>, nullptr},
+    {GS_INPUT_CONFIG, kStarfieldOnlySteps, true, CallHook<g_runInputConfigScreenFn>, nullptr},
     // The ending runs its own loop.
     {GS_ENDING, {}, false, nullptr, nullptr},
 };

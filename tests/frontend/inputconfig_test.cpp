@@ -1,0 +1,222 @@
+// The input configuration screen, frame by frame with keys and a stand-in
+// joystick: the device rows, capturing a key or a joystick mask, and the
+// keys that must not act twice (T, ESC, a captured cursor key).
+#include "frontend/inputconfig.h"
+
+#include "core/frontstate.h"
+#include "core/gamestate.h"
+#include "core/hotkeyhooks.h"
+#include "core/settings.h"
+#include "engine/drawqueues.h"
+#include "engine/typingkeys.h"
+#include "game/gamemain.h"
+#include "game/inputbindings.h"
+#include "persist/settingsfile.h"
+#include "platform/input.h"
+#include "playfield/control.h"
+#include "playfield/player.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+struct InputConfig : ::testing::Test {
+    bool keys[SDL_SCANCODE_COUNT] = {};
+    SysJoystickTestState stick{{kJoystickCentre, kJoystickCentre, kJoystickCentre, kJoystickCentre}, 0};
+
+    void SetUp() override
+    {
+        SysSetKeyboardStateForTesting(keys, SDL_SCANCODE_COUNT);
+        SysSetKeyLookupForTesting([](uint32_t) { return 0; });
+        SysSetJoystickStateForTesting(0, &stick);
+        ResetSettingsToDefaults();
+        for (int& latch : g_keyLatches) {
+            latch = 1;
+        }
+        g_drawStarsFn = nullptr;
+        g_joystickCount = 0;
+        g_configCursorRow = 0;
+        g_configCapturing = 0;
+        g_configLeaving = 0;
+        g_gameState = GS_INPUT_CONFIG;
+        g_nowMs = 100000000;
+        g_autoplay = 0;
+    }
+    void TearDown() override
+    {
+        SysSetKeyboardStateForTesting(nullptr, 0);
+        SysSetKeyLookupForTesting(nullptr);
+        SysSetJoystickStateForTesting(0, nullptr);
+        ResetDrawQueues();
+    }
+
+    bool& Key(int gameKey) { return keys[kDefaultKeyScancodes[gameKey]]; }
+
+    // One frame of the screen as the frame driver runs it.
+    void Frame()
+    {
+        g_nowMs += 16;
+        g_runInputConfigScreenFn();
+        ResetDrawQueues();
+    }
+    // The keys pressed for a frame, then released for one.
+    void Tap(std::initializer_list<int> pressed)
+    {
+        for (int key : pressed) {
+            Key(key) = true;
+        }
+        Frame();
+        for (int key : pressed) {
+            Key(key) = false;
+        }
+        Frame();
+    }
+    void CaptureRow(int row)
+    {
+        g_configCursorRow = row;
+        Frame();  // RETURN is seen up before its press
+        Tap({GK_RETURN});
+        ASSERT_EQ(g_configCapturing, 1);
+    }
+};
+
+TEST_F(InputConfig, TheDeviceRowsCycleOnlyThroughTheSticksOpened)
+{
+    const struct {
+        int sticks;
+        int row;
+        int presses;
+        int device;
+    } cases[] = {
+        {0, 0, 1, INPUT_KEYBOARD}, {1, 0, 1, INPUT_JOYSTICK_1}, {1, 0, 2, INPUT_KEYBOARD},
+        {2, 0, 2, INPUT_JOYSTICK_2}, {2, 0, 3, INPUT_KEYBOARD}, {2, 9, 1, INPUT_JOYSTICK_1},
+        {2, 1, 1, INPUT_KEYBOARD},  // not a device row
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        g_joystickCount = c.sticks;
+        g_configCursorRow = c.row;
+        for (int i = 0; i < c.presses; ++i) {
+            Tap({i % 2 ? GK_RIGHT : GK_LEFT});
+        }
+        const int player = c.row < kPlayerTwoFirstRow ? 0 : 1;
+        EXPECT_EQ(g_settings.inputDevice[player], c.device) << c.sticks << " sticks, row " << c.row;
+        EXPECT_EQ(g_configCursorRow, c.row);
+    }
+}
+
+TEST_F(InputConfig, ReturnCapturesOnlyOnAControlRow)
+{
+    for (int row : {0, kPlayerTwoFirstRow}) {
+        g_configCursorRow = row;
+        Frame();  // RETURN is seen up before its press
+        Tap({GK_RETURN});
+        EXPECT_EQ(g_configCapturing, 0) << row;
+    }
+    CaptureRow(5);
+    EXPECT_EQ(g_demoExitGuard, kCaptureStartGuard);
+}
+
+TEST_F(InputConfig, TIsBoundWhileCapturingAndSwapsOtherwise)
+{
+    CaptureRow(5);
+    Key(GK_T) = true;
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(g_configCapturing, 0);
+    EXPECT_EQ(g_settings.fireKey[0], GK_T);
+    EXPECT_EQ(g_settings.leftKey[0], GK_LEFT) << "the held T swapped nothing";
+    Key(GK_T) = false;
+    Frame();
+    Tap({GK_T});
+    EXPECT_EQ(g_settings.fireKey[1], GK_T) << "a fresh T swaps the players";
+    EXPECT_EQ(g_settings.leftKey[0], GK_KP_4);
+}
+
+TEST_F(InputConfig, EscStopsACaptureAndOnlyAFreshEscLeaves)
+{
+    CaptureRow(3);
+    Key(GK_ESCAPE) = true;
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+    }
+    Key(GK_ESCAPE) = false;
+    Frame();
+    EXPECT_EQ(g_configCapturing, 0);
+    EXPECT_EQ(g_gameState, GS_INPUT_CONFIG);
+    EXPECT_EQ(g_settings.upKey[0], GK_UP);
+
+    Key(GK_ESCAPE) = true;
+    Frame();
+    Frame();
+    EXPECT_EQ(g_gameState, GS_INPUT_CONFIG) << "it leaves when ESC comes up";
+    Key(GK_ESCAPE) = false;
+    Frame();
+    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
+    EXPECT_EQ(g_attractPage, 3);
+    EXPECT_EQ(g_attractPageDuration, kControlsPageAfterConfigMs);
+}
+
+TEST_F(InputConfig, ACapturedCursorKeyDoesNotMoveTheRow)
+{
+    CaptureRow(1);
+    Key(GK_DOWN) = true;
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(g_settings.leftKey[0], GK_DOWN);
+    EXPECT_EQ(g_settings.downKey[0], GK_Q) << "the later binding gives way";
+    EXPECT_EQ(g_configCursorRow, 1);
+    Key(GK_DOWN) = false;
+    Frame();
+    Tap({GK_DOWN});
+    EXPECT_EQ(g_configCursorRow, 2);
+}
+
+TEST_F(InputConfig, AJoystickRowTakesTheWholeMaskOfTheButtonsHeld)
+{
+    g_settings.inputDevice[0] = INPUT_JOYSTICK_1;
+    CaptureRow(6);
+    stick.buttons = 0b11;
+    Frame();
+    stick.buttons = 0;
+    EXPECT_EQ(g_configCapturing, 0);
+    EXPECT_EQ(g_settings.joyRocketButton[0], 3);
+    GetInputName(true, g_settings.joyRocketButton[0]);
+    EXPECT_STREQ(g_keyNameBuffer, "UNDEFINED");
+
+    CaptureRow(2);  // a movement row of a joystick player waits for a key
+    stick.buttons = 1;
+    Frame();
+    EXPECT_EQ(g_configCapturing, 1);
+    Tap({GK_K});
+    EXPECT_EQ(g_configCapturing, 0);
+    EXPECT_EQ(g_settings.rightKey[0], GK_RIGHT) << "a joystick player's key stays";
+    stick.buttons = 0;
+}
+
+TEST_F(InputConfig, AButtonBoundTwiceNeverFiresItsSecondControl)
+{
+    g_settings.inputDevice[0] = INPUT_JOYSTICK_1;
+    CaptureRow(7);  // pause, onto fire's button 1
+    stick.buttons = 1;
+    Frame();
+    stick.buttons = 0;
+    Frame();
+    EXPECT_EQ(g_settings.joyPauseButton[0], kUndefinedButtonMask);
+    GetInputName(true, g_settings.joyPauseButton[0]);
+    EXPECT_STREQ(g_keyNameBuffer, "UNDEFINED");
+
+    g_players[0].inputDevice = INPUT_JOYSTICK_1;
+    stick.buttons = 0xFFFFFFFFu;
+    EXPECT_TRUE(IsFireWeapon(0));
+    EXPECT_FALSE(IsPauseGame(0)) << "the undefined mask matches no button";
+    stick.buttons = 0;
+}
+
+}  // namespace
