@@ -3,11 +3,13 @@
 // keys that must not act twice (T, ESC, a captured cursor key).
 #include "frontend/inputconfig.h"
 
+#include "bonus/shop.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/hotkeyhooks.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"
+#include "engine/text.h"
 #include "engine/typingkeys.h"
 #include "game/gamemain.h"
 #include "game/inputbindings.h"
@@ -15,6 +17,8 @@
 #include "platform/input.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
+
+#include "queue_text.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -217,6 +221,46 @@ TEST_F(InputConfig, AButtonBoundTwiceNeverFiresItsSecondControl)
     EXPECT_TRUE(IsFireWeapon(0));
     EXPECT_FALSE(IsPauseGame(0)) << "the undefined mask matches no button";
     stick.buttons = 0;
+}
+
+TEST_F(InputConfig, TheScreenShowsDevicesNamesAndThePromptInTheBigFont)
+{
+    fixture::FakeHudPictures();
+    g_settings.inputDevice[1] = INPUT_JOYSTICK_2;
+    g_settings.joyPauseButton[1] = kUndefinedButtonMask;
+    g_configCursorRow = 14;
+    g_configCapturing = 1;
+    g_blinkOn = 1;
+    g_blinkTime = g_nowMs;
+    RunInputConfigScreen();
+    const struct {
+        const char* text;
+        int x, y, colour;
+    } shown[] = {
+        {"PLAYER ONE   :                ", TEXT_CENTRE, 100, 1},
+        {"KEYBOARD", 400, 100, 2},
+        {"CURSOR LEFT  ", 400, 122, 2},
+        {"JOYSTICK 2 / JOYPAD 2", 400, 250, 2},
+        {"X AXIS", 400, 272, 2},
+        {"BUTTON 1", 400, 320, 2},
+        {"UNDEFINED", 400, 344, 2},
+        {"PRESS A KEY FOR SELECTED FUNCTION", TEXT_CENTRE, 388, 0},
+        {"#", 385, 320, 2},
+        {"#", 625, 320, 2},
+        {"PRESS ESC TO RETURN TO MAIN MENU", TEXT_CENTRE, 476, 6},
+    };
+    for (const auto& t : shown) {
+        EXPECT_TRUE(fixture::QueuedAlike(false, [&] { DrawTextBig(t.text, t.x, t.y, t.colour); })) << t.text;
+    }
+    ResetDrawQueues();
+    g_configCapturing = 0;
+    RunInputConfigScreen();
+    EXPECT_FALSE(fixture::QueuedAlike(
+        false, [] { DrawTextBig("PRESS A KEY FOR SELECTED FUNCTION", TEXT_CENTRE, 388, 0); }))
+        << "only while capturing";
+    EXPECT_FALSE(fixture::QueuedAlike(false, [] { DrawTextBig("#", 625, 320, 2); }));
+    EXPECT_TRUE(fixture::QueuedAlike(false, [] { DrawTextBig("#", 385, 320, 0); }));
+    ResetDrawQueues();
 }
 
 }  // namespace
