@@ -10,13 +10,16 @@
 #include "core/messages.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/starfield.h"
 #include "engine/debuglog.h"
 #include "game/framedriver.h"
+#include "game/hud.h"
 #include "persist/profiles.h"
 #include "persist/settingsfile.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "playfield/control.h"
+#include "playfield/alienshots.h"
 #include "playfield/player.h"
 #include "sound/effects.h"
 #include "sound/music.h"
@@ -27,6 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 
@@ -56,6 +62,7 @@ struct Hotkeys : ::testing::Test {
         g_profileWindowOpen = 0;
         g_dialogDebounceMs = 0;
         g_hotkeyMessage[0] = '\0';
+        g_showFps = 0;
         g_hotkeyMessageUntil = kDeadlineOff;
         g_callOpenProfileWindow = nullptr;
     }
@@ -97,6 +104,13 @@ struct HotkeyCase {
 };
 
 int Border() { return g_settings.scrollingBorder; }
+int Bullets() { return g_settings.bulletIntensity * 10 + (g_drawAlienShotsFn == DrawAlienShotsBright ? 1 : 0); }
+int StarKind() { return g_settings.starsAsPoints * 10 + (g_drawStarsFn == DrawStarfieldAtShipSpeed ? 1 : 0); }
+int Stars() { return static_cast<int>(g_settings.starCount); }
+int Flares() { return g_settings.flareEffects * 10 + g_showFps; }
+int Voice() { return g_settings.voiceMessages; }
+int MusicVolume() { return g_settings.musicVolume; }
+int VoiceVolume() { return g_settings.voiceVolume; }
 int BrightnessAndNebula() { return g_settings.backgroundBrightness * 10 + g_settings.backgroundOn; }
 int Brightness() { return g_settings.backgroundBrightness; }
 int Sparks() { return static_cast<int>(g_settings.explosionSparks); }
@@ -140,6 +154,21 @@ TEST_F(Hotkeys, EachRowChangesItsSettingAndSaysSo)
          Border,
          1,
          "BORDER : SCROLLING IS OFF"},
+        {"I", {GK_I}, 2, [] { g_settings.bulletIntensity = 0; }, Bullets, 11, "BULLET INTENSITY :BRIGHT"},
+        {"I after a value past 2", {GK_I}, 2, [] { g_settings.bulletIntensity = 9; }, Bullets, 0,
+         "BULLET INTENSITY :NORMAL"},
+        {"Z", {GK_Z}, 2, [] { g_settings.starsAsPoints = 0; }, StarKind, 11, "POINT STARS ON"},
+        {"N held 3 frames", {GK_N}, 3, [] { g_settings.starCount = 2990.0f; }, Stars, 3000,
+         "NUMBERS OF STARS : 3000"},
+        {"SHIFT+N", {GK_RSHIFT, GK_N}, 1, [] { g_settings.starCount = 100.0f; }, Stars, 90, "NUMBERS OF STARS : 90"},
+        {"F", {GK_F}, 2, [] { g_settings.flareEffects = 1; }, Flares, 0, "NO FLARE EFFECTS"},
+        {"ALT+SHIFT+F", {GK_ALT, GK_LSHIFT, GK_F}, 2, [] { g_settings.flareEffects = 1; }, Flares, 11,
+         "SHOW FRAME RATE"},
+        {"ALT+F alone", {GK_ALT, GK_F}, 2, [] { g_settings.flareEffects = 1; }, Flares, 10, nullptr},
+        {"U", {GK_U}, 2, [] { g_settings.voiceMessages = 1; }, Voice, 0, "VOICE OFF"},
+        {"keypad minus stops at 0", {GK_KP_MINUS}, 5, [] { g_settings.musicVolume = 2; }, MusicVolume, 0,
+         "MUSIC VOLUM : 0"},
+        {"HOME", {GK_HOME}, 3, [] { g_settings.voiceVolume = 100; }, VoiceVolume, 103, "VOICE VOLUM : 40"},
         {"player 2's keys count only in the two-player modes",
          {GK_B},
          1,
@@ -164,6 +193,33 @@ TEST_F(Hotkeys, EachRowChangesItsSettingAndSaysSo)
             EXPECT_EQ(g_hotkeyMessageUntil, kDeadlineOff);
         }
     }
+}
+
+TEST_F(Hotkeys, WSAndAltVSaveTheSettingsAtOnce)
+{
+    const struct {
+        const char* what;
+        std::initializer_list<int> keys;
+        size_t offset;
+        uint8_t value;
+    } cases[] = {
+        {"W", {GK_W}, 1524, 0},  // windowed by default: now full screen
+        {"S", {GK_S}, 82, 1},    // interpolation automatic -> on
+        {"ALT+V", {GK_ALT, GK_V}, 81, 1},
+    };
+    const std::filesystem::path file = std::filesystem::path(GameUserFolder()) / "ValKoren.inf";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::filesystem::remove(file);
+        Hold(c.keys, 3);
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes.size(), kSettingsImageSize);
+        EXPECT_EQ(static_cast<uint8_t>(bytes[c.offset]), c.value);
+        EXPECT_NE(g_hotkeyMessageUntil, kDeadlineOff);
+    }
+    EXPECT_STREQ(g_hotkeyMessage, "VSYNC : OFF");
 }
 
 TEST_F(Hotkeys, TheVolumeMessageNeverPassesOneHundred)
