@@ -15,6 +15,7 @@
 #include "game/inputbindings.h"
 #include "persist/settingsfile.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 
@@ -221,6 +222,76 @@ TEST_F(InputConfig, AButtonBoundTwiceNeverFiresItsSecondControl)
     EXPECT_TRUE(IsFireWeapon(0));
     EXPECT_FALSE(IsPauseGame(0)) << "the undefined mask matches no button";
     stick.buttons = 0;
+}
+
+// The same path through SDL's own virtual joystick, opened as at start-up.
+struct InputConfigVirtualStick : InputConfig {
+    SDL_JoystickID id = 0;
+    SDL_Joystick* handle = nullptr;
+    void SetUp() override
+    {
+        InputConfig::SetUp();
+        SysSetJoystickStateForTesting(0, nullptr);
+        SysInit();
+        SDL_VirtualJoystickDesc desc;
+        SDL_INIT_INTERFACE(&desc);
+        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        desc.naxes = 4;
+        desc.nbuttons = 12;
+        desc.name = "config stick";
+        id = SDL_AttachVirtualJoystick(&desc);
+        ASSERT_NE(id, 0u) << SDL_GetError();
+        ASSERT_TRUE(SysOpenJoystick(0));
+        handle = SDL_GetJoystickFromID(id);
+        ASSERT_NE(handle, nullptr);
+        g_joystickCount = 1;
+    }
+    void TearDown() override
+    {
+        SysCloseJoysticks();
+        SDL_DetachVirtualJoystick(id);
+        InputConfig::TearDown();
+    }
+    void Buttons(std::initializer_list<int> held)
+    {
+        for (int b = 0; b < 12; ++b) {
+            SDL_SetJoystickVirtualButton(handle, b, false);
+        }
+        for (int b : held) {
+            SDL_SetJoystickVirtualButton(handle, b, true);
+        }
+        SDL_UpdateJoysticks();
+    }
+};
+
+TEST_F(InputConfigVirtualStick, TwoButtonsAreUndefinedAndAButtonBoundTwiceNeverFires)
+{
+    Tap({GK_LEFT});
+    ASSERT_EQ(g_settings.inputDevice[0], INPUT_JOYSTICK_1);
+
+    CaptureRow(5);
+    Buttons({0, 1});
+    Frame();
+    Buttons({});
+    EXPECT_EQ(g_configCapturing, 0);
+    EXPECT_EQ(g_settings.joyFireButton[0], 3);
+    GetInputName(true, g_settings.joyFireButton[0]);
+    EXPECT_STREQ(g_keyNameBuffer, "UNDEFINED");
+
+    CaptureRow(8);  // profile info onto the rocket's button 2
+    Buttons({1});
+    Frame();
+    Buttons({});
+    Frame();
+    EXPECT_EQ(g_settings.joyRocketButton[0], 2);
+    EXPECT_EQ(g_settings.joyProfileButton[0], kUndefinedButtonMask);
+
+    g_players[0].inputDevice = INPUT_JOYSTICK_1;
+    Buttons({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    EXPECT_TRUE(IsFireWeapon(0));
+    EXPECT_TRUE(IsFireRocket(0));
+    EXPECT_FALSE(IsProfileInfo(0)) << "the undefined mask matches no button";
+    Buttons({});
 }
 
 TEST_F(InputConfig, TheScreenShowsDevicesNamesAndThePromptInTheBigFont)
