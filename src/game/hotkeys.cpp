@@ -34,6 +34,7 @@
 #include "sound/music.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -76,8 +77,6 @@ bool EdgeKey(int key, bool usable)
     }
     return SysKeyPressedOnce(key);
 }
-bool FreeEdgeKey(int key) { return EdgeKey(key, IsHotkeyFree(key)); }
-bool FreeHeldKey(int key) { return IsHotkeyFree(key) && SysKeyDown(key); }
 
 void LeaveDemo()
 {
@@ -232,6 +231,157 @@ void DrawLoadingFrame()
     PresentFrame();
 }
 
+// ---- The rows, examined in this order every frame.
+constexpr int kEveryFrame = -1;  // a step with no key of its own
+enum class Press : uint8_t { Edge, Held };
+enum class Mods : uint8_t { Any, Neither, Shift, NoShift, Alt, NoAlt, AltAndShift };
+
+bool ModifiersMatch(Mods mods, bool shift, bool alt)
+{
+    switch (mods) {
+        case Mods::Neither:
+            return !shift && !alt;
+        case Mods::Shift:
+            return shift;
+        case Mods::NoShift:
+            return !shift;
+        case Mods::Alt:
+            return alt;
+        case Mods::NoAlt:
+            return !alt;
+        case Mods::AltAndShift:
+            return alt && shift;
+        default:
+            return true;
+    }
+}
+
+struct HotkeyRow {
+    int key;  // GK_*, or kEveryFrame
+    Press press;
+    bool free;  // acts only while no player steers or fires with the key
+    Mods mods;
+    bool (*usable)();  // a further condition of an edge key; null for none
+    void (*act)();
+};
+
+void EscapeRow()
+{
+    if (DemoPlaying()) {
+        LeaveDemo();
+    } else {
+        OfferQuitGame();
+    }
+}
+void InterpolationRow()
+{
+    const char* text = CycleInterpolation();
+    PlayKeyClick();
+    Message(text);
+}
+void PauseControlRow()
+{
+    if (IsPauseGamePressed()) {
+        PauseOrLeaveDemo();
+    }
+}
+void VSyncRow()
+{
+    const char* text = ToggleVSync();
+    PlayKeyClick();
+    Message(text);
+}
+void ToggleFps()
+{
+    g_showFps = g_showFps ? 0 : 1;
+    PlayKeyClick();
+    Message(g_showFps ? "SHOW FRAME RATE" : "HIDE FRAME RATE");
+}
+void ToggleFlares()
+{
+    g_settings.flareEffects = g_settings.flareEffects ? 0 : 1;
+    PlayKeyClick();
+    Message(g_settings.flareEffects ? "USE FLARE EFFECTS" : "NO FLARE EFFECTS");
+}
+void MusicSourceRow()
+{
+    CycleMusicSource();
+    PlayKeyClick();
+}
+void ToggleVoice()
+{
+    g_settings.voiceMessages = g_settings.voiceMessages ? 0 : 1;
+    PlayKeyClick();
+    Message(g_settings.voiceMessages ? "VOICE ON" : "VOICE OFF");
+}
+void EffectVolumeDown()
+{
+    MessageF("EFFECT VOLUM : %d", StepVolume(g_settings.effectVolume, -1));
+    SetEffectsVolume(g_settings.effectVolume);
+}
+void EffectVolumeUp()
+{
+    MessageF("EFFECT VOLUM : %d", StepVolume(g_settings.effectVolume, 1));
+    SetEffectsVolume(g_settings.effectVolume);
+}
+void MusicVolumeDown()
+{
+    MessageF("MUSIC VOLUM : %d", StepVolume(g_settings.musicVolume, -1));
+    ApplyMusicVolume();
+}
+void MusicVolumeUp()
+{
+    MessageF("MUSIC VOLUM : %d", StepVolume(g_settings.musicVolume, 1));
+    ApplyMusicVolume();
+}
+void VoiceVolumeDown()
+{
+    MessageF("VOICE VOLUM : %d", StepVolume(g_settings.voiceVolume, -1));
+    SetSpeechVolume(g_settings.voiceVolume);
+}
+void VoiceVolumeUp()
+{
+    MessageF("VOICE VOLUM : %d", StepVolume(g_settings.voiceVolume, 1));
+    SetSpeechVolume(g_settings.voiceVolume);
+}
+bool NoWindowOpen() { return !(g_anyGuiWindowOpenFn && g_anyGuiWindowOpenFn()); }
+
+const HotkeyRow kHotkeyRows[] = {
+    {kEveryFrame, Press::Edge, false, Mods::Any, nullptr, RestartMusicOnF6},
+    {GK_ESCAPE, Press::Edge, false, Mods::Any, nullptr, EscapeRow},
+    {GK_B, Press::Edge, true, Mods::Neither, nullptr, CycleBorder},
+    {GK_B, Press::Edge, true, Mods::Shift, nullptr, CycleBrightness},
+    {GK_B, Press::Edge, true, Mods::Alt, nullptr, ToggleBackground},
+    {GK_W, Press::Edge, true, Mods::Any, nullptr, ToggleWindowed},
+    {GK_S, Press::Edge, true, Mods::Any, nullptr, InterpolationRow},
+    {GK_P, Press::Edge, false, Mods::Any, nullptr, PauseOrLeaveDemo},
+    {kEveryFrame, Press::Edge, false, Mods::Any, nullptr, PauseControlRow},
+    // ALT+TAB belongs to the desktop.
+    {GK_TAB, Press::Edge, false, Mods::NoAlt, ProfileLookAllowed, ProfileLook},
+    {kEveryFrame, Press::Edge, false, Mods::Any, nullptr, ProfileInfoControl},
+    {GK_V, Press::Edge, true, Mods::Alt, nullptr, VSyncRow},
+    {GK_V, Press::Edge, true, Mods::NoAlt, nullptr, NextVoiceSet},
+    {GK_E, Press::Held, true, Mods::NoShift, nullptr, [] { ChangeSparks(kSparkStep); }},
+    {GK_E, Press::Held, true, Mods::Shift, nullptr, [] { ChangeSparks(-kSparkStep); }},
+    {GK_N, Press::Held, true, Mods::NoShift, nullptr, [] { ChangeStars(kStarStep); }},
+    {GK_N, Press::Held, true, Mods::Shift, nullptr, [] { ChangeStars(-kStarStep); }},
+    {GK_F, Press::Edge, true, Mods::AltAndShift, NoWindowOpen, ToggleFps},
+    {GK_F, Press::Edge, true, Mods::Neither, NoWindowOpen, ToggleFlares},
+    {GK_I, Press::Edge, true, Mods::Any, nullptr, CycleBulletIntensity},
+    {GK_Z, Press::Edge, true, Mods::Any, nullptr, ToggleStarKind},
+    {kEveryFrame, Press::Edge, false, Mods::Any, nullptr, ArmAutopilot},
+    {GK_M, Press::Edge, true, Mods::Any, nullptr, MusicSourceRow},
+    {GK_U, Press::Edge, true, Mods::Any, nullptr, ToggleVoice},
+    {GK_PAGEDOWN, Press::Held, true, Mods::Any, nullptr, EffectVolumeDown},
+    {GK_PAGEUP, Press::Held, true, Mods::Any, nullptr, EffectVolumeUp},
+    {GK_KP_MINUS, Press::Held, true, Mods::Any, nullptr, MusicVolumeDown},
+    {GK_KP_PLUS, Press::Held, true, Mods::Any, nullptr, MusicVolumeUp},
+    // Restarting the song every frame while held would never let it play.
+    {GK_KP_MULTIPLY, Press::Edge, true, Mods::Any, nullptr, PlayMusicForScene},
+    {GK_END, Press::Held, true, Mods::Any, nullptr, VoiceVolumeDown},
+    {GK_HOME, Press::Held, true, Mods::Any, nullptr, VoiceVolumeUp},
+};
+
 }  // namespace
 
 int FindNextVoiceSet(int current)
@@ -323,126 +473,27 @@ void HandleOptionHotkeys()
 {
     const bool shift = ShiftHeld();
     const bool alt = AltHeld();
-
-    RestartMusicOnF6();
-
-    if (SysKeyPressedOnce(GK_ESCAPE)) {
-        if (DemoPlaying()) {
-            LeaveDemo();
+    // Rows of one key share its latch: the key's press is read once a frame.
+    std::array<int8_t, kGameKeyCount> pressed;
+    pressed.fill(-1);
+    for (const HotkeyRow& row : kHotkeyRows) {
+        if (row.key == kEveryFrame) {
+            row.act();
+            continue;
+        }
+        bool down = false;
+        if (row.press == Press::Held) {
+            down = (!row.free || IsHotkeyFree(row.key)) && SysKeyDown(row.key);
         } else {
-            OfferQuitGame();
+            int8_t& edge = pressed[static_cast<size_t>(row.key)];
+            if (edge < 0) {
+                const bool usable = (!row.free || IsHotkeyFree(row.key)) && (!row.usable || row.usable());
+                edge = EdgeKey(row.key, usable) ? 1 : 0;
+            }
+            down = edge == 1;
         }
-    }
-
-    if (FreeEdgeKey(GK_B)) {
-        if (!shift && !alt) {
-            CycleBorder();
+        if (down && ModifiersMatch(row.mods, shift, alt)) {
+            row.act();
         }
-        if (shift) {
-            CycleBrightness();
-        }
-        if (alt) {
-            ToggleBackground();
-        }
-    }
-
-    if (FreeEdgeKey(GK_W)) {
-        ToggleWindowed();
-    }
-
-    if (FreeEdgeKey(GK_S)) {
-        const char* text = CycleInterpolation();
-        PlayKeyClick();
-        Message(text);
-    }
-
-    if (SysKeyPressedOnce(GK_P)) {
-        PauseOrLeaveDemo();
-    }
-    if (IsPauseGamePressed()) {
-        PauseOrLeaveDemo();
-    }
-
-    if (EdgeKey(GK_TAB, !alt && ProfileLookAllowed())) {
-        ProfileLook();
-    }
-    ProfileInfoControl();
-
-    if (FreeEdgeKey(GK_V)) {
-        if (alt) {
-            const char* text = ToggleVSync();
-            PlayKeyClick();
-            Message(text);
-        } else {
-            NextVoiceSet();
-        }
-    }
-
-    if (FreeHeldKey(GK_E)) {
-        ChangeSparks(shift ? -kSparkStep : kSparkStep);
-    }
-    if (FreeHeldKey(GK_N)) {
-        ChangeStars(shift ? -kStarStep : kStarStep);
-    }
-
-    const bool windowOpen = g_anyGuiWindowOpenFn && g_anyGuiWindowOpenFn();
-    if (EdgeKey(GK_F, !windowOpen && IsHotkeyFree(GK_F))) {
-        if (alt && shift) {
-            g_showFps = g_showFps ? 0 : 1;
-            PlayKeyClick();
-            Message(g_showFps ? "SHOW FRAME RATE" : "HIDE FRAME RATE");
-        } else if (!alt && !shift) {
-            g_settings.flareEffects = g_settings.flareEffects ? 0 : 1;
-            PlayKeyClick();
-            Message(g_settings.flareEffects ? "USE FLARE EFFECTS" : "NO FLARE EFFECTS");
-        }
-    }
-
-    if (FreeEdgeKey(GK_I)) {
-        CycleBulletIntensity();
-    }
-    if (FreeEdgeKey(GK_Z)) {
-        ToggleStarKind();
-    }
-
-    ArmAutopilot();
-
-    if (FreeEdgeKey(GK_M)) {
-        CycleMusicSource();
-        PlayKeyClick();
-    }
-    if (FreeEdgeKey(GK_U)) {
-        g_settings.voiceMessages = g_settings.voiceMessages ? 0 : 1;
-        PlayKeyClick();
-        Message(g_settings.voiceMessages ? "VOICE ON" : "VOICE OFF");
-    }
-
-    if (FreeHeldKey(GK_PAGEDOWN)) {
-        MessageF("EFFECT VOLUM : %d", StepVolume(g_settings.effectVolume, -1));
-        SetEffectsVolume(g_settings.effectVolume);
-    }
-    if (FreeHeldKey(GK_PAGEUP)) {
-        MessageF("EFFECT VOLUM : %d", StepVolume(g_settings.effectVolume, 1));
-        SetEffectsVolume(g_settings.effectVolume);
-    }
-    if (FreeHeldKey(GK_KP_MINUS)) {
-        MessageF("MUSIC VOLUM : %d", StepVolume(g_settings.musicVolume, -1));
-        ApplyMusicVolume();
-    }
-    if (FreeHeldKey(GK_KP_PLUS)) {
-        MessageF("MUSIC VOLUM : %d", StepVolume(g_settings.musicVolume, 1));
-        ApplyMusicVolume();
-    }
-    // Restarting the song every frame while held would never let it play.
-    if (FreeEdgeKey(GK_KP_MULTIPLY)) {
-        PlayMusicForScene();
-    }
-    if (FreeHeldKey(GK_END)) {
-        MessageF("VOICE VOLUM : %d", StepVolume(g_settings.voiceVolume, -1));
-        SetSpeechVolume(g_settings.voiceVolume);
-    }
-    if (FreeHeldKey(GK_HOME)) {
-        MessageF("VOICE VOLUM : %d", StepVolume(g_settings.voiceVolume, 1));
-        SetSpeechVolume(g_settings.voiceVolume);
     }
 }
