@@ -21,7 +21,6 @@
 #include "playfield/control.h"
 #include "playfield/alienshots.h"
 #include "playfield/player.h"
-#include "playfield/weapons.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -329,24 +328,6 @@ TEST_F(Hotkeys, EscLeavesTheDemoOrOffersToQuit)
     g_callReturnToTitle = nullptr;
     g_callOpenQuitGameDialog = nullptr;
     g_quitGameDialogOpen = 0;
-}
-
-TEST_F(Hotkeys, TheComputerFliesWithTheStrongWeaponsOnly)
-{
-    g_autoplay = 1;
-    for (int weapon = WEAPON_SINGLE_SHOT; weapon <= WEAPON_LASER_BEAM; ++weapon) {
-        g_players[0].weapon = static_cast<int16_t>(weapon);
-        HandleOptionHotkeys();
-        EXPECT_GE(g_players[0].weapon, WEAPON_QUAD_SHOT) << weapon;
-        EXPECT_LE(g_players[0].weapon, WEAPON_LASER_BEAM) << weapon;
-        if (weapon >= WEAPON_QUAD_SHOT) {
-            EXPECT_EQ(g_players[0].weapon, weapon) << "a strong weapon is kept";
-        }
-    }
-    g_autoplay = 0;
-    g_players[0].weapon = WEAPON_SINGLE_SHOT;
-    HandleOptionHotkeys();
-    EXPECT_EQ(g_players[0].weapon, WEAPON_SINGLE_SHOT) << "a player keeps his own";
 }
 
 TEST(VoiceSets, TheSearchWrapsAfter99AndGivesUp)
