@@ -3,7 +3,6 @@
 #include "bonus/gemdrop.h"
 #include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"

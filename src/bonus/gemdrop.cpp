@@ -1,6 +1,5 @@
 #include "bonus/gemdrop.h"
 
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/session.h"

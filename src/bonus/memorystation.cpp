@@ -1,7 +1,6 @@
 #include "bonus/memorystation.h"
 
 #include "core/dialoghooks.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"

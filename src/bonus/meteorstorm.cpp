@@ -1,7 +1,6 @@
 #include "bonus/meteorstorm.h"
 
 #include "bonus/meteorshapes.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/pictures.h"

@@ -1,7 +1,6 @@
 #include "bonus/shop.h"
 
 #include "bonus/promotion.h"
-#include "core/frameroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/panelstate.h"

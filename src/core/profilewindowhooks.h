@@ -7,3 +7,5 @@
 // While the profile window is open over a paused game: its events, and TAB
 // or the player's profile control closing it and resuming the game.
 extern void (*g_runPausedProfileWindowFn)();
+// Opens the profile window (the in-play profile look asks with the TAB hint).
+extern void (*g_openProfileWindowFn)(bool pressTabHint);

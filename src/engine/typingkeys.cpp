@@ -25,7 +25,7 @@ constexpr NamedKey kLastNameableKeys[] = {
     {GK_SPACE, "SPACE        "},
     {GK_ALT, "MENU         "},
     {GK_TAB, "TAB          "},
-    {GK_LGUI, "LEFT WINDOWS "},
+    {GK_LGUI, "LEFT SUPER   "},
 };
 
 void Found(int key, const char* name)
@@ -46,6 +46,32 @@ bool FindHeld(const NamedKey* keys, size_t count)
 }
 
 }  // namespace
+
+bool NameNameableKey(int gameKey)
+{
+    char name[kKeyNameSize];
+    if (gameKey >= GK_0 && gameKey <= GK_9) {
+        std::snprintf(name, sizeof name, "%c", '0' + (gameKey - GK_0));
+    } else if (gameKey >= GK_A && gameKey <= GK_Z) {
+        std::snprintf(name, sizeof name, "%c", 'A' + (gameKey - GK_A));
+    } else if (gameKey >= GK_KP_0 && gameKey <= GK_KP_9) {
+        std::snprintf(name, sizeof name, "NUMPAD %d", gameKey - GK_KP_0);
+    } else {
+        const char* found = nullptr;
+        for (const NamedKey& k : kOtherNameableKeys) {
+            found = k.key == gameKey ? k.name : found;
+        }
+        for (const NamedKey& k : kLastNameableKeys) {
+            found = k.key == gameKey ? k.name : found;
+        }
+        if (!found) {
+            return false;
+        }
+        std::snprintf(name, sizeof name, "%s", found);
+    }
+    std::snprintf(g_keyNameBuffer, sizeof g_keyNameBuffer, "%-13s", name);
+    return true;
+}
 
 void PollNameableKey()
 {

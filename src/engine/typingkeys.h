@@ -16,6 +16,9 @@ extern char g_keyNameBuffer[kKeyNameSize];
 // Finds the first held nameable key: its game key into g_polledKey (-1 when
 // none is held) and its padded name into g_keyNameBuffer.
 void PollNameableKey();
+// The padded name of a nameable key into g_keyNameBuffer; false, and the
+// buffer untouched, for any other key.
+bool NameNameableKey(int gameKey);
 // The character a game key types: capitals, digits from both digit rows and
 // the blank; 0 for every other key.
 char KeyCodeToChar(int gameKey);

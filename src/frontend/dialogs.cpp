@@ -1,7 +1,6 @@
 #include "frontend/dialogs.h"
 
 #include "core/dialoghooks.h"
-#include "core/frameroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/session.h"

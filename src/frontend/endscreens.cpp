@@ -3,7 +3,6 @@
 #include "bonus/shop.h"
 #include "core/bursts.h"
 #include "core/endscreenhooks.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/ranks.h"
 #include "core/session.h"

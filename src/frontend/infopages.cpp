@@ -1,6 +1,5 @@
 #include "frontend/infopages.h"
 
-#include "core/frameroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"

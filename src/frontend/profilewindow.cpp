@@ -26,6 +26,7 @@
 #include <span>
 
 void (*g_runPausedProfileWindowFn)() = RunPausedProfileWindow;
+void (*g_openProfileWindowFn)(bool pressTabHint) = OpenProfileWindow;
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "frontend/titlemenu.h"
 
-#include "core/frameroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
@@ -18,10 +17,12 @@
 #include "engine/weblinks.h"
 #include "frontend/dialogs.h"
 #include "frontend/infopages.h"
+#include "frontend/inputconfig.h"
 #include "frontend/profilewindow.h"
 #include "frontend/guiwindows.h"
 #include "frontend/titlescreen.h"
 #include "game/framedriver.h"
+#include "game/inputbindings.h"
 #include "game/hud.h"
 #include "game/messages.h"
 #include "game/newgame.h"
@@ -418,8 +419,8 @@ void RunBarItems(const TitleKeys& k)
         ShowAttractPage(5, kPageLongMs);
     }
     // The input screen, where it exists; a state with no screen is never entered.
-    if (id == MENU_INPUT && g_callRunInputConfigScreen != nullptr) {
-        // LATER(g_configCursorRow): the input screen's cursor starts on row 0.
+    if (id == MENU_INPUT) {
+        g_configCursorRow = 0;
         g_gameState = GS_INPUT_CONFIG;
     }
     if ((Clicked(MENU_USER_PROFILES) || k.a) ) {
@@ -820,7 +821,7 @@ void RunTitleHotKeys(const TitleKeys& k)
         ApplyMusicVolume();
         ShowAttractPage(3, kPageShortMs);
     }
-    if (k.kpMultiply && g_callIsHotkeyFree != nullptr && g_callIsHotkeyFree(GK_KP_MULTIPLY)) {
+    if (k.kpMultiply && IsHotkeyFree(GK_KP_MULTIPLY)) {
         PlayMusicForScene();
     }
     if (Held(GK_HOME) || Held(GK_END)) {
@@ -894,8 +895,8 @@ void RunTitleHotKeys(const TitleKeys& k)
 
 void RunSettingButtons(const TitleKeys& k)
 {
-    if ((Clicked(MENU_CONFIG) || k.f9) && g_callRunInputConfigScreen != nullptr) {
-        // LATER(g_configCursorRow): the input screen's cursor starts on row 0.
+    if (Clicked(MENU_CONFIG) || k.f9) {
+        g_configCursorRow = 0;
         g_gameState = GS_INPUT_CONFIG;
         ConsumePress();
         return;
@@ -924,11 +925,9 @@ void RunSettingButtons(const TitleKeys& k)
         ConsumePress();
     }
     if (Clicked(MENU_TOGGLE_INPUT) || (k.t && !k.alt)) {
-        if (g_callSwapPlayerInputs != nullptr) {
-            g_callSwapPlayerInputs();
-            if (k.t) {
-                PlayKeyClick();
-            }
+        SwapPlayerInputs();
+        if (k.t) {
+            PlayKeyClick();
         }
         ConsumePress();
     }

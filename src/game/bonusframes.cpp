@@ -4,7 +4,6 @@
 #include "bonus/gemdrop.h"
 #include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "engine/backdrop.h"

@@ -1,6 +1,5 @@
 #include "game/endgame.h"
 
-#include "core/frameroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/scenery.h"

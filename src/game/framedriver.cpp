@@ -7,7 +7,7 @@
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/dialoghooks.h"
-#include "core/frameroutines.h"
+#include "core/hotkeyhooks.h"
 #include "core/profilewindowhooks.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -24,6 +24,7 @@
 #include "game/bonusframes.h"
 #include "game/endgame.h"
 #include "game/framelayers.h"
+#include "game/hotkeys.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
@@ -334,8 +335,8 @@ bool LeftMemoryStationOrBanner() { return g_gameState != GS_MEMORY_STATION || Is
 bool StormOverOrBanner() { return g_gameState != GS_METEOR_STORM || IsMeteorStormBannerShowing(); }
 bool GemDropOverOrBanner() { return g_gameState != GS_GEM_DROP || IsGemDropBannerShowing(); }
 
-// A routine of a unit not built yet, called through its hook in
-// core/frameroutines.h: a step that does nothing while the hook is null.
+// A routine of a higher layer, called through the hook its unit defines: a
+// step that does nothing while the hook is null.
 template <void (*&Hook)()>
 void CallHook()
 {
@@ -361,13 +362,6 @@ bool HookSet()
     FrameStep { #routine, routine, nullptr, nullptr, nullptr }
 #define STEP_UNLESS(routine, query) \
     FrameStep { #routine, routine, query, nullptr, nullptr }
-#define HOOKED(routine) \
-    FrameStep { #routine, CallHook < g_call##routine>, nullptr, HookSet < g_call##routine>, nullptr }
-#define HOOKED_UNLESS(routine, query) \
-    FrameStep { #routine, CallHook < g_call##routine>, query, HookSet < g_call##routine>, nullptr }
-// Skipped while a query not built yet says so.
-#define HOOKED_UNLESS_ASKED(routine, query) \
-    FrameStep { #routine, CallHook < g_call##routine>, AskHook < query>, HookSet < g_call##routine>, HookSet < query> }
 #define HOOK(hook) \
     FrameStep { #hook, CallHook < hook>, nullptr, nullptr, nullptr }
 #define OWN(name, routine) \
@@ -400,7 +394,7 @@ FrameStep kPausedSteps[] = {
 };
 
 FrameStep kPlayingSteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
@@ -448,7 +442,7 @@ FrameStep kShopSteps[] = {
 
 FrameStep kMeteorStormSteps[] = {
     STEP(EndShieldAndScoop),
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     HOOK(g_collectPickupsFn),
     STEP(UpdateMeteorStormBanner),
     STEP(UpdateDebris),
@@ -465,7 +459,7 @@ FrameStep kMeteorStormSteps[] = {
 
 FrameStep kMemoryStationSteps[] = {
     STEP(EndShieldAndScoop),
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     STEP(UpdateMemoryIntroBanner),
@@ -476,7 +470,7 @@ FrameStep kMemoryStationSteps[] = {
 
 FrameStep kGetReadySteps[] = {
     OWN("CheckOutOfLives", CheckOutOfLives),
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
@@ -497,7 +491,7 @@ FrameStep kGetReadySteps[] = {
 };
 
 FrameStep kWarpSteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     STEP(CheckWarpMalfunction),
     HOOK(g_collectPickupsFn),
@@ -521,7 +515,7 @@ FrameStep kStarfieldOnlySteps[] = {
 };
 
 FrameStep kWarpMalfunctionSteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     STEP(RepeatMalfunctionWarning),
     HOOK(g_collectPickupsFn),
@@ -545,7 +539,7 @@ FrameStep kWarpMalfunctionSteps[] = {
 };
 
 FrameStep kMeteorStormEndSteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     OWN("ShowStormEndMeter", ShowStormEndMeter),
     STEP(UpdateDebris),
@@ -560,7 +554,7 @@ FrameStep kMeteorStormEndSteps[] = {
 
 FrameStep kGemDropSteps[] = {
     STEP(EndShieldAndScoop),
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     STEP(UpdateGemDropBanner),
     STEP(UpdateDebris),
@@ -572,7 +566,7 @@ FrameStep kGemDropSteps[] = {
 };
 
 FrameStep kPromotionSteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     STEP(UpdateDebris),
     STEP(UpdatePromotionWait),
@@ -586,7 +580,7 @@ FrameStep kPromotionSteps[] = {
 };
 
 FrameStep kTurnGetReadySteps[] = {
-    HOOKED(HandleOptionHotkeys),
+    STEP(HandleOptionHotkeys),
     OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
@@ -608,9 +602,6 @@ FrameStep kTurnGetReadySteps[] = {
 
 #undef STEP
 #undef STEP_UNLESS
-#undef HOOKED
-#undef HOOKED_UNLESS
-#undef HOOKED_UNLESS_ASKED
 #undef HOOK
 #undef OWN
 
@@ -632,7 +623,7 @@ const StateFrame kStateFrames[] = {
     {GS_GEM_DROP, kGemDropSteps, true, DrawGemDropFrame, nullptr},
     {GS_PROMOTION, kPromotionSteps, true, DrawAfterShopFrame, nullptr},
     {GS_TURN_GET_READY, kTurnGetReadySteps, true, DrawGameFrame, nullptr},
-    {GS_INPUT_CONFIG, kStarfieldOnlySteps, true, CallHook<g_callRunInputConfigScreen>, nullptr},
+    {GS_INPUT_CONFIG, kStarfieldOnlySteps, true, CallHook<g_runInputConfigScreenFn>, nullptr},
     // The ending runs its own loop.
     {GS_ENDING, {}, false, nullptr, nullptr},
 };

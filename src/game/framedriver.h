@@ -155,8 +155,8 @@ inline constexpr int PointerBackOnScreen(int v, int size) { return v < 0 ? 0 : (
 
 // One update step: the routine it calls (a routine of another unit, a
 // per-mode hook or a step of the driver) and, for a conditional step, the
-// query that skips it when true. A routine not built yet is reached through
-// its hook in core/frameroutines.h and does nothing while that is null.
+// query that skips it when true. A front-end routine is reached through the
+// hook its unit defines and does nothing while that is null.
 //
 // The last two fields only describe the step: while its routine or its guard
 // is reached through a hook not built yet, they say whether that hook is set

@@ -1,7 +1,6 @@
 #include "game/framelayers.h"
 
 #include "bonus/promotion.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
@@ -39,8 +38,8 @@ void StepCycle(int& cycle, int& countdown, int reload)
     }
 }
 
-// A per-mode hook of the game state, or a routine whose unit is not built
-// yet (core/frameroutines.h): drawn only while set.
+// A per-mode hook of the game state, or a routine of a higher layer reached
+// through its unit's hook: drawn only while set.
 template <void (*&Hook)()>
 void CallHook()
 {

@@ -5,7 +5,6 @@
 #include "bonus/shop.h"
 #include "core/dialoghooks.h"
 #include "core/endscreenhooks.h"
-#include "core/frameroutines.h"
 #include "core/frontstate.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"

@@ -2,7 +2,6 @@
 
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"

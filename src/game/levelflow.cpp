@@ -4,7 +4,6 @@
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
-#include "core/frameroutines.h"
 #include "core/session.h"
 #include "engine/debris.h"
 #include "engine/random.h"

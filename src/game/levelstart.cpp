@@ -1,7 +1,6 @@
 #include "game/levelstart.h"
 
 #include "bonus/shop.h"
-#include "core/frameroutines.h"
 #include "core/panelstate.h"
 #include "core/session.h"
 #include "engine/drawqueues.h"

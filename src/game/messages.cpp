@@ -1,6 +1,5 @@
 #include "game/messages.h"
 
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/pictures.h"

@@ -6,7 +6,6 @@
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/endscreenhooks.h"
-#include "core/frameroutines.h"
 #include "core/frontstate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"

@@ -1,7 +1,6 @@
 #include "game/shipreturn.h"
 
 #include "core/bonusweights.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "core/session.h"

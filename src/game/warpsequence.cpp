@@ -2,7 +2,6 @@
 
 #include "bonus/shop.h"
 #include "bonus/warp.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/titlehooks.h"

@@ -3,7 +3,6 @@
 #include "persist/profiles.h"
 #include "playfield/control.h"
 
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"

@@ -4,7 +4,6 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
-#include "core/frameroutines.h"
 #include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "engine/random.h"

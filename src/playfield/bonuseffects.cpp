@@ -1,7 +1,6 @@
 #include "playfield/bonuseffects.h"
 
 #include "core/bonusweights.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"

@@ -1,6 +1,5 @@
 #include "playfield/pickups.h"
 
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "engine/debuglog.h"

@@ -4,7 +4,6 @@
 // before it passed.
 #include "playfield/specialaliens.h"
 
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"

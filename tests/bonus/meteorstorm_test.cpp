@@ -7,7 +7,6 @@
 
 #include "bonus/gemdrop.h"
 #include "bonus/meteorstorm.h"
-#include "core/frameroutines.h"
 #include "engine/debuglog.h"
 #include "engine/scorepopups.h"
 #include "engine/timestamps.h"

@@ -5,7 +5,6 @@
 
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
-#include "core/frameroutines.h"
 #include "core/titlehooks.h"
 #include "core/gamestate.h"
 #include "core/session.h"

@@ -3,7 +3,6 @@
 // that leaves a profile untouched unless its backup is sound, the bounded
 // file copy, and the windows that stay closed until the profile window
 // exists.
-#include "core/frameroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/settings.h"

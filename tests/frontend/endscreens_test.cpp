@@ -6,7 +6,6 @@
 
 #include "core/bursts.h"
 #include "core/endscreenhooks.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"

@@ -2,7 +2,6 @@
 // presses, the controls page's lines with live values, the bonuses page's
 // icon animation, and the hall of fame's rows and details, including a
 // hiscore image that no loader checked.
-#include "core/frameroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/session.h"

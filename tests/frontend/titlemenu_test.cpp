@@ -4,7 +4,6 @@
 // guard that keeps keys held from the demo from acting on the title.
 #include "levelflow_fixture.h"
 
-#include "core/frameroutines.h"
 #include "core/frontstate.h"
 #include "core/titlehooks.h"
 #include "core/windowinput.h"
@@ -12,11 +11,14 @@
 #include "engine/drawqueues.h"
 #include "frontend/guiwindows.h"
 #include "frontend/infopages.h"
+#include "frontend/inputconfig.h"
 #include "frontend/titlemenu.h"
 #include "frontend/titlescreen.h"
 #include "game/hud.h"
 #include "persist/profiles.h"
 #include "playfield/control.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,6 @@ using fixture::FileLevel;
 using fixture::GameFlow;
 using fixture::NewLevel;
 
-void StubScreen() {}
 
 struct TitleMenu : GameFlow {
     void SetUp() override
@@ -71,7 +72,6 @@ struct TitleMenu : GameFlow {
     }
     void TearDown() override
     {
-        g_callIsHotkeyFree = nullptr;
         GameFlow::TearDown();
     }
 
@@ -622,35 +622,40 @@ TEST_F(TitleMenu, EscDuringTheGuardIsTakenButDoesNothing)
     EXPECT_TRUE(AnyGuiWindowOpen());
 }
 
-TEST_F(TitleMenu, KeypadMultiplyAsksOncePerPress)
+TEST_F(TitleMenu, KeypadMultiplyRestartsTheSongOncePerPress)
 {
-    static int asked = 0;
-    asked = 0;
-    g_callIsHotkeyFree = [](int) {
-        asked += 1;
-        return false;
-    };
+    // A restart forgets the song's end; the test puts it back after each
+    // frame, so a second restart would show.
+    g_soundEnabled = 1;
     Key(GK_KP_MULTIPLY, true);
+    int restarts = 0;
     for (int i = 0; i < 10; ++i) {
+        g_songEndMs = 12345;
         TitleFrame();
+        restarts += g_songEndMs == kDeadlineOff ? 1 : 0;
     }
     Key(GK_KP_MULTIPLY, false);
     TitleFrame();
-    EXPECT_EQ(asked, 1);
+    g_soundEnabled = 0;
+    EXPECT_EQ(restarts, 1);
 }
 
-TEST_F(TitleMenu, ScreensThatAreNotThereAreNeverEntered)
+TEST_F(TitleMenu, InputAndConfigAndF9OpenTheInputScreenOnItsFirstRow)
 {
-    // The input screen is not there: INPUT, CONFIG and F9 stay on the title.
-    g_callRunInputConfigScreen = nullptr;
-    ClickItem(MENU_INPUT);
-    ClickItem(MENU_CONFIG);
-    TapKey(GK_F9);
-    EXPECT_EQ(g_gameState, GS_MAIN_MENU);
-    g_callRunInputConfigScreen = StubScreen;
-    TapKey(GK_F9);
-    EXPECT_EQ(g_gameState, GS_INPUT_CONFIG);
-    g_callRunInputConfigScreen = nullptr;
+    for (const int how : {0, 1, 2}) {
+        SCOPED_TRACE(how);
+        g_gameState = GS_MAIN_MENU;
+        g_configCursorRow = 5;
+        if (how == 0) {
+            ClickItem(MENU_INPUT);
+        } else if (how == 1) {
+            ClickItem(MENU_CONFIG);
+        } else {
+            TapKey(GK_F9);
+        }
+        EXPECT_EQ(g_gameState, GS_INPUT_CONFIG);
+        EXPECT_EQ(g_configCursorRow, 0);
+    }
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 // step.
 #include "builtdata_game_fixture.h"
 
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "engine/drawqueues.h"
 #include "game/hud.h"

@@ -5,7 +5,7 @@
 #include "bonus/shop.h"
 #include "core/deadlines.h"
 #include "core/dialoghooks.h"
-#include "core/frameroutines.h"
+#include "core/hotkeyhooks.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/windowinput.h"
@@ -267,7 +267,7 @@ std::vector<ExpectedState> ExpectedStates()
                CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateTurnGetReady"}}),
          true, nullptr, DrawGameFrame},
-        {GS_INPUT_CONFIG, {"UpdateStarfield3D"}, true, &g_callRunInputConfigScreen},
+        {GS_INPUT_CONFIG, {"UpdateStarfield3D"}, true, &g_runInputConfigScreenFn},
         {GS_ENDING, {}, false, nullptr},
     };
 }
@@ -376,7 +376,7 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         }
         static int screenCalls = 0;
         void (*screen)() = [] { ++screenCalls; };
-        g_callRunInputConfigScreen = screen;
+        g_runInputConfigScreenFn = screen;
 
         g_gameState = expected.state;
         g_pausedState = GS_PLAYING;

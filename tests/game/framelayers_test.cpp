@@ -3,7 +3,6 @@
 // that depend on the pause, the boss level, live fireworks and the promotion
 // come and go as they should. The colour cycles step at their own pace and
 // stand still while paused.
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "engine/debris.h"
 #include "game/framelayers.h"

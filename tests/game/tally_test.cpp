@@ -2,7 +2,6 @@
 
 #include "core/bursts.h"
 #include "core/endscreenhooks.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "engine/debuglog.h"

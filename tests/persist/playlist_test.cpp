@@ -1,7 +1,6 @@
 #include "persist/playlist.h"
 #include "persist/profiles.h"
 
-#include "core/frameroutines.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/debuglog.h"

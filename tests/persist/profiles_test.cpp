@@ -1,6 +1,5 @@
 // The profile store in use: the slot codec, the accessors, the dialogs'
 // store routines, log-out and atomic writes.
-#include "core/frameroutines.h"
 #include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "persist/profiles.h"

@@ -1,7 +1,6 @@
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
 
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/session.h"

@@ -5,7 +5,6 @@
 #include "playfield/bonuseffects.h"
 
 #include "core/bonusweights.h"
-#include "core/frameroutines.h"
 #include "core/titlehooks.h"
 #include "core/gamestate.h"
 #include "core/messages.h"

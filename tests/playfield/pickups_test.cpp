@@ -6,7 +6,6 @@
 #include "playfield/pickups.h"
 
 #include "core/bonusweights.h"
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "engine/drawqueues.h"

@@ -6,7 +6,6 @@
 #include "playfield/player.h"
 
 #include "core/deadlines.h"
-#include "core/frameroutines.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"

@@ -4,7 +4,6 @@
 // and what every spawn must leave in a record it reuses.
 #include "playfield/specialaliens.h"
 
-#include "core/frameroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"

@@ -3,7 +3,6 @@
 // moves by hand; and a fresh game state for each test.
 #pragma once
 
-#include "core/frameroutines.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/random.h"
