@@ -61,6 +61,8 @@ protected:
         // Without a display to wait for SDL would sleep out a refresh in
         // every present, in real time.
         SysSetVSync(false);
+        // The loops are counted in flips: the plain path, one frame a flip.
+        SysSetInterpolationMode(2);
         SysSetFrameRate(60);
         g_lastFlipNs = s_now;
         g_quitRequested = 0;
