@@ -12,6 +12,7 @@
 #include "core/titlehooks.h"
 #include "core/windowinput.h"
 #include "engine/drawqueues.h"
+#include "engine/random.h"
 #include "engine/starfield.h"
 #include "engine/timestamps.h"
 #include "game/framedriver.h"
@@ -30,6 +31,7 @@
 #include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
+#include "playfield/weapons.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -209,6 +211,16 @@ void ProfileInfoControl()
     }
 }
 
+// The computer at the controls shows the strong weapons: a weaker one is
+// swapped for one from the quad shot up to the laser beam.
+void ArmAutopilot()
+{
+    Player& p = CurrentPlayer();
+    if (g_autoplay && p.weapon < WEAPON_QUAD_SHOT) {
+        p.weapon = static_cast<int16_t>(RandInt(3, 8));
+    }
+}
+
 // The loading message shows while the voices load: one frame is drawn now.
 void DrawLoadingFrame()
 {
@@ -357,7 +369,7 @@ const HotkeyRow kHotkeyRows[] = {
     {GK_F, Press::Edge, true, Mods::Neither, NoWindowOpen, ToggleFlares},
     {GK_I, Press::Edge, true, Mods::Any, nullptr, CycleBulletIntensity},
     {GK_Z, Press::Edge, true, Mods::Any, nullptr, ToggleStarKind},
-    // LATER(ArmAutopilot): while g_autoplay, a weapon below WEAPON_QUAD_SHOT becomes RandInt(3, 8); the strong weapons make the minute-long autoplay tests outrun their time limit.
+    {kEveryFrame, Press::Edge, false, Mods::Any, nullptr, ArmAutopilot},
     {GK_M, Press::Edge, true, Mods::Any, nullptr, MusicSourceRow},
     {GK_U, Press::Edge, true, Mods::Any, nullptr, ToggleVoice},
     {GK_PAGEDOWN, Press::Held, true, Mods::Any, nullptr, EffectVolumeDown},

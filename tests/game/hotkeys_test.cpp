@@ -332,6 +332,30 @@ TEST_F(Hotkeys, EscLeavesTheDemoOrOffersToQuit)
     g_quitGameDialogOpen = 0;
 }
 
+// The computer at the controls flies a strong weapon; a player keeps his own.
+TEST_F(Hotkeys, TheAutopilotTakesAStrongWeapon)
+{
+    struct Case {
+        int autoplay;
+        int weapon;
+        bool strong;  // 3..8 afterwards
+        bool kept;
+    };
+    for (const Case c : {Case{1, 0, true, false}, Case{1, 2, true, false}, Case{1, 5, true, true},
+                         Case{1, 9, false, true}, Case{0, 0, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.autoplay << " " << c.weapon);
+        g_autoplay = c.autoplay;
+        CurrentPlayer().weapon = static_cast<int16_t>(c.weapon);
+        HandleOptionHotkeys();
+        const int w = CurrentPlayer().weapon;
+        EXPECT_EQ(w >= 3 && w <= 8, c.strong);
+        if (c.kept) {
+            EXPECT_EQ(w, c.weapon);
+        }
+    }
+    g_autoplay = 0;
+}
+
 TEST(VoiceSets, TheSearchWrapsAfter99AndGivesUp)
 {
     EnsureUserFolder();

@@ -94,21 +94,22 @@ struct PlayFieldFrame : fixture::BuiltDataGame {
         SDL_DestroySurface(shot);
     }
 
-    // Plays a minute, or until enough aliens died (the minute is long under
-    // the sanitizers); after each pass in which aliens died, what they left.
+    // Plays a minute, or until what the test looks for has shown (the minute
+    // is long under the sanitizers); after each pass in which aliens died,
+    // what they left.
     struct Minute {
         int kills = 0;
         EffectsLive afterKills;  // summed over the passes that killed
         int mostDebris = 0;
         int stripQueued = 0;  // blits the explosions queued after kills
     };
-    Minute PlayAMinute(const char* pictures, int enoughKills = 0)
+    Minute PlayAMinute(const char* pictures, bool (*seenEnough)(const Minute&))
     {
         Minute m;
         const Player& p = g_players[0];
         const uint32_t end = g_nowMs + kMinuteMs;
         int saved = 0;
-        while (g_nowMs < end && g_gameState != GS_GAME_OVER && (enoughKills == 0 || m.kills < enoughKills)) {
+        while (g_nowMs < end && g_gameState != GS_GAME_OVER && !seenEnough(m)) {
             const int killedBefore = p.waveKilled;
             Pass();
             const int killed = std::max(0, p.waveKilled - killedBefore);
@@ -140,7 +141,11 @@ struct PlayFieldFrame : fixture::BuiltDataGame {
 TEST_F(PlayFieldFrame, AMinuteOfAutoplayShowsDyingAliensInParticlesAndDebris)
 {
     StartGame(true);
-    const Minute m = PlayAMinute("play-frame");
+    // The computer flies the strong weapons, which clear level 1 well within
+    // the minute.
+    const Minute m = PlayAMinute("play-frame", [](const Minute& seen) {
+        return g_players[0].level > 1 && seen.kills >= 16 && seen.afterKills.debris > 0;
+    });
     EXPECT_GT(g_players[0].level, 1) << "the autopilot cleared level 1";
     EXPECT_GT(m.kills, 3);
     EXPECT_GT(m.afterKills.particles, 0);
@@ -156,7 +161,7 @@ TEST_F(PlayFieldFrame, WithoutFlareEffectsDyingAliensExplodeFromTheStrip)
 {
     StartGame(false);
     // Three pictures are saved by the twelfth kill.
-    const Minute m = PlayAMinute("play-frame-no-flares", 16);
+    const Minute m = PlayAMinute("play-frame-no-flares", [](const Minute& seen) { return seen.kills >= 16; });
     EXPECT_GT(m.kills, 3);
     EXPECT_GT(m.afterKills.stripExplosions, 0);
     EXPECT_GT(m.stripQueued, 0) << "the strip explosions are drawn";
