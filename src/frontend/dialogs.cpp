@@ -17,6 +17,7 @@
 #include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "game/hud.h"
+#include "game/inputbindings.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"
@@ -723,35 +724,6 @@ void UseFallbackBindings(int player)
     s.joyProfileButton[player] = b.joyProfile;
 }
 
-template <size_t N>
-bool AnyTwoEqual(const int32_t (&values)[N])
-{
-    for (size_t i = 1; i < N; ++i) {
-        for (size_t j = 0; j < i; ++j) {
-            if (values[i] == values[j]) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// Two of the player's controls share a key (keyboard) or a button mask
-// (joystick), so one of them could never be told apart.
-bool BindingsConflict(int player)
-{
-    const Settings& s = g_settings;
-    if (s.inputDevice[player] == INPUT_KEYBOARD) {
-        const int32_t keys[] = {s.leftKey[player],   s.rightKey[player], s.upKey[player],
-                                s.downKey[player],   s.fireKey[player],  s.rocketKey[player],
-                                s.spareKey[player],  s.pauseKey[player], s.profileKey[player]};
-        return AnyTwoEqual(keys);
-    }
-    const int32_t masks[] = {s.joyFireButton[player], s.joyRocketButton[player], s.joySpareButton[player],
-                             s.joyPauseButton[player], s.joyProfileButton[player]};
-    return AnyTwoEqual(masks);
-}
-
 // A settings copy made on another machine may name a joystick this one has
 // not got, or bindings that clash: such a player gets the fallback bindings.
 void CheckLoginBindings()
@@ -761,7 +733,8 @@ void CheckLoginBindings()
         UseFallbackBindings(0);
     }
     for (int player = 0; player < 2; ++player) {
-        if (BindingsConflict(player)) {
+        ResolveInputConflicts(player);
+        if (g_inputConflict) {
             UseFallbackBindings(player);
         }
     }
