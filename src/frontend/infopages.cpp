@@ -14,6 +14,7 @@
 #include "frontend/guiwindows.h"
 #include "frontend/titlemenu.h"
 #include "frontend/titlescreen.h"
+#include "game/inputbindings.h"
 #include "game/hud.h"
 #include "game/videooptions.h"
 #include "persist/profiles.h"
@@ -742,7 +743,15 @@ void RunControlsPage()
             TintBorders(g_settings.scrollingBorder);
         }
     }
-    // LATER(FormatPlayerInputSummary): while the input summary shows, both players' input summaries under the list.
+    // After a swap both players see what they now steer with.
+    if (DeadlineRunning(g_inputSummaryUntil) && g_nowMs < g_inputSummaryUntil) {
+        MoveDown(8);
+        FormatPlayerInputSummary(0);
+        DrawTextSmallAltColours(g_textBuffer, TEXT_CENTRE, TEXT_NEXT_LINE, 11);
+        MoveDown(1);
+        FormatPlayerInputSummary(1);
+        DrawTextSmallAltColours(g_textBuffer, TEXT_CENTRE, TEXT_NEXT_LINE, 7);
+    }
     if (static_cast<int64_t>(g_nowMs) < static_cast<int64_t>(g_restartNoticeUntil)) {
         char least[40], most[40];
         const int64_t buffers = g_settings.alienGfxBuffers;

@@ -12,6 +12,7 @@
 #include "frontend/guiwindows.h"
 #include "frontend/infopages.h"
 #include "frontend/titlemenu.h"
+#include "game/inputbindings.h"
 #include "game/framedriver.h"
 #include "persist/hiscores.h"
 #include "persist/settingsfile.h"
@@ -237,6 +238,34 @@ TEST_F(ControlsPage, AnUnlistedValueKeepsItsRow)
     ASSERT_TRUE(FormatControlsLine(15, text, sizeof text));
     const std::string below = text;
     EXPECT_TRUE(fixture::QueuedAlike(false, [&] { DrawTextSmall(below.c_str(), TEXT_CENTRE, rowY(15), 3); }));
+}
+
+// After a swap the page shows both players' summaries for ten seconds.
+TEST_F(ControlsPage, ASwapShowsBothSummariesForTenSeconds)
+{
+    fixture::FakeHudPictures();
+    g_restartNoticeUntil = 0;
+    g_nowMs = 100000;
+    // Blits queued by a second pass at the same time (the first settles the
+    // footer's blink).
+    const auto queued = [] {
+        RunControlsPage();
+        ResetDrawQueues();
+        RunControlsPage();
+        const int n = g_blitQueueCount;
+        ResetDrawQueues();
+        return n;
+    };
+    g_inputSummaryUntil = kDeadlineOff;
+    const int without = queued();
+    SwapPlayerInputs();
+    FormatPlayerInputSummary(0);
+    const int summaryGlyphs = static_cast<int>(std::strlen(g_textBuffer));
+    EXPECT_GE(queued(), without + summaryGlyphs / 2) << "the summaries show";
+    g_nowMs += 10001;
+    const int later = queued();
+    g_inputSummaryUntil = kDeadlineOff;
+    EXPECT_EQ(later, queued()) << "gone after ten seconds";
 }
 
 TEST(BonusesPage, IconFrameMovesAfterNinetyMillisecondsAndWraps)
