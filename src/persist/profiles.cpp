@@ -4,6 +4,7 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
+#include "core/frontstate.h"
 #include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "engine/random.h"
@@ -879,7 +880,11 @@ void LogOutProfile()
     if (g_closeAllGuiWindowsFn) {
         g_closeAllGuiWindowsFn();
     }
-    // LATER(OpenProfileWindow): clear the clicked window and button, and close the profile window.
+    // The click that asked for the log-out is spent, and the profile window
+    // (closed with the others) no longer counts as open.
+    g_clickedWindow = -1;
+    g_clickedButtonId = -1;
+    g_profileWindowOpen = 0;
     LoadPlaylist();
     PlayMusicForScene();
 }

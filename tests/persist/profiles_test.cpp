@@ -1,5 +1,6 @@
 // The profile store in use: the slot codec, the accessors, the dialogs'
 // store routines, log-out and atomic writes.
+#include "core/frontstate.h"
 #include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "persist/profiles.h"
@@ -284,9 +285,15 @@ TEST_F(ProfileStoreTest, LogOutStoresTheSettingsAndLeavesNoProfile)
     g_settings.musicVolume = 42;
     g_closeAllGuiWindowsFn = CountHook;
     std::ofstream(fs::path(GameUserFolder()) / "setpro.dat") << "hand-over";
+    g_profileWindowOpen = 1;
+    g_clickedWindow = 2;
+    g_clickedButtonId = 90;
     LogOutProfile();
     EXPECT_EQ(g_currentProfile, -1);
     EXPECT_EQ(s_hookCalls, 1) << "the windows close";
+    EXPECT_EQ(g_profileWindowOpen, 0);
+    EXPECT_EQ(g_clickedWindow, -1) << "the log-out's click is spent";
+    EXPECT_EQ(g_clickedButtonId, -1);
     EXPECT_FALSE(fs::exists(fs::path(GameUserFolder()) / "setpro.dat")) << "the hand-over file goes";
     EXPECT_EQ(fixture::ReadProfileFixture(0).settingsCopy.musicVolume, 42);
     EXPECT_EQ(std::memcmp(&g_profileRecord, &kZeroRecord, sizeof g_profileRecord), 0);
