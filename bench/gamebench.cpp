@@ -1,34 +1,44 @@
 // The game's own frames measured on the data set the build made, headless on
 // the software renderer. Each mode prints one JSON object on stdout:
-//   frames [FRAMES]  logic and draw per frame on the busiest scenes
+//   frames [FRAMES [SCENE]]  logic and draw per frame on the busiest scenes
 //   startup          time from main to the first splash frame
 //   memory           peak resident and private memory after one level
 // scripts/bench.sh runs the modes, several start-ups, and prints the table.
 #include "bonus/meteorstorm.h"
 #include "core/endscreenhooks.h"
 #include "core/gamestate.h"
+#include "core/panelstate.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/backdrop.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
+#include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/starfield.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
+#include "game/gametables.h"
 #include "game/graphics.h"
+#include "game/hud.h"
 #include "game/newgame.h"
 #include "persist/settingsfile.h"
 #include "platform/input.h"
 #include "platform/pack.h"
 #include "platform/sdl_handles.h"
 #include "platform/window.h"
+#include "sound/effects.h"
+#include "playfield/aliens.h"
+#include "playfield/alienshots.h"
 #include "playfield/bonuseffects.h"
+#include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/levelformat.h"
 #include "playfield/pickups.h"
 #include "playfield/player.h"
+#include "playfield/shipdraw.h"
 #include "playfield/weapons.h"
 
 #include <SDL3/SDL.h>
@@ -122,6 +132,25 @@ bool SetUpBuiltData()
     g_settings.starCount = static_cast<float>(kStarSlots);
     g_settings.explosionSparks = 150.0f;
     g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
+    g_settings.starsAsPoints = 0;  // the star pictures, the dearer way to draw them
+    // The routines start-up wires for a one-player game, as GameMain does.
+    g_sideBarRedrawFrames = 2;
+    g_clearPlayfieldFn = ClearPlayfield;
+    g_hudTopLineFn = DrawTopLineOnePlayer;
+    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
+    g_alienShotsHitFn = CheckAlienShotsHitShip;
+    g_scoopFn = ScoopCaptureAliens;
+    g_collectPickupsFn = CollectPickups;
+    g_drawBordersFn = DrawPlayfieldBorders;
+    g_playerControlFn = ControlShipHuman;
+    g_drawShipsFn = DrawShipOnePlayer;
+    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured;
+    BuildFineTrigTables2();
+    FillRandomSevens();
+    BuildScoopWidths();
+    BuildDegreeTrigTables();
+    BuildPanAndVolumeTables();
+    RegisterAlienGfxUser(AliensHoldAlienGfx);
     g_gameMode = MODE_ONE_PLAYER;
     g_currentPlayer = 0;
     g_gameSpeed = 1.0f;
@@ -149,7 +178,6 @@ bool SetUpBuiltData()
         }
     }
     g_autoplay = 1;
-    g_playerControlFn = ControlShipHuman;
     return true;
 }
 
@@ -287,7 +315,8 @@ bool RunScene(const char* name, int level, int frames, std::vector<Figure>& out)
     return true;
 }
 
-int RunFrames(int frames)
+// `only`, when given, names the one scene to run (for a profiler).
+int RunFrames(int frames, const std::string& only)
 {
     if (!SetUpBuiltData()) {
         std::fprintf(stderr, "bench: the built data could not be set up\n");
@@ -296,10 +325,15 @@ int RunFrames(int frames)
     const Scenes s = FindScenes();
     std::vector<Figure> figures;
     bool ok = s.formation && s.boss && s.swarm;
-    ok = ok && RunScene("formation", s.formation, frames, figures);
-    ok = ok && RunScene("boss", s.boss, frames, figures);
-    ok = ok && RunScene("swarm", s.swarm, frames, figures);
-    ok = ok && RunScene("meteor storm", 0, frames, figures);
+    const struct {
+        const char* name;
+        int level;
+    } scenes[] = {{"formation", s.formation}, {"boss", s.boss}, {"swarm", s.swarm}, {"meteor storm", 0}};
+    for (const auto& scene : scenes) {
+        if (only.empty() || only == scene.name) {
+            ok = ok && RunScene(scene.name, scene.level, frames, figures);
+        }
+    }
     TearDown();
     if (!ok) {
         return 1;
@@ -382,7 +416,7 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "frames";
     if (mode == "frames") {
-        return RunFrames(argc > 2 ? std::max(100, std::atoi(argv[2])) : 3000);
+        return RunFrames(argc > 2 ? std::max(100, std::atoi(argv[2])) : 3000, argc > 3 ? argv[3] : "");
     }
     if (mode == "startup") {
         return RunStartup(argc, argv);
@@ -390,6 +424,6 @@ int main(int argc, char** argv)
     if (mode == "memory") {
         return RunMemory();
     }
-    std::fprintf(stderr, "usage: %s [frames [FRAMES] | startup | memory]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [frames [FRAMES [SCENE]] | startup | memory]\n", argv[0]);
     return 2;
 }

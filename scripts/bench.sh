@@ -24,15 +24,17 @@ export SDL_VIDEO_DRIVER=dummy SDL_AUDIO_DRIVER=dummy SDL_RENDER_DRIVER=software
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DOCUMENTS_DIR
 
 BENCH="$BUILD/valkoren_bench"
-frames_json="$("$BENCH" frames "$FRAMES")"
+LOG="$BUILD/bench.log"
+: >"$LOG"
+frames_json="$("$BENCH" frames "$FRAMES" 2>>"$LOG")"
 startups=()
 for _ in $(seq "$STARTS"); do
   # Each start-up in a fresh HOME: the first run of the game on a machine.
   rm -rf "${HOME_DIR:?}"/* "$HOME_DIR"/.[!.]* 2>/dev/null || true
-  startups+=("$("$BENCH" startup | jq '.startup_ms')")
+  startups+=("$("$BENCH" startup 2>>"$LOG" | jq '.startup_ms')")
 done
 rm -rf "${HOME_DIR:?}"/* "$HOME_DIR"/.[!.]* 2>/dev/null || true
-memory_json="$("$BENCH" memory)"
+memory_json="$("$BENCH" memory 2>>"$LOG")"
 
 startup_json="$(printf '%s\n' "${startups[@]}" | jq -s '
   sort as $s | ($s | length) as $n
@@ -43,11 +45,12 @@ jq -n --argjson frames "$frames_json" --argjson startup "$startup_json" --argjso
   {figures: ($frames.figures + [$startup]), memory: $memory}' >"$BUILD/bench.json"
 
 jq -r '
+  def r3: . * 1000 | round / 1000;
+  def mb: . / 1024 * 10 | round / 10;
   (["figure", "median", "p99", "max", "unit"] | @tsv),
-  (.figures[] | [.name, (.median * 1000 | round / 1000), (.p99 * 1000 | round / 1000),
-                 (.max * 1000 | round / 1000), .unit] | @tsv),
-  (.memory | ["peak resident after one level", .peak_resident_kb / 1024 | . * 10 | round / 10 | tostring, "", "", "MB"] | @tsv),
-  (.memory | ["private after one level", .private_kb / 1024 | . * 10 | round / 10 | tostring, "", "", "MB"] | @tsv),
-  (.memory | ["anonymous after one level", .anonymous_kb / 1024 | . * 10 | round / 10 | tostring, "", "", "MB"] | @tsv)
+  (.figures[] | [.name, (.median | r3), (.p99 | r3), (.max | r3), .unit] | @tsv),
+  (.memory | ["peak resident after one level", (.peak_resident_kb | mb), "", "", "MB"] | @tsv),
+  (.memory | ["private after one level", (.private_kb | mb), "", "", "MB"] | @tsv),
+  (.memory | ["anonymous after one level", (.anonymous_kb | mb), "", "", "MB"] | @tsv)
 ' "$BUILD/bench.json" | column -t -s $'\t'
-echo "(figures in $BUILD/bench.json)"
+echo "(figures in $BUILD/bench.json, the runs' messages in $LOG)"
