@@ -3,6 +3,9 @@
 //   frames [FRAMES [SCENE]]  logic and draw per frame on the busiest scenes
 //   startup          time from main to the first splash frame
 //   memory           peak resident and private memory after one level
+//   title [SECONDS]  the real game on its title screen: its share of a core
+//   soak MINUTES     the real game left to its title and demo on a virtual
+//                    clock that never waits, for MINUTES of wall time
 // scripts/bench.sh runs the modes, several start-ups, and prints the table.
 #include "bonus/meteorstorm.h"
 #include "core/endscreenhooks.h"
@@ -23,6 +26,7 @@
 #include "game/hud.h"
 #include "game/newgame.h"
 #include "persist/settingsfile.h"
+#include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/pack.h"
 #include "platform/sdl_handles.h"
@@ -43,6 +47,7 @@
 
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -366,6 +371,54 @@ int RunStartup(int argc, char** argv)
     return 0;
 }
 
+// ---- The game on its title screen: its share of one core
+
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double s_titleSeconds = 10.0;
+Clock::time_point s_titleStart;
+double s_titleCpuStart = -1.0;
+double s_titleCpu = 0.0, s_titleWall = 0.0;
+long s_titleFrames = 0;
+
+void CountTitlePass()
+{
+    if (s_titleCpuStart < 0.0) {
+        s_titleStart = Clock::now();
+        s_titleCpuStart = CpuSeconds();
+        return;
+    }
+    ++s_titleFrames;
+    s_titleWall = std::chrono::duration<double>(Clock::now() - s_titleStart).count();
+    if (s_titleWall >= s_titleSeconds) {
+        s_titleCpu = CpuSeconds() - s_titleCpuStart;
+        SysRequestQuit();
+    }
+}
+
+int RunTitle(int argc, char** argv, double seconds)
+{
+    s_titleSeconds = seconds;
+    // Straight to the title: the splashes wait for the clock, not the CPU.
+    g_showCompanySplashFn = nullptr;
+    g_showGameSplashFn = nullptr;
+    g_mainLoopPassHook = CountTitlePass;
+    const int rc = GameMain(argc, argv);
+    if (rc != 0 || s_titleFrames == 0) {
+        std::fprintf(stderr, "bench: the game did not reach its title (exit %d)\n", rc);
+        return 1;
+    }
+    std::printf("{\"frames\":%ld,\"seconds\":%.3f,\"cpu_share\":%.4f}\n", s_titleFrames, s_titleWall,
+                s_titleCpu / s_titleWall);
+    return 0;
+}
+
 // ---- Memory after one level
 
 // A field of /proc/self/status or smaps_rollup in kB, -1 when missing.
@@ -410,6 +463,73 @@ int RunMemory()
     return 0;
 }
 
+// ---- Soak: title, idle demo, title again, as fast as the machine goes
+
+uint64_t s_virtualNs = 1000000000ULL;
+uint64_t VirtualNow() { return s_virtualNs; }
+void VirtualDelay(uint64_t ns) { s_virtualNs += ns; }
+
+double s_soakMinutes = 1.0;
+Clock::time_point s_soakStart;
+long s_soakFrames = 0;
+long s_levelsStarted = 0;
+int s_lastState = -1;
+long s_privateAfterMinuteKb = -1;
+long s_privateMaxKb = 0;
+
+long PrivateKb()
+{
+    return ProcField("/proc/self/smaps_rollup", "Private_Clean") + ProcField("/proc/self/smaps_rollup", "Private_Dirty");
+}
+
+void SoakPass()
+{
+    if (s_soakFrames == 0) {
+        // Without a display to wait for, SDL would sleep out a refresh in
+        // every present.
+        SysSetVSync(false);
+        s_soakStart = Clock::now();
+    }
+    ++s_soakFrames;
+    // Every frame's pacing wait is taken at once by the virtual clock.
+    s_virtualNs += 16000000ULL;
+    if (g_gameState == GS_GET_READY && s_lastState != GS_GET_READY) {
+        ++s_levelsStarted;
+    }
+    s_lastState = g_gameState;
+    if (s_soakFrames % 1000 != 0) {
+        return;
+    }
+    const double minutes = std::chrono::duration<double>(Clock::now() - s_soakStart).count() / 60.0;
+    const long privateKb = PrivateKb();
+    s_privateMaxKb = std::max(s_privateMaxKb, privateKb);
+    if (s_privateAfterMinuteKb < 0 && minutes >= std::min(1.0, s_soakMinutes / 2.0)) {
+        s_privateAfterMinuteKb = privateKb;
+    }
+    if (minutes >= s_soakMinutes) {
+        SysRequestQuit();
+    }
+}
+
+int RunSoak(int argc, char** argv, double minutes)
+{
+    s_soakMinutes = minutes;
+    SysSetClockForTesting(VirtualNow, VirtualDelay);
+    g_mainLoopPassHook = SoakPass;
+    const long privateAtStart = PrivateKb();
+    const int rc = GameMain(argc, argv);
+    const long privateAtEnd = PrivateKb();
+    SysSetClockForTesting(nullptr, nullptr);
+    if (rc != 0) {
+        std::fprintf(stderr, "bench: the game ended with %d\n", rc);
+        return 1;
+    }
+    std::printf("{\"frames\":%ld,\"levels_started\":%ld,\"private_at_start_kb\":%ld,"
+                "\"private_after_first_minute_kb\":%ld,\"private_max_kb\":%ld,\"private_at_end_kb\":%ld}\n",
+                s_soakFrames, s_levelsStarted, privateAtStart, s_privateAfterMinuteKb, s_privateMaxKb, privateAtEnd);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -421,9 +541,15 @@ int main(int argc, char** argv)
     if (mode == "startup") {
         return RunStartup(argc, argv);
     }
+    if (mode == "title") {
+        return RunTitle(argc, argv, argc > 2 ? std::max(1.0, std::atof(argv[2])) : 10.0);
+    }
+    if (mode == "soak") {
+        return RunSoak(argc, argv, argc > 2 ? std::max(0.1, std::atof(argv[2])) : 30.0);
+    }
     if (mode == "memory") {
         return RunMemory();
     }
-    std::fprintf(stderr, "usage: %s [frames [FRAMES [SCENE]] | startup | memory]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [frames [FRAMES [SCENE]] | startup | memory | title [SECONDS] | soak MINUTES]\n", argv[0]);
     return 2;
 }
