@@ -515,6 +515,9 @@ int RunSoak(int argc, char** argv, double minutes)
 {
     s_soakMinutes = minutes;
     SysSetClockForTesting(VirtualNow, VirtualDelay);
+    // The splashes wait for SDL's own clock, which the virtual one does not move.
+    g_showCompanySplashFn = nullptr;
+    g_showGameSplashFn = nullptr;
     g_mainLoopPassHook = SoakPass;
     const long privateAtStart = PrivateKb();
     const int rc = GameMain(argc, argv);

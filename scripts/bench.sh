@@ -75,17 +75,14 @@ memory_json="$("$BENCH" memory 2>>"$LOG")"
 
 # The present floor and the game on its title, for the same time under the
 # same X display (a virtual one when there is none), on the software renderer.
-present() {
-  "$BUILD/valkoren_presentfloor" "$PRESENT_SECONDS" 2>>"$LOG"
-  "$BENCH" title "$PRESENT_SECONDS" 2>>"$LOG"
-}
-export -f present
+# (xvfb-run's shell passes no exported function on, so the runs are a string.)
 export BUILD BENCH LOG PRESENT_SECONDS
+present='"$BUILD/valkoren_presentfloor" "$PRESENT_SECONDS" 2>>"$LOG"; "$BENCH" title "$PRESENT_SECONDS" 2>>"$LOG"'
 rm -rf "${HOME_DIR:?}"/* "$HOME_DIR"/.[!.]* 2>/dev/null || true
 if [ -n "${DISPLAY:-}" ]; then
-  present_out="$(env -u SDL_VIDEO_DRIVER bash -c present)"
+  present_out="$(env -u SDL_VIDEO_DRIVER bash -c "$present")"
 else
-  present_out="$(env -u SDL_VIDEO_DRIVER xvfb-run -a -s "-screen 0 1024x768x24" bash -c present 2>>"$LOG")"
+  present_out="$(env -u SDL_VIDEO_DRIVER xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$present" 2>>"$LOG")"
 fi
 present_json="$(printf '%s\n' "$present_out" | jq -s '{floor: .[0], title: .[1], title_ratio: (.[1].cpu_share / .[0].cpu_share)}')"
 
