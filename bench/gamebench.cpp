@@ -371,6 +371,16 @@ int RunStartup(int argc, char** argv)
     return 0;
 }
 
+// A settings file, as after a first run: else the PRESETS window stays open
+// over the title and the idle demo never starts.
+void WriteDefaultSettingsFile()
+{
+    if (EnsureUserFolder()) {
+        ResetSettingsToDefaults();
+        SaveSettings();
+    }
+}
+
 // ---- The game on its title screen: its share of one core
 
 double CpuSeconds()
@@ -408,6 +418,7 @@ int RunTitle(int argc, char** argv, double seconds)
     // Straight to the title: the splashes wait for the clock, not the CPU.
     g_showCompanySplashFn = nullptr;
     g_showGameSplashFn = nullptr;
+    WriteDefaultSettingsFile();
     g_mainLoopPassHook = CountTitlePass;
     const int rc = GameMain(argc, argv);
     if (rc != 0 || s_titleFrames == 0) {
@@ -518,6 +529,7 @@ int RunSoak(int argc, char** argv, double minutes)
     // The splashes wait for SDL's own clock, which the virtual one does not move.
     g_showCompanySplashFn = nullptr;
     g_showGameSplashFn = nullptr;
+    WriteDefaultSettingsFile();
     g_mainLoopPassHook = SoakPass;
     const long privateAtStart = PrivateKb();
     const int rc = GameMain(argc, argv);
