@@ -508,7 +508,7 @@ void SoakPass()
         ++s_levelsStarted;
     }
     s_lastState = g_gameState;
-    if (s_soakFrames % 1000 != 0) {
+    if (s_soakFrames % 50 != 0) {
         return;
     }
     const double minutes = std::chrono::duration<double>(Clock::now() - s_soakStart).count() / 60.0;
