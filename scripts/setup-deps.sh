@@ -35,6 +35,8 @@ APT_PACKAGES=(
   espeak-ng libmp3lame-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang
+  # the benchmark script's table and its virtual display
+  jq bsdextrautils xvfb xauth
   # the data builder's fonts
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )

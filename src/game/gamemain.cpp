@@ -208,6 +208,19 @@ void RunMainLoopPass()
     }
     g_mouseRightDown = SysMouseRightDown() ? 1 : 0;
     RunFrame();
+    DrawMainLoopFrame();
+    PresentFrame();
+    if (g_soundEnabled) {
+        SysUpdateSound();
+    }
+    SysPumpEvents();
+    if (g_mainLoopPassHook) {
+        g_mainLoopPassHook();
+    }
+}
+
+void DrawMainLoopFrame()
+{
     if (g_screenCallback) {
         g_screenCallback();
     }
@@ -239,14 +252,6 @@ void RunMainLoopPass()
             QueueBlitClipped(g_mouseX, g_mouseY, 0, g_texDiv, kPointerSrcX, kPointerSrcY, kPointerW, kPointerH);
         }
         FlushBlitQueue();
-    }
-    PresentFrame();
-    if (g_soundEnabled) {
-        SysUpdateSound();
-    }
-    SysPumpEvents();
-    if (g_mainLoopPassHook) {
-        g_mainLoopPassHook();
     }
 }
 

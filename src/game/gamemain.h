@@ -13,6 +13,9 @@ void OnFocusChange(int gained);
 void ShowBlackFrames();
 // One pass of the main loop: one logic frame, drawn and presented.
 void RunMainLoopPass();
+// The drawing part of a pass: the screen routine, the overlays and every queue
+// flushed into the back buffer, which is left unpresented.
+void DrawMainLoopFrame();
 // While a level's pictures load, a flickering flare in the top-left corner
 // (drawn at once, over the flushed queues). It makes its five draws whenever
 // it shows.

@@ -1,0 +1,570 @@
+// The game's own frames measured on the data set the build made, headless on
+// the software renderer. Each mode prints one JSON object on stdout:
+//   frames [FRAMES [SCENE]]  logic and draw per frame on the busiest scenes
+//   startup          time from main to the first splash frame
+//   memory           peak resident and private memory after one level
+//   title [SECONDS]  the real game on its title screen: its share of a core
+//   soak MINUTES     the real game left to its title and demo on a virtual
+//                    clock that never waits, for MINUTES of wall time
+// scripts/bench.sh runs the modes, several start-ups, and prints the table.
+#include "bonus/meteorstorm.h"
+#include "core/endscreenhooks.h"
+#include "core/gamestate.h"
+#include "core/panelstate.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "engine/backdrop.h"
+#include "engine/debuglog.h"
+#include "engine/drawqueues.h"
+#include "engine/mathtables.h"
+#include "engine/random.h"
+#include "engine/starfield.h"
+#include "game/framedriver.h"
+#include "game/gamemain.h"
+#include "game/gametables.h"
+#include "game/graphics.h"
+#include "game/hud.h"
+#include "game/newgame.h"
+#include "persist/settingsfile.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/pack.h"
+#include "platform/sdl_handles.h"
+#include "platform/window.h"
+#include "sound/effects.h"
+#include "playfield/aliens.h"
+#include "playfield/alienshots.h"
+#include "playfield/bonuseffects.h"
+#include "playfield/collisions.h"
+#include "playfield/control.h"
+#include "playfield/levelcache.h"
+#include "playfield/levelfiles.h"
+#include "playfield/levelformat.h"
+#include "playfield/pickups.h"
+#include "playfield/player.h"
+#include "playfield/shipdraw.h"
+#include "playfield/weapons.h"
+
+#include <SDL3/SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point s_mainEntered = Clock::now();
+
+constexpr uint32_t kFrameMs = 16;
+constexpr int kMaxStartFrames = 2000;
+
+uint32_t s_clock = 100000000;
+uint32_t BenchClock() { return s_clock; }
+std::array<bool, SDL_SCANCODE_COUNT> s_keys{};
+
+double MsSince(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// ---- Figures
+
+struct Figure {
+    std::string name;
+    std::vector<double> samples;
+};
+
+double Percentile(std::vector<double> v, double q)
+{
+    if (v.empty()) {
+        return 0.0;
+    }
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void PrintFigures(const std::vector<Figure>& figures)
+{
+    std::printf("{\"figures\":[");
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const Figure& f = figures[i];
+        std::printf("%s{\"name\":\"%s\",\"unit\":\"ms\",\"count\":%zu,\"median\":%.4f,\"p99\":%.4f,\"max\":%.4f}",
+                    i ? "," : "", f.name.c_str(), f.samples.size(), Percentile(f.samples, 0.5),
+                    Percentile(f.samples, 0.99), Percentile(f.samples, 1.0));
+    }
+    std::printf("]}\n");
+}
+
+// ---- A one-player game on the built data, as the data tests set it up
+
+bool SetUpBuiltData()
+{
+    if (!EnsureUserFolder()) {
+        return false;
+    }
+    CreateDebugLog();
+    if (!SysOpenWindow(800, 600, true, "bench", nullptr)) {
+        return false;
+    }
+    SysSetInterpolationMode(2);  // no blended in-between frames: one drawn frame per pass
+    SysOpenPack(VALKOREN_BENCH_DATA_DIR "/valkoren.pac");
+    if (g_packEntryCount <= 0) {
+        return false;
+    }
+    SysSetKeyboardStateForTesting(s_keys.data(), SDL_SCANCODE_COUNT);
+    SysSetKeyLookupForTesting([](uint32_t) { return 0; });
+    g_windowedAtStart = 1;
+    SetFrameClockForTesting(BenchClock);
+    g_nowMs = s_clock;
+    SeedRandom(1234);
+    InitCounterCodes();
+    SetGameSessionDefaults();
+    ResetSettingsToDefaults();
+    g_settings.difficulty = DIFFICULTY_NORMAL;
+    g_settings.inputDevice[0] = INPUT_KEYBOARD;
+    // Everything the player can switch on, at its most.
+    g_settings.flareEffects = 1;
+    g_settings.starCount = static_cast<float>(kStarSlots);
+    g_settings.explosionSparks = 150.0f;
+    g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
+    g_settings.starsAsPoints = 0;  // the star pictures, the dearer way to draw them
+    // The routines start-up wires for a one-player game, as GameMain does.
+    g_sideBarRedrawFrames = 2;
+    g_clearPlayfieldFn = ClearPlayfield;
+    g_hudTopLineFn = DrawTopLineOnePlayer;
+    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
+    g_alienShotsHitFn = CheckAlienShotsHitShip;
+    g_scoopFn = ScoopCaptureAliens;
+    g_collectPickupsFn = CollectPickups;
+    g_drawBordersFn = DrawPlayfieldBorders;
+    g_playerControlFn = ControlShipHuman;
+    g_drawShipsFn = DrawShipOnePlayer;
+    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured;
+    BuildFineTrigTables2();
+    FillRandomSevens();
+    BuildScoopWidths();
+    BuildDegreeTrigTables();
+    BuildPanAndVolumeTables();
+    RegisterAlienGfxUser(AliensHoldAlienGfx);
+    g_gameMode = MODE_ONE_PLAYER;
+    g_currentPlayer = 0;
+    g_gameSpeed = 1.0f;
+    g_timeTrialLevelCount = 0;
+    ClearLevelCacheRecords();
+    g_slotSheets.fill(AlienGfxSlot{});
+    for (int s = 0; s < kAlienGfxSlots; ++s) {
+        ResetAlienHitBoxes(s);
+    }
+    for (int p = 0; p < kPlayerSlots; ++p) {
+        InitPlayer(p);
+    }
+    ScatterStars();
+    BuildMeteorValues();
+    if (!LoadGraphics()) {
+        return false;
+    }
+    g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
+    LoadAttackWaves();
+    CountTimeTrialLevels();
+    CountMalfunctionLevels();
+    for (int n = 1; n <= kClassicLevelCount; ++n) {
+        if (!BufferLevelFile(n - 1, n, LEVELFILE_CLASSIC)) {
+            return false;
+        }
+    }
+    g_autoplay = 1;
+    return true;
+}
+
+void TearDown()
+{
+    g_autoplay = 0;
+    SetFrameClockForTesting(nullptr);
+    SysSetKeyboardStateForTesting(nullptr, 0);
+    SysSetKeyLookupForTesting(nullptr);
+    FreeLevelCache();
+    ReleaseActiveAlienGfx();
+    ReleaseGraphics();
+    SysClosePack();
+    SysCloseWindow();
+}
+
+// The classic levels of the data set by kind: the formation level with the
+// most aliens, the first boss level and the swarm level with the most aliens.
+struct Scenes {
+    int formation = 0, boss = 0, swarm = 0;
+};
+
+Scenes FindScenes()
+{
+    Scenes s;
+    int formationMost = -1, swarmMost = -1;
+    static std::array<uint8_t, kLevelFileSize> raw{};
+    static LevelFileImage image{};
+    for (int n = 1; n <= kClassicLevelCount; ++n) {
+        const LevelCacheRecord& rec = g_levelCache[static_cast<size_t>(n - 1)];
+        image = LevelFileImage{};
+        if (!ExpandLevelImage(rec.image, raw) || !ParseLevelFile(raw, image)) {
+            continue;
+        }
+        int aliens = 0;
+        for (int f = 0; f < image.formationCount; ++f) {
+            aliens += image.formations[static_cast<size_t>(f)].entryCount;
+        }
+        for (const AttackerGroup& g : image.groups) {
+            aliens += g.count;
+        }
+        if ((image.kind == LEVEL_FORMATION || image.kind == LEVEL_FORMATION_AIMED) && aliens > formationMost) {
+            formationMost = aliens;
+            s.formation = n;
+        } else if (image.kind == LEVEL_SWARM && aliens > swarmMost) {
+            swarmMost = aliens;
+            s.swarm = n;
+        } else if (image.kind == LEVEL_BOSS && s.boss == 0) {
+            s.boss = n;
+        }
+    }
+    return s;
+}
+
+void LogicStep()
+{
+    s_clock += kFrameMs;
+    g_gameSpeed = g_autoplay ? kAutoplaySpeed : g_difficultySpeed;
+    RunFrame();
+}
+
+// Starts a fresh game at `level` with the strongest weapon and lives to
+// spare; for the meteor storm (level 0) opens the storm from its item.
+// False when the scene does not come into play.
+bool StartScene(int level)
+{
+    StartNewGame(false);
+    Player& p = g_players[0];
+    p.level = level > 0 ? level : 1;
+    p.weapon = WEAPON_WAR_I_PLASMA;
+    SetLifeCount(p, 9);
+    SetArmourCount(p, 2);
+    for (int i = 0; i < kMaxStartFrames && g_gameState != GS_PLAYING; ++i) {
+        LogicStep();
+        DrawMainLoopFrame();
+    }
+    if (g_gameState != GS_PLAYING) {
+        return false;
+    }
+    if (level == 0) {
+        ApplyBonus(BONUS_METEOR_STORM);
+        s_keys[static_cast<size_t>(kDefaultKeyScancodes[g_settings.fireKey[0]])] = true;
+        return g_gameState == GS_METEOR_STORM;
+    }
+    return true;
+}
+
+// Runs `frames` frames of the scene, timing the logic and the drawing of
+// each apart. The scene starts again whenever the game leaves it (level
+// cleared, ship lost, storm over); those frames are not counted.
+bool RunScene(const char* name, int level, int frames, std::vector<Figure>& out)
+{
+    const int sceneState = level == 0 ? GS_METEOR_STORM : GS_PLAYING;
+    Figure logic{std::string("logic ") + name, {}};
+    Figure draw{std::string("draw ") + name, {}};
+    logic.samples.reserve(static_cast<size_t>(frames));
+    draw.samples.reserve(static_cast<size_t>(frames));
+    SeedRandom(4321);
+    int restarts = 0;
+    if (!StartScene(level)) {
+        std::fprintf(stderr, "bench: scene %s (level %d) does not come into play\n", name, level);
+        return false;
+    }
+    while (static_cast<int>(logic.samples.size()) < frames) {
+        if (g_gameState != sceneState) {
+            if (++restarts > 200 || !StartScene(level)) {
+                std::fprintf(stderr, "bench: scene %s (level %d) cannot be held\n", name, level);
+                return false;
+            }
+            continue;
+        }
+        Player& p = g_players[0];
+        SetLifeCount(p, 9);
+        const Clock::time_point t0 = Clock::now();
+        LogicStep();
+        const Clock::time_point t1 = Clock::now();
+        DrawMainLoopFrame();
+        // One pixel read back makes the renderer carry out every draw it
+        // was handed for this frame.
+        const SDL_Rect one{0, 0, 1, 1};
+        SDL_Surface* pixel = SDL_RenderReadPixels(g_renderer, &one);
+        benchmark::DoNotOptimize(pixel);
+        const Clock::time_point t2 = Clock::now();
+        SDL_DestroySurface(pixel);
+        logic.samples.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        draw.samples.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        // Presented unmeasured, as the main loop does, so the next frame
+        // starts on the same back buffer as in the game.
+        PresentFrame();
+    }
+    s_keys.fill(false);
+    std::fprintf(stderr, "bench: %s on level %d, %d restarts\n", name, level, restarts);
+    out.push_back(std::move(logic));
+    out.push_back(std::move(draw));
+    return true;
+}
+
+// `only`, when given, names the one scene to run (for a profiler).
+int RunFrames(int frames, const std::string& only)
+{
+    if (!SetUpBuiltData()) {
+        std::fprintf(stderr, "bench: the built data could not be set up\n");
+        return 1;
+    }
+    const Scenes s = FindScenes();
+    std::vector<Figure> figures;
+    bool ok = s.formation && s.boss && s.swarm;
+    const struct {
+        const char* name;
+        int level;
+    } scenes[] = {{"formation", s.formation}, {"boss", s.boss}, {"swarm", s.swarm}, {"meteor storm", 0}};
+    for (const auto& scene : scenes) {
+        if (only.empty() || only == scene.name) {
+            ok = ok && RunScene(scene.name, scene.level, frames, figures);
+        }
+    }
+    TearDown();
+    if (!ok) {
+        return 1;
+    }
+    PrintFigures(figures);
+    return 0;
+}
+
+// ---- Start-up: the real GameMain, stopped where the first splash would show
+
+void (*s_companySplash)() = nullptr;
+double s_toSplashMs = -1.0;
+
+void StopAtSplash()
+{
+    s_toSplashMs = MsSince(s_mainEntered);
+    SysRequestQuit();
+}
+
+int RunStartup(int argc, char** argv)
+{
+    s_companySplash = g_showCompanySplashFn;
+    g_showCompanySplashFn = StopAtSplash;
+    const int rc = GameMain(argc, argv);
+    if (rc != 0 || s_toSplashMs < 0.0) {
+        std::fprintf(stderr, "bench: the game did not reach its splash (exit %d)\n", rc);
+        return 1;
+    }
+    std::printf("{\"startup_ms\":%.3f}\n", s_toSplashMs);
+    return 0;
+}
+
+// A settings file, as after a first run: else the PRESETS window stays open
+// over the title and the idle demo never starts.
+void WriteDefaultSettingsFile()
+{
+    if (EnsureUserFolder()) {
+        ResetSettingsToDefaults();
+        SaveSettings();
+    }
+}
+
+// ---- The game on its title screen: its share of one core
+
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double s_titleSeconds = 10.0;
+Clock::time_point s_titleStart;
+double s_titleCpuStart = -1.0;
+double s_titleCpu = 0.0, s_titleWall = 0.0;
+long s_titleFrames = 0;
+
+void CountTitlePass()
+{
+    if (s_titleCpuStart < 0.0) {
+        s_titleStart = Clock::now();
+        s_titleCpuStart = CpuSeconds();
+        return;
+    }
+    ++s_titleFrames;
+    s_titleWall = std::chrono::duration<double>(Clock::now() - s_titleStart).count();
+    if (s_titleWall >= s_titleSeconds) {
+        s_titleCpu = CpuSeconds() - s_titleCpuStart;
+        SysRequestQuit();
+    }
+}
+
+int RunTitle(int argc, char** argv, double seconds)
+{
+    s_titleSeconds = seconds;
+    // Straight to the title: the splashes wait for the clock, not the CPU.
+    g_showCompanySplashFn = nullptr;
+    g_showGameSplashFn = nullptr;
+    WriteDefaultSettingsFile();
+    g_mainLoopPassHook = CountTitlePass;
+    const int rc = GameMain(argc, argv);
+    if (rc != 0 || s_titleFrames == 0) {
+        std::fprintf(stderr, "bench: the game did not reach its title (exit %d)\n", rc);
+        return 1;
+    }
+    std::printf("{\"frames\":%ld,\"seconds\":%.3f,\"cpu_share\":%.4f}\n", s_titleFrames, s_titleWall,
+                s_titleCpu / s_titleWall);
+    return 0;
+}
+
+// ---- Memory after one level
+
+// A field of /proc/self/status or smaps_rollup in kB, -1 when missing.
+long ProcField(const char* file, const char* field)
+{
+    std::ifstream in(file);
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(in, line)) {
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') {
+            return std::strtol(line.c_str() + n + 1, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+int RunMemory()
+{
+    if (!SetUpBuiltData()) {
+        std::fprintf(stderr, "bench: the built data could not be set up\n");
+        return 1;
+    }
+    if (!StartScene(1)) {
+        return 1;
+    }
+    // Level 1 played by the autopilot until the next level comes into play.
+    const Player& p = g_players[0];
+    for (int i = 0; i < 60 * 62 * 5 && p.level == 1; ++i) {
+        LogicStep();
+        DrawMainLoopFrame();
+        PresentFrame();
+    }
+    const long hwm = ProcField("/proc/self/status", "VmHWM");
+    const long rss = ProcField("/proc/self/status", "VmRSS");
+    const long anon = ProcField("/proc/self/smaps_rollup", "Anonymous");
+    const long privClean = ProcField("/proc/self/smaps_rollup", "Private_Clean");
+    const long privDirty = ProcField("/proc/self/smaps_rollup", "Private_Dirty");
+    std::printf("{\"level_reached\":%d,\"peak_resident_kb\":%ld,\"resident_kb\":%ld,\"anonymous_kb\":%ld,"
+                "\"private_kb\":%ld}\n",
+                p.level, hwm, rss, anon, privClean + privDirty);
+    TearDown();
+    return 0;
+}
+
+// ---- Soak: title, idle demo, title again, as fast as the machine goes
+
+uint64_t s_virtualNs = 1000000000ULL;
+uint64_t VirtualNow() { return s_virtualNs; }
+void VirtualDelay(uint64_t ns) { s_virtualNs += ns; }
+
+double s_soakMinutes = 1.0;
+Clock::time_point s_soakStart;
+long s_soakFrames = 0;
+long s_levelsStarted = 0;
+int s_lastState = -1;
+long s_privateAfterMinuteKb = -1;
+long s_privateMaxKb = 0;
+
+long PrivateKb()
+{
+    return ProcField("/proc/self/smaps_rollup", "Private_Clean") + ProcField("/proc/self/smaps_rollup", "Private_Dirty");
+}
+
+void SoakPass()
+{
+    if (s_soakFrames == 0) {
+        // Without a display to wait for, SDL would sleep out a refresh in
+        // every present.
+        SysSetVSync(false);
+        s_soakStart = Clock::now();
+    }
+    ++s_soakFrames;
+    // Every frame's pacing wait is taken at once by the virtual clock.
+    s_virtualNs += 16000000ULL;
+    if (g_gameState == GS_GET_READY && s_lastState != GS_GET_READY) {
+        ++s_levelsStarted;
+    }
+    s_lastState = g_gameState;
+    if (s_soakFrames % 50 != 0) {
+        return;
+    }
+    const double minutes = std::chrono::duration<double>(Clock::now() - s_soakStart).count() / 60.0;
+    const long privateKb = PrivateKb();
+    s_privateMaxKb = std::max(s_privateMaxKb, privateKb);
+    if (s_privateAfterMinuteKb < 0 && minutes >= std::min(1.0, s_soakMinutes / 2.0)) {
+        s_privateAfterMinuteKb = privateKb;
+    }
+    if (minutes >= s_soakMinutes) {
+        SysRequestQuit();
+    }
+}
+
+int RunSoak(int argc, char** argv, double minutes)
+{
+    s_soakMinutes = minutes;
+    SysSetClockForTesting(VirtualNow, VirtualDelay);
+    // The splashes wait for SDL's own clock, which the virtual one does not move.
+    g_showCompanySplashFn = nullptr;
+    g_showGameSplashFn = nullptr;
+    WriteDefaultSettingsFile();
+    g_mainLoopPassHook = SoakPass;
+    const long privateAtStart = PrivateKb();
+    const int rc = GameMain(argc, argv);
+    const long privateAtEnd = PrivateKb();
+    SysSetClockForTesting(nullptr, nullptr);
+    if (rc != 0) {
+        std::fprintf(stderr, "bench: the game ended with %d\n", rc);
+        return 1;
+    }
+    std::printf("{\"frames\":%ld,\"levels_started\":%ld,\"private_at_start_kb\":%ld,"
+                "\"private_after_first_minute_kb\":%ld,\"private_max_kb\":%ld,\"private_at_end_kb\":%ld}\n",
+                s_soakFrames, s_levelsStarted, privateAtStart, s_privateAfterMinuteKb, s_privateMaxKb, privateAtEnd);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "frames";
+    if (mode == "frames") {
+        return RunFrames(argc > 2 ? std::max(100, std::atoi(argv[2])) : 3000, argc > 3 ? argv[3] : "");
+    }
+    if (mode == "startup") {
+        return RunStartup(argc, argv);
+    }
+    if (mode == "title") {
+        return RunTitle(argc, argv, argc > 2 ? std::max(1.0, std::atof(argv[2])) : 10.0);
+    }
+    if (mode == "soak") {
+        return RunSoak(argc, argv, argc > 2 ? std::max(0.1, std::atof(argv[2])) : 30.0);
+    }
+    if (mode == "memory") {
+        return RunMemory();
+    }
+    std::fprintf(stderr, "usage: %s [frames [FRAMES [SCENE]] | startup | memory | title [SECONDS] | soak MINUTES]\n", argv[0]);
+    return 2;
+}
