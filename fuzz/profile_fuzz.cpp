@@ -57,11 +57,14 @@ void CheckDecoded(std::span<const uint8_t> file)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
-    // No user folder, so nothing is logged or written anywhere.
+    // HOME before any SDL call: SDL keeps its own copy of the environment,
+    // and nothing here may reach a real user folder.
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "valkoren-profile-fuzz";
     std::filesystem::create_directories(dir);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", dir.c_str(), 1);
+    SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
     SeedRandom(1);
     ResetSettingsToDefaults();
     return 0;

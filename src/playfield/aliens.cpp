@@ -647,7 +647,7 @@ bool SinksInWarp(const Alien& a)
 
 void PayNoFireReward()
 {
-    RecordSecret(27);
+    RecordSecret(kNoFireSecret);
     const int current = CurrentPlayerIndex();
     Player& p = g_players[static_cast<size_t>(current)];
     if (p.rockets < kMaxRockets) {

@@ -134,7 +134,7 @@ void KeepWarpWithinRange(Player& p)
             v = kWarpPhaseLength;
         }
     };
-    const auto finite = [kNoLimit](float& v, float rest) { v = FiniteWithin(v, -kNoLimit, kNoLimit, rest); };
+    const auto finite = [](float& v, float rest) { v = FiniteWithin(v, -kNoLimit, kNoLimit, rest); };
     phase(p.warpPhase1);
     phase(p.warpPhase2);
     phase(p.warpPhase3);
