@@ -344,12 +344,6 @@ void CallHook()
         Hook();
     }
 }
-// A query not built yet answers false.
-template <bool (*&Hook)()>
-bool AskHook()
-{
-    return Hook && Hook();
-}
 // Whether a hook's routine has been installed (tests fill hooks with
 // recorders; the game never does).
 template <auto& Hook>
