@@ -153,6 +153,11 @@ public:
     // Called at the end of every pass, before the script's step, for tests
     // that watch the whole run.
     std::function<void()> everyPass;
+    // Called on every wait of the virtual clock, after the time has moved on,
+    // with the wait's length: the one way into the loops that run before the
+    // main loop (the splashes), where no step runs. A frame's wait is a whole
+    // frame period; a wait for a key's release polls in 1-ms waits.
+    std::function<void(uint64_t ns)> everyWait;
 
     // Runs GameMain until it returns. maxPasses bounds the whole run: past it
     // the test fails naming the step it was at, and the game is asked to quit.
@@ -162,7 +167,7 @@ public:
         // The data set the build made, not the pictures of another fixture.
         const std::string dataFolder = std::filesystem::path(VALKOREN_TEST_DATA_DIR).parent_path().string() + "/";
         SysSetDataFolderForTesting(dataFolder.c_str());
-        SysSetClockForTesting(VirtualNowNs, VirtualDelayNs);
+        SysSetClockForTesting(VirtualNowNs, Wait);
         // A renderer without vsync of its own would make the wait up with
         // real sleeps: the virtual clock alone paces the run.
         SysAllowVSyncForTesting(false);
@@ -194,6 +199,13 @@ private:
     inline static GameMainRun* s_current = nullptr;
 
     static void Pass() { s_current->OnPass(); }
+    static void Wait(uint64_t ns)
+    {
+        VirtualDelayNs(ns);
+        if (s_current != nullptr && s_current->everyWait) {
+            s_current->everyWait(ns);
+        }
+    }
 
     void OnPass()
     {
