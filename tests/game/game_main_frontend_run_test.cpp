@@ -43,6 +43,10 @@ constexpr uint64_t kMs = 1000000ULL;
 // A frame's wait is a whole frame period; the splash's wait for a released
 // key polls in 1-ms waits.
 constexpr uint64_t kShortestFrameWaitNs = 2 * kMs;
+// A press as a player gives it, and a key held on past the 500-ms input lock
+// of a page turn.
+constexpr int kPressFrames = 8;
+constexpr int kLongHoldFrames = 40;
 
 // ---- The splashes, watched through the clock's waits (they run before the
 // main loop, where no step of the script runs).
@@ -253,6 +257,11 @@ TEST(GameMainFrontEndRun, SplashesThenF9BindsFireToFThenRetireLeadsThroughTheTal
         .WaitForState(GS_MAIN_MENU, 20)
         .Do("the binding stays after leaving", [] { EXPECT_EQ(g_settings.fireKey[0], GK_F); })
         .WaitUntil(TakingKeys, 300, "title taking keys after the input screen")
+        .Do("the ESC that left the screen opened nothing on the title",
+            [] {
+                EXPECT_EQ(g_quitProgramDialogOpen, 0);
+                EXPECT_FALSE(AnyGuiWindowOpen());
+            })
         // F1: a one-player game.
         .TapKey(SDL_SCANCODE_F1)
         .WaitForState(GS_GET_READY, 20)
@@ -298,20 +307,32 @@ TEST(GameMainFrontEndRun, SplashesThenF9BindsFireToFThenRetireLeadsThroughTheTal
         .WaitUntil([] { return g_screenCallback == RunGameBonusesScreen; }, 5, "the bonus page drawn")
         .WaitFrames(20);
     Screenshot(run, "the tally page");
+    // A player's press of SPACE, shorter than the 500-ms lock of the page
+    // turn (a SPACE held past the lock turns the next page too).
     run.WaitUntil(TakingKeys, 60, "the tally page taking keys")
         .Do("still on the tally page", [] { EXPECT_EQ(g_tallyPage, 1) << "turned before SPACE"; })
-        .TapKey(SDL_SCANCODE_SPACE)
+        .Do("hold SPACE", [] { fixture::PushKey(SDL_SCANCODE_SPACE, true); })
         .WaitUntil([] { return g_tallyPage == 2 && g_screenCallback == RunGameOverRingsScreen; }, 10,
                    "the rings page on SPACE")
-        .WaitFrames(45);
+        .WaitFrames(kPressFrames)
+        .Do("release SPACE", [] { fixture::PushKey(SDL_SCANCODE_SPACE, false); })
+        .WaitFrames(40)
+        .Do("one press turned one page", [] {
+            EXPECT_EQ(g_gameState, GS_GAME_OVER);
+            EXPECT_EQ(g_tallyPage, 2);
+        });
     Screenshot(run, "the rings page");
     run.WaitUntil(TakingKeys, 60, "the rings page taking keys")
         .Do("still on the rings page", [] { EXPECT_EQ(g_tallyPage, 2) << "turned before SPACE"; })
-        .TapKey(SDL_SCANCODE_SPACE)
+        // Held on into the title or the name entry, where it must start nothing.
+        .Do("hold SPACE", [] { fixture::PushKey(SDL_SCANCODE_SPACE, true); })
         .WaitUntil([] { return g_gameState == GS_HISCORE_ENTRY || g_gameState == GS_MAIN_MENU; }, 20,
                    "the name entry or the title after the rings page")
         .Do("note where the pages led", [seen] { seen->endState = g_gameState; })
-        .WaitFrames(10)
+        .WaitFrames(kLongHoldFrames)
+        .Do("release SPACE", [] { fixture::PushKey(SDL_SCANCODE_SPACE, false); })
+        .WaitFrames(20)
+        .Do("the SPACE that ended the pages started nothing", [seen] { EXPECT_EQ(g_gameState, seen->endState); })
         .Quit();
 
     EXPECT_EQ(run.Run(20000), 0);
