@@ -20,6 +20,7 @@
 #include "game/tally.h"
 #include "game/videooptions.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 
@@ -43,6 +44,8 @@ constexpr uint64_t kMs = 1000000ULL;
 // A frame's wait is a whole frame period; the splash's wait for a released
 // key polls in 1-ms waits.
 constexpr uint64_t kShortestFrameWaitNs = 2 * kMs;
+// A splash left alone lasts about 5 s + 1.8 s, some 420 frames.
+constexpr int kSplashFrameBound = 1000;
 // A press as a player gives it, and a key held on past the 500-ms input lock
 // of a page turn.
 constexpr int kPressFrames = 8;
@@ -121,6 +124,11 @@ void OnWait(uint64_t ns)
         return;
     }
     run.frames += 1;
+    if (run.frames == kSplashFrameBound) {
+        // Its fade-out would have ended it long ago: end the run.
+        ADD_FAILURE() << "splash " << s_splash.showing << " still up after " << kSplashFrameBound << " frames";
+        SysRequestQuit();
+    }
     if (s_splash.showing == COMPANY_SPLASH && shownNs >= 3000 * kMs && s_splash.screenshots == 0) {
         // F7 is no key of the splash loop: the picture is taken as F7 takes it.
         TakeScreenshot();
