@@ -70,7 +70,6 @@ struct SplashWatch {
     bool spaceHeld = false;
     int spacePresses = 0;
     int spaceReleases = 0;
-    uint64_t spaceDownNs = 0;
     int screenshots = 0;
 };
 SplashWatch s_splash;
@@ -138,7 +137,6 @@ void OnWait(uint64_t ns)
         fixture::PushKey(SDL_SCANCODE_SPACE, true);
         s_splash.spaceHeld = true;
         s_splash.spacePresses += 1;
-        s_splash.spaceDownNs = fixture::VirtualNowNs();
     }
 }
 
