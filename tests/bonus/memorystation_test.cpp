@@ -1,15 +1,15 @@
 // The memory station on a game state built in the test: the deal over a
 // sweep of seeds, the station's time, turning cards with FIRE (a joker first,
-// a mismatch then a pair), kill time, the result banner and the bonus, and
-// the prizes that need more than the table.
+// a mismatch then a pair), the pointer and its buttons, kill time, the result
+// banner and the bonus, and the prizes that need more than the table.
 #include "levelflow_fixture.h"
 
 #include "bonus/memorystation.h"
 #include "core/messages.h"
 #include "engine/debuglog.h"
 #include "game/framedriver.h"
-#include "platform/input.h"
 #include "persist/profiles.h"
+#include "platform/input.h"
 #include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 
