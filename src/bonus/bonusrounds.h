@@ -16,6 +16,10 @@ extern void (*g_restoreShipAfterMeteorStormFn)();
 // The pointer leaves mouse mode and is hidden.
 extern void (*g_leaveMouseModeFn)();
 extern void (*g_pauseGameFn)();
+// One frame of the pointer: it counts as standing still once more, and mouse
+// mode ends when it stood still more than idleFrames frames. True while mouse
+// mode is on.
+extern bool (*g_pointerStillInUseFn)(int idleFrames);
 
 // One line of a banner: the drawer prints these as they stand, so tests read
 // what the player reads.

@@ -35,6 +35,7 @@ Deadline g_memoryDeadline = kDeadlineOff;
 Deadline g_memoryRevealUntil = kDeadlineOff;
 int g_memoryRevealedKind = -1;
 int g_memoryVoiceStep = 11;
+int g_memoryHoverCol = -1, g_memoryHoverRow = -1;
 Deadline g_memoryKillTimeMs = kDeadlineOff;
 int g_memoryMedalsFound = 0;
 int g_memoryAllFound = 0;
@@ -80,6 +81,7 @@ constexpr int kMedalWeightMin = 20;
 constexpr int32_t kTopCreditCap = 999990;
 constexpr int kMemoryGemSteps = 2;
 constexpr int kMaxedUpgradePoints = 25000;
+constexpr int kMouseModeIdleFrames = 200;
 
 int StationPlayerIndex() { return RoundPlayer(g_session.memoryStationPlayer); }
 
@@ -183,7 +185,7 @@ void FullSetReward(Player& p)
         return;
     }
     if (AddArmour(p)) {
-        // LATER(ShowPlayerMessage): the player message "ARMOUR" shows above the ship.
+        PlayerMessage("ARMOUR");
         return;
     }
     AddPoints(p, 1000000);
@@ -230,7 +232,7 @@ void ExtraLife(Player& p)
         QueueSpeech(g_voiceSamples[VOICE_EXTRALIFE], 0, 0);
         AddWaveLifeGained();
     } else if (AddArmour(p)) {
-        // LATER(ShowPlayerMessage): the player message "ARMOUR" shows above the ship.
+        PlayerMessage("ARMOUR");
         QueueSpeech(g_voiceSamples[VOICE_ARMOUR], 0, 0);
         AddWaveArmourGained();
     } else {
@@ -579,6 +581,32 @@ void SpeakCountdown(uint32_t remaining, bool killing)
     }
 }
 
+// In mouse mode, while the left button is up, the card under the pointer
+// (strictly inside its square) takes the cursor; a card newly under it
+// clicks.
+void PickCardWithMouse(const Player& p)
+{
+    if (!g_pointerStillInUseFn || !g_pointerStillInUseFn(kMouseModeIdleFrames) || g_mouseLeftDown) {
+        return;
+    }
+    for (int c = 0; c < Columns(p); ++c) {
+        for (int r = 0; r < Rows(p); ++r) {
+            const MemoryCard& card = CardAt(c, r);
+            if (g_mouseX <= card.x || g_mouseX >= card.x + kCard || g_mouseY <= card.y || g_mouseY >= card.y + kCard) {
+                continue;
+            }
+            g_memoryCursorCol = c;
+            g_memoryCursorRow = r;
+            if (c != g_memoryHoverCol || r != g_memoryHoverRow) {
+                g_memoryHoverCol = c;
+                g_memoryHoverRow = r;
+                PlaySample(g_effectSamples[SFX_OVER], -1, 60, 0.0f);
+            }
+            return;
+        }
+    }
+}
+
 void KillTime(Player& p)
 {
     const uint32_t now = g_nowMs;
@@ -699,7 +727,7 @@ void UpdateMemoryStation()
     Player& p = StationPlayer();
     const uint32_t now = g_nowMs;
     const uint32_t remaining = g_memoryDeadline - now;
-    // LATER(UpdateMemoryStation): the mouse picks the card under the pointer.
+    PickCardWithMouse(p);
     if (SysKeyPressedOnce(GK_ESCAPE) && g_demoExitGuard <= 0) {
         if (g_playerControlFn == ControlShipDemo) {
             if (g_returnToTitleFn) {
@@ -719,7 +747,7 @@ void UpdateMemoryStation()
         }
         return;
     }
-    const bool killing = IsFireRocket(player);
+    const bool killing = IsFireRocket(player) || g_mouseRightDown != 0;
     SpeakCountdown(remaining, killing);
     if (killing) {
         KillTime(p);
@@ -734,7 +762,8 @@ void UpdateMemoryStation()
         if (DeadlineRunning(g_memoryRevealUntil) && EndRevealPause(p)) {
             return;
         }
-        if (g_memoryRevealedKind == -1 && !DeadlineRunning(g_memoryRevealUntil) && IsFireWeapon(player)) {
+        if (g_memoryRevealedKind == -1 && !DeadlineRunning(g_memoryRevealUntil) &&
+            (IsFireWeapon(player) || g_mouseLeftDown != 0)) {
             TurnCard(p);
         }
         if (!g_autoplay) {

@@ -36,6 +36,8 @@ extern Deadline g_memoryDeadline;
 extern Deadline g_memoryRevealUntil;  // 0: no reveal pause
 extern int g_memoryRevealedKind;      // -1: none or a mismatch
 extern int g_memoryVoiceStep;         // 11..1
+// The card last under the pointer, -1 none.
+extern int g_memoryHoverCol, g_memoryHoverRow;
 extern Deadline g_memoryKillTimeMs;
 extern int g_memoryMedalsFound;
 extern int g_memoryAllFound;

@@ -845,7 +845,6 @@ void Promote(Player& p)
     p.highestRank = std::max(p.highestRank, p.rank);
     g_promotionShowUntil = g_nowMs + kPromotionShowMs;
     g_promotionWaitUntil = g_nowMs + kPromotionFirstStepMs;
-    // LATER(UpdatePromotionWait): the screen's step counter starts at 0.
     if (p.rank == kRankChampion) {
         if (ProfileGame()) {
             MarkSecretFound(p, 25);

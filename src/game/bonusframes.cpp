@@ -29,6 +29,13 @@ void (*g_leaveMouseModeFn)() = [] {
     SysHideCursor();
 };
 void (*g_pauseGameFn)() = PauseGame;
+bool (*g_pointerStillInUseFn)(int) = [](int idleFrames) {
+    g_mouseIdleFrames += 1;
+    if (g_mouseIdleFrames > idleFrames) {
+        g_mouseMode = 0;
+    }
+    return g_mouseMode != 0;
+};
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "game/endgame.h"
 
+#include "bonus/promotion.h"
+#include "bonus/shop.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/scenery.h"
@@ -256,7 +258,8 @@ void EndGame()
     }
 
     ResetHiscorePlaces();
-    // LATER(g_shopLeftOnce): the shop counts as left once (a save from here on uses one of the profile's).
+    // A save from here on uses one of the profile's.
+    g_shopLeftOnce = 1;
 
     EndShieldAndScoop();
     SysStopAllSound();
@@ -289,7 +292,7 @@ void EndGame()
     g_idleDeadline = g_nowMs + kEndGameIdleMs;
     g_gameState = GS_GAME_OVER;
     ResetStarfield();
-    // LATER(g_promotionPlanetOn): the promotion planet is hidden.
+    g_promotionPlanetOn = 0;
     g_timeTrialEndMs = kDeadlineOff;
 }
 

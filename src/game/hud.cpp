@@ -14,6 +14,9 @@
 #include "engine/strings.h"
 #include "engine/text.h"
 #include "game/framedriver.h"
+#include "game/newgame.h"
+#include "persist/profiles.h"
+#include "persist/profilestats.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
@@ -259,6 +262,23 @@ void PanelRank(const Player& p, int x)
     }
 }
 
+// The memory station's medals, shown only to a one-player profile that
+// scored enough at level 100; the tenth medal changes the picture of all.
+void PanelMedals(const Player& p, int player, int x)
+{
+    if (player != 0 || g_gameMode != MODE_ONE_PLAYER || DemoRunning() || p.medals <= 0) {
+        return;
+    }
+    if (GetProfileScoreAtLevel100(g_currentProfile) <= kLevel100MedalScore) {
+        return;
+    }
+    const int shown = std::min(p.medals, kMaxMedalsDrawn);
+    const int cellX = p.medals >= kMaxMedalsDrawn ? 112 : 80;
+    for (int i = 0; i < shown; ++i) {
+        PanelCell(x - 20 + 20 * (i % 2), 365 + 22 * (i / 2), cellX, 254, 19, 20);
+    }
+}
+
 void PanelCounters(const Player& p, int x)
 {
     char text[16];
@@ -488,7 +508,7 @@ void DrawPlayerPanel(int player, int x, int meterX)
     PanelGauges(p, player, x);
     PanelRockets(p, x, left);
     PanelRank(p, x);
-    // LATER(LoadProfile): medals, up to ten, in a one-player profile game whose profile scored 200,000,000 at level 100.
+    PanelMedals(p, player, x);
     PanelCounters(p, x);
     PanelLevel(p, x, left);
     PanelStormMeter(p, meterX, left);

@@ -447,7 +447,6 @@ void ResetAlienField(int field, bool keepEscorts)
 
 void ResetPlayfield()
 {
-    // LATER(ClearPlayfieldTables): trail.
     ClearShopSparkles();
     ClearShockRings();
     ClearPickups();

@@ -36,6 +36,7 @@
 #include "playfield/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/shipdraw.h"
 #include "playfield/specialaliens.h"
@@ -187,7 +188,6 @@ void StartNewGame(bool refillSaves)
     // Every sound stops with the last game's loop channels and song position.
     ResetSoundForGame();
     ResetEndingForGame();
-    // LATER(g_restartNeeded): no restart is pending.
     if (g_resetEndScreensForGameFn) {
         g_resetEndScreensForGameFn();
     }
@@ -207,7 +207,7 @@ void StartNewGame(bool refillSaves)
     SysSetFrameRate(kNormalFrameRate);
     if (IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) && !demo) {
         // The game counts once it is over (g_gamesToCount is 1 from the reset above).
-        // LATER(g_gemPullSecretPending): no gem pull waits to become a secret.
+        g_gemPullSecretPending = 0;
         DecodeProfileSlot(g_currentProfile);
         // The profile keeps the settings it plays with, and the larger play time.
         g_playTimeKeep = g_profileRecord.settingsCopy.totalPlayTime;
@@ -297,7 +297,9 @@ void StartNewGame(bool refillSaves)
     if (rewards.longTimeTrialClock) {
         g_timeTrialEndMs = g_nowMs + kLongTimeTrialMs;
     }
-    // LATER(g_shopItemRows): rewards.shopItemRows, when not 0, is the shop's count of item rows.
+    if (rewards.shopItemRows != 0) {
+        g_shopItemRows = rewards.shopItemRows;
+    }
     if (g_autoplay) {
         StartAutoplayGame(CurrentPlayer());
     }

@@ -7,6 +7,8 @@
 #include "persist/playlist.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
+#include "playfield/bonuseffects.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int64_t kCenturySecretScore = 200000000;
 constexpr int kCenturySecret = 26;
+constexpr int kGemPullSecret = 4;
 
 // A hit percentage counts once a player is past the easy first levels.
 constexpr int kHitPercentFromLevel = 26;
@@ -47,11 +50,14 @@ void RecordLevelStats()
         return;
     }
     FormatProfileMostSecrets(n);
-    // LATER(g_gemPullSecretPending): a pending gem pull becomes secret 4 (RecordGameSecret(4)) and is cleared.
+    if (g_gemPullSecretPending) {
+        g_gemPullSecretPending = 0;
+        RecordGameSecret(kGemPullSecret);
+    }
     RecordProfileLevelReached(n, CurrentPlayer().level);
     AddProfileLevelsPlayed(n, g_levelsPlayedThisGame);
     g_levelsPlayedThisGame = 0;
-    // LATER(g_mostMoneyThisGame): RecordProfileMoney with the most money held this game.
+    RecordProfileMoney(n, g_mostMoneyThisGame);
 }
 
 void RecordCenturyScore(int64_t score)

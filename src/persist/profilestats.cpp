@@ -1,5 +1,6 @@
 #include "persist/profilestats.h"
 
+#include "core/bonusweights.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/ranks.h"
@@ -9,6 +10,7 @@
 #include "persist/playlist.h"
 #include "persist/profiles.h"
 #include "platform/window.h"
+#include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "sound/effects.h"
 #include "sound/soundstems.h"
@@ -328,6 +330,11 @@ int GetProfileShieldStage(int n)
 int GetProfileRanksAvailable(int n)
 {
     return ReadField(n, 20, [](const ProfileRecord& r) { return static_cast<int>(r.ranksAvailable); });
+}
+
+int64_t GetProfileScoreAtLevel100(int n)
+{
+    return ReadField(n, int64_t{0}, [](const ProfileRecord& r) { return r.scoreAtLevel100; });
 }
 
 bool HasAllProfileShields(int n) { return (GetProfileShields(n) & kAllShields) == kAllShields; }
@@ -680,9 +687,17 @@ ProfileStartRewards ApplyProfileStartBonuses()
         if (levels > 4999) {
             p.gemCounterOn = 1;
         }
-        // LATER(g_bonusWeights): above 9,999 levels no SINGLE SHOT drops, above 14,999 no DOUBLE SHOT, above 24,999 no TRIPLE SHOT.
+        if (levels > 9999) {
+            g_bonusWeights[BONUS_SINGLE_SHOT] = 0;
+        }
+        if (levels > 14999) {
+            g_bonusWeights[BONUS_DOUBLE_SHOT] = 0;
+        }
         if (levels > 19999) {
             p.blueMoneyOn = 1;
+        }
+        if (levels > 24999) {
+            g_bonusWeights[BONUS_TRIPLE_SHOT] = 0;
         }
         if (levels > 34999) {
             p.stormMultiplierOn = 1;

@@ -76,6 +76,8 @@ void RecordProfileStormTime(int n, int64_t ticks);
 int GetProfileShields(int n);
 int GetProfileShieldStage(int n);
 int GetProfileRanksAvailable(int n);  // 20 for no profile
+// 0 for no profile.
+int64_t GetProfileScoreAtLevel100(int n);
 bool HasAllProfileShields(int n);
 // Secret pos, 1-based; false for a position outside the flags.
 bool IsProfileSecretFound(int n, int pos);

@@ -36,6 +36,12 @@ BonusForGame g_bonusForGame{};
 int32_t& g_mostMoneyThisGame = g_bonusForGame.mostMoneyThisGame;
 uint8_t& g_superGemDrop = g_bonusForGame.superGemDrop;
 
+void PlayerMessage(const char* text, uint32_t ms)
+{
+    const int style = g_gameMode == MODE_TWO_PLAYERS_TOGETHER && g_currentPlayer == 1 ? 4 : 1;
+    ShowCentreMessage(text, style, ms);
+}
+
 namespace {
 
 constexpr int kVoiceGapMs = 50;
@@ -76,12 +82,6 @@ Deadline AfterPowerSeconds(const Player& p) { return After(int64_t{p.powerSecond
 void Say(VoiceId voice, int gapMs = kVoiceGapMs, int queueMode = 0)
 {
     QueueSpeech(g_voiceSamples[voice], gapMs, queueMode);
-}
-
-void PlayerMessage(const char* text, uint32_t ms = kMessageMs)
-{
-    const int style = TwoShips() && g_currentPlayer == 1 ? 4 : 1;
-    ShowCentreMessage(text, style, ms);
 }
 
 void RefreshPanel()

@@ -33,6 +33,11 @@ extern uint8_t& g_superGemDrop;
 // before the profile's start rewards change weights.
 void ResetBonusForGame();
 
+// The player message: a centre message in the current player's colour (the
+// second ship's with two ships at once).
+inline constexpr uint32_t kPlayerMessageMs = 1000;
+void PlayerMessage(const char* text, uint32_t ms = kPlayerMessageMs);
+
 // The effect of a caught pickup (a BonusKind) on the current player.
 void ApplyBonus(int kind);
 

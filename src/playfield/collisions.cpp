@@ -1,6 +1,7 @@
 #include "playfield/collisions.h"
 
 #include "core/gamestate.h"
+#include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -704,7 +705,7 @@ bool AutoplayIgnores() { return g_autoplay && RandInt(0, 1000) < kAutoplayIgnore
 
 void ShieldWithArmour(Player& p, float testX)
 {
-    // LATER(g_sideBarRedrawFrames): the side bars are drawn again for two frames.
+    g_sideBarRedrawFrames = 2;
     g_clearPlayfieldFn = ClearPlayfield;
     g_drawBordersFn = DrawPlayfieldBorders;
     SpawnSparks(testX + 20.0f, p.y + 13.0f, 500, 255, 0, 0);

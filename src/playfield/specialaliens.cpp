@@ -10,6 +10,8 @@
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/debris.h"
+#include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
@@ -72,6 +74,28 @@ constexpr int64_t kHurryUpScore = 2500;
 constexpr int64_t kMoneyShipScore = 25000;
 constexpr int64_t kMoneySuckerScore = 50000;
 constexpr int64_t kGuardShipScore = 10000000;
+
+// The flash where a ship fires: a flare that stays where the shot left and
+// shrinks away (flare effects only, as all debris). It draws nothing from
+// the random generator, so the ships' draws keep their order.
+struct LaunchFlareLook {
+    int flare;  // index into g_flareTable
+    float size;
+    int red, green, blue;
+};
+constexpr LaunchFlareLook kMissileFlare{0, 24.0f, 255, 150, 60};
+constexpr LaunchFlareLook kGuardBeamFlare{0, 48.0f, 120, 200, 255};
+constexpr LaunchFlareLook kBossGunFlare{0, 20.0f, 255, 200, 100};
+constexpr LaunchFlareLook kBossPortFlare{0, 32.0f, 255, 140, 40};
+constexpr float kLaunchFlareLife = 20.0f;  // frames
+constexpr uint8_t kLaunchFlareTag = 1;
+
+void LaunchFlare(const LaunchFlareLook& look, float x, float y)
+{
+    SpawnDebris(g_flareTable[static_cast<size_t>(look.flare)], TruncToInt(x), TruncToInt(y), look.size,
+                -look.size / kLaunchFlareLife, 0.0f, 0.0f, 0, look.red, look.green, look.blue, 255, kLaunchFlareLife,
+                0.0f, kNoTrail, 0.0f, DEBRIS_FREE, nullptr, nullptr, kLaunchFlareTag);
+}
 
 bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
@@ -236,7 +260,7 @@ void ReleaseHurryMissile(const Alien& a)
     m.frameCountdown = static_cast<float>(RandInt(0, 3) + 3);
     m.steerPeriod = static_cast<float>(RandInt(0, 5) + 3);
     SpawnMissileShot(m);
-    // LATER(SpawnDebris): with flare effects on, a flare at the missile.
+    LaunchFlare(kMissileFlare, m.x + 12.0f, m.y + 12.0f);
     PlaySample(g_effectSamples[SFX_ROCKET], kRocketHz, kFullVolume, PanForX(m.x));
 }
 
@@ -362,7 +386,7 @@ void FireBossGuns(const Alien& boss, float s)
         const float x = boss.x + boss.gunXA[k];
         const float y = boss.y + boss.gunYA[k];
         SpawnBossGunShot(x, y, (aimX - boss.x) / frames * s, (aimY - boss.y) / frames * s);
-        // LATER(SpawnDebris): a flare at the gun shot.
+        LaunchFlare(kBossGunFlare, x + 16.0f, y + 16.0f);
         const int hz = RandInt(28000, 32000);
         PlaySample(g_effectSamples[SFX_BIGSMALL], hz, kFullVolume, PanForX(x));
     }
@@ -782,7 +806,7 @@ void RunGuardShip(Alien& a, const AlienFrame& frame)
     if (g_guardBurstFrames > 0) {
         g_guardBurstFrames -= 1;
         if (RandInt(0, 99) < 10) {
-            // LATER(SpawnDebris): a flare at (x + 64, y + 30).
+            LaunchFlare(kGuardBeamFlare, a.x + 64.0f, a.y + 30.0f);
             for (float y = a.y + 30.0f; y < H; y += static_cast<float>(kGuardBeamHeight)) {
                 if (!SpawnGuardBeamSegment(a.x + 32.0f, y)) {
                     break;
@@ -850,7 +874,8 @@ void FireBossPortVolley(const Alien& boss)
             SpawnBossPortShot(x, y, dx * speed, dy * speed, frameDelay);
             QueueAlienShotSound(x, y);
         }
-        // LATER(SpawnDebris): a flare at (boss x + port x + 16, boss y + port y + 64).
+        LaunchFlare(kBossPortFlare, boss.x + static_cast<float>(port.x) + 16.0f,
+                    boss.y + static_cast<float>(port.y) + 64.0f);
         const int hz = RandInt(28000, 32000);
         PlaySample(g_effectSamples[SFX_BIGFIRE], hz, kFullVolume, 0.0f);
     }

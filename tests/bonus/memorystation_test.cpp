@@ -1,13 +1,15 @@
 // The memory station on a game state built in the test: the deal over a
 // sweep of seeds, the station's time, turning cards with FIRE (a joker first,
-// a mismatch then a pair), kill time, the result banner and the bonus, and
-// the prizes that need more than the table.
+// a mismatch then a pair), the pointer and its buttons, kill time, the result
+// banner and the bonus, and the prizes that need more than the table.
 #include "levelflow_fixture.h"
 
 #include "bonus/memorystation.h"
 #include "core/messages.h"
 #include "engine/debuglog.h"
+#include "game/framedriver.h"
 #include "persist/profiles.h"
+#include "platform/input.h"
 #include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 
@@ -60,6 +62,27 @@ struct Station : GameFlow {
         SetFire(false);
     }
     void SetFire(bool down) { keys[kDefaultKeyScancodes[g_settings.fireKey[0]]] = down; }
+    // One frame with the pointer at (x, y) on the screen.
+    void PointAt(int x, int y)
+    {
+        g_mouseX = x;
+        g_mouseY = y;
+        g_nowMs += 16;
+        UpdateMemoryStation();
+    }
+    // The pointer onto card (c, r) with the button up, then a frame with the
+    // left button held.
+    void Click(int c, int r)
+    {
+        g_mouseMode = 1;
+        g_mouseIdleFrames = 0;
+        g_mouseLeftDown = 0;
+        PointAt(g_memoryBoardX + 64 * c + 32, g_memoryBoardY + 64 * r + 32);
+        g_mouseLeftDown = 1;
+        g_nowMs += 16;
+        UpdateMemoryStation();
+        g_mouseLeftDown = 0;
+    }
     void Wait(uint32_t ms)
     {
         g_nowMs += ms;
@@ -294,6 +317,118 @@ TEST_F(Station, TheTenthMedalRaisesTheCreditCapAndNoMoreMedalsAreDealt)
             for (const MemoryCard& card : column) {
                 EXPECT_TRUE(!card.present || card.kind != kMemoryMedalKind);
             }
+        }
+    }
+}
+
+TEST_F(Station, ThePointerPicksTheCardUnderItAndItsButtonsTurnCardsAndKillTime)
+{
+    Open();
+    Lay({4, 5, 4, 5, 6, 6, 23, 23, 2, 2, 3, 3, 19, 19, 36, 36});
+    g_mouseMode = 1;
+    g_mouseIdleFrames = 0;
+    g_mouseLeftDown = 0;
+    const int x0 = g_memoryBoardX, y0 = g_memoryBoardY;
+    struct Case {
+        const char* name;
+        int x, y;
+        int col, row;  // the cursor after the frame
+    };
+    const Case cases[] = {
+        {"the middle of a card", x0 + 2 * 64 + 32, y0 + 64 + 32, 2, 1},
+        {"just inside a corner", x0 + 64 + 1, y0 + 3 * 64 + 63, 1, 3},
+        {"the line between two cards is on neither", x0 + 3 * 64, y0 + 10, 1, 3},
+        {"the board's top edge", x0 + 10, y0, 1, 3},
+        {"beside the board", x0 - 5, y0 + 10, 1, 3},
+        {"the last card", x0 + 4 * 64 - 1, y0 + 4 * 64 - 1, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointAt(c.x, c.y);
+        EXPECT_EQ(g_memoryCursorCol, c.col);
+        EXPECT_EQ(g_memoryCursorRow, c.row);
+        EXPECT_EQ(g_memoryHoverCol, c.col);
+        EXPECT_EQ(g_memoryHoverRow, c.row);
+    }
+
+    // The left button turns the card under the cursor, which stays while the
+    // button is held.
+    g_scoreMultiplier[0] = 1;
+    const int64_t score = P().score;
+    Click(0, 0);
+    EXPECT_EQ(g_memoryCards[0][0].faceDown, 0);
+    g_mouseLeftDown = 1;
+    PointAt(x0 + 64 + 32, y0 + 32);
+    EXPECT_EQ(g_memoryCursorCol, 0) << "a held button keeps the cursor";
+    g_mouseLeftDown = 0;
+    Click(2, 0);
+    Wait(151);
+    EXPECT_EQ(g_memoryCards[0][0].present, 0);
+    EXPECT_EQ(g_memoryCards[2][0].present, 0);
+    EXPECT_EQ(P().score - score, 100);
+
+    // The right button kills time.
+    const Deadline deadline = g_memoryDeadline;
+    g_mouseRightDown = 1;
+    PointAt(x0 + 32, y0 + 32);
+    g_mouseRightDown = 0;
+    EXPECT_EQ(g_memoryDeadline, deadline - 1000);
+
+    // A pointer left alone for more than 200 frames leaves mouse mode and
+    // picks no more.
+    g_mouseIdleFrames = 199;
+    PointAt(x0 + 32, y0 + 32);
+    EXPECT_EQ(g_mouseMode, 1);
+    PointAt(x0 + 32, y0 + 32);
+    EXPECT_EQ(g_mouseMode, 0);
+    PointAt(x0 + 3 * 64 + 32, y0 + 32);
+    EXPECT_EQ(g_memoryCursorCol, 0);
+}
+
+TEST_F(Station, ArmourWonOnTheBoardShowsTheArmourMessageInThePlayersColour)
+{
+    struct Case {
+        const char* name;
+        int32_t mode;
+        int player;
+        int first;  // the pair's kind: 12 extra life, 35 the letter A of a set
+        int lives, armour;
+        bool message;
+        int style;
+    };
+    const Case cases[] = {
+        {"an extra life at five lives", MODE_ONE_PLAYER, 0, 12, 5, 0, true, 1},
+        {"the full letter set at five lives", MODE_ONE_PLAYER, 0, 35, 5, 1, true, 1},
+        {"the second ship's extra life", MODE_TWO_PLAYERS_TOGETHER, 1, 12, 5, 1, true, 4},
+        {"the first ship's full set", MODE_TWO_PLAYERS_TOGETHER, 0, 35, 5, 0, true, 1},
+        {"an extra life below five lives is a life", MODE_ONE_PLAYER, 0, 12, 4, 0, false, 0},
+        {"at five lives and two armour it is points", MODE_ONE_PLAYER, 0, 12, 5, 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_gameMode = c.mode;
+        g_currentPlayer = c.player;
+        g_session.memoryStationPlayer = c.player;
+        Player& p = g_players[static_cast<size_t>(c.player)];
+        p.memoryColumns = 4;
+        p.memoryRows = 4;
+        SetLifeCount(p, c.lives);
+        SetArmourCount(p, c.armour);
+        p.hasLetterE = p.hasLetterX = p.hasLetterT = p.hasLetterR = 1;
+        p.hasLetterA = 0;
+        Open();
+        Lay({c.first, c.first, 0, 1, 11, 38, 0, 1, 11, 38, 13, 14, 15, 16, 17, 18});
+        g_centreMessage[0] = '\0';
+        g_centreMessageStyle = -1;
+        Click(0, 0);
+        Click(1, 0);
+        Wait(151);
+        ASSERT_EQ(g_memoryCards[0][0].present, 0) << "the pair was found";
+        EXPECT_EQ(ArmourCount(p), c.message ? c.armour + 1 : c.armour);
+        EXPECT_EQ(std::string(g_centreMessage) == "ARMOUR", c.message) << g_centreMessage;
+        if (c.message) {
+            EXPECT_EQ(g_centreMessageStyle, c.style);
+            EXPECT_EQ(g_centreMessageUntil, g_nowMs + 1000);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "game/endgame.h"
 
+#include "bonus/promotion.h"
+#include "bonus/shop.h"
 #include "core/gamestate.h"
 #include "engine/debuglog.h"
 #include "engine/random.h"
@@ -133,10 +135,14 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         p.hits = 30;
         p.shotsFired = 40;
         p.rank = 5;
+        g_shopLeftOnce = 0;
+        g_promotionPlanetOn = 1;
 
         EndGame();
         const int64_t played = g_playStopTicks - g_playStartTicks;
         EXPECT_GT(played, 0);
+        EXPECT_EQ(g_shopLeftOnce, 1) << "a save from the game over uses one of the profile's";
+        EXPECT_EQ(g_promotionPlanetOn, 0);
         EXPECT_EQ(g_settings.totalPlayTime, 1000 + played);
         EXPECT_EQ(g_gameState, GS_GAME_OVER);
         EXPECT_EQ(g_timeTrialEndMs, kDeadlineOff);

@@ -6,10 +6,13 @@
 #include "bonus/meteorstorm.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
+#include "engine/debuglog.h"
 #include "engine/scorepopups.h"
 #include "engine/text.h"
 #include "game/hud.h"
+#include "persist/profiles.h"
 #include "platform/clock.h"
+#include "playfield/control.h"
 
 #include <gtest/gtest.h>
 
@@ -413,6 +416,71 @@ TEST_F(Hud, HeldLettersAndRankMarkersShowInTheirPlaces)
     EXPECT_EQ(PanelCells(80, 4), 1);
     EXPECT_EQ(CountAt(true, g_texDiv, 195.0f) + CountAt(true, g_texDiv, 225.0f), 2);
     EXPECT_EQ(PanelCells(64, 0) + PanelCells(64, 4) + PanelCells(48, 4) + PanelCells(80, 0), 0);
+}
+
+TEST_F(Hud, MedalsShowOnlyForAOnePlayerProfileThatScoredAtLevel100)
+{
+    ASSERT_TRUE(EnsureUserFolder());
+    g_profileCount = 0;
+    ASSERT_EQ(CreateProfile("Medals", "", false), 0);
+    const auto scoreAtLevel100 = [](int64_t score) {
+        ASSERT_TRUE(BeginProfileChange(0));
+        g_profileRecord.scoreAtLevel100 = score;
+        CommitProfileChange(0);
+    };
+    struct Case {
+        const char* name;
+        int32_t mode;
+        int profile;
+        bool demo;
+        int panel;
+        int medals;
+        int64_t score;
+        int plain, golden;  // medal cells drawn
+    };
+    const Case cases[] = {
+        {"three medals", MODE_ONE_PLAYER, 0, false, 0, 3, 200000000, 3, 0},
+        {"the tenth turns them all golden", MODE_ONE_PLAYER, 0, false, 0, 10, 200000000, 0, 10},
+        {"a damaged count shows ten", MODE_ONE_PLAYER, 0, false, 0, 99, 200000000, 0, 10},
+        {"no medals", MODE_ONE_PLAYER, 0, false, 0, 0, 200000000, 0, 0},
+        {"a score at level 100 not above 199,999,999", MODE_ONE_PLAYER, 0, false, 0, 3, 199999999, 0, 0},
+        {"no profile", MODE_ONE_PLAYER, -1, false, 0, 3, 200000000, 0, 0},
+        {"the demo", MODE_ONE_PLAYER, 0, true, 0, 3, 200000000, 0, 0},
+        {"two players", MODE_TWO_PLAYERS_TURNS, 0, false, 0, 3, 200000000, 0, 0},
+        {"the second player's panel", MODE_TWO_PLAYERS_TURNS, 0, false, 1, 3, 200000000, 0, 0},
+        {"the time trial", MODE_TIME_TRIAL, 0, false, 0, 3, 200000000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scoreAtLevel100(c.score);
+        g_currentProfile = c.profile;
+        g_gameMode = c.mode;
+        g_playerControlFn = c.demo ? ControlShipDemo : ControlShipHuman;
+        g_players[static_cast<size_t>(c.panel)].medals = c.medals;
+        ResetDrawQueues();
+        DrawPlayerPanel(c.panel, c.panel == 0 ? 32 : 768, c.panel == 0 ? 768 : 32);
+        EXPECT_EQ(PanelCells(80, 254), c.plain);
+        EXPECT_EQ(PanelCells(112, 254), c.golden);
+    }
+
+    // Two to a row, from (x - 20, 365), 20 apart across and 22 down.
+    scoreAtLevel100(250000000);
+    g_currentProfile = 0;
+    g_gameMode = MODE_ONE_PLAYER;
+    g_playerControlFn = ControlShipHuman;
+    g_players[0].medals = 3;
+    ResetDrawQueues();
+    DrawPlayerPanel(0, 32, 768);
+    std::set<std::pair<float, float>> places;
+    for (const BlitEntry& e : fixture::Queued(true)) {
+        if (e.texture == g_texDiv && e.srcX1 == 80 && e.srcY1 == 254) {
+            EXPECT_EQ(e.srcX2 - e.srcX1, 19);
+            EXPECT_EQ(e.srcY2 - e.srcY1, 20);
+            places.emplace(e.dstX, e.dstY);
+        }
+    }
+    const std::set<std::pair<float, float>> expected = {{12.0f, 365.0f}, {32.0f, 365.0f}, {12.0f, 387.0f}};
+    EXPECT_EQ(places, expected);
 }
 
 // ---- Pop-ups drawn

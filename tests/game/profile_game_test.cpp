@@ -6,16 +6,22 @@
 #include "levelflow_fixture.h"
 #include "profile_fixture.h"
 
+#include "bonus/shop.h"
+#include "core/bonusweights.h"
+#include "core/frontstate.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "persist/settingsfile.h"
+#include "playfield/bonuseffects.h"
+#include "playfield/pickups.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -121,6 +127,85 @@ TEST_F(ProfileRun, TheDemoAndTheTwoPlayerGamesLeaveTheProfileAlone)
     EXPECT_EQ(r.bestHitPercent, 90) << "the hit percentage counts in any mode";
     EXPECT_EQ(r.highestLevel, 0) << "the rest only in a one-player game";
     EXPECT_EQ(r.totalLevelsPlayed, 0);
+}
+
+TEST_F(ProfileRun, ALevelStartTurnsAPulledGemIntoASecretAndKeepsTheMostMoney)
+{
+    struct Case {
+        const char* name;
+        int32_t mode;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"one player", MODE_ONE_PLAYER, true},
+        {"two players taking turns", MODE_TWO_PLAYERS_TURNS, false},
+        {"time trial", MODE_TIME_TRIAL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::WriteProfileFixture(0, fixture::ValidRecord("Puller", 7));
+        fixture::WriteProfileFixture(1, fixture::ValidRecord("Other", 8));
+        Restart();
+        g_currentProfile = 0;
+        g_gameMode = c.mode;
+        g_gemPullSecretPending = 1;
+        StartNewGame(false);
+        EXPECT_EQ(g_gemPullSecretPending, c.mode == MODE_TWO_PLAYERS_TURNS ? 1 : 0)
+            << "a profile game starts with no pull pending";
+
+        g_gemPullSecretPending = 1;
+        g_mostMoneyThisGame = 4321;
+        StartLevel();
+        const ProfileRecord r = fixture::ReadProfileFixture(0);
+        EXPECT_EQ(r.secretFound[3], c.counts ? 1 : 0);
+        EXPECT_EQ(CurrentPlayer().secretsFound[3], c.counts ? 1 : 0);
+        EXPECT_EQ(r.mostMoney, c.counts ? 4321 : 0);
+        if (c.counts) {
+            EXPECT_EQ(g_gemPullSecretPending, 0) << "the pull counts once";
+            g_mostMoneyThisGame = 100;
+            StartLevel();
+            EXPECT_EQ(fixture::ReadProfileFixture(0).mostMoney, 4321) << "the profile keeps the most";
+        }
+        EXPECT_EQ(fixture::ReadProfileFixture(1).secretFound[3], 0);
+    }
+}
+
+TEST_F(ProfileRun, ManyLevelsPlayedTakeShotKindsOutOfTheDropsAndGoodAimAddsShopRows)
+{
+    struct Case {
+        int32_t levels, hitPercent, mode;
+        bool single, doubleShot, triple;  // still dropped
+        int32_t shopRows;
+    };
+    const Case cases[] = {
+        {9999, 69, MODE_ONE_PLAYER, true, true, true, kShopRowsDefault},
+        {10000, 70, MODE_ONE_PLAYER, false, true, true, 84},
+        {15000, 80, MODE_ONE_PLAYER, false, false, true, 85},
+        {24999, 89, MODE_ONE_PLAYER, false, false, true, 85},
+        {25000, 90, MODE_ONE_PLAYER, false, false, false, 86},
+        {25000, 95, MODE_TWO_PLAYERS_TURNS, true, true, true, kShopRowsDefault},
+        {25000, 95, MODE_TIME_TRIAL, false, false, false, kShopRowsDefault},  // the time trial drops none anyway
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.levels) + " levels, " + std::to_string(c.hitPercent) + " %, mode " +
+                     std::to_string(c.mode));
+        ProfileRecord r = fixture::ValidRecord("Veteran", 9);
+        r.totalLevelsPlayed = c.levels;
+        r.bestHitPercent = c.hitPercent;
+        fixture::WriteProfileFixture(0, r);
+        fixture::WriteProfileFixture(1, fixture::ValidRecord("Other", 8));
+        Restart();
+        g_currentProfile = 0;
+        g_gameMode = c.mode;
+        g_restartNeeded = 1;
+        StartNewGame(false);
+        EXPECT_EQ(g_bonusWeights[BONUS_SINGLE_SHOT] != 0, c.single);
+        EXPECT_EQ(g_bonusWeights[BONUS_DOUBLE_SHOT] != 0, c.doubleShot);
+        EXPECT_EQ(g_bonusWeights[BONUS_TRIPLE_SHOT] != 0, c.triple);
+        EXPECT_EQ(g_bonusWeights[BONUS_QUAD_SHOT] != 0, c.mode != MODE_TIME_TRIAL) << "no other kind is touched";
+        EXPECT_EQ(g_shopItemRows, c.shopRows);
+        EXPECT_EQ(g_restartNeeded, 1) << "a new game applies no setting that waits for a restart";
+    }
 }
 
 }  // namespace

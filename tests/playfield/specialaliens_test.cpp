@@ -9,6 +9,8 @@
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
+#include "core/settings.h"
+#include "engine/debris.h"
 #include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -745,6 +748,116 @@ TEST_F(SpecialAliens, TheBossFiresPortVolleysAtABurnAndGunVolleysOnFormationOne)
     boss.pathIndex = 2;
     Frames(5);
     EXPECT_EQ(Shots(SHOT_BOSS_GUN), 1) << "not on another path";
+}
+
+// ---------------------------------------------------------------------------
+// The flash of every launch
+
+// With flare effects on, each launch leaves a flare where the shot starts;
+// the flares draw nothing from the generator, so a seed plays the same with
+// the effects on or off.
+TEST_F(SpecialAliens, EveryLaunchFlashesWithFlareEffectsAndPlaysTheSameWithout)
+{
+    SysTexture flare{};
+    SysTexture* const savedFlare = g_flareTable[0];
+    g_flareTable[0] = &flare;
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        int frames;
+        int32_t shotKind;
+        float flareX, flareY;
+    };
+    const auto bossLevel = [] {
+        LevelFileImage level = Level(LEVEL_BOSS);
+        SetPath(level, 0, FORMATION_BOSS_PATH, 0, 0, 0, 0, {{0, 0, PATH_NONE, 0}});
+        SetPath(level, 1, FORMATION_BOSS_RETURN, 0, 0, 0, 0, {{0, 0, PATH_NONE, 2}, {0, 0, PATH_BURN, 1000}});
+        SetPath(level, 2, FORMATION_GUN_PORT, -40, 10, 0, 0, {});
+        FileFormation& port = level.formations[2];
+        port.entryCount = 1;
+        port.entries[0] = FormationEntry{0, 10, 1, 30, 0, 0, 0, 0};
+        MakeLive(level);
+    };
+    const Case cases[] = {
+        {"the hurry-up ship's missile",
+         [] {
+             HurryDue();
+             UpdateHurryUp();
+             Alien* ship = Find(ALIEN_HURRY_UP);
+             ASSERT_NE(ship, nullptr);
+             ship->x = 200.0f;
+             ship->travelState = 0;
+             g_hurryBombMarks.fill(0);
+             g_hurryBombMarks[0] = 150;
+             g_hurryBombMarkCount = 1;
+         },
+         1, SHOT_MISSILE, 200.0f + 32.0f + 12.0f, 20.0f + 25.0f + 12.0f},
+        {"the guard ship's beam",
+         [] {
+             Alien& guard = Field()[0];
+             guard.active = 1;
+             guard.mode = ALIEN_GUARD_SHIP;
+             guard.sheet = &s_guard;
+             guard.x = 300.0f;
+             guard.y = 200.0f;
+             guard.turnTimer = 3.0f;
+             g_guardBurstFrames = 150;
+         },
+         60, SHOT_GUARD_BEAM, 364.0f, 230.0f},
+        {"the boss's gun port",
+         [bossLevel] {
+             bossLevel();
+             PlaceTestBoss(300.0f, 100.0f, 0.0f, 0.0f).pathIndex = 1;
+         },
+         3, SHOT_BOSS_PORT, 300.0f - 40.0f + 16.0f, 100.0f + 10.0f + 64.0f},
+        {"the boss's gun mount",
+         [bossLevel] {
+             bossLevel();
+             Alien& boss = PlaceTestBoss(300.0f, 100.0f, 0.0f, 0.0f);
+             boss.pathIndex = 1;
+             boss.gunAliveA[0] = 1;
+             boss.gunXA[0] = 10.0f;
+             boss.gunYA[0] = 40.0f;
+             boss.fireDelay = 1;
+             g_bossGunsActive[0] = 1;
+         },
+         1, SHOT_BOSS_GUN, 300.0f + 10.0f + 16.0f, 100.0f + 40.0f + 16.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int shots[2] = {}, flares[2] = {}, next[2] = {};
+        bool flareAtLaunch = false;
+        // Seeding leaves part of the generator as it was: both runs start
+        // from one whole state.
+        const uint32_t state[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+        for (int on = 0; on < 2; ++on) {
+            SetUp();
+            g_rngX = state[0];
+            g_rngY = state[1];
+            g_rngZ = state[2];
+            g_rngW = state[3];
+            g_rngT = state[4];
+            g_settings.flareEffects = on;
+            ClearDebris();
+            c.setup();
+            Frames(c.frames);
+            shots[on] = Shots(c.shotKind);
+            for (const Debris& d : g_debris) {
+                if (d.active && d.texture == &flare) {
+                    ++flares[on];
+                    flareAtLaunch = flareAtLaunch || (d.x == c.flareX && d.y == c.flareY);
+                }
+            }
+            next[on] = RandInt(0, 1 << 30);
+        }
+        EXPECT_EQ(shots[1], shots[0]);
+        EXPECT_EQ(flares[0], 0);
+        EXPECT_GT(flares[1], 0);
+        EXPECT_TRUE(flareAtLaunch);
+        EXPECT_EQ(next[1], next[0]) << "the flares drew from the generator";
+    }
+    g_flareTable[0] = savedFlare;
+    ClearDebris();
 }
 
 TEST_F(SpecialAliens, BossDataThatRunsPastItsTablesStaysInside)
