@@ -255,9 +255,12 @@ bool StartScene(int level)
     p.weapon = WEAPON_WAR_I_PLASMA;
     SetLifeCount(p, 9);
     SetArmourCount(p, 2);
+    // Presented as the main loop does: unpresented frames pile up in the
+    // renderer's command queue, which then keeps its largest size.
     for (int i = 0; i < kMaxStartFrames && g_gameState != GS_PLAYING; ++i) {
         LogicStep();
         DrawMainLoopFrame();
+        PresentFrame();
     }
     if (g_gameState != GS_PLAYING) {
         return false;
