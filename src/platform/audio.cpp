@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -156,6 +157,29 @@ bool InitVoice(AudioChannel& ch, MIX_Audio* audio, int rate, bool loop)
     ch.rate = rate;
     ch.loop = loop;
     return true;
+}
+
+// A WAV sample read by SDL's own reader, whose samples the mixer takes over
+// as they are: the mixer's decoder would make the same samples through two
+// more copies. Null for anything SDL's reader refuses, which the mixer's
+// decoders then try.
+MIX_Audio* LoadWav(const char* path)
+{
+    const size_t length = path ? std::strlen(path) : 0;
+    if (length < 4 || SDL_strcasecmp(path + length - 4, ".wav") != 0) {
+        return nullptr;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path, &spec, &samples, &bytes)) {
+        return nullptr;
+    }
+    MIX_Audio* audio = MIX_LoadRawAudioNoCopy(g_mixer, samples, bytes, &spec, true);
+    if (!audio) {
+        SDL_free(samples);
+    }
+    return audio;
 }
 
 // The rate and the length of a song, read by a decoder that is closed again
@@ -403,7 +427,10 @@ SoundHandle SysLoadSample(const char* path, int maxChannels, int flags)
         g_soundError = SNDERR_NO_SLOT;
         return 0;
     }
-    MIX_Audio* audio = MIX_LoadAudio(g_mixer, path, true);
+    MIX_Audio* audio = LoadWav(path);
+    if (!audio) {
+        audio = MIX_LoadAudio(g_mixer, path, true);
+    }
     if (!audio) {
         g_soundError = SNDERR_LOAD;
         return 0;
