@@ -710,9 +710,11 @@ void CaptureGameState(std::span<uint8_t, kSaveImageSize> image, uint32_t now)
 
 bool WriteSaveFile(const char* path)
 {
-    static std::array<uint8_t, kSaveImageSize> image;
-    static std::array<uint8_t, kSaveFileMaxBytes> stream;
-    CaptureGameState(image, g_nowMs);
+    // Games are saved seldom (in the shop): the image and its stream, well
+    // over a megabyte together, are held only while the file is written.
+    std::vector<uint8_t> image(kSaveImageSize);
+    std::vector<uint8_t> stream(kSaveFileMaxBytes);
+    CaptureGameState(std::span<uint8_t, kSaveImageSize>(image.data(), kSaveImageSize), g_nowMs);
     uLongf length = static_cast<uLongf>(stream.size());
     if (compressBound(static_cast<uLong>(kSaveImageSize)) > stream.size() ||
         compress(stream.data(), &length, image.data(), static_cast<uLong>(image.size())) != Z_OK) {
