@@ -169,8 +169,9 @@ SDL_PixelFormat TextureFormatFor(SDL_PixelFormat format)
 // Every picture the game ships is a TGA of 32-bit pixels, uncompressed, top
 // row first: its bytes are already the rows of an ARGB8888 texture. Such a
 // file goes to the texture straight from the bytes read, without a decoded
-// copy of the picture in between (half the start-up's picture work). Null,
-// with nothing logged, for any other kind of TGA, which the decoder reads.
+// copy of the picture in between. Null, with nothing logged, for any other
+// kind of TGA (and when the texture cannot be made), which the decoder then
+// reads.
 SDL_Texture* UploadPlainTga(const uint8_t* data, size_t size)
 {
     constexpr size_t kHeaderBytes = 18;
