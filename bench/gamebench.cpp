@@ -3,6 +3,8 @@
 //   frames [FRAMES [SCENE]]  logic and draw per frame on the busiest scenes
 //   startup          time from main to the first splash frame
 //   memory           peak resident and private memory after one level
+//   gamememory       the same for the whole game (its sound too), after the
+//                    idle demo's first level
 //   title [SECONDS]  the real game on its title screen: its share of a core
 //   soak MINUTES     the real game left to its title and demo on a virtual
 //                    clock that never waits, for MINUTES of wall time
@@ -255,9 +257,12 @@ bool StartScene(int level)
     p.weapon = WEAPON_WAR_I_PLASMA;
     SetLifeCount(p, 9);
     SetArmourCount(p, 2);
+    // Presented as the main loop does: unpresented frames pile up in the
+    // renderer's command queue, which then keeps its largest size.
     for (int i = 0; i < kMaxStartFrames && g_gameState != GS_PLAYING; ++i) {
         LogicStep();
         DrawMainLoopFrame();
+        PresentFrame();
     }
     if (g_gameState != GS_PLAYING) {
         return false;
@@ -474,11 +479,76 @@ int RunMemory()
     return 0;
 }
 
-// ---- Soak: title, idle demo, title again, as fast as the machine goes
+long PrivateKb()
+{
+    return ProcField("/proc/self/smaps_rollup", "Private_Clean") + ProcField("/proc/self/smaps_rollup", "Private_Dirty");
+}
 
 uint64_t s_virtualNs = 1000000000ULL;
 uint64_t VirtualNow() { return s_virtualNs; }
 void VirtualDelay(uint64_t ns) { s_virtualNs += ns; }
+
+// ---- The whole game after one level: GameMain with its sound, left to its
+// title until the idle demo starts, measured when the demo's level is over
+// (the next one comes into play, or the demo goes back to the title), on a
+// virtual clock.
+
+constexpr double kGameMemoryWallLimitS = 300.0;
+
+Clock::time_point s_gameMemoryStart;
+int s_demoLevel = 0;  // the level the demo plays, once it plays
+long s_gameMemoryPasses = 0;
+long s_gameHwmKb = -1, s_gameRssKb = -1, s_gameAnonKb = -1, s_gamePrivateKb = -1;
+
+void GameMemoryPass()
+{
+    if (s_gameMemoryPasses++ == 0) {
+        SysSetVSync(false);
+        s_gameMemoryStart = Clock::now();
+        // The title's two idle minutes would cost minutes of wall time.
+        g_idleDeadline = g_nowMs;
+    }
+    s_virtualNs += 16000000ULL;
+    const Player& p = g_players[0];
+    if (s_demoLevel == 0 && g_gameState == GS_PLAYING) {
+        s_demoLevel = p.level;
+    }
+    const bool levelOver = s_demoLevel != 0 && (p.level != s_demoLevel || g_gameState == GS_MAIN_MENU);
+    const bool outOfTime =
+        std::chrono::duration<double>(Clock::now() - s_gameMemoryStart).count() >= kGameMemoryWallLimitS;
+    if (!levelOver && !outOfTime) {
+        return;
+    }
+    if (levelOver) {
+        s_gameHwmKb = ProcField("/proc/self/status", "VmHWM");
+        s_gameRssKb = ProcField("/proc/self/status", "VmRSS");
+        s_gameAnonKb = ProcField("/proc/self/smaps_rollup", "Anonymous");
+        s_gamePrivateKb = PrivateKb();
+    }
+    SysRequestQuit();
+}
+
+int RunGameMemory(int argc, char** argv)
+{
+    SysSetClockForTesting(VirtualNow, VirtualDelay);
+    g_showCompanySplashFn = nullptr;
+    g_showGameSplashFn = nullptr;
+    WriteDefaultSettingsFile();
+    g_mainLoopPassHook = GameMemoryPass;
+    g_startSeedHook = [] { return 1234; };  // the same demo level every run
+    const int rc = GameMain(argc, argv);
+    SysSetClockForTesting(nullptr, nullptr);
+    if (rc != 0 || s_gamePrivateKb < 0) {
+        std::fprintf(stderr, "bench: the demo did not finish its level (exit %d)\n", rc);
+        return 1;
+    }
+    std::printf("{\"level_played\":%d,\"peak_resident_kb\":%ld,\"resident_kb\":%ld,\"anonymous_kb\":%ld,"
+                "\"private_kb\":%ld}\n",
+                s_demoLevel, s_gameHwmKb, s_gameRssKb, s_gameAnonKb, s_gamePrivateKb);
+    return 0;
+}
+
+// ---- Soak: title, idle demo, title again, as fast as the machine goes
 
 double s_soakMinutes = 1.0;
 Clock::time_point s_soakStart;
@@ -487,11 +557,6 @@ long s_levelsStarted = 0;
 int s_lastState = -1;
 long s_privateAfterMinuteKb = -1;
 long s_privateMaxKb = 0;
-
-long PrivateKb()
-{
-    return ProcField("/proc/self/smaps_rollup", "Private_Clean") + ProcField("/proc/self/smaps_rollup", "Private_Dirty");
-}
 
 void SoakPass()
 {
@@ -565,6 +630,9 @@ int main(int argc, char** argv)
     if (mode == "memory") {
         return RunMemory();
     }
-    std::fprintf(stderr, "usage: %s [frames [FRAMES [SCENE]] | startup | memory | title [SECONDS] | soak MINUTES]\n", argv[0]);
+    if (mode == "gamememory") {
+        return RunGameMemory(argc, argv);
+    }
+    std::fprintf(stderr, "usage: %s [frames [FRAMES [SCENE]] | startup | memory | gamememory | title [SECONDS] | soak MINUTES]\n", argv[0]);
     return 2;
 }

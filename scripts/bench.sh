@@ -72,6 +72,8 @@ for _ in $(seq "$STARTS"); do
 done
 rm -rf "${HOME_DIR:?}"/* "$HOME_DIR"/.[!.]* 2>/dev/null || true
 memory_json="$("$BENCH" memory 2>>"$LOG")"
+rm -rf "${HOME_DIR:?}"/* "$HOME_DIR"/.[!.]* 2>/dev/null || true
+game_memory_json="$("$BENCH" gamememory 2>>"$LOG")"
 
 # The present floor and the game on its title, for the same time under the
 # same X display (a virtual one when there is none), on the software renderer.
@@ -92,8 +94,8 @@ startup_json="$(printf '%s\n' "${startups[@]}" | jq -s '
      median: $s[(($n - 1) / 2 | round)], p99: $s[(($n - 1) * 0.99 | round)], max: $s[$n - 1]}')"
 
 jq -n --argjson frames "$frames_json" --argjson startup "$startup_json" --argjson memory "$memory_json" \
-  --argjson present "$present_json" '
-  {figures: ($frames.figures + [$startup]), memory: $memory, present: $present}' >"$BUILD/bench.json"
+  --argjson game_memory "$game_memory_json" --argjson present "$present_json" '
+  {figures: ($frames.figures + [$startup]), memory: $memory, game_memory: $game_memory, present: $present}' >"$BUILD/bench.json"
 
 jq -r '
   def r3: . * 1000 | round / 1000;
@@ -103,6 +105,9 @@ jq -r '
   (.memory | ["peak resident after one level", (.peak_resident_kb | mb), "", "", "MB"] | @tsv),
   (.memory | ["private after one level", (.private_kb | mb), "", "", "MB"] | @tsv),
   (.memory | ["anonymous after one level", (.anonymous_kb | mb), "", "", "MB"] | @tsv),
+  (.game_memory | ["whole game: peak resident after a demo level", (.peak_resident_kb | mb), "", "", "MB"] | @tsv),
+  (.game_memory | ["whole game: private after a demo level", (.private_kb | mb), "", "", "MB"] | @tsv),
+  (.game_memory | ["whole game: anonymous after a demo level", (.anonymous_kb | mb), "", "", "MB"] | @tsv),
   (.present | ["present floor CPU share", (.floor.cpu_share | r3), "", "", "of a core"] | @tsv),
   (.present | ["title CPU share", (.title.cpu_share | r3), "", "", "of a core"] | @tsv),
   (.present | ["title / present floor", (.title_ratio | r3), "", "", "ratio"] | @tsv)

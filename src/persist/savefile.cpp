@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 std::array<uint8_t, kSaveHeaderSize> g_saveHeader{};
@@ -710,15 +712,20 @@ void CaptureGameState(std::span<uint8_t, kSaveImageSize> image, uint32_t now)
 
 bool WriteSaveFile(const char* path)
 {
-    static std::array<uint8_t, kSaveImageSize> image;
-    static std::array<uint8_t, kSaveFileMaxBytes> stream;
-    CaptureGameState(image, g_nowMs);
-    uLongf length = static_cast<uLongf>(stream.size());
-    if (compressBound(static_cast<uLong>(kSaveImageSize)) > stream.size() ||
-        compress(stream.data(), &length, image.data(), static_cast<uLong>(image.size())) != Z_OK) {
+    // Games are saved seldom (in the shop): the image and its stream, well
+    // over a megabyte together, are held only while the file is written.
+    const std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[kSaveImageSize]);
+    const std::unique_ptr<uint8_t[]> stream(new (std::nothrow) uint8_t[kSaveFileMaxBytes]);
+    if (!image || !stream) {
         return false;
     }
-    return SysWriteFileAtomic(path, stream.data(), length);
+    CaptureGameState(std::span<uint8_t, kSaveImageSize>(image.get(), kSaveImageSize), g_nowMs);
+    uLongf length = static_cast<uLongf>(kSaveFileMaxBytes);
+    if (compressBound(static_cast<uLong>(kSaveImageSize)) > kSaveFileMaxBytes ||
+        compress(stream.get(), &length, image.get(), static_cast<uLong>(kSaveImageSize)) != Z_OK) {
+        return false;
+    }
+    return SysWriteFileAtomic(path, stream.get(), length);
 }
 
 const char* ReadSaveFile(const char* path, std::vector<uint8_t>& image)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -43,10 +44,12 @@ struct SampleSlot {
     std::unique_ptr<AudioChannel[]> channels;
 };
 
+// A song plays from its file, read as it plays: held whole in memory it
+// would cost megabytes for as long as it lasts.
 struct StreamSlot {
     bool used = false;
     int generation = 0;
-    MIX_Audio* audio = nullptr;
+    int64_t frames = -1;  // the song's length; negative when it cannot be told
     AudioChannel channel;
 };
 
@@ -156,6 +159,78 @@ bool InitVoice(AudioChannel& ch, MIX_Audio* audio, int rate, bool loop)
     return true;
 }
 
+// A WAV sample read by SDL's own reader, whose samples the mixer takes over
+// as they are: the mixer's decoder would make the same samples through two
+// more copies. Null for anything SDL's reader refuses, which the mixer's
+// decoders then try.
+MIX_Audio* LoadWav(const char* path)
+{
+    const size_t length = path ? std::strlen(path) : 0;
+    if (length < 4 || SDL_strcasecmp(path + length - 4, ".wav") != 0) {
+        return nullptr;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path, &spec, &samples, &bytes)) {
+        return nullptr;
+    }
+    MIX_Audio* audio = MIX_LoadRawAudioNoCopy(g_mixer, samples, bytes, &spec, true);
+    if (!audio) {
+        SDL_free(samples);
+    }
+    return audio;
+}
+
+// The rate and the length of a song, read by a decoder that is closed again
+// at once. False when the file is no audio the mixer can play.
+bool DescribeStream(const char* path, int& rate, int64_t& frames)
+{
+    SDL_IOStream* io = SDL_IOFromFile(path, "rb");
+    if (!io) {
+        return false;
+    }
+    const SDL_PropertiesID props = SDL_CreateProperties();
+    // The mixer's own rate for what is made at any rate (tracker modules),
+    // as the track will play it.
+    SDL_SetPointerProperty(props, MIX_PROP_AUDIO_LOAD_PREFERRED_MIXER_POINTER, g_mixer);
+    MIX_AudioDecoder* decoder = props ? MIX_CreateAudioDecoder_IO(io, false, props) : nullptr;
+    SDL_DestroyProperties(props);
+    if (decoder) {
+        SDL_AudioSpec spec{};
+        rate = MIX_GetAudioDecoderFormat(decoder, &spec) && spec.freq > 0 ? spec.freq : kDefaultAudioRate;
+        const SDL_PropertiesID found = MIX_GetAudioDecoderProperties(decoder);
+        frames = SDL_GetNumberProperty(found, MIX_PROP_METADATA_DURATION_FRAMES_NUMBER, -1);
+        MIX_DestroyAudioDecoder(decoder);
+    }
+    SDL_CloseIO(io);
+    return decoder != nullptr;
+}
+
+// The stream's one voice, reading the file through a handle of its own.
+bool InitStreamVoice(AudioChannel& ch, const char* path, int rate)
+{
+    ch = AudioChannel{};
+    SDL_IOStream* io = SDL_IOFromFile(path, "rb");
+    if (!io) {
+        return false;
+    }
+    ch.track = MIX_CreateTrack(g_mixer);
+    if (!ch.track) {
+        SDL_CloseIO(io);
+        return false;
+    }
+    if (!MIX_SetTrackIOStream(ch.track, io, true)) {  // the file is closed when this fails too
+        MIX_DestroyTrack(ch.track);
+        ch.track = nullptr;
+        return false;
+    }
+    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch);
+    ch.rate = rate;
+    ch.loop = true;
+    return true;
+}
+
 void ApplyFrequency(AudioChannel& ch, float hz)
 {
     float ratio = 1.0f;
@@ -222,7 +297,6 @@ void FreeStreamSlot(StreamSlot& slot)
     if (slot.channel.track) {
         MIX_DestroyTrack(slot.channel.track);
     }
-    MIX_DestroyAudio(slot.audio);
     slot = StreamSlot{};
 }
 
@@ -353,7 +427,10 @@ SoundHandle SysLoadSample(const char* path, int maxChannels, int flags)
         g_soundError = SNDERR_NO_SLOT;
         return 0;
     }
-    MIX_Audio* audio = MIX_LoadAudio(g_mixer, path, true);
+    MIX_Audio* audio = LoadWav(path);
+    if (!audio) {
+        audio = MIX_LoadAudio(g_mixer, path, true);
+    }
     if (!audio) {
         g_soundError = SNDERR_LOAD;
         return 0;
@@ -440,19 +517,19 @@ SoundHandle SysCreateStream(const char* path)
         g_soundError = SNDERR_NO_SLOT;
         return 0;
     }
-    MIX_Audio* audio = MIX_LoadAudio(g_mixer, path, false);
-    if (!audio) {
+    int rate = kDefaultAudioRate;
+    int64_t frames = -1;
+    if (!path || !DescribeStream(path, rate, frames)) {
         g_soundError = SNDERR_LOAD;
         return 0;
     }
     StreamSlot& slot = *free;
-    if (!InitVoice(slot.channel, audio, AudioRate(audio), true)) {
-        MIX_DestroyAudio(audio);
+    if (!InitStreamVoice(slot.channel, path, rate)) {
         slot = StreamSlot{};
         g_soundError = SNDERR_NO_TRACK;
         return 0;
     }
-    slot.audio = audio;
+    slot.frames = frames;
     slot.used = true;
     slot.generation = NextGeneration();
     return MakeHandle(HANDLE_STREAM, slot.generation, static_cast<int>(free - g_streams.begin()), 0);
@@ -611,7 +688,8 @@ double SysGetChannelLength(SoundHandle handle)
             break;
         case HANDLE_STREAM:
             if (StreamSlot* slot = ValidStream(handle)) {
-                audio = slot->audio;
+                return slot->frames < 0 ? -0.001
+                                        : static_cast<double>(slot->frames) / static_cast<double>(slot->channel.rate);
             }
             break;
         default:

@@ -201,13 +201,39 @@ int SysOpenPackFromMemory(const void* data, size_t size)
     return g_packEntryCount;
 }
 
+namespace {
+
+// SDL_strcasecmp's answer, reached without its Unicode folding while both
+// names are plain ASCII: every file the game opens is looked up among all the
+// members, hundreds of times while it starts.
+bool SameMemberName(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        const unsigned char ca = static_cast<unsigned char>(*a);
+        const unsigned char cb = static_cast<unsigned char>(*b);
+        if ((ca | cb) & 0x80) {
+            return SDL_strcasecmp(a, b) == 0;  // what is left holds more than ASCII
+        }
+        const unsigned char la = ca >= 'A' && ca <= 'Z' ? static_cast<unsigned char>(ca + ('a' - 'A')) : ca;
+        const unsigned char lb = cb >= 'A' && cb <= 'Z' ? static_cast<unsigned char>(cb + ('a' - 'A')) : cb;
+        if (la != lb) {
+            return false;
+        }
+        if (la == '\0') {
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
 const PackEntry* SysFindPackEntry(const char* name)
 {
     if (!name) {
         return nullptr;
     }
     for (int i = 0; i < g_packEntryCount; ++i) {
-        if (SDL_strcasecmp(g_packEntries[i].name, name) == 0) {
+        if (SameMemberName(g_packEntries[i].name, name)) {
             return &g_packEntries[i];
         }
     }

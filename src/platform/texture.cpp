@@ -140,6 +140,102 @@ PictureKind ClassifyPicture(const uint8_t* data, size_t size, const char* type, 
     return kind;
 }
 
+// The pixel format the renderer keeps a picture of `format` in, chosen as
+// SDL_CreateTextureFromSurface chooses it for a picture without a palette or
+// colour key: the same format when the renderer has it, else the renderer's
+// first ordinary format that has (or lacks) alpha as the picture does.
+// SDL_PIXELFORMAT_UNKNOWN when the renderer lists none.
+SDL_PixelFormat TextureFormatFor(SDL_PixelFormat format)
+{
+    const auto* formats = static_cast<const SDL_PixelFormat*>(SDL_GetPointerProperty(
+        SDL_GetRendererProperties(g_renderer), SDL_PROP_RENDERER_TEXTURE_FORMATS_POINTER, nullptr));
+    if (!formats || formats[0] == SDL_PIXELFORMAT_UNKNOWN) {
+        return SDL_PIXELFORMAT_UNKNOWN;
+    }
+    for (const SDL_PixelFormat* f = formats; *f != SDL_PIXELFORMAT_UNKNOWN; ++f) {
+        if (*f == format) {
+            return format;
+        }
+    }
+    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(format);
+    for (const SDL_PixelFormat* f = formats; *f != SDL_PIXELFORMAT_UNKNOWN; ++f) {
+        if (!SDL_ISPIXELFORMAT_FOURCC(*f) && SDL_ISPIXELFORMAT_ALPHA(*f) == alpha) {
+            return *f;
+        }
+    }
+    return formats[0];
+}
+
+// Every picture the game ships is a TGA of 32-bit pixels, uncompressed, top
+// row first: its bytes are already the rows of an ARGB8888 texture. Such a
+// file goes to the texture straight from the bytes read, without a decoded
+// copy of the picture in between. Null, with nothing logged, for any other
+// kind of TGA (and when the texture cannot be made), which the decoder then
+// reads.
+SDL_Texture* UploadPlainTga(const uint8_t* data, size_t size)
+{
+    constexpr size_t kHeaderBytes = 18;
+    constexpr uint8_t kTrueColour = 2;
+    constexpr uint8_t kTopRowFirst = 0x20;
+    constexpr uint8_t kMirroredOrInterleaved = 0xD0;
+    if (size < kHeaderBytes || data[1] != 0 || data[2] != kTrueColour || data[16] != 32 ||
+        (data[17] & (kTopRowFirst | kMirroredOrInterleaved)) != kTopRowFirst) {
+        return nullptr;
+    }
+    const int w = static_cast<int>(data[12] | data[13] << 8);
+    const int h = static_cast<int>(data[14] | data[15] << 8);
+    const size_t offset = kHeaderBytes + data[0];  // the image id field is skipped
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    if (w == 0 || h == 0 || size < offset || (size - offset) / rowBytes < static_cast<size_t>(h) ||
+        TextureFormatFor(SDL_PIXELFORMAT_ARGB8888) != SDL_PIXELFORMAT_ARGB8888) {
+        return nullptr;  // a short file is the decoder's to report
+    }
+    SDL_Texture* texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (texture && !SDL_UpdateTexture(texture, nullptr, data + offset, static_cast<int>(rowBytes))) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    return texture;
+}
+
+// A decoded picture as a texture. Where the renderer keeps it in another
+// pixel format (PNG and JPEG pictures), it is converted a band of rows at a
+// time into the texture instead of into a second picture-sized copy first.
+SDL_Texture* UploadSurface(SDL_Surface* surface)
+{
+    const SDL_PixelFormat format = surface->format;
+    const SDL_PixelFormat target = TextureFormatFor(format);
+    if (target == SDL_PIXELFORMAT_UNKNOWN || target == format || SDL_ISPIXELFORMAT_FOURCC(format) ||
+        SDL_ISPIXELFORMAT_FOURCC(target) || SDL_ISPIXELFORMAT_10BIT(format) || SDL_ISPIXELFORMAT_FLOAT(format) ||
+        SDL_ISPIXELFORMAT_INDEXED(format) || SDL_GetSurfacePalette(surface) || SDL_SurfaceHasColorKey(surface) ||
+        SDL_MUSTLOCK(surface) || SDL_GetSurfaceColorspace(surface) != SDL_COLORSPACE_SRGB) {
+        return SDL_CreateTextureFromSurface(g_renderer, surface);
+    }
+    SDL_Texture* texture = SDL_CreateTexture(g_renderer, target, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    if (!texture) {
+        return nullptr;
+    }
+    constexpr int kBandRows = 32;
+    const int bandPitch = surface->w * SDL_BYTESPERPIXEL(target);
+    uint8_t* band = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bandPitch) * kBandRows));
+    bool ok = band != nullptr;
+    const auto* rows = static_cast<const uint8_t*>(surface->pixels);
+    for (int y = 0; ok && y < surface->h; y += kBandRows) {
+        const int n = std::min(kBandRows, surface->h - y);
+        const SDL_Rect rect{0, y, surface->w, n};
+        ok = SDL_ConvertPixels(surface->w, n, format, rows + static_cast<size_t>(y) * surface->pitch, surface->pitch,
+                               target, band, bandPitch) &&
+             SDL_UpdateTexture(texture, &rect, band, bandPitch);
+    }
+    std::free(band);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (!ok || !SDL_GetSurfaceBlendMode(surface, &blend) || !SDL_SetTextureBlendMode(texture, blend)) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
 void RecordPrimitive(int kind, float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha)
 {
     DrawCommand* command = SysNewDrawCommand(kind);
@@ -246,23 +342,27 @@ SysTexture* SysLoadTexture(const char* name, uint8_t /*flag1*/, uint8_t /*flag2*
         SDL_Log("Could not decode %s: %s", name, reason);
         return nullptr;
     }
-    // Only the decoder of the kind found runs, never a guess among all of
-    // SDL_image's formats.
-    SDL_IOStream* io = SDL_IOFromConstMem(bytes.get(), size);
-    SDL_Surface* surface = nullptr;
-    if (io) {
-        surface = kind == PictureKind::PNG    ? IMG_LoadPNG_IO(io)
-                  : kind == PictureKind::JPEG ? IMG_LoadJPG_IO(io)
-                                              : IMG_LoadTGA_IO(io);
-        SDL_CloseIO(io);
+    SDL_Texture* pixels = kind == PictureKind::TGA && g_renderer ? UploadPlainTga(bytes.get(), size) : nullptr;
+    if (!pixels) {
+        // Only the decoder of the kind found runs, never a guess among all of
+        // SDL_image's formats.
+        SDL_IOStream* io = SDL_IOFromConstMem(bytes.get(), size);
+        SDL_Surface* surface = nullptr;
+        if (io) {
+            surface = kind == PictureKind::PNG    ? IMG_LoadPNG_IO(io)
+                      : kind == PictureKind::JPEG ? IMG_LoadJPG_IO(io)
+                                                  : IMG_LoadTGA_IO(io);
+            SDL_CloseIO(io);
+        }
+        bytes.reset();
+        if (!surface) {
+            SDL_Log("Could not decode %s: %s", name, SDL_GetError());
+            return nullptr;
+        }
+        pixels = g_renderer ? UploadSurface(surface) : nullptr;
+        SDL_DestroySurface(surface);
     }
     bytes.reset();
-    if (!surface) {
-        SDL_Log("Could not decode %s: %s", name, SDL_GetError());
-        return nullptr;
-    }
-    SDL_Texture* pixels = g_renderer ? SDL_CreateTextureFromSurface(g_renderer, surface) : nullptr;
-    SDL_DestroySurface(surface);
     if (!pixels) {
         SDL_Log("Could not create a texture for %s: %s", name, g_renderer ? SDL_GetError() : "no renderer");
         return nullptr;

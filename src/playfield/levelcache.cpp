@@ -282,10 +282,13 @@ bool AlienGfxInUse(const AlienGfxPictures& set)
 std::vector<uint8_t> CompressLevelImage(std::span<const uint8_t> raw)
 {
     // A stream may come out longer than its input (noise does), so the
-    // scratch buffer has zlib's bound, not the image's size.
+    // scratch buffer has zlib's bound, not the image's size. Every level is
+    // compressed while the game starts: zlib's fastest level takes half the
+    // time of its default on these mostly empty images, for streams half as
+    // long again (a few dozen kilobytes in all).
     uLongf length = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> scratch(length);
-    if (compress(scratch.data(), &length, raw.data(), static_cast<uLong>(raw.size())) != Z_OK) {
+    if (compress2(scratch.data(), &length, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) {
         return {};
     }
     return std::vector<uint8_t>(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(length));

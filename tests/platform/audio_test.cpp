@@ -273,6 +273,64 @@ TEST_F(AudioFixture, LengthsInSecondsForEveryKindOfHandle)
     EXPECT_EQ(SysGetChannelLength(stream), -1.0);
 }
 
+TEST_F(AudioFixture, WavSamplesKeepTheirOwnRateLengthAndLayout)
+{
+    struct Case {
+        const char* name;
+        int frames, rate, channels;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"mono22.wav", 22050, 22050, 1, 1.0},
+        {"stereo.wav", 22050, 44100, 2, 0.5},
+        {"LOUD.WAV", 4410, 44100, 1, 0.1},
+    };
+    for (const Case& c : cases) {
+        fixture::WriteFile(dir / c.name, fixture::WavBytes(c.frames, c.rate, c.channels));
+        const SoundHandle sample = SysLoadSample((dir / c.name).string().c_str(), 1, 0);
+        ASSERT_NE(sample, 0u) << c.name;
+        EXPECT_NEAR(SysGetChannelLength(sample), c.seconds, 1e-9) << c.name;
+        const SoundHandle voice = SysGetSampleChannel(sample);
+        SysSetChannelAttribute(voice, ATTR_FREQUENCY, 44100.0f);
+        EXPECT_FLOAT_EQ(SysInspectChannel(voice).frequencyRatio, 44100.0f / static_cast<float>(c.rate)) << c.name;
+        ASSERT_TRUE(SysPlayChannel(voice, true)) << c.name;
+        EXPECT_TRUE(SysChannelPlaying(voice)) << c.name;
+        SysFreeSample(sample);
+    }
+}
+
+// The files this process has open.
+int OpenFileCount()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(AudioFixture, AStreamReadsItsFileAsItPlaysAndLetsGoOfIt)
+{
+    fixture::WriteFile(dir / "text.mp3", "this is not a song");
+    const int before = OpenFileCount();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(SysCreateStream((dir / "text.mp3").string().c_str()), 0u);
+        EXPECT_EQ(SysGetSoundError(), SNDERR_LOAD);
+    }
+    EXPECT_EQ(OpenFileCount(), before) << "a refused song leaves no file open";
+
+    const SoundHandle stream = SysCreateStream(longWav.c_str());
+    ASSERT_NE(stream, 0u);
+    SysSetChannelAttribute(stream, ATTR_FREQUENCY, 22050.0f);
+    EXPECT_FLOAT_EQ(SysInspectChannel(stream).frequencyRatio, 0.5f) << "ratios of the song's own rate";
+    EXPECT_FALSE(SysSetChannelPosition(stream, 44100));
+    ASSERT_TRUE(SysPlayChannel(stream, true));
+    EXPECT_GE(SysGetChannelPosition(stream), 44100) << "the song is read from where it was set";
+    EXPECT_TRUE(SysChannelPlaying(stream));
+    SysFreeStream(stream);
+    EXPECT_EQ(OpenFileCount(), before) << "a freed song closes its file";
+}
+
 TEST_F(AudioFixture, StopAllSoundStopsEveryVoiceAndPausesTheDevice)
 {
     const SoundHandle sample = SysLoadSample(longWav.c_str(), 3, 0);

@@ -143,6 +143,41 @@ TEST(Pack, IndexesAndLooksUpMembersOfTheFixture)
     SysSetDataFolderForTesting(nullptr);
 }
 
+TEST(Pack, NamesMatchWholeWithoutRegardToCaseBeyondAsciiToo)
+{
+    const fs::path dir = TestFolder("pack-case");
+    PackBuilder pack;
+    pack.Add("level_01.lvd", "one");
+    pack.Add("Level_012.lvd", "twelve");
+    pack.Add(
+        "\xC3\x84rger/Stra\xC3\x9F"
+        "e.txt",
+        "umlaut");                         // "Ärger/Straße.txt"
+    pack.Add("k\xC3\xA9y.txt", "accent");  // "kéy.txt"
+    pack.End().WriteTo(dir / "valkoren.pac");
+    SysSetDataFolderForTesting((dir.string() + "/").c_str());
+    SysOpenPack((dir / "valkoren.pac").c_str());
+    struct Case {
+        const char* name;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"LEVEL_01.LVD", "one"},
+        {"level_012.lvd", "twelve"},
+        {"level_01.lv", "<null>"},  // a name is matched whole, never as a prefix
+        {"level_01.lvdx", "<null>"},
+        {"\xC3\xA4rger/STRA\xC3\x9F"
+         "E.TXT",
+         "umlaut"},                    // "ärger/STRAßE.TXT"
+        {"K\xC3\x89Y.TXT", "accent"},  // "KÉY.TXT"
+        {"k\xC3\xA9z.txt", "<null>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadAll(c.name), c.want) << c.name;
+    }
+    SysSetDataFolderForTesting(nullptr);
+}
+
 TEST(Pack, MemberThatCannotBeReadIsNotLookedForOnDisk)
 {
     const fs::path dir = TestFolder("pack-cut");

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -476,6 +478,158 @@ TEST_F(Decoding, TgaPngAndJpegFromThePackToTheirSizesAndPixels)
         SysReleaseTexture(t);
         y += 20;
     }
+}
+
+// A picture whose every pixel differs from its neighbours, taller than the
+// bands pictures are converted in; alpha in steps when `alpha` is set.
+std::vector<fixture::Rgba> Gradient(int w, int h, bool alpha)
+{
+    std::vector<fixture::Rgba> pixels;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            pixels.push_back({static_cast<uint8_t>(y * 3), static_cast<uint8_t>(x * 40 + 10),
+                              static_cast<uint8_t>(255 - y * 2), static_cast<uint8_t>(alpha ? 255 - x * 50 : 255)});
+        }
+    }
+    return pixels;
+}
+
+// The TGA kinds the decoder reads besides the plain one: bottom row first,
+// with an image id field, run-length coded, 24-bit.
+enum class TgaKind { PLAIN, WITH_ID, BOTTOM_UP, RUN_LENGTH, RGB24 };
+
+std::vector<uint8_t> TgaOf(TgaKind kind, int w, int h, const std::vector<fixture::Rgba>& pixels)
+{
+    std::vector<uint8_t> out = fixture::Tga(w, h, {});
+    const std::string id = "made by hand";
+    if (kind == TgaKind::WITH_ID) {
+        out[0] = static_cast<uint8_t>(id.size());
+        out.insert(out.end(), id.begin(), id.end());
+    }
+    if (kind == TgaKind::BOTTOM_UP) {
+        out[17] = 0x08;
+    }
+    if (kind == TgaKind::RUN_LENGTH) {
+        out[2] = 10;
+    }
+    if (kind == TgaKind::RGB24) {
+        out[16] = 24;
+        out[17] = 0x20;
+    }
+    for (int row = 0; row < h; ++row) {
+        const int y = kind == TgaKind::BOTTOM_UP ? h - 1 - row : row;
+        for (int x = 0; x < w; ++x) {
+            const fixture::Rgba& p = pixels[static_cast<size_t>(y * w + x)];
+            if (kind == TgaKind::RUN_LENGTH) {
+                out.push_back(0);  // a raw packet of one pixel
+            }
+            out.insert(out.end(), {p.b, p.g, p.r});
+            if (kind != TgaKind::RGB24) {
+                out.push_back(p.a);
+            }
+        }
+    }
+    return out;
+}
+
+class PictureKinds : public DrawTest {
+protected:
+    static constexpr int kW = 5, kH = 70;
+    fixture::PackBuilder Pictures() override
+    {
+        fixture::PackBuilder pack;
+        const auto opaque = Gradient(kW, kH, false);
+        const auto seeThrough = Gradient(kW, kH, true);
+        pack.Add("plain.tga", TgaOf(TgaKind::PLAIN, kW, kH, seeThrough));
+        pack.Add("with-id.tga", TgaOf(TgaKind::WITH_ID, kW, kH, seeThrough));
+        pack.Add("bottom-up.tga", TgaOf(TgaKind::BOTTOM_UP, kW, kH, seeThrough));
+        pack.Add("run-length.tga", TgaOf(TgaKind::RUN_LENGTH, kW, kH, seeThrough));
+        pack.Add("rgb24.tga", TgaOf(TgaKind::RGB24, kW, kH, opaque));
+        pack.Add("see-through.png", fixture::Png(kW, kH, seeThrough));
+        pack.Add("opaque.png", fixture::Png(kW, kH, opaque));
+        std::vector<uint8_t> shortTga = TgaOf(TgaKind::PLAIN, kW, kH, seeThrough);
+        shortTga.resize(shortTga.size() - 4);  // the last pixel is missing
+        pack.Add("short.tga", shortTga);
+        // JPEG loses detail: bands of one colour, 8 rows each.
+        std::vector<fixture::Rgba> bands;
+        for (int y = 0; y < 72; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                bands.push_back(
+                    {static_cast<uint8_t>((y / 8) * 28), 90, static_cast<uint8_t>(250 - (y / 8) * 25), 255});
+            }
+        }
+        pack.Add("bands.jpg", fixture::Jpeg(16, 72, bands));
+        bands_ = bands;
+        return pack;
+    }
+
+    // The picture drawn at (10, 10) over black, read back whole.
+    std::vector<Pixel> DrawnOverBlack(SysTexture* t)
+    {
+        FillScreen(0, 0, 0);
+        SysBlit(t, 0, 0, static_cast<float>(t->width), static_cast<float>(t->height), 10, 10, false, false);
+        const SDL_Rect rect{10, 10, t->width, t->height};
+        SDL_Surface* s = SDL_RenderReadPixels(g_renderer, &rect);
+        std::vector<Pixel> out;
+        for (int y = 0; s && y < t->height; ++y) {
+            for (int x = 0; x < t->width; ++x) {
+                Uint8 r, g, b, a;
+                SDL_ReadSurfacePixel(s, x, y, &r, &g, &b, &a);
+                out.push_back(Pixel{r, g, b, a});
+            }
+        }
+        SDL_DestroySurface(s);
+        return out;
+    }
+
+    std::vector<fixture::Rgba> bands_;
+};
+
+TEST_F(PictureKinds, EveryKindShowsItsOwnPixelsInPlace)
+{
+    struct Case {
+        const char* name;
+        bool alpha;
+    };
+    const Case cases[] = {{"plain.tga", true},      {"with-id.tga", true}, {"bottom-up.tga", true},
+                          {"run-length.tga", true}, {"rgb24.tga", false},  {"see-through.png", true},
+                          {"opaque.png", false}};
+    for (const Case& c : cases) {
+        SysTexture* t = SysLoadTexture(c.name);
+        ASSERT_NE(t, nullptr) << c.name;
+        ASSERT_EQ(t->width, kW) << c.name;
+        ASSERT_EQ(t->height, kH) << c.name;
+        const std::vector<fixture::Rgba> want = Gradient(kW, kH, c.alpha);
+        const std::vector<Pixel> got = DrawnOverBlack(t);
+        ASSERT_EQ(got.size(), want.size()) << c.name;
+        int wrong = 0;
+        for (size_t i = 0; i < want.size(); ++i) {
+            // Over black the normal blend leaves colour times alpha.
+            const auto over = [&](uint8_t v) { return v * want[i].a / 255; };
+            wrong += std::abs(got[i].r - over(want[i].r)) > 1 || std::abs(got[i].g - over(want[i].g)) > 1 ||
+                             std::abs(got[i].b - over(want[i].b)) > 1
+                         ? 1
+                         : 0;
+        }
+        EXPECT_EQ(wrong, 0) << c.name;
+        SysReleaseTexture(t);
+    }
+
+    SysTexture* jpeg = SysLoadTexture("bands.jpg");
+    ASSERT_NE(jpeg, nullptr);
+    const std::vector<Pixel> got = DrawnOverBlack(jpeg);
+    ASSERT_EQ(got.size(), bands_.size());
+    for (int y = 4; y < 72; y += 8) {  // the middle of each band
+        const size_t i = static_cast<size_t>(y * 16 + 8);
+        ExpectPixel(got[i], {bands_[i].r, bands_[i].g, bands_[i].b, 255}, 8, "row " + std::to_string(y));
+    }
+    SysReleaseTexture(jpeg);
+}
+
+TEST_F(PictureKinds, AShortPlainTgaIsRefusedAndLogged)
+{
+    EXPECT_EQ(SysLoadTexture("short.tga"), nullptr);
+    EXPECT_EQ(fixture::CountLogLines("Could not decode short.tga"), 1);
 }
 
 TEST_F(Decoding, UndecodablePicturesAreLoggedAndMissingOnesAreNot)
