@@ -1,0 +1,179 @@
+// Every way the title starts a game, through the real program: the menu's
+// START items picked with the pointer, the title's game keys, the fire of a
+// player on a joystick and two idle minutes. Each row is a run of its own,
+// from a first start to the get-ready of the game it started, so that one
+// broken way cannot hide behind another.
+#include "bonus/shop.h"
+#include "core/gamestate.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "engine/drawqueues.h"
+#include "engine/text.h"
+#include "frontend/guiwindows.h"
+#include "frontend/titlemenu.h"
+#include "frontend/titlescreen.h"
+#include "game/newgame.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "playfield/control.h"
+
+#include "gamemain_fixture.h"
+#include "queue_text.h"
+#include "title_menu_input.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixture::GameMainRun;
+
+enum class Input { Menu, Key, Chord, StickFire, Idle };
+
+struct StartRow {
+    const char* name;
+    Input input;
+    int menuId;                     // Menu
+    std::vector<SDL_Scancode> keys;  // Key (one), Chord (in pressing order)
+    int mode;                       // the mode the game must start in
+    int otherMode;                  // a second mode the start may draw, -1 none
+    bool demo;                      // the computer flies the demo
+    bool autoplay;                  // the autopilot is switched on
+};
+
+void PrintTo(const StartRow& row, std::ostream* out) { *out << row.name; }
+
+const StartRow kStartRows[] = {
+    {"MenuOnePlayer", Input::Menu, MENU_START_ONE_PLAYER, {}, MODE_ONE_PLAYER, -1, false, false},
+    {"MenuTwoPlayers", Input::Menu, MENU_START_TWO_PLAYERS, {}, MODE_TWO_PLAYERS_TURNS, -1, false, false},
+    {"MenuDuel", Input::Menu, MENU_START_DUEL, {}, MODE_TWO_PLAYERS_TOGETHER, -1, false, false},
+    {"MenuTimeTrial", Input::Menu, MENU_START_TIME_TRIAL, {}, MODE_TIME_TRIAL, -1, false, false},
+    {"MenuDemo", Input::Menu, MENU_DEMO, {}, MODE_ONE_PLAYER, -1, true, false},
+    // SPACE starts the mode the title holds: one player on a first start.
+    {"Space", Input::Key, 0, {SDL_SCANCODE_SPACE}, MODE_ONE_PLAYER, -1, false, false},
+    {"F1", Input::Key, 0, {SDL_SCANCODE_F1}, MODE_ONE_PLAYER, -1, false, false},
+    {"F2", Input::Key, 0, {SDL_SCANCODE_F2}, MODE_TWO_PLAYERS_TURNS, -1, false, false},
+    {"F3", Input::Key, 0, {SDL_SCANCODE_F3}, MODE_TWO_PLAYERS_TOGETHER, -1, false, false},
+    {"F5", Input::Key, 0, {SDL_SCANCODE_F5}, MODE_TIME_TRIAL, -1, false, false},
+    // The autopilot's start draws a time trial one time in ten.
+    {"AltShiftF1",
+     Input::Chord,
+     0,
+     {SDL_SCANCODE_LALT, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F1},
+     MODE_ONE_PLAYER,
+     MODE_TIME_TRIAL,
+     false,
+     true},
+    {"StickFire", Input::StickFire, 0, {}, MODE_ONE_PLAYER, -1, false, false},
+    {"IdleTwoMinutes", Input::Idle, 0, {}, MODE_ONE_PLAYER, -1, true, false},
+};
+
+// Two idle minutes would be 7,200 title frames, and the title's intro takes
+// about half a second a frame under the sanitizers: while the title waits,
+// the virtual clock runs a second ahead at every pass, so the two minutes
+// pass in some 120 frames.
+constexpr uint32_t kIdleMs = 120000;
+constexpr uint64_t kIdleStepNs = 1000000000ULL;
+constexpr int kIdleFrames = 240;
+
+// Whether the title's footer, as it stands at the end of this pass, says
+// the text: the footer is queued again on the emptied queues and read back.
+bool FooterSays(const char* text)
+{
+    if (AnyGuiWindowOpen() || !g_blinkOn) {
+        return false;
+    }
+    ResetDrawQueues();
+    DrawTitleFooter();
+    const bool said = fixture::QueuedAlike(false, [text] { DrawTextBig(text, TEXT_CENTRE, kScreenHeight - 42, 5); });
+    ResetDrawQueues();
+    return said;
+}
+
+class GameMainTitleStarts : public ::testing::TestWithParam<StartRow> {};
+
+TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
+{
+    const StartRow& row = GetParam();
+    fixture::VirtualJoystick stick;
+    if (row.input == Input::StickFire) {
+        SysInit();  // the virtual stick needs SDL's joysticks before the game opens its sticks
+        ASSERT_TRUE(stick.Attach());
+    }
+    auto lastInputMs = std::make_shared<uint32_t>(0);
+    auto fireMask = std::make_shared<int32_t>(0);
+    auto fastForward = std::make_shared<bool>(false);
+
+    GameMainRun run;
+    run.everyPass = [fastForward] {
+        if (*fastForward) {
+            fixture::s_virtualNs += kIdleStepNs;
+        }
+    };
+    fixture::ReachTheTitle(run);
+    switch (row.input) {
+        case Input::Menu:
+            fixture::PickMenuItem(run, MENU_START, row.menuId);
+            break;
+        case Input::Key:
+            run.TapKey(row.keys.front());
+            break;
+        case Input::Chord:
+            run.TapChord(row.keys);
+            break;
+        case Input::StickFire:
+            run.Do("player 1 on joystick 1",
+                   [fireMask] {
+                       g_settings.inputDevice[0] = INPUT_JOYSTICK_1;
+                       *fireMask = g_settings.joyFireButton[0];
+                   })
+                .WaitUntil([] { return FooterSays("PRESS FIRE TO PLAY"); }, 120, "\"PRESS FIRE TO PLAY\" on the title")
+                .Do("press the stick's fire",
+                    [&stick, fireMask] {
+                        ASSERT_GT(*fireMask, 0) << "player 1 has a fire button";
+                        stick.SetButton(std::countr_zero(static_cast<uint32_t>(*fireMask)), true);
+                    })
+                .WaitFrames(2)
+                .Do("release the stick's fire",
+                    [&stick, fireMask] { stick.SetButton(std::countr_zero(static_cast<uint32_t>(*fireMask)), false); });
+            break;
+        case Input::Idle:
+            // The pointer's last move, away from the menu bar, is the
+            // player's last sign of life.
+            run.MoveMouse(400.0f, 300.0f).Do("note the last input and let the clock run", [lastInputMs, fastForward] {
+                *lastInputMs = g_nowMs;
+                *fastForward = true;
+            });
+            break;
+    }
+    run.WaitForState(GS_GET_READY, row.input == Input::Idle ? kIdleFrames : 60)
+        .Do("check the game it started",
+            [&row, lastInputMs, fastForward] {
+                *fastForward = false;
+                if (row.otherMode >= 0) {
+                    EXPECT_TRUE(g_gameMode == row.mode || g_gameMode == row.otherMode) << "mode " << g_gameMode;
+                } else {
+                    EXPECT_EQ(g_gameMode, row.mode);
+                }
+                EXPECT_EQ(DemoRunning(), row.demo);
+                EXPECT_EQ(g_autoplay != 0, row.autoplay);
+                if (row.input == Input::Idle) {
+                    EXPECT_GE(g_nowMs - *lastInputMs, kIdleMs) << "the demo waited the two idle minutes";
+                    EXPECT_LE(g_nowMs - *lastInputMs, kIdleMs + 3000) << "and started when they were over";
+                }
+            })
+        .Quit();
+
+    EXPECT_EQ(run.Run(5000), 0);
+    EXPECT_FALSE(run.aborted()) << run.abortReason();
+}
+
+INSTANTIATE_TEST_SUITE_P(, GameMainTitleStarts, ::testing::ValuesIn(kStartRows),
+                         [](const ::testing::TestParamInfo<StartRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
