@@ -35,8 +35,9 @@ using fixture::PointAtMenuItem;
 using fixture::Screenshot;
 
 // Game time the autopilot is given to lose a ship once it takes every hit:
-// ten minutes at the play's 60 frames a second.
-constexpr int kLostLifeFrames = 10 * 60 * 60;
+// five minutes at the play's 60 frames a second (it takes some twenty
+// seconds on the fixed seed).
+constexpr int kLostLifeFrames = 5 * 60 * 60;
 
 // The autopilot shrugs off nearly every hit so that a demo flies on; for as
 // long as the test needs a lost ship it takes them all.
