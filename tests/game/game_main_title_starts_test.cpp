@@ -132,8 +132,11 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
                        g_settings.inputDevice[0] = INPUT_JOYSTICK_1;
                        *fireMask = g_settings.joyFireButton[0];
                    })
-                .WaitUntil([] { return FooterSays("PRESS FIRE TO PLAY"); }, 120, "\"PRESS FIRE TO PLAY\" on the title")
-                .Do("press the stick's fire",
+                // From the start of a blink, so that the screenshot shows it.
+                .WaitUntil([] { return g_blinkTime == g_nowMs && FooterSays("PRESS FIRE TO PLAY"); }, 120,
+                           "\"PRESS FIRE TO PLAY\" on the title");
+            fixture::Screenshot(run, "\"PRESS FIRE TO PLAY\" on the title");
+            run.Do("press the stick's fire",
                     [&stick, fireMask] {
                         ASSERT_GT(*fireMask, 0) << "player 1 has a fire button";
                         stick.SetButton(std::countr_zero(static_cast<uint32_t>(*fireMask)), true);
@@ -171,6 +174,9 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
 
     EXPECT_EQ(run.Run(5000), 0);
     EXPECT_FALSE(run.aborted()) << run.abortReason();
+    if (row.input == Input::StickFire) {
+        EXPECT_EQ(fixture::KeepScreenshots("title-stick"), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, GameMainTitleStarts, ::testing::ValuesIn(kStartRows),
