@@ -45,7 +45,7 @@ constexpr float kExplosiveDamage = 100.0f;
 constexpr int32_t kSurvivorFlashFrames = 5;
 constexpr int32_t kLayerBlinkFrames = 100;
 constexpr uint32_t kRespawnDelayMs = 3000;
-constexpr int kScoopReach = 90;             // 2.0 x 45
+constexpr int kScoopReach = 90;  // 2.0 x 45
 constexpr float kBossZoneLeft = 128.0f;
 constexpr float kBossMarkerLeft = 128.0f;  // the markers scatter from here
 constexpr int kBossZoneMin = 17, kBossZoneMaxX = 239, kBossZoneMaxY = 111;

@@ -63,8 +63,7 @@ TEST(GameMainPlaythrough, FromThePresetsThroughAGameToTheDesktop)
         .WaitFrames(30);
     Screenshot(run, "the finished intro");
     PointAtMenuItem(run, MENU_START);
-    run.WaitUntil([] { return MenuButtonShown(MENU_START_ONE_PLAYER); }, 10, "START menu open on hover")
-        .WaitFrames(5);
+    run.WaitUntil([] { return MenuButtonShown(MENU_START_ONE_PLAYER); }, 10, "START menu open on hover").WaitFrames(5);
     Screenshot(run, "the START menu");
     PointAtMenuItem(run, MENU_HISCORE);
     run.WaitUntil([] { return MenuButtonShown(MENU_HISCORE_EASY) && !MenuButtonShown(MENU_START_ONE_PLAYER); }, 10,
@@ -81,10 +80,11 @@ TEST(GameMainPlaythrough, FromThePresetsThroughAGameToTheDesktop)
             })
         .WaitUntil([livesAtStart] { return LifeCount(g_players[0]) < *livesAtStart; }, kLostLifeFrames,
                    "life lost by player 0 under the autopilot")
-        .Do("check the lost life", [livesAtStart] {
-            EXPECT_EQ(LifeCount(g_players[0]), *livesAtStart - 1);
-            EXPECT_NE(g_gameState, GS_MAIN_MENU) << "the game goes on after the first lost life";
-        })
+        .Do("check the lost life",
+            [livesAtStart] {
+                EXPECT_EQ(LifeCount(g_players[0]), *livesAtStart - 1);
+                EXPECT_NE(g_gameState, GS_MAIN_MENU) << "the game goes on after the first lost life";
+            })
         .Do("the player takes over again", [] { g_autoplay = 0; })
         .WaitUntil([] { return g_gameState != GS_MAIN_MENU; }, 1, "game still on after the lost life")
         .TapKey(SDL_SCANCODE_ESCAPE)

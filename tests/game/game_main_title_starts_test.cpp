@@ -38,12 +38,12 @@ enum class Input { Menu, Key, Chord, StickFire, Idle };
 struct StartRow {
     const char* name;
     Input input;
-    int menuId;                     // Menu
+    int menuId;                      // Menu
     std::vector<SDL_Scancode> keys;  // Key (one), Chord (in pressing order)
-    int mode;                       // the mode the game must start in
-    int otherMode;                  // a second mode the start may draw, -1 none
-    bool demo;                      // the computer flies the demo
-    bool autoplay;                  // the autopilot is switched on
+    int mode;                        // the mode the game must start in
+    int otherMode;                   // a second mode the start may draw, -1 none
+    bool demo;                       // the computer flies the demo
+    bool autoplay;                   // the autopilot is switched on
 };
 
 void PrintTo(const StartRow& row, std::ostream* out) { *out << row.name; }
@@ -127,20 +127,22 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
             run.TapChord(row.keys);
             break;
         case Input::StickFire:
-            run.Do("player 1 on joystick 1",
-                   [fireMask] {
-                       g_settings.inputDevice[0] = INPUT_JOYSTICK_1;
-                       *fireMask = g_settings.joyFireButton[0];
-                   })
+            run.WaitUntil([] { return FooterSays("PRESS SPACE TO PLAY"); }, 120,
+                          "\"PRESS SPACE TO PLAY\" while player 1 is on the keyboard")
+                .Do("player 1 on joystick 1",
+                    [fireMask] {
+                        g_settings.inputDevice[0] = INPUT_JOYSTICK_1;
+                        *fireMask = g_settings.joyFireButton[0];
+                    })
                 // From the start of a blink, so that the screenshot shows it.
                 .WaitUntil([] { return g_blinkTime == g_nowMs && FooterSays("PRESS FIRE TO PLAY"); }, 120,
                            "\"PRESS FIRE TO PLAY\" on the title");
             fixture::Screenshot(run, "\"PRESS FIRE TO PLAY\" on the title");
             run.Do("press the stick's fire",
-                    [&stick, fireMask] {
-                        ASSERT_GT(*fireMask, 0) << "player 1 has a fire button";
-                        stick.SetButton(std::countr_zero(static_cast<uint32_t>(*fireMask)), true);
-                    })
+                   [&stick, fireMask] {
+                       ASSERT_GT(*fireMask, 0) << "player 1 has a fire button";
+                       stick.SetButton(std::countr_zero(static_cast<uint32_t>(*fireMask)), true);
+                   })
                 .WaitFrames(2)
                 .Do("release the stick's fire",
                     [&stick, fireMask] { stick.SetButton(std::countr_zero(static_cast<uint32_t>(*fireMask)), false); });

@@ -29,8 +29,7 @@ inline int ScreenshotCount()
     namespace fs = std::filesystem;
     int count = 0;
     std::error_code error;
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator(fs::path(GameUserFolder()) / "screenshots", error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(GameUserFolder()) / "screenshots", error)) {
         count += entry.path().extension() == ".jpg" ? 1 : 0;
     }
     return count;
