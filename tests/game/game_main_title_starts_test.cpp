@@ -1,6 +1,6 @@
 // Every way the title starts a game, through the real program: the menu's
 // START items picked with the pointer, the title's game keys, the fire of a
-// player on a joystick and two idle minutes. Each row is a run of its own,
+// player on a joystick and an idle title. Each row is a run of its own,
 // from a first start to the get-ready of the game it started, so that one
 // broken way cannot hide behind another.
 #include "bonus/shop.h"
@@ -39,7 +39,8 @@ struct StartRow {
     const char* name;
     Input input;
     int menuId;                      // Menu
-    std::vector<SDL_Scancode> keys;  // Key (one), Chord (in pressing order)
+    std::vector<SDL_Scancode> keys;  // Key (one), Chord (in pressing order), Idle (a last key, or none)
+    uint32_t idleMs;                 // Idle: the wait after the last input
     int mode;                        // the mode the game must start in
     int otherMode;                   // a second mode the start may draw, -1 none
     bool demo;                       // the computer flies the demo
@@ -49,36 +50,39 @@ struct StartRow {
 void PrintTo(const StartRow& row, std::ostream* out) { *out << row.name; }
 
 const StartRow kStartRows[] = {
-    {"MenuOnePlayer", Input::Menu, MENU_START_ONE_PLAYER, {}, MODE_ONE_PLAYER, -1, false, false},
-    {"MenuTwoPlayers", Input::Menu, MENU_START_TWO_PLAYERS, {}, MODE_TWO_PLAYERS_TURNS, -1, false, false},
-    {"MenuDuel", Input::Menu, MENU_START_DUEL, {}, MODE_TWO_PLAYERS_TOGETHER, -1, false, false},
-    {"MenuTimeTrial", Input::Menu, MENU_START_TIME_TRIAL, {}, MODE_TIME_TRIAL, -1, false, false},
-    {"MenuDemo", Input::Menu, MENU_DEMO, {}, MODE_ONE_PLAYER, -1, true, false},
+    {"MenuOnePlayer", Input::Menu, MENU_START_ONE_PLAYER, {}, 0, MODE_ONE_PLAYER, -1, false, false},
+    {"MenuTwoPlayers", Input::Menu, MENU_START_TWO_PLAYERS, {}, 0, MODE_TWO_PLAYERS_TURNS, -1, false, false},
+    {"MenuDuel", Input::Menu, MENU_START_DUEL, {}, 0, MODE_TWO_PLAYERS_TOGETHER, -1, false, false},
+    {"MenuTimeTrial", Input::Menu, MENU_START_TIME_TRIAL, {}, 0, MODE_TIME_TRIAL, -1, false, false},
+    {"MenuDemo", Input::Menu, MENU_DEMO, {}, 0, MODE_ONE_PLAYER, -1, true, false},
     // SPACE starts the mode the title holds: one player on a first start.
-    {"Space", Input::Key, 0, {SDL_SCANCODE_SPACE}, MODE_ONE_PLAYER, -1, false, false},
-    {"F1", Input::Key, 0, {SDL_SCANCODE_F1}, MODE_ONE_PLAYER, -1, false, false},
-    {"F2", Input::Key, 0, {SDL_SCANCODE_F2}, MODE_TWO_PLAYERS_TURNS, -1, false, false},
-    {"F3", Input::Key, 0, {SDL_SCANCODE_F3}, MODE_TWO_PLAYERS_TOGETHER, -1, false, false},
-    {"F5", Input::Key, 0, {SDL_SCANCODE_F5}, MODE_TIME_TRIAL, -1, false, false},
+    {"Space", Input::Key, 0, {SDL_SCANCODE_SPACE}, 0, MODE_ONE_PLAYER, -1, false, false},
+    {"F1", Input::Key, 0, {SDL_SCANCODE_F1}, 0, MODE_ONE_PLAYER, -1, false, false},
+    {"F2", Input::Key, 0, {SDL_SCANCODE_F2}, 0, MODE_TWO_PLAYERS_TURNS, -1, false, false},
+    {"F3", Input::Key, 0, {SDL_SCANCODE_F3}, 0, MODE_TWO_PLAYERS_TOGETHER, -1, false, false},
+    {"F5", Input::Key, 0, {SDL_SCANCODE_F5}, 0, MODE_TIME_TRIAL, -1, false, false},
     // The autopilot's start draws a time trial one time in ten.
     {"AltShiftF1",
      Input::Chord,
      0,
      {SDL_SCANCODE_LALT, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F1},
+     0,
      MODE_ONE_PLAYER,
      MODE_TIME_TRIAL,
      false,
      true},
-    {"StickFire", Input::StickFire, 0, {}, MODE_ONE_PLAYER, -1, false, false},
-    {"IdleTwoMinutes", Input::Idle, 0, {}, MODE_ONE_PLAYER, -1, true, false},
+    {"StickFire", Input::StickFire, 0, {}, 0, MODE_ONE_PLAYER, -1, false, false},
+    // Two minutes after the pointer last moved; a key click leaves one.
+    {"IdleTwoMinutes", Input::Idle, 0, {}, 120000, MODE_ONE_PLAYER, -1, true, false},
+    {"IdleAMinuteAfterAKeyClick", Input::Idle, 0, {SDL_SCANCODE_H}, 60000, MODE_ONE_PLAYER, -1, true, false},
 };
 
 // Two idle minutes would be 7,200 title frames, and the title's intro takes
 // about half a second a frame under the sanitizers: while the title waits,
 // the virtual clock runs a second ahead at every pass, so the two minutes
 // pass in some 120 frames.
-constexpr uint32_t kIdleMs = 120000;
 constexpr uint64_t kIdleStepNs = 1000000000ULL;
+constexpr uint32_t kIdleStepMs = 1000;
 constexpr int kIdleFrames = 240;
 
 // Whether the title's footer, as it stands at the end of this pass, says
@@ -148,12 +152,15 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
                     [&stick, fireMask] { stick.SetButton(std::countr_zero(static_cast<uint32_t>(*fireMask)), false); });
             break;
         case Input::Idle:
-            // The pointer's last move, away from the menu bar, is the
-            // player's last sign of life.
-            run.MoveMouse(400.0f, 300.0f).Do("note the last input and let the clock run", [lastInputMs, fastForward] {
-                *lastInputMs = g_nowMs;
-                *fastForward = true;
-            });
+            // The player's last sign of life: the pointer moved away from
+            // the menu bar, or a title key that clicks.
+            run.Do("note the time of the last input", [lastInputMs] { *lastInputMs = g_nowMs; });
+            if (row.keys.empty()) {
+                run.MoveMouse(400.0f, 300.0f);
+            } else {
+                run.TapKey(row.keys.front());
+            }
+            run.Do("let the clock run", [fastForward] { *fastForward = true; });
             break;
     }
     run.WaitForState(GS_GET_READY, row.input == Input::Idle ? kIdleFrames : 60)
@@ -168,8 +175,8 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
                 EXPECT_EQ(DemoRunning(), row.demo);
                 EXPECT_EQ(g_autoplay != 0, row.autoplay);
                 if (row.input == Input::Idle) {
-                    EXPECT_GE(g_nowMs - *lastInputMs, kIdleMs) << "the demo waited the two idle minutes";
-                    EXPECT_LE(g_nowMs - *lastInputMs, kIdleMs + 3000) << "and started when they were over";
+                    EXPECT_GE(g_nowMs - *lastInputMs, row.idleMs) << "the demo waited for the idle time";
+                    EXPECT_LE(g_nowMs - *lastInputMs, row.idleMs + 3 * kIdleStepMs) << "and started when it was over";
                 }
             })
         .Quit();
