@@ -80,10 +80,13 @@ const StartRow kStartRows[] = {
 // Two idle minutes would be 7,200 title frames, and the title's intro takes
 // about half a second a frame under the sanitizers: while the title waits,
 // the virtual clock runs a second ahead at every pass, so the two minutes
-// pass in some 120 frames.
-constexpr uint64_t kIdleStepNs = 1000000000ULL;
+// pass in some 120 frames. A step of 0 plays every frame of the wait.
 constexpr uint32_t kIdleStepMs = 1000;
-constexpr int kIdleFrames = 240;
+constexpr uint64_t kIdleStepNs = uint64_t{kIdleStepMs} * 1000000ULL;
+constexpr uint32_t kTitleFrameMs = 1000 / 60;
+
+// The frames an idle wait takes, and some room.
+int IdleFrames(uint32_t idleMs) { return static_cast<int>(idleMs / (kIdleStepMs + kTitleFrameMs)) + 120; }
 
 // Whether the title's footer, as it stands at the end of this pass, says
 // the text: the footer is queued again on the emptied queues and read back.
@@ -163,7 +166,7 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
             run.Do("let the clock run", [fastForward] { *fastForward = true; });
             break;
     }
-    run.WaitForState(GS_GET_READY, row.input == Input::Idle ? kIdleFrames : 60)
+    run.WaitForState(GS_GET_READY, row.input == Input::Idle ? IdleFrames(row.idleMs) : 60)
         .Do("check the game it started",
             [&row, lastInputMs, fastForward] {
                 *fastForward = false;
@@ -176,12 +179,13 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
                 EXPECT_EQ(g_autoplay != 0, row.autoplay);
                 if (row.input == Input::Idle) {
                     EXPECT_GE(g_nowMs - *lastInputMs, row.idleMs) << "the demo waited for the idle time";
-                    EXPECT_LE(g_nowMs - *lastInputMs, row.idleMs + 3 * kIdleStepMs) << "and started when it was over";
+                    EXPECT_LE(g_nowMs - *lastInputMs, row.idleMs + 3 * (kIdleStepMs + kTitleFrameMs))
+                        << "and started when it was over";
                 }
             })
         .Quit();
 
-    EXPECT_EQ(run.Run(5000), 0);
+    EXPECT_EQ(run.Run(IdleFrames(row.idleMs) + 5000), 0);
     EXPECT_FALSE(run.aborted()) << run.abortReason();
     if (row.input == Input::StickFire) {
         EXPECT_EQ(fixture::KeepScreenshots("title-stick"), 1);
