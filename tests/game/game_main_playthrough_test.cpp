@@ -28,11 +28,11 @@
 namespace {
 
 using fixture::GameMainRun;
-using fixture::MenuButtonShown;
-using fixture::OnTitle;
-using fixture::PickMenuItem;
-using fixture::PointAtMenuItem;
-using fixture::Screenshot;
+using fixture::title::MenuButtonShown;
+using fixture::title::OnTitle;
+using fixture::title::PickMenuItem;
+using fixture::title::PointAtMenuItem;
+using fixture::title::Screenshot;
 
 // Game time the autopilot is given to lose a ship once it takes every hit:
 // five minutes at the play's 60 frames a second (it takes some twenty
@@ -53,7 +53,7 @@ TEST(GameMainPlaythrough, FromThePresetsThroughAGameToTheDesktop)
     const AutopilotTakesEveryHit takesHits;
     auto livesAtStart = std::make_shared<int>(0);
     GameMainRun run;
-    fixture::PlainFrames(run);
+    fixture::title::PlainFrames(run);
     run.WaitUntil([] { return OnTitle() && AnyGuiWindowOpen(); }, 3000, "PRESETS window on a first start")
         .WaitFrames(20);
     Screenshot(run, "PRESETS");

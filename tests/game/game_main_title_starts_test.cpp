@@ -122,10 +122,10 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
             fixture::s_virtualNs += kIdleStepNs;
         }
     };
-    fixture::ReachTheTitle(run);
+    fixture::title::ReachTheTitle(run);
     switch (row.input) {
         case Input::Menu:
-            fixture::PickMenuItem(run, MENU_START, row.menuId);
+            fixture::title::PickMenuItem(run, MENU_START, row.menuId);
             break;
         case Input::Key:
             run.TapKey(row.keys.front());
@@ -144,7 +144,7 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
                 // From the start of a blink, so that the screenshot shows it.
                 .WaitUntil([] { return g_blinkTime == g_nowMs && FooterSays("PRESS FIRE TO PLAY"); }, 120,
                            "\"PRESS FIRE TO PLAY\" on the title");
-            fixture::Screenshot(run, "\"PRESS FIRE TO PLAY\" on the title");
+            fixture::title::Screenshot(run, "\"PRESS FIRE TO PLAY\" on the title");
             run.Do("press the stick's fire",
                    [&stick, fireMask] {
                        ASSERT_GT(*fireMask, 0) << "player 1 has a fire button";

@@ -19,7 +19,8 @@
 #include <memory>
 #include <string>
 
-namespace fixture {
+// Their own namespace: other runs bring helpers of the same names.
+namespace fixture::title {
 
 inline bool OnTitle() { return g_gameState == GS_MAIN_MENU; }
 
@@ -114,4 +115,4 @@ inline void ReachTheTitle(GameMainRun& run)
         .WaitUntil(TitleTakesKeys, 300, "title taking keys after PRESETS");
 }
 
-}  // namespace fixture
+}  // namespace fixture::title
