@@ -192,6 +192,55 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
     }
 }
 
+// The demo ends on SPACE; the title comes back holding the mode it held
+// before the demo, the SPACE still down starts nothing, and the next SPACE
+// starts the players' own game in that mode.
+TEST(GameMainTitleDemo, SpaceEndsTheDemoAndTheNextSpaceStartsThePlayersGame)
+{
+    auto fastForward = std::make_shared<bool>(false);
+    GameMainRun run;
+    run.everyPass = [fastForward] {
+        if (*fastForward) {
+            fixture::s_virtualNs += kIdleStepNs;
+        }
+    };
+    fixture::title::ReachTheTitle(run);
+    run.Do("the title holds the two-player mode, as after such a game", [] { g_gameMode = MODE_TWO_PLAYERS_TURNS; })
+        .MoveMouse(400.0f, 300.0f)
+        .Do("let the clock run", [fastForward] { *fastForward = true; })
+        .WaitUntil([] { return g_gameState == GS_PLAYING && DemoRunning(); }, IdleFrames(120000) + 300,
+                   "the demo in play after the idle minutes")
+        .Do("stop the clock running ahead",
+            [fastForward] {
+                *fastForward = false;
+                EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER) << "the demo flies one ship";
+            })
+        .Do("press SPACE", [] { fixture::PushKey(SDL_SCANCODE_SPACE, true); })
+        .WaitUntil(fixture::title::OnTitle, 10, "the title after SPACE in the demo")
+        // Held on over the title's first frames.
+        .WaitFrames(20)
+        .Do("check the title",
+            [] {
+                EXPECT_EQ(g_gameState, GS_MAIN_MENU) << "the SPACE that ended the demo starts nothing";
+                EXPECT_FALSE(DemoRunning());
+                EXPECT_EQ(g_gameMode, MODE_TWO_PLAYERS_TURNS) << "the mode from before the demo";
+            })
+        .Do("release SPACE", [] { fixture::PushKey(SDL_SCANCODE_SPACE, false); })
+        .WaitUntil(fixture::title::TitleTakesKeys, 300, "title taking keys after the demo")
+        .TapKey(SDL_SCANCODE_SPACE)
+        .WaitForState(GS_GET_READY, 60)
+        .Do("check the game it started",
+            [] {
+                EXPECT_EQ(g_gameMode, MODE_TWO_PLAYERS_TURNS);
+                EXPECT_FALSE(DemoRunning()) << "the players fly it";
+                EXPECT_EQ(g_autoplay, 0);
+            })
+        .Quit();
+
+    EXPECT_EQ(run.Run(IdleFrames(120000) + 5000), 0);
+    EXPECT_FALSE(run.aborted()) << run.abortReason();
+}
+
 INSTANTIATE_TEST_SUITE_P(, GameMainTitleStarts, ::testing::ValuesIn(kStartRows),
                          [](const ::testing::TestParamInfo<StartRow>& info) { return std::string(info.param.name); });
 
