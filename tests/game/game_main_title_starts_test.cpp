@@ -50,6 +50,8 @@ struct StartRow {
 void PrintTo(const StartRow& row, std::ostream* out) { *out << row.name; }
 
 const StartRow kStartRows[] = {
+    // A press on START itself starts as its first item does.
+    {"MenuStart", Input::Menu, MENU_START, {}, 0, MODE_ONE_PLAYER, -1, false, false},
     {"MenuOnePlayer", Input::Menu, MENU_START_ONE_PLAYER, {}, 0, MODE_ONE_PLAYER, -1, false, false},
     {"MenuTwoPlayers", Input::Menu, MENU_START_TWO_PLAYERS, {}, 0, MODE_TWO_PLAYERS_TURNS, -1, false, false},
     {"MenuDuel", Input::Menu, MENU_START_DUEL, {}, 0, MODE_TWO_PLAYERS_TOGETHER, -1, false, false},
