@@ -16,6 +16,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "playfield/control.h"
+#include "playfield/player.h"
 
 #include "gamemain_fixture.h"
 #include "queue_text.h"
@@ -179,6 +180,9 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
                 }
                 EXPECT_EQ(DemoRunning(), row.demo);
                 EXPECT_EQ(g_autoplay != 0, row.autoplay);
+                if (row.input == Input::StickFire) {
+                    EXPECT_EQ(g_players[0].inputDevice, INPUT_JOYSTICK_1) << "player 1 flies with the stick";
+                }
                 if (row.input == Input::Idle) {
                     EXPECT_GE(g_nowMs - *lastInputMs, row.idleMs) << "the demo waited for the idle time";
                     EXPECT_LE(g_nowMs - *lastInputMs, row.idleMs + 3 * (kIdleStepMs + kTitleFrameMs))
