@@ -4,6 +4,7 @@
 // from a first start to the get-ready of the game it started, so that one
 // broken way cannot hide behind another.
 #include "bonus/shop.h"
+#include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -244,6 +245,31 @@ TEST(GameMainTitleDemo, SpaceEndsTheDemoAndTheNextSpaceStartsThePlayersGame)
         .Quit();
 
     EXPECT_EQ(run.Run(IdleFrames(120000) + 5000), 0);
+    EXPECT_FALSE(run.aborted()) << run.abortReason();
+}
+
+// The ESC that ends the demo is the one that ended it: the title it returns
+// to does not take it as a wish to quit.
+TEST(GameMainTitleDemo, EscEndsTheDemoWithoutOpeningTheQuitWindow)
+{
+    GameMainRun run;
+    fixture::title::ReachTheTitle(run);
+    fixture::title::PickMenuItem(run, MENU_START, MENU_DEMO);
+    run.WaitUntil([] { return g_gameState == GS_PLAYING && DemoRunning(); }, 300, "the demo in play")
+        .Do("press ESC", [] { fixture::PushKey(SDL_SCANCODE_ESCAPE, true); })
+        .WaitUntil(fixture::title::OnTitle, 10, "the title after ESC in the demo")
+        .WaitFrames(20)
+        .Do("release ESC", [] { fixture::PushKey(SDL_SCANCODE_ESCAPE, false); })
+        .WaitFrames(20)
+        .Do("check the title",
+            [] {
+                EXPECT_EQ(g_quitProgramDialogOpen, 0) << "no quit window";
+                EXPECT_FALSE(AnyGuiWindowOpen());
+                EXPECT_FALSE(DemoRunning());
+            })
+        .Quit();
+
+    EXPECT_EQ(run.Run(3000), 0);
     EXPECT_FALSE(run.aborted()) << run.abortReason();
 }
 
