@@ -131,7 +131,9 @@ void QueueSquare(void (*queue)(SysTexture*, float, float, float, float, uint8_t,
 // The whole frame's first lines: the demo may have changed the game mode.
 void RestoreModeAfterDemo()
 {
-    if (g_session.gameModeBeforeDemo != kDemoModeNone) {
+    // The frame that starts the demo still draws the title page it left:
+    // the mode comes back only once the demo is over.
+    if (g_session.gameModeBeforeDemo != kDemoModeNone && !DemoRunning()) {
         g_gameMode = g_session.gameModeBeforeDemo;
         g_session.gameModeBeforeDemo = kDemoModeNone;
     }

@@ -29,6 +29,7 @@
 #include <functional>
 
 ImpactSoundTimes g_impactSoundTimes{};
+int g_autoplayIgnoreChance = kAutoplayIgnoreChance;
 
 namespace {
 
@@ -45,8 +46,7 @@ constexpr float kExplosiveDamage = 100.0f;
 constexpr int32_t kSurvivorFlashFrames = 5;
 constexpr int32_t kLayerBlinkFrames = 100;
 constexpr uint32_t kRespawnDelayMs = 3000;
-constexpr int kScoopReach = 90;             // 2.0 x 45
-constexpr int kAutoplayIgnoreChance = 982;  // in 1000
+constexpr int kScoopReach = 90;  // 2.0 x 45
 constexpr float kBossZoneLeft = 128.0f;
 constexpr float kBossMarkerLeft = 128.0f;  // the markers scatter from here
 constexpr int kBossZoneMin = 17, kBossZoneMaxX = 239, kBossZoneMaxY = 111;
@@ -701,7 +701,7 @@ bool EscortDocked(const Player& p, bool left)
 }
 
 // The autopilot ignores most hits, and an ignored hit ends the test.
-bool AutoplayIgnores() { return g_autoplay && RandInt(0, 1000) < kAutoplayIgnoreChance; }
+bool AutoplayIgnores() { return g_autoplay && RandInt(0, 1000) < g_autoplayIgnoreChance; }
 
 void ShieldWithArmour(Player& p, float testX)
 {

@@ -67,3 +67,11 @@ struct ImpactSoundTimes {
     uint32_t current = 0, mouww = 0;
 };
 extern ImpactSoundTimes g_impactSoundTimes;
+
+// ---- Whole program, never reset.
+// How many hits in 1000 the autopilot shrugs off, so that a demo flies on
+// for minutes. A test that needs the autopilot to lose a ship lowers it; the
+// draw that decides is made all the same, so the random sequence does not
+// change with it.
+inline constexpr int kAutoplayIgnoreChance = 982;
+extern int g_autoplayIgnoreChance;

@@ -265,6 +265,13 @@ TEST_F(TitleScreen, PagesZeroAndFiveTakeBackTheModeTheDemoChanged)
 {
     g_session.gameModeBeforeDemo = MODE_TWO_PLAYERS_TOGETHER;
     g_gameMode = MODE_ONE_PLAYER;
+    // The demo's first frame still draws the title: the demo keeps its mode.
+    g_playerControlFn = ControlShipDemo;
+    DrawPageBackdrop(0);
+    DrawPageBackdrop(5);
+    EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER);
+    EXPECT_EQ(g_session.gameModeBeforeDemo, MODE_TWO_PLAYERS_TOGETHER);
+    g_playerControlFn = ControlShipHuman;  // the demo is over
     DrawPageBackdrop(3);
     EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER);
     DrawPageBackdrop(5);

@@ -13,101 +13,48 @@
 #include "game/videooptions.h"
 #include "persist/settingsfile.h"
 #include "platform/input.h"
+#include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 
 #include "gamemain_fixture.h"
+#include "title_menu_input.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
 using fixture::GameMainRun;
+using fixture::title::MenuButtonShown;
+using fixture::title::OnTitle;
+using fixture::title::PickMenuItem;
+using fixture::title::PointAtMenuItem;
+using fixture::title::Screenshot;
 
-// The screenshots F7 has left in the user folder so far.
-int ScreenshotCount()
-{
-    namespace fs = std::filesystem;
-    int count = 0;
-    std::error_code error;
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator(fs::path(GameUserFolder()) / "screenshots", error)) {
-        count += entry.path().extension() == ".jpg" ? 1 : 0;
-    }
-    return count;
-}
+// Game time the autopilot is given to lose a ship once it takes every hit:
+// five minutes at the play's 60 frames a second (it takes some twenty
+// seconds on the fixed seed).
+constexpr int kLostLifeFrames = 5 * 60 * 60;
 
-// F7 as the player presses it, and the picture it must leave.
-void Screenshot(GameMainRun& run, const std::string& what)
-{
-    auto before = std::make_shared<int>(0);
-    run.Do("count the screenshots", [before] { *before = ScreenshotCount(); })
-        .TapKey(SDL_SCANCODE_F7)
-        .WaitUntil([before] { return ScreenshotCount() == *before + 1; }, 10, "F7 screenshot of " + what);
-}
-
-const MenuButton* FindMenuButton(int id)
-{
-    for (const MenuButton& b : g_menuButtons) {
-        if (b.active && b.id == id) {
-            return &b;
-        }
-    }
-    return nullptr;
-}
-
-bool MenuButtonShown(int id)
-{
-    const MenuButton* b = FindMenuButton(id);
-    return b != nullptr && b->visible;
-}
-
-// The pointer onto the middle of a menu item, wherever the menu laid it out.
-void PointAtMenuItem(GameMainRun& run, int id)
-{
-    run.Do("point at menu item " + std::to_string(id), [id] {
-        const MenuButton* b = FindMenuButton(id);
-        ASSERT_NE(b, nullptr) << "menu item " << id << " exists";
-        fixture::PushMouseMotion(static_cast<float>(b->x + b->width / 2), static_cast<float>(b->y + b->height / 2));
-    });
-}
-
-// Hovering a bar item opens its items; a press on one of them starts it.
-void PickMenuItem(GameMainRun& run, int parentId, int id)
-{
-    PointAtMenuItem(run, parentId);
-    run.WaitUntil([id] { return MenuButtonShown(id); }, 10, "menu item " + std::to_string(id) + " shown on hover");
-    PointAtMenuItem(run, id);
-    run.WaitFrames(2);
-    run.Do("press the left button", [id] {
-        const MenuButton* b = FindMenuButton(id);
-        fixture::PushMouseButton(SDL_BUTTON_LEFT, true, static_cast<float>(b->x + b->width / 2),
-                                 static_cast<float>(b->y + b->height / 2));
-    });
-    run.WaitFrames(2);
-    run.Do("release the left button", [id] {
-        const MenuButton* b = FindMenuButton(id);
-        fixture::PushMouseButton(SDL_BUTTON_LEFT, false, static_cast<float>(b->x + b->width / 2),
-                                 static_cast<float>(b->y + b->height / 2));
-    });
-}
-
-bool OnTitle() { return g_gameState == GS_MAIN_MENU; }
+// The autopilot shrugs off nearly every hit so that a demo flies on; for as
+// long as the test needs a lost ship it takes them all.
+struct AutopilotTakesEveryHit {
+    AutopilotTakesEveryHit() { g_autoplayIgnoreChance = 0; }
+    ~AutopilotTakesEveryHit() { g_autoplayIgnoreChance = kAutoplayIgnoreChance; }
+    AutopilotTakesEveryHit(const AutopilotTakesEveryHit&) = delete;
+    AutopilotTakesEveryHit& operator=(const AutopilotTakesEveryHit&) = delete;
+};
 
 TEST(GameMainPlaythrough, FromThePresetsThroughAGameToTheDesktop)
 {
+    const AutopilotTakesEveryHit takesHits;
     auto livesAtStart = std::make_shared<int>(0);
     GameMainRun run;
-    run.Do("plain frames", [] {
-            // In-between frames would multiply the slow software presents.
-            g_settings.interpolation = 2;
-            ApplyVideoSettings();
-        })
-        .WaitUntil([] { return OnTitle() && AnyGuiWindowOpen(); }, 3000, "PRESETS window on a first start")
+    fixture::title::PlainFrames(run);
+    run.WaitUntil([] { return OnTitle() && AnyGuiWindowOpen(); }, 3000, "PRESETS window on a first start")
         .WaitFrames(20);
     Screenshot(run, "PRESETS");
     run.TapKey(SDL_SCANCODE_RETURN)
@@ -116,9 +63,13 @@ TEST(GameMainPlaythrough, FromThePresetsThroughAGameToTheDesktop)
         .WaitFrames(30);
     Screenshot(run, "the finished intro");
     PointAtMenuItem(run, MENU_START);
-    run.WaitUntil([] { return MenuButtonShown(MENU_START_ONE_PLAYER); }, 10, "START menu open on hover")
-        .WaitFrames(5);
+    run.WaitUntil([] { return MenuButtonShown(MENU_START_ONE_PLAYER); }, 10, "START menu open on hover").WaitFrames(5);
     Screenshot(run, "the START menu");
+    PointAtMenuItem(run, MENU_HISCORE);
+    run.WaitUntil([] { return MenuButtonShown(MENU_HISCORE_EASY) && !MenuButtonShown(MENU_START_ONE_PLAYER); }, 10,
+                  "HISCORE menu open on hover")
+        .WaitFrames(5);
+    Screenshot(run, "the HISCORE menu");
     PickMenuItem(run, MENU_START, MENU_START_ONE_PLAYER);
     run.WaitForState(GS_GET_READY, 30)
         .Do("check the mode and switch the autopilot on",
@@ -127,11 +78,13 @@ TEST(GameMainPlaythrough, FromThePresetsThroughAGameToTheDesktop)
                 *livesAtStart = LifeCount(g_players[0]);
                 g_autoplay = 1;
             })
-        // The autopilot shrugs off nearly every hit: a lost life may take
-        // many minutes, so it flies a bounded while and the game must go on.
-        .WaitFrames(300)
-        .WaitUntil([livesAtStart] { return LifeCount(g_players[0]) > 0 && g_gameState != GS_MAIN_MENU; }, 1,
-                   "game still running under the autopilot")
+        .WaitUntil([livesAtStart] { return LifeCount(g_players[0]) < *livesAtStart; }, kLostLifeFrames,
+                   "life lost by player 0 under the autopilot")
+        .Do("check the lost life",
+            [livesAtStart] {
+                EXPECT_EQ(LifeCount(g_players[0]), *livesAtStart - 1);
+                EXPECT_NE(g_gameState, GS_MAIN_MENU) << "the game goes on after the first lost life";
+            })
         .Do("the player takes over again", [] { g_autoplay = 0; })
         .WaitUntil([] { return g_gameState != GS_MAIN_MENU; }, 1, "game still on after the lost life")
         .TapKey(SDL_SCANCODE_ESCAPE)
@@ -152,7 +105,7 @@ TEST(GameMainPlaythrough, FromThePresetsThroughAGameToTheDesktop)
     EXPECT_EQ(run.Run(60000), 0);
     EXPECT_FALSE(run.aborted()) << run.abortReason();
     EXPECT_EQ(fixture::SettingsFileProblem(), "");
-    EXPECT_EQ(fixture::KeepScreenshots("playthrough"), 5);
+    EXPECT_EQ(fixture::KeepScreenshots("playthrough"), 6);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/backdrop.h"
+#include "engine/debris.h"
+#include "engine/explosions.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/screenflash.h"
@@ -774,6 +776,57 @@ TEST_F(ShipHits, TheAutopilotIgnoresMostHitsAndStopsTesting)
     }
     EXPECT_GT(lost, 2);
     EXPECT_LT(lost, 25);
+}
+
+// A test that needs the autopilot to lose its ship lowers the share of hits
+// it ignores; the hit is then handled as a player's, after the same draw.
+TEST_F(ShipHits, TheAutopilotCanBeMadeToTakeEveryHitWithTheSameDraws)
+{
+    struct RngState {
+        uint32_t x, y, z, w, t;
+        bool operator==(const RngState&) const = default;
+    };
+    const auto rng = [] { return RngState{g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT}; };
+    const auto setRng = [](const RngState& s) {
+        g_rngX = s.x;
+        g_rngY = s.y;
+        g_rngZ = s.z;
+        g_rngW = s.w;
+        g_rngT = s.t;
+    };
+    const auto hit = [](int autoplay) {
+        // The loss's effects draw by the room they find: each hit finds it empty.
+        ClearExplosions();
+        ClearParticles();
+        ClearShockRings();
+        ClearSparks();
+        ClearDebris();
+        g_players[0].destroyed = 0;
+        g_autoplay = autoplay;
+        BombAt(0, 380.0f, 510.0f);
+        CheckAlienShotsHitShip();
+        return g_players[0].destroyed != 0;
+    };
+
+    // A player's ship, after a draw of the same range made beforehand.
+    const RngState start = rng();
+    (void)RandInt(0, 1000);
+    ASSERT_TRUE(hit(0));
+    const RngState afterPlayersLoss = rng();
+
+    g_autoplayIgnoreChance = 0;
+    setRng(start);
+    const bool lost = hit(1);
+    g_autoplayIgnoreChance = kAutoplayIgnoreChance;
+    EXPECT_TRUE(lost);
+    EXPECT_TRUE(rng() == afterPlayersLoss) << "one draw decides, as with the default share";
+
+    // The default share is the game's.
+    int ignored = 0;
+    for (int i = 0; i < 50; ++i) {
+        ignored += hit(1) ? 0 : 1;
+    }
+    EXPECT_GT(ignored, 40);
 }
 
 TEST_F(ShipHits, UnderNormalTheBombsSolidPixelMustMeetTheShips)
