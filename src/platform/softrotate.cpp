@@ -1,0 +1,436 @@
+#include "platform/softrotate.h"
+
+#include "platform/texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The staging texture the visible part of a turned picture is written to
+// before SDL blends it in; as large as the target, made when first needed.
+SDL_Texture* s_stage = nullptr;
+int s_stageW = 0;
+int s_stageH = 0;
+
+// The picture scaled to its destination size before it is turned; the
+// buffer only grows.
+uint8_t* s_scaledPixels = nullptr;
+size_t s_scaledBytes = 0;
+
+// Coordinates beyond this are left to SDL, which is where they went before.
+constexpr float kCoordinateLimit = 16777216.0f;
+
+bool SoftwareRenderer()
+{
+    const char* name = SDL_GetRendererName(g_renderer);
+    return name && SDL_strcmp(name, SDL_SOFTWARE_RENDERER) == 0;
+}
+
+// The picture's own pixels: drawn once without blending into a target of its
+// size and read back, a plain copy in the picture's own format.
+SDL_Surface* PixelCopy(SysTexture* picture)
+{
+    if (picture->pixelCopy) {
+        return picture->pixelCopy;
+    }
+    SDL_Texture* texture = picture->texture;
+    SDL_Texture* scratch =
+        SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texture->w, texture->h);
+    if (!scratch) {
+        return nullptr;
+    }
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
+    SDL_ScaleMode scaleMode = SDL_SCALEMODE_NEAREST;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureColorModFloat(texture, &red, &green, &blue);
+    SDL_GetTextureAlphaModFloat(texture, &alpha);
+    SDL_GetTextureScaleMode(texture, &scaleMode);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorModFloat(texture, 1.0f, 1.0f, 1.0f);
+    SDL_SetTextureAlphaModFloat(texture, 1.0f);
+    SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST);
+
+    SDL_Texture* target = SDL_GetRenderTarget(g_renderer);
+    SDL_Surface* pixels = nullptr;
+    if (SDL_SetRenderTarget(g_renderer, scratch) && SDL_RenderTexture(g_renderer, texture, nullptr, nullptr)) {
+        pixels = SDL_RenderReadPixels(g_renderer, nullptr);
+    }
+    SDL_SetRenderTarget(g_renderer, target);
+    SDL_DestroyTexture(scratch);
+
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorModFloat(texture, red, green, blue);
+    SDL_SetTextureAlphaModFloat(texture, alpha);
+    SDL_SetTextureScaleMode(texture, scaleMode);
+    if (pixels && (pixels->format != SDL_PIXELFORMAT_ARGB8888 || pixels->w != texture->w || pixels->h != texture->h)) {
+        SDL_DestroySurface(pixels);
+        pixels = nullptr;
+    }
+    if (pixels) {
+        SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+    }
+    picture->pixelCopy = pixels;
+    return pixels;
+}
+
+bool EnsureStage(int w, int h)
+{
+    if (s_stage && s_stageW >= w && s_stageH >= h) {
+        return true;
+    }
+    if (s_stage) {
+        SDL_DestroyTexture(s_stage);
+    }
+    s_stageW = std::max(w, s_stageW);
+    s_stageH = std::max(h, s_stageH);
+    s_stage = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s_stageW, s_stageH);
+    if (!s_stage) {
+        s_stageW = s_stageH = 0;
+    }
+    return s_stage != nullptr;
+}
+
+// The scaled picture, as SDL makes it before turning: the source rectangle
+// stretched to the destination size with the picture's scale mode.
+SDL_Surface* ScaledPicture(SDL_Surface* pixels, const SDL_Rect& source, int w, int h, SDL_ScaleMode scaleMode)
+{
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (bytes > s_scaledBytes) {
+        void* grown = SDL_realloc(s_scaledPixels, bytes);
+        if (!grown) {
+            return nullptr;
+        }
+        s_scaledPixels = static_cast<uint8_t*>(grown);
+        s_scaledBytes = bytes;
+    }
+    SDL_Surface* scaled = SDL_CreateSurfaceFrom(w, h, SDL_PIXELFORMAT_ARGB8888, s_scaledPixels, w * 4);
+    if (!scaled) {
+        return nullptr;
+    }
+    SDL_Rect whole{0, 0, w, h};
+    if (!SDL_BlitSurfaceScaled(pixels, &source, scaled, &whole, scaleMode)) {
+        SDL_DestroySurface(scaled);
+        return nullptr;
+    }
+    return scaled;
+}
+
+// The bounding box of the turned picture relative to its destination, and
+// the sine and cosine the turn uses: SDL's sums, step by step, so that the
+// box and every sample land where SDL puts them.
+void Rotate(double sx, double sy, double sinAngle, double cosAngle, const SDL_FPoint& centre, double* dx, double* dy)
+{
+    sx -= centre.x;
+    sy -= centre.y;
+    *dx = cosAngle * sx - sinAngle * sy;
+    *dy = sinAngle * sx + cosAngle * sy;
+    *dx += centre.x;
+    *dy += centre.y;
+}
+
+void TurnedBox(int width, int height, double angle, const SDL_FPoint& centre, SDL_Rect* box, double* cosAngle,
+               double* sinAngle)
+{
+    const double radians = angle * (SDL_PI_D / 180.0);
+    const double s = SDL_sin(radians);
+    const double c = SDL_cos(radians);
+    double x0, x1, x2, x3, y0, y1, y2, y3;
+    Rotate(0.5, 0.5, s, c, centre, &x0, &y0);
+    Rotate(width - 0.5, 0.5, s, c, centre, &x1, &y1);
+    Rotate(0.5, height - 0.5, s, c, centre, &x2, &y2);
+    Rotate(width - 0.5, height - 0.5, s, c, centre, &x3, &y3);
+    const int minX = static_cast<int>(SDL_floor(std::min(std::min(x0, x1), std::min(x2, x3))));
+    const int maxX = static_cast<int>(SDL_ceil(std::max(std::max(x0, x1), std::max(x2, x3))));
+    const int minY = static_cast<int>(SDL_floor(std::min(std::min(y0, y1), std::min(y2, y3))));
+    const int maxY = static_cast<int>(SDL_ceil(std::max(std::max(y0, y1), std::max(y2, y3))));
+    *box = SDL_Rect{minX, minY, maxX - minX, maxY - minY};
+    *sinAngle = -s;  // SDL's turns are clockwise
+    *cosAngle = c;
+    int quarter = static_cast<int>(angle / 90);
+    if (quarter == angle / 90) {
+        quarter %= 4;
+        if (quarter < 0) {
+            quarter += 4;
+        }
+        if (quarter & 1) {
+            box->w = height;
+            box->h = width;
+            *cosAngle = 0;
+            *sinAngle = quarter == 1 ? -1 : 1;
+        } else {
+            box->w = width;
+            box->h = height;
+            *cosAngle = quarter == 0 ? 1 : -1;
+            *sinAngle = 0;
+        }
+    }
+}
+
+// Rows [y0, y1) and columns [x0, x1) of the turned picture (box coordinates)
+// into out, one row every pitch bytes; what the turn leaves uncovered is 0,
+// as in SDL's freshly cleared surface.
+void TurnRegion(const SDL_Surface* src, const SDL_Rect& box, double cosAngle, double sinAngle, double angle,
+                const SDL_FPoint& centre, bool smooth, bool flipX, bool flipY, int x0, int y0, int x1, int y1,
+                uint8_t* out, int pitch)
+{
+    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
+    const int width = x1 - x0;
+    int quarter = static_cast<int>(angle / 90);
+    if (quarter == angle / 90) {
+        // Multiples of 90 degrees: SDL walks the source with fixed steps.
+        quarter %= 4;
+        if (quarter < 0) {
+            quarter += 4;
+        }
+        const int srcPitch = flipY ? -src->pitch : src->pitch;
+        const int bpp = flipX ? -4 : 4;
+        int stepX = 0, stepY = 0, signX = 1, signY = 1;
+        switch (quarter) {
+            case 0:
+                stepX = bpp;
+                stepY = srcPitch - src->w * stepX;
+                break;
+            case 1:
+                stepX = -srcPitch;
+                stepY = bpp - stepX * src->h;
+                signY = -1;
+                break;
+            case 2:
+                stepX = -bpp;
+                stepY = -src->w * stepX - srcPitch;
+                signX = signY = -1;
+                break;
+            default:
+                stepX = srcPitch;
+                stepY = -stepX * src->h - bpp;
+                signX = -1;
+                break;
+        }
+        if (flipX) {
+            signX = -signX;
+        }
+        if (flipY) {
+            signY = -signY;
+        }
+        std::ptrdiff_t base = 0;
+        if (signX < 0) {
+            base += static_cast<std::ptrdiff_t>(src->w - 1) * 4;
+        }
+        if (signY < 0) {
+            base += static_cast<std::ptrdiff_t>(src->h - 1) * src->pitch;
+        }
+        const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(box.w) * stepX + stepY;
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* sp =
+                pixels + base + static_cast<std::ptrdiff_t>(y) * rowStep + static_cast<std::ptrdiff_t>(x0) * stepX;
+            uint8_t* dp = out + static_cast<std::ptrdiff_t>(y - y0) * pitch;
+            if (stepX == 4) {
+                std::memcpy(dp, sp, static_cast<size_t>(width) * 4);
+            } else {
+                for (int x = 0; x < width; ++x, sp += stepX) {
+                    std::memcpy(dp + x * 4, sp, 4);
+                }
+            }
+        }
+        return;
+    }
+
+    const int isin = static_cast<int>(sinAngle * 65536.0);
+    const int icos = static_cast<int>(cosAngle * 65536.0);
+    const int sw = src->w - 1;
+    const int sh = src->h - 1;
+    const int cx = static_cast<int>(centre.x * 65536.0);
+    const int cy = static_cast<int>(centre.y * 65536.0);
+    const int fpHalf = 1 << 15;
+    for (int y = y0; y < y1; ++y) {
+        const double srcX = (static_cast<double>(box.x) + 0 + 0.5 - centre.x);
+        const double srcY = (static_cast<double>(box.y) + y + 0.5 - centre.y);
+        // SDL steps along the row by adding; unsigned sums wrap the same way.
+        const int rowX = static_cast<int>((icos * srcX - isin * srcY) + cx - fpHalf);
+        const int rowY = static_cast<int>((isin * srcX + icos * srcY) + cy - fpHalf);
+        uint32_t sdx = static_cast<uint32_t>(rowX) + static_cast<uint32_t>(x0) * static_cast<uint32_t>(icos);
+        uint32_t sdy = static_cast<uint32_t>(rowY) + static_cast<uint32_t>(x0) * static_cast<uint32_t>(isin);
+        uint8_t* pc = out + static_cast<std::ptrdiff_t>(y - y0) * pitch;
+        std::memset(pc, 0, static_cast<size_t>(width) * 4);
+        for (int x = 0; x < width;
+             ++x, pc += 4, sdx += static_cast<uint32_t>(icos), sdy += static_cast<uint32_t>(isin)) {
+            int dx = static_cast<int32_t>(sdx) >> 16;
+            int dy = static_cast<int32_t>(sdy) >> 16;
+            if (smooth) {
+                if (flipX) {
+                    dx = sw - dx;
+                }
+                if (flipY) {
+                    dy = sh - dy;
+                }
+                if (dx > -1 && dy > -1 && dx < src->w - 1 && dy < src->h - 1) {
+                    const uint8_t* sp = pixels + static_cast<std::ptrdiff_t>(src->pitch) * dy + dx * 4;
+                    const uint8_t* c00 = sp;
+                    const uint8_t* c01 = sp + 4;
+                    const uint8_t* c10 = sp + src->pitch;
+                    const uint8_t* c11 = sp + src->pitch + 4;
+                    if (flipX) {
+                        std::swap(c00, c01);
+                        std::swap(c10, c11);
+                    }
+                    if (flipY) {
+                        std::swap(c00, c10);
+                        std::swap(c01, c11);
+                    }
+                    const int ex = static_cast<int>(sdx & 0xffff);
+                    const int ey = static_cast<int>(sdy & 0xffff);
+                    for (int k = 0; k < 4; ++k) {
+                        const int t1 = ((((c01[k] - c00[k]) * ex) >> 16) + c00[k]) & 0xff;
+                        const int t2 = ((((c11[k] - c10[k]) * ex) >> 16) + c10[k]) & 0xff;
+                        pc[k] = static_cast<uint8_t>((((t2 - t1) * ey) >> 16) + t1);
+                    }
+                }
+            } else if (static_cast<unsigned>(dx) < static_cast<unsigned>(src->w) &&
+                       static_cast<unsigned>(dy) < static_cast<unsigned>(src->h)) {
+                if (flipX) {
+                    dx = sw - dx;
+                }
+                if (flipY) {
+                    dy = sh - dy;
+                }
+                std::memcpy(pc, pixels + static_cast<std::ptrdiff_t>(src->pitch) * dy + dx * 4, 4);
+            }
+        }
+    }
+}
+
+// SDL's turned draw on the software renderer, on the visible part only.
+// False when the draw is not one this path covers; SDL then draws it.
+bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SDL_FRect& destination, double angle,
+                          const SDL_FPoint& centre, SDL_FlipMode flip)
+{
+    SDL_Texture* texture = picture->texture;
+    // SDL's own shortcut to the plain copy, and what it cannot turn.
+    if (flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360) {
+        return false;
+    }
+    if (texture->format != SDL_PIXELFORMAT_ARGB8888 || !SoftwareRenderer() || !SDL_GetRenderTarget(g_renderer)) {
+        return false;
+    }
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (!SDL_GetTextureBlendMode(texture, &blend) || (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD)) {
+        return false;
+    }
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_Rect viewport{};
+    if (!SDL_GetRenderScale(g_renderer, &scaleX, &scaleY) || scaleX != 1.0f || scaleY != 1.0f ||
+        !SDL_GetRenderViewport(g_renderer, &viewport) || viewport.x != 0 || viewport.y != 0) {
+        return false;
+    }
+    for (float v : {destination.x, destination.y, destination.w, destination.h, centre.x, centre.y}) {
+        if (!(std::fabs(v) < kCoordinateLimit)) {
+            return false;
+        }
+    }
+    if (!std::isfinite(angle)) {
+        return false;
+    }
+    SDL_FRect clipped{0.0f, 0.0f, static_cast<float>(texture->w), static_cast<float>(texture->h)};
+    if (!SDL_GetRectIntersectionFloat(&source, &clipped, &clipped)) {
+        return true;  // SDL draws nothing either
+    }
+    const SDL_Rect src{static_cast<int>(clipped.x), static_cast<int>(clipped.y), static_cast<int>(clipped.w),
+                       static_cast<int>(clipped.h)};
+    const SDL_Rect dst{static_cast<int>(destination.x), static_cast<int>(destination.y),
+                       static_cast<int>(destination.w), static_cast<int>(destination.h)};
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) {
+        return false;
+    }
+    int targetW = 0, targetH = 0;
+    if (!SDL_GetCurrentRenderOutputSize(g_renderer, &targetW, &targetH)) {
+        return false;
+    }
+
+    SDL_Rect box{};
+    double cosAngle = 0.0, sinAngle = 0.0;
+    TurnedBox(dst.w, dst.h, angle, centre, &box, &cosAngle, &sinAngle);
+    const int left = dst.x + box.x;
+    const int top = dst.y + box.y;
+    const int x0 = std::max(0, -left);
+    const int y0 = std::max(0, -top);
+    const int x1 = std::min(box.w, targetW - left);
+    const int y1 = std::min(box.h, targetH - top);
+    if (x1 <= x0 || y1 <= y0) {
+        return true;  // wholly off the target
+    }
+
+    SDL_Surface* pixels = PixelCopy(picture);
+    SDL_ScaleMode scaleMode = SDL_SCALEMODE_NEAREST;
+    if (!pixels || !SDL_GetTextureScaleMode(texture, &scaleMode) || !EnsureStage(x1 - x0, y1 - y0)) {
+        return false;
+    }
+    const bool whole =
+        src.x == 0 && src.y == 0 && src.w == dst.w && src.h == dst.h && src.w == pixels->w && src.h == pixels->h;
+    SDL_Surface* scaled = whole ? nullptr : ScaledPicture(pixels, src, dst.w, dst.h, scaleMode);
+    if (!whole && !scaled) {
+        return false;
+    }
+    void* out = nullptr;
+    int pitch = 0;
+    const SDL_Rect region{0, 0, x1 - x0, y1 - y0};
+    if (!SDL_LockTexture(s_stage, &region, &out, &pitch)) {
+        SDL_DestroySurface(scaled);
+        return false;
+    }
+    TurnRegion(whole ? pixels : scaled, box, cosAngle, sinAngle, angle, centre, scaleMode != SDL_SCALEMODE_NEAREST,
+               (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, x0, y0, x1, y1,
+               static_cast<uint8_t*>(out), pitch);
+    SDL_UnlockTexture(s_stage);
+    SDL_DestroySurface(scaled);
+
+    float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
+    SDL_GetTextureColorModFloat(texture, &red, &green, &blue);
+    SDL_GetTextureAlphaModFloat(texture, &alpha);
+    SDL_SetTextureColorModFloat(s_stage, red, green, blue);
+    SDL_SetTextureAlphaModFloat(s_stage, alpha);
+    SDL_SetTextureBlendMode(s_stage, blend);
+    SDL_SetTextureScaleMode(s_stage, SDL_SCALEMODE_NEAREST);
+    const SDL_FRect from{0.0f, 0.0f, static_cast<float>(region.w), static_cast<float>(region.h)};
+    const SDL_FRect to{static_cast<float>(left + x0), static_cast<float>(top + y0), static_cast<float>(region.w),
+                       static_cast<float>(region.h)};
+    SDL_RenderTexture(g_renderer, s_stage, &from, &to);
+    return true;
+}
+
+}  // namespace
+
+void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const SDL_FRect& destination, double angle,
+                             const SDL_FPoint& centre, SDL_FlipMode flip)
+{
+    if (!texture || !texture->texture || !g_renderer) {
+        return;
+    }
+    if (!DrawTurnedInSoftware(texture, source, destination, angle, centre, flip)) {
+        SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, angle, &centre, flip);
+    }
+}
+
+void SysFreeTexturePixelCopy(SysTexture* texture)
+{
+    if (texture && texture->pixelCopy) {
+        SDL_DestroySurface(texture->pixelCopy);
+        texture->pixelCopy = nullptr;
+    }
+}
+
+void SysReleaseRotateStage()
+{
+    if (s_stage) {
+        SDL_DestroyTexture(s_stage);
+        s_stage = nullptr;
+    }
+    s_stageW = s_stageH = 0;
+    SDL_free(s_scaledPixels);
+    s_scaledPixels = nullptr;
+    s_scaledBytes = 0;
+}
