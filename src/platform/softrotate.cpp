@@ -1,6 +1,7 @@
 #include "platform/softrotate.h"
 
 #include "platform/texture.h"
+#include "platform/window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +17,22 @@ SDL_Texture* s_stage = nullptr;
 int s_stageW = 0;
 int s_stageH = 0;
 
-// The picture scaled to its destination size before it is turned; the
-// buffer only grows.
-uint8_t* s_scaledPixels = nullptr;
-size_t s_scaledBytes = 0;
+// The pictures scaled to their destination sizes before they are turned.
+// The title's spinning flares keep their sizes from frame to frame, so the
+// last few scalings are kept; one not used for a few frames is dropped, and
+// all of them together stay under a budget.
+struct ScaledPicture {
+    const SysTexture* picture;
+    SDL_Rect source;
+    int w, h;
+    SDL_ScaleMode scaleMode;
+    SDL_Surface* surface;
+    int lastFrame;
+};
+constexpr int kScaledSlots = 24;
+constexpr int kScaledKeepFrames = 3;
+constexpr size_t kScaledBudgetBytes = 48u << 20;
+ScaledPicture s_scaled[kScaledSlots] = {};
 
 // Coordinates beyond this are left to SDL, which is where they went before.
 constexpr float kCoordinateLimit = 16777216.0f;
@@ -95,28 +108,67 @@ bool EnsureStage(int w, int h)
     return s_stage != nullptr;
 }
 
+size_t SurfaceBytes(const SDL_Surface* surface)
+{
+    return surface ? static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h) : 0;
+}
+
+void DropScaled(ScaledPicture& slot)
+{
+    SDL_DestroySurface(slot.surface);
+    slot = ScaledPicture{};
+}
+
 // The scaled picture, as SDL makes it before turning: the source rectangle
 // stretched to the destination size with the picture's scale mode.
-SDL_Surface* ScaledPicture(SDL_Surface* pixels, const SDL_Rect& source, int w, int h, SDL_ScaleMode scaleMode)
+SDL_Surface* ScaledPictureFor(const SysTexture* picture, SDL_Surface* pixels, const SDL_Rect& source, int w, int h,
+                              SDL_ScaleMode scaleMode)
 {
-    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    if (bytes > s_scaledBytes) {
-        void* grown = SDL_realloc(s_scaledPixels, bytes);
-        if (!grown) {
-            return nullptr;
+    ScaledPicture* slot = nullptr;
+    ScaledPicture* oldest = &s_scaled[0];
+    size_t bytes = 0;
+    for (ScaledPicture& s : s_scaled) {
+        if (s.surface && g_frameCounter - s.lastFrame > kScaledKeepFrames) {
+            DropScaled(s);
         }
-        s_scaledPixels = static_cast<uint8_t*>(grown);
-        s_scaledBytes = bytes;
+        if (s.surface && s.picture == picture && s.w == w && s.h == h && s.scaleMode == scaleMode &&
+            SDL_RectsEqual(&s.source, &source)) {
+            slot = &s;
+        }
+        if (!s.surface || (oldest->surface && s.lastFrame < oldest->lastFrame)) {
+            oldest = &s;
+        }
+        bytes += SurfaceBytes(s.surface);
     }
-    SDL_Surface* scaled = SDL_CreateSurfaceFrom(w, h, SDL_PIXELFORMAT_ARGB8888, s_scaledPixels, w * 4);
-    if (!scaled) {
-        return nullptr;
+    if (slot) {
+        slot->lastFrame = g_frameCounter;
+        return slot->surface;
     }
+    // Room for the new one: the least recently used go first.
+    const size_t wanted = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    while (bytes + wanted > kScaledBudgetBytes) {
+        ScaledPicture* victim = nullptr;
+        for (ScaledPicture& s : s_scaled) {
+            if (s.surface && (!victim || s.lastFrame < victim->lastFrame)) {
+                victim = &s;
+            }
+        }
+        if (!victim) {
+            break;
+        }
+        bytes -= SurfaceBytes(victim->surface);
+        DropScaled(*victim);
+    }
+    if (oldest->surface) {
+        DropScaled(*oldest);
+    }
+    SDL_Surface* scaled = SDL_CreateSurface(w, h, SDL_PIXELFORMAT_ARGB8888);
     SDL_Rect whole{0, 0, w, h};
-    if (!SDL_BlitSurfaceScaled(pixels, &source, scaled, &whole, scaleMode)) {
+    if (!scaled || !SDL_BlitSurfaceScaled(pixels, &source, scaled, &whole, scaleMode)) {
         SDL_DestroySurface(scaled);
         return nullptr;
     }
+    *oldest = ScaledPicture{picture, source, w, h, scaleMode, scaled, g_frameCounter};
     return scaled;
 }
 
@@ -371,22 +423,20 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
     }
     const bool whole =
         src.x == 0 && src.y == 0 && src.w == dst.w && src.h == dst.h && src.w == pixels->w && src.h == pixels->h;
-    SDL_Surface* scaled = whole ? nullptr : ScaledPicture(pixels, src, dst.w, dst.h, scaleMode);
-    if (!whole && !scaled) {
+    SDL_Surface* scaled = whole ? pixels : ScaledPictureFor(picture, pixels, src, dst.w, dst.h, scaleMode);
+    if (!scaled) {
         return false;
     }
     void* out = nullptr;
     int pitch = 0;
     const SDL_Rect region{0, 0, x1 - x0, y1 - y0};
     if (!SDL_LockTexture(s_stage, &region, &out, &pitch)) {
-        SDL_DestroySurface(scaled);
         return false;
     }
-    TurnRegion(whole ? pixels : scaled, box, cosAngle, sinAngle, angle, centre, scaleMode != SDL_SCALEMODE_NEAREST,
+    TurnRegion(scaled, box, cosAngle, sinAngle, angle, centre, scaleMode != SDL_SCALEMODE_NEAREST,
                (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, x0, y0, x1, y1,
                static_cast<uint8_t*>(out), pitch);
     SDL_UnlockTexture(s_stage);
-    SDL_DestroySurface(scaled);
 
     float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
     SDL_GetTextureColorModFloat(texture, &red, &green, &blue);
@@ -417,6 +467,11 @@ void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const
 
 void SysFreeTexturePixelCopy(SysTexture* texture)
 {
+    for (ScaledPicture& s : s_scaled) {
+        if (s.surface && s.picture == texture) {
+            DropScaled(s);
+        }
+    }
     if (texture && texture->pixelCopy) {
         SDL_DestroySurface(texture->pixelCopy);
         texture->pixelCopy = nullptr;
@@ -430,7 +485,7 @@ void SysReleaseRotateStage()
         s_stage = nullptr;
     }
     s_stageW = s_stageH = 0;
-    SDL_free(s_scaledPixels);
-    s_scaledPixels = nullptr;
-    s_scaledBytes = 0;
+    for (ScaledPicture& s : s_scaled) {
+        DropScaled(s);
+    }
 }
