@@ -36,6 +36,15 @@ ScaledPicture s_scaled[kScaledSlots] = {};
 
 // Coordinates beyond this are left to SDL, which is where they went before.
 constexpr float kCoordinateLimit = 16777216.0f;
+constexpr int kMaxTurnedSide = 8192;
+
+// The covered columns of each row of the region being turned.
+struct RowSpan {
+    int64_t startX, startY;  // the first column's sample, 16.16
+    int first, last;         // covered columns [first, last); empty: 0, 0
+};
+RowSpan s_spans[kMaxTurnedSide];
+constexpr int kBandColumns = 64;
 
 bool SoftwareRenderer()
 {
@@ -223,6 +232,128 @@ void TurnedBox(int width, int height, double angle, const SDL_FPoint& centre, SD
     }
 }
 
+// Narrows [*first, *last) to the columns whose sample coordinate
+// start + x * step, taken to whole pixels (>> 16), lies in [lo, hi].
+void CoveredColumns(int64_t start, int step, int lo, int hi, int* first, int* last)
+{
+    if (hi < lo) {
+        *last = *first;
+        return;
+    }
+    const int64_t low = static_cast<int64_t>(lo) * 65536;
+    const int64_t high = static_cast<int64_t>(hi) * 65536 + 65535;
+    auto inside = [&](int64_t x) {
+        const int64_t v = start + x * step;
+        return v >= low && v <= high;
+    };
+    int64_t a = *first, b = *last;
+    if (step == 0) {
+        if (!inside(0)) {
+            *last = *first;
+        }
+        return;
+    }
+    // v(x) in [low, high]: solved for x, rounded inwards.
+    auto floorDiv = [](int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); };
+    int64_t from, to;  // inclusive
+    if (step > 0) {
+        from = -floorDiv(-(low - start), step);
+        to = floorDiv(high - start, step);
+    } else {
+        from = -floorDiv(-(high - start), step);
+        to = floorDiv(low - start, step);
+    }
+    a = std::max(a, from);
+    b = std::min(b, to + 1);
+    // Guards against any rounding slip: never a column outside, none lost.
+    while (a < b && !inside(a)) {
+        ++a;
+    }
+    while (b > a && !inside(b - 1)) {
+        --b;
+    }
+    while (a > *first && a < b && inside(a - 1)) {
+        --a;
+    }
+    while (b < *last && a < b && inside(b)) {
+        ++b;
+    }
+    *first = static_cast<int>(a);
+    *last = static_cast<int>(std::max(a, b));
+}
+
+// One run of covered samples along a row, into count pixels at out; the
+// arithmetic is SDL's, per byte.
+using RowKernel = void (*)(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int isin, int count,
+                           uint8_t* out);
+
+template <bool kFlipX, bool kFlipY>
+void SmoothRow(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int isin, int count, uint8_t* out)
+{
+    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
+    const int pitch = src->pitch;
+    const int sw = src->w - 1;
+    const int sh = src->h - 1;
+    for (int x = 0; x < count; ++x, out += 4, sdx += icos, sdy += isin) {
+        int dx = sdx >> 16;
+        int dy = sdy >> 16;
+        if (kFlipX) {
+            dx = sw - dx;
+        }
+        if (kFlipY) {
+            dy = sh - dy;
+        }
+        const uint8_t* sp = pixels + static_cast<std::ptrdiff_t>(pitch) * dy + dx * 4;
+        const uint8_t* c00 = sp;
+        const uint8_t* c01 = sp + 4;
+        const uint8_t* c10 = sp + pitch;
+        const uint8_t* c11 = sp + pitch + 4;
+        if (kFlipX) {
+            std::swap(c00, c01);
+            std::swap(c10, c11);
+        }
+        if (kFlipY) {
+            std::swap(c00, c10);
+            std::swap(c01, c11);
+        }
+        const int ex = sdx & 0xffff;
+        const int ey = sdy & 0xffff;
+        for (int k = 0; k < 4; ++k) {
+            const int t1 = ((((c01[k] - c00[k]) * ex) >> 16) + c00[k]) & 0xff;
+            const int t2 = ((((c11[k] - c10[k]) * ex) >> 16) + c10[k]) & 0xff;
+            out[k] = static_cast<uint8_t>((((t2 - t1) * ey) >> 16) + t1);
+        }
+    }
+}
+
+template <bool kFlipX, bool kFlipY>
+void NearestRow(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int isin, int count, uint8_t* out)
+{
+    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
+    const int sw = src->w - 1;
+    const int sh = src->h - 1;
+    for (int x = 0; x < count; ++x, out += 4, sdx += icos, sdy += isin) {
+        int dx = sdx >> 16;
+        int dy = sdy >> 16;
+        if (kFlipX) {
+            dx = sw - dx;
+        }
+        if (kFlipY) {
+            dy = sh - dy;
+        }
+        std::memcpy(out, pixels + static_cast<std::ptrdiff_t>(src->pitch) * dy + dx * 4, 4);
+    }
+}
+
+RowKernel PickKernel(bool smooth, bool flipX, bool flipY)
+{
+    static constexpr RowKernel kKernels[2][2][2] = {
+        {{NearestRow<false, false>, NearestRow<false, true>}, {NearestRow<true, false>, NearestRow<true, true>}},
+        {{SmoothRow<false, false>, SmoothRow<false, true>}, {SmoothRow<true, false>, SmoothRow<true, true>}},
+    };
+    return kKernels[smooth ? 1 : 0][flipX ? 1 : 0][flipY ? 1 : 0];
+}
+
 // Rows [y0, y1) and columns [x0, x1) of the turned picture (box coordinates)
 // into out, one row every pitch bytes; what the turn leaves uncovered is 0,
 // as in SDL's freshly cleared surface.
@@ -294,63 +425,50 @@ void TurnRegion(const SDL_Surface* src, const SDL_Rect& box, double cosAngle, do
 
     const int isin = static_cast<int>(sinAngle * 65536.0);
     const int icos = static_cast<int>(cosAngle * 65536.0);
-    const int sw = src->w - 1;
-    const int sh = src->h - 1;
     const int cx = static_cast<int>(centre.x * 65536.0);
     const int cy = static_cast<int>(centre.y * 65536.0);
     const int fpHalf = 1 << 15;
+    // The sample's source pixel, before mirroring, must lie in these ranges:
+    // the smooth turn also reads the pixel right and below.
+    const int loX = smooth && flipX ? 1 : 0;
+    const int hiX = smooth && !flipX ? src->w - 2 : src->w - 1;
+    const int loY = smooth && flipY ? 1 : 0;
+    const int hiY = smooth && !flipY ? src->h - 2 : src->h - 1;
+    const RowKernel kernel = PickKernel(smooth, flipX, flipY);
     for (int y = y0; y < y1; ++y) {
         const double srcX = (static_cast<double>(box.x) + 0 + 0.5 - centre.x);
         const double srcY = (static_cast<double>(box.y) + y + 0.5 - centre.y);
-        // SDL steps along the row by adding; unsigned sums wrap the same way.
         const int rowX = static_cast<int>((icos * srcX - isin * srcY) + cx - fpHalf);
         const int rowY = static_cast<int>((isin * srcX + icos * srcY) + cy - fpHalf);
-        uint32_t sdx = static_cast<uint32_t>(rowX) + static_cast<uint32_t>(x0) * static_cast<uint32_t>(icos);
-        uint32_t sdy = static_cast<uint32_t>(rowY) + static_cast<uint32_t>(x0) * static_cast<uint32_t>(isin);
+        // SDL steps along the row by adding from the row's first column.
+        RowSpan& span = s_spans[static_cast<size_t>(y - y0)];
+        span.startX = static_cast<int64_t>(rowX) + static_cast<int64_t>(x0) * icos;
+        span.startY = static_cast<int64_t>(rowY) + static_cast<int64_t>(x0) * isin;
+        span.first = 0;
+        span.last = width;
+        CoveredColumns(span.startX, icos, loX, hiX, &span.first, &span.last);
+        CoveredColumns(span.startY, isin, loY, hiY, &span.first, &span.last);
         uint8_t* pc = out + static_cast<std::ptrdiff_t>(y - y0) * pitch;
-        std::memset(pc, 0, static_cast<size_t>(width) * 4);
-        for (int x = 0; x < width;
-             ++x, pc += 4, sdx += static_cast<uint32_t>(icos), sdy += static_cast<uint32_t>(isin)) {
-            int dx = static_cast<int32_t>(sdx) >> 16;
-            int dy = static_cast<int32_t>(sdy) >> 16;
-            if (smooth) {
-                if (flipX) {
-                    dx = sw - dx;
-                }
-                if (flipY) {
-                    dy = sh - dy;
-                }
-                if (dx > -1 && dy > -1 && dx < src->w - 1 && dy < src->h - 1) {
-                    const uint8_t* sp = pixels + static_cast<std::ptrdiff_t>(src->pitch) * dy + dx * 4;
-                    const uint8_t* c00 = sp;
-                    const uint8_t* c01 = sp + 4;
-                    const uint8_t* c10 = sp + src->pitch;
-                    const uint8_t* c11 = sp + src->pitch + 4;
-                    if (flipX) {
-                        std::swap(c00, c01);
-                        std::swap(c10, c11);
-                    }
-                    if (flipY) {
-                        std::swap(c00, c10);
-                        std::swap(c01, c11);
-                    }
-                    const int ex = static_cast<int>(sdx & 0xffff);
-                    const int ey = static_cast<int>(sdy & 0xffff);
-                    for (int k = 0; k < 4; ++k) {
-                        const int t1 = ((((c01[k] - c00[k]) * ex) >> 16) + c00[k]) & 0xff;
-                        const int t2 = ((((c11[k] - c10[k]) * ex) >> 16) + c10[k]) & 0xff;
-                        pc[k] = static_cast<uint8_t>((((t2 - t1) * ey) >> 16) + t1);
-                    }
-                }
-            } else if (static_cast<unsigned>(dx) < static_cast<unsigned>(src->w) &&
-                       static_cast<unsigned>(dy) < static_cast<unsigned>(src->h)) {
-                if (flipX) {
-                    dx = sw - dx;
-                }
-                if (flipY) {
-                    dy = sh - dy;
-                }
-                std::memcpy(pc, pixels + static_cast<std::ptrdiff_t>(src->pitch) * dy + dx * 4, 4);
+        if (span.first >= span.last) {
+            span.first = span.last = 0;
+            std::memset(pc, 0, static_cast<size_t>(width) * 4);
+            continue;
+        }
+        std::memset(pc, 0, static_cast<size_t>(span.first) * 4);
+        std::memset(pc + static_cast<std::ptrdiff_t>(span.last) * 4, 0, static_cast<size_t>(width - span.last) * 4);
+    }
+    // Bands of columns, so that the source pixels a band reads stay in the
+    // cache from one row to the next.
+    for (int band = 0; band < width; band += kBandColumns) {
+        const int bandEnd = std::min(width, band + kBandColumns);
+        for (int y = y0; y < y1; ++y) {
+            const RowSpan& span = s_spans[static_cast<size_t>(y - y0)];
+            const int from = std::max(span.first, band);
+            const int to = std::min(span.last, bandEnd);
+            if (from < to) {
+                kernel(src, static_cast<int32_t>(span.startX + from * static_cast<int64_t>(icos)),
+                       static_cast<int32_t>(span.startY + from * static_cast<int64_t>(isin)), icos, isin, to - from,
+                       out + static_cast<std::ptrdiff_t>(y - y0) * pitch + static_cast<std::ptrdiff_t>(from) * 4);
             }
         }
     }
@@ -406,6 +524,9 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
     SDL_Rect box{};
     double cosAngle = 0.0, sinAngle = 0.0;
     TurnedBox(dst.w, dst.h, angle, centre, &box, &cosAngle, &sinAngle);
+    if (box.w > kMaxTurnedSide || box.h > kMaxTurnedSide) {
+        return false;  // the fixed-point steps along a row would overflow
+    }
     const int left = dst.x + box.x;
     const int top = dst.y + box.y;
     const int x0 = std::max(0, -left);
