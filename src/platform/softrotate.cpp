@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The staging texture the visible part of a turned picture is written to
@@ -45,6 +49,7 @@ struct RowSpan {
 };
 RowSpan s_spans[kMaxTurnedSide];
 constexpr int kBandColumns = 64;
+constexpr int kStripRows = 8;
 
 bool SoftwareRenderer()
 {
@@ -287,6 +292,16 @@ void CoveredColumns(int64_t start, int step, int lo, int hi, int* first, int* la
 using RowKernel = void (*)(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int isin, int count,
                            uint8_t* out);
 
+#if defined(__SSE2__)
+// (d * e) >> 16 in each 16-bit lane, d signed, e 0..65535 held as int16:
+// the high half of the signed product, plus d where e's top bit made the
+// int16 negative (e - 65536 instead of e).
+inline __m128i MulShift16(__m128i d, __m128i e)
+{
+    return _mm_add_epi16(_mm_mulhi_epi16(d, e), _mm_and_si128(d, _mm_srai_epi16(e, 15)));
+}
+#endif
+
 template <bool kFlipX, bool kFlipY>
 void SmoothRow(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int isin, int count, uint8_t* out)
 {
@@ -304,6 +319,30 @@ void SmoothRow(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int i
             dy = sh - dy;
         }
         const uint8_t* sp = pixels + static_cast<std::ptrdiff_t>(pitch) * dy + dx * 4;
+#if defined(__SSE2__)
+        // Both rows' pixel pairs as 16-bit lanes; top: the left pixel of the
+        // upper and the lower row (t1's and t2's first terms), far: the right.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sp)), zero);
+        const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sp + pitch)), zero);
+        __m128i near = _mm_unpacklo_epi64(upper, lower);
+        __m128i far = _mm_unpackhi_epi64(upper, lower);
+        if (kFlipX) {
+            std::swap(near, far);
+        }
+        if (kFlipY) {
+            near = _mm_shuffle_epi32(near, _MM_SHUFFLE(1, 0, 3, 2));
+            far = _mm_shuffle_epi32(far, _MM_SHUFFLE(1, 0, 3, 2));
+        }
+        const __m128i ex = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(sdx & 0xffff)));
+        const __m128i ey = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(sdy & 0xffff)));
+        // t1 in the low four lanes, t2 in the high four; each lies between
+        // its two terms, so SDL's & 0xff changes nothing.
+        const __m128i t = _mm_add_epi16(MulShift16(_mm_sub_epi16(far, near), ex), near);
+        const __m128i r = _mm_add_epi16(MulShift16(_mm_sub_epi16(_mm_srli_si128(t, 8), t), ey), t);
+        const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(r, zero));
+        std::memcpy(out, &packed, 4);
+#else
         const uint8_t* c00 = sp;
         const uint8_t* c01 = sp + 4;
         const uint8_t* c10 = sp + pitch;
@@ -323,6 +362,7 @@ void SmoothRow(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int i
             const int t2 = ((((c11[k] - c10[k]) * ex) >> 16) + c10[k]) & 0xff;
             out[k] = static_cast<uint8_t>((((t2 - t1) * ey) >> 16) + t1);
         }
+#endif
     }
 }
 
@@ -412,6 +452,7 @@ void TurnRegion(const SDL_Surface* src, const SDL_Rect& box, double cosAngle, do
             const uint8_t* sp =
                 pixels + base + static_cast<std::ptrdiff_t>(y) * rowStep + static_cast<std::ptrdiff_t>(x0) * stepX;
             uint8_t* dp = out + static_cast<std::ptrdiff_t>(y - y0) * pitch;
+            s_spans[static_cast<size_t>(y - y0)] = RowSpan{0, 0, 0, width};
             if (stepX == 4) {
                 std::memcpy(dp, sp, static_cast<size_t>(width) * 4);
             } else {
@@ -566,10 +607,27 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
     SDL_SetTextureAlphaModFloat(s_stage, alpha);
     SDL_SetTextureBlendMode(s_stage, blend);
     SDL_SetTextureScaleMode(s_stage, SDL_SCALEMODE_NEAREST);
-    const SDL_FRect from{0.0f, 0.0f, static_cast<float>(region.w), static_cast<float>(region.h)};
-    const SDL_FRect to{static_cast<float>(left + x0), static_cast<float>(top + y0), static_cast<float>(region.w),
-                       static_cast<float>(region.h)};
-    SDL_RenderTexture(g_renderer, s_stage, &from, &to);
+    // What the turn leaves uncovered is transparent black, which changes
+    // nothing under either blend mode: each strip of rows is blended only
+    // across the columns its rows cover.
+    for (int strip = 0; strip < region.h; strip += kStripRows) {
+        const int stripEnd = std::min(region.h, strip + kStripRows);
+        int first = region.w, last = 0;
+        for (int row = strip; row < stripEnd; ++row) {
+            const RowSpan& span = s_spans[static_cast<size_t>(row)];
+            if (span.first < span.last) {
+                first = std::min(first, span.first);
+                last = std::max(last, span.last);
+            }
+        }
+        if (first >= last) {
+            continue;
+        }
+        const SDL_FRect from{static_cast<float>(first), static_cast<float>(strip), static_cast<float>(last - first),
+                             static_cast<float>(stripEnd - strip)};
+        const SDL_FRect to{static_cast<float>(left + x0 + first), static_cast<float>(top + y0 + strip), from.w, from.h};
+        SDL_RenderTexture(g_renderer, s_stage, &from, &to);
+    }
     return true;
 }
 

@@ -221,6 +221,46 @@ TEST_F(SoftRotate, ManyDrawsInOneFrameEachKeepTheirOwnPixels)
     ExpectSame(expected, Screen(), "all cases in one frame, twice");
 }
 
+TEST_F(SoftRotate, MadeUpTurnsGiveSdlsPixels)
+{
+    // Sizes, places, angles, mirrorings, modes and tints drawn from a fixed
+    // sequence, each checked on its own.
+    uint32_t seed = 777;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < 48; ++i) {
+        const float w = static_cast<float>(2 + next(400));
+        const float h = static_cast<float>(2 + next(300));
+        const SDL_FRect source = next(3) == 0
+                                     ? SDL_FRect{static_cast<float>(next(10)), static_cast<float>(next(8)),
+                                                 static_cast<float>(3 + next(30)), static_cast<float>(3 + next(20))}
+                                     : kWhole;
+        const TurnCase c{"made up",
+                         source,
+                         {static_cast<float>(next(1000) - 200), static_cast<float>(next(800) - 150), w, h},
+                         (next(4) == 0 ? 90.0 * next(9) : next(72000) / 100.0) - 360.0,
+                         {w * next(100) / 100.0f, h * next(100) / 100.0f},
+                         next(4),
+                         next(2) ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND,
+                         next(3) ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST,
+                         next(256) / 255.0f,
+                         next(256) / 255.0f,
+                         next(256) / 255.0f,
+                         next(256) / 255.0f,
+                         Path::OWN};
+        Backdrop();
+        DrawWithSdl(c);
+        const std::vector<uint8_t> expected = Screen();
+        Backdrop();
+        DrawOurs(c);
+        ExpectSame(expected, Screen(),
+                   "made-up case " + std::to_string(i) + " angle " + std::to_string(c.angle) + " flip " +
+                       std::to_string(c.flip) + " size " + std::to_string(w) + "x" + std::to_string(h));
+    }
+}
+
 TEST_F(SoftRotate, ReleasedPicturesAndClosedWindowsLeaveNothingBehind)
 {
     Backdrop();
