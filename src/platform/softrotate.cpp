@@ -515,6 +515,233 @@ void TurnRegion(const SDL_Surface* src, const SDL_Rect& box, double cosAngle, do
     }
 }
 
+// ---- Runs of additive draws
+//
+// Additive blending only ever adds to what lies under it, clamped at 255, and
+// each draw's share of a pixel does not depend on that pixel: a run of such
+// draws gives the same picture when the shares are summed first (clamped the
+// same way) and blended in once. Inside a run the shares are summed into a
+// screen-sized picture whose alpha is 255 and which is added once at the end.
+
+// The tint a draw is blended with, in bytes, as the software renderer makes
+// it, and whether SDL applies it at all.
+struct Tint {
+    uint8_t red, green, blue, alpha;
+    bool colour, opacity;
+};
+
+bool s_runOpen = false;
+SDL_Texture* s_run = nullptr;  // the summed shares, as large as the target
+int s_runW = 0;
+int s_runH = 0;
+uint8_t* s_runPixels = nullptr;  // while locked
+int s_runPitch = 0;
+SDL_Texture* s_runTarget = nullptr;
+SDL_Rect s_runDirty{};  // what this run added to
+SDL_Rect s_runStale{};  // what the last run added to, cleared before reuse
+
+void Grow(SDL_Rect& rect, const SDL_Rect& more)
+{
+    if (rect.w <= 0 || rect.h <= 0) {
+        rect = more;
+    } else {
+        SDL_GetRectUnion(&rect, &more, &rect);
+    }
+}
+
+void ClearRunArea(const SDL_Rect& area)
+{
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(s_runPixels + static_cast<std::ptrdiff_t>(y) * s_runPitch) + area.x;
+        std::fill(row, row + area.w, 0xFF000000u);
+    }
+}
+
+void FlushRun()
+{
+    if (!s_runPixels) {
+        return;
+    }
+    SDL_UnlockTexture(s_run);
+    s_runPixels = nullptr;
+    if (s_runDirty.w > 0 && s_runDirty.h > 0) {
+        SDL_SetTextureBlendMode(s_run, SDL_BLENDMODE_ADD);
+        SDL_SetTextureColorModFloat(s_run, 1.0f, 1.0f, 1.0f);
+        SDL_SetTextureAlphaModFloat(s_run, 1.0f);
+        SDL_SetTextureScaleMode(s_run, SDL_SCALEMODE_NEAREST);
+        const SDL_FRect area{static_cast<float>(s_runDirty.x), static_cast<float>(s_runDirty.y),
+                             static_cast<float>(s_runDirty.w), static_cast<float>(s_runDirty.h)};
+        SDL_RenderTexture(g_renderer, s_run, &area, &area);
+        Grow(s_runStale, s_runDirty);
+    }
+    s_runDirty = SDL_Rect{};
+}
+
+// The run's picture, locked for summing into; null when there is none.
+uint8_t* RunPixels(int targetW, int targetH)
+{
+    SDL_Texture* target = SDL_GetRenderTarget(g_renderer);
+    if (s_runPixels && target == s_runTarget) {
+        return s_runPixels;
+    }
+    FlushRun();
+    if (!s_run || s_runW != targetW || s_runH != targetH) {
+        if (s_run) {
+            SDL_DestroyTexture(s_run);
+        }
+        s_run = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, targetW, targetH);
+        s_runW = s_run ? targetW : 0;
+        s_runH = s_run ? targetH : 0;
+        s_runStale = SDL_Rect{0, 0, s_runW, s_runH};
+    }
+    void* pixels = nullptr;
+    if (!s_run || !SDL_LockTexture(s_run, nullptr, &pixels, &s_runPitch)) {
+        return nullptr;
+    }
+    s_runPixels = static_cast<uint8_t*>(pixels);
+    s_runTarget = target;
+    if (s_runStale.w > 0 && s_runStale.h > 0) {
+        ClearRunArea(s_runStale);
+    }
+    s_runStale = SDL_Rect{};
+    return s_runPixels;
+}
+
+inline uint32_t MulDiv255(uint32_t a, uint32_t b)
+{
+    // SDL's MULT_DIV_255, in its 16-bit arithmetic.
+    uint16_t x = static_cast<uint16_t>(a * b);
+    x = static_cast<uint16_t>(x + 1u);
+    x = static_cast<uint16_t>(x + (x >> 8));
+    return x >> 8;
+}
+
+// Sums count source pixels' additive shares into the run's row at out.
+void AddShares(const uint8_t* src, uint8_t* out, int count, const Tint& tint)
+{
+    for (int i = 0; i < count; ++i, src += 4, out += 4) {
+        uint32_t b = src[0], g = src[1], r = src[2], a = src[3];
+        if (tint.colour) {
+            r = MulDiv255(r, tint.red);
+            g = MulDiv255(g, tint.green);
+            b = MulDiv255(b, tint.blue);
+        }
+        if (tint.opacity) {
+            a = MulDiv255(a, tint.alpha);
+        }
+        if (a < 255) {
+            r = MulDiv255(r, a);
+            g = MulDiv255(g, a);
+            b = MulDiv255(b, a);
+        }
+        out[0] = static_cast<uint8_t>(std::min<uint32_t>(255, out[0] + b));
+        out[1] = static_cast<uint8_t>(std::min<uint32_t>(255, out[1] + g));
+        out[2] = static_cast<uint8_t>(std::min<uint32_t>(255, out[2] + r));
+    }
+}
+
+uint8_t TintByte(float v) { return static_cast<uint8_t>(SDL_roundf(SDL_clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// The tint of an additive draw that may join the run; false when this draw
+// cannot (no run, another blend mode, a scaled colour).
+bool RunTint(SDL_Texture* texture, Tint* tint)
+{
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    float colourScale = 0.0f;
+    if (!s_runOpen || !SDL_GetTextureBlendMode(texture, &blend) || blend != SDL_BLENDMODE_ADD ||
+        !SDL_GetRenderColorScale(g_renderer, &colourScale) || colourScale != 1.0f) {
+        return false;
+    }
+    float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
+    SDL_GetTextureColorModFloat(texture, &red, &green, &blue);
+    SDL_GetTextureAlphaModFloat(texture, &alpha);
+    tint->red = TintByte(red);
+    tint->green = TintByte(green);
+    tint->blue = TintByte(blue);
+    tint->alpha = TintByte(alpha);
+    tint->colour = (tint->red & tint->green & tint->blue) != 0xFF;
+    tint->opacity = tint->alpha != 0xFF;
+    return true;
+}
+
+// Whether the renderer is the software one drawing into a texture with no
+// scale, offset or clip, where this file's paths reproduce SDL's.
+bool PlainSoftwareTarget()
+{
+    if (!SoftwareRenderer() || !SDL_GetRenderTarget(g_renderer) || SDL_RenderClipEnabled(g_renderer)) {
+        return false;
+    }
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_Rect viewport{};
+    return SDL_GetRenderScale(g_renderer, &scaleX, &scaleY) && scaleX == 1.0f && scaleY == 1.0f &&
+           SDL_GetRenderViewport(g_renderer, &viewport) && viewport.x == 0 && viewport.y == 0;
+}
+
+// A plain (unturned, unmirrored) additive copy summed into the run the way
+// the software renderer would blend it: at its own size straight from the
+// picture, or, when scaled and partly off the target, scaled whole first.
+// False when the draw is not one this covers.
+bool AddPlainCopyToRun(SysTexture* picture, const SDL_FRect& source, const SDL_FRect& destination)
+{
+    SDL_Texture* texture = picture->texture;
+    Tint tint{};
+    if (texture->format != SDL_PIXELFORMAT_ARGB8888 || !RunTint(texture, &tint) || !PlainSoftwareTarget()) {
+        return false;
+    }
+    for (float v : {destination.x, destination.y, destination.w, destination.h}) {
+        if (!(std::fabs(v) < kCoordinateLimit)) {
+            return false;
+        }
+    }
+    SDL_FRect clipped{0.0f, 0.0f, static_cast<float>(texture->w), static_cast<float>(texture->h)};
+    if (!SDL_GetRectIntersectionFloat(&source, &clipped, &clipped) || clipped.w == 0.0f || clipped.h == 0.0f) {
+        return true;  // SDL draws nothing either
+    }
+    const SDL_Rect src{static_cast<int>(clipped.x), static_cast<int>(clipped.y), static_cast<int>(clipped.w),
+                       static_cast<int>(clipped.h)};
+    const SDL_Rect dst{static_cast<int>(destination.x), static_cast<int>(destination.y),
+                       static_cast<int>(destination.w), static_cast<int>(destination.h)};
+    int targetW = 0, targetH = 0;
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 ||
+        !SDL_GetCurrentRenderOutputSize(g_renderer, &targetW, &targetH)) {
+        return false;
+    }
+    const bool scaled = src.w != dst.w || src.h != dst.h;
+    const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= targetW && dst.y + dst.h <= targetH;
+    if (scaled && inside) {
+        return false;  // SDL scales and blends in one pass there
+    }
+    SDL_ScaleMode scaleMode = SDL_SCALEMODE_NEAREST;
+    SDL_Surface* pixels = PixelCopy(picture);
+    if (!pixels || !SDL_GetTextureScaleMode(texture, &scaleMode)) {
+        return false;
+    }
+    // The image blended, and where its top-left pixel lands.
+    const SDL_Surface* image = pixels;
+    int imageX = src.x, imageY = src.y;
+    if (scaled) {
+        image = ScaledPictureFor(picture, pixels, src, dst.w, dst.h, scaleMode);
+        imageX = imageY = 0;
+    }
+    const int x0 = std::max(0, dst.x), y0 = std::max(0, dst.y);
+    const int x1 = std::min(targetW, dst.x + dst.w), y1 = std::min(targetH, dst.y + dst.h);
+    if (x1 <= x0 || y1 <= y0) {
+        return true;
+    }
+    uint8_t* run = image ? RunPixels(targetW, targetH) : nullptr;
+    if (!run) {
+        return false;
+    }
+    const auto* base = static_cast<const uint8_t*>(image->pixels);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* from =
+            base + static_cast<std::ptrdiff_t>(imageY + y - dst.y) * image->pitch + (imageX + x0 - dst.x) * 4;
+        AddShares(from, run + static_cast<std::ptrdiff_t>(y) * s_runPitch + x0 * 4, x1 - x0, tint);
+    }
+    Grow(s_runDirty, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+    return true;
+}
+
 // SDL's turned draw on the software renderer, on the visible part only.
 // False when the draw is not one this path covers; SDL then draws it.
 bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SDL_FRect& destination, double angle,
@@ -598,7 +825,23 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
     TurnRegion(scaled, box, cosAngle, sinAngle, angle, centre, scaleMode != SDL_SCALEMODE_NEAREST,
                (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, x0, y0, x1, y1,
                static_cast<uint8_t*>(out), pitch);
+    Tint tint{};
+    uint8_t* run = RunTint(texture, &tint) && PlainSoftwareTarget() ? RunPixels(targetW, targetH) : nullptr;
+    if (run) {
+        for (int row = 0; row < region.h; ++row) {
+            const RowSpan& span = s_spans[static_cast<size_t>(row)];
+            if (span.first < span.last) {
+                AddShares(static_cast<const uint8_t*>(out) + static_cast<std::ptrdiff_t>(row) * pitch + span.first * 4,
+                          run + static_cast<std::ptrdiff_t>(top + y0 + row) * s_runPitch + (left + x0 + span.first) * 4,
+                          span.last - span.first, tint);
+            }
+        }
+        SDL_UnlockTexture(s_stage);
+        Grow(s_runDirty, SDL_Rect{left + x0, top + y0, region.w, region.h});
+        return true;
+    }
     SDL_UnlockTexture(s_stage);
+    FlushRun();
 
     float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
     SDL_GetTextureColorModFloat(texture, &red, &green, &blue);
@@ -639,9 +882,16 @@ void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const
     if (!texture || !texture->texture || !g_renderer) {
         return;
     }
-    if (!DrawTurnedInSoftware(texture, source, destination, angle, centre, flip)) {
-        SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, angle, &centre, flip);
+    // A texture of a renderer since closed is left to SDL, which refuses it
+    // without touching it.
+    const bool ours = SDL_GetRendererFromTexture(texture->texture) == g_renderer;
+    const bool plain = flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360;
+    if (ours && (plain ? AddPlainCopyToRun(texture, source, destination)
+                       : DrawTurnedInSoftware(texture, source, destination, angle, centre, flip))) {
+        return;
     }
+    FlushRun();
+    SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, angle, &centre, flip);
 }
 
 void SysFreeTexturePixelCopy(SysTexture* texture)
@@ -657,8 +907,26 @@ void SysFreeTexturePixelCopy(SysTexture* texture)
     }
 }
 
+void SysBeginAdditiveRun() { s_runOpen = true; }
+
+void SysEndAdditiveRun()
+{
+    FlushRun();
+    s_runOpen = false;
+}
+
+void SysFlushAdditiveRun() { FlushRun(); }
+
 void SysReleaseRotateStage()
 {
+    FlushRun();
+    s_runOpen = false;
+    if (s_run) {
+        SDL_DestroyTexture(s_run);
+        s_run = nullptr;
+    }
+    s_runW = s_runH = 0;
+    s_runStale = s_runDirty = SDL_Rect{};
     if (s_stage) {
         SDL_DestroyTexture(s_stage);
         s_stage = nullptr;
