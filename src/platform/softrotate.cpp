@@ -524,10 +524,9 @@ void TurnRegion(const SDL_Surface* src, const SDL_Rect& box, double cosAngle, do
 // screen-sized picture whose alpha is 255 and which is added once at the end.
 
 // The tint a draw is blended with, in bytes, as the software renderer makes
-// it, and whether SDL applies it at all.
+// it.
 struct Tint {
     uint8_t red, green, blue, alpha;
-    bool colour, opacity;
 };
 
 bool s_runOpen = false;
@@ -616,27 +615,52 @@ inline uint32_t MulDiv255(uint32_t a, uint32_t b)
     return x >> 8;
 }
 
-// Sums count source pixels' additive shares into the run's row at out.
+#if defined(__SSE2__)
+// MulDiv255 in each 16-bit lane.
+inline __m128i MulDiv255x8(__m128i a, __m128i b)
+{
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(1));
+    x = _mm_add_epi16(x, _mm_srli_epi16(x, 8));
+    return _mm_srli_epi16(x, 8);
+}
+
+// Two pixels' shares (16-bit lanes B, G, R, A each): tinted, then weighted
+// by their own tinted alpha. The alpha lanes come out as junk; the run's
+// alpha is 255 and stays so under a saturating add.
+inline __m128i Shares(__m128i pixels, __m128i tint)
+{
+    const __m128i tinted = MulDiv255x8(pixels, tint);
+    const __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(tinted, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return MulDiv255x8(tinted, alpha);
+}
+#endif
+
+// Sums count source pixels' additive shares into the run's row at out. SDL
+// tints a channel only when the tint is not 255 and weights by alpha only
+// when it is below 255; both are the identity at 255 (x * 255 / 255 comes out
+// as x in SDL's rounding), so every pixel takes the same steps here.
 void AddShares(const uint8_t* src, uint8_t* out, int count, const Tint& tint)
 {
-    for (int i = 0; i < count; ++i, src += 4, out += 4) {
-        uint32_t b = src[0], g = src[1], r = src[2], a = src[3];
-        if (tint.colour) {
-            r = MulDiv255(r, tint.red);
-            g = MulDiv255(g, tint.green);
-            b = MulDiv255(b, tint.blue);
-        }
-        if (tint.opacity) {
-            a = MulDiv255(a, tint.alpha);
-        }
-        if (a < 255) {
-            r = MulDiv255(r, a);
-            g = MulDiv255(g, a);
-            b = MulDiv255(b, a);
-        }
-        out[0] = static_cast<uint8_t>(std::min<uint32_t>(255, out[0] + b));
-        out[1] = static_cast<uint8_t>(std::min<uint32_t>(255, out[1] + g));
-        out[2] = static_cast<uint8_t>(std::min<uint32_t>(255, out[2] + r));
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mods =
+        _mm_setr_epi16(tint.blue, tint.green, tint.red, tint.alpha, tint.blue, tint.green, tint.red, tint.alpha);
+    for (; i + 4 <= count; i += 4, src += 16, out += 16) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i low = Shares(_mm_unpacklo_epi8(pixels, zero), mods);
+        const __m128i high = Shares(_mm_unpackhi_epi8(pixels, zero), mods);
+        const __m128i sum =
+            _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out)), _mm_packus_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sum);
+    }
+#endif
+    for (; i < count; ++i, src += 4, out += 4) {
+        const uint32_t a = MulDiv255(src[3], tint.alpha);
+        out[0] = static_cast<uint8_t>(std::min<uint32_t>(255, out[0] + MulDiv255(MulDiv255(src[0], tint.blue), a)));
+        out[1] = static_cast<uint8_t>(std::min<uint32_t>(255, out[1] + MulDiv255(MulDiv255(src[1], tint.green), a)));
+        out[2] = static_cast<uint8_t>(std::min<uint32_t>(255, out[2] + MulDiv255(MulDiv255(src[2], tint.red), a)));
     }
 }
 
@@ -659,8 +683,6 @@ bool RunTint(SDL_Texture* texture, Tint* tint)
     tint->green = TintByte(green);
     tint->blue = TintByte(blue);
     tint->alpha = TintByte(alpha);
-    tint->colour = (tint->red & tint->green & tint->blue) != 0xFF;
-    tint->opacity = tint->alpha != 0xFF;
     return true;
 }
 
