@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -699,6 +700,144 @@ bool PlainSoftwareTarget()
            SDL_GetRenderViewport(g_renderer, &viewport) && viewport.x == 0 && viewport.y == 0;
 }
 
+#if defined(__SSE2__)
+// ---- SDL's smooth stretch, row by row
+//
+// On x86 SDL stretches smoothly with its SSE2 routine: 7-bit weights, the
+// two rows mixed first and kept at full precision, then the two columns,
+// shifted down once. A tall flare column scaled whole only to show its middle
+// costs SDL every row; here only the visible rows are made, and a row is made
+// once for as long as the source rows it mixes are alike.
+
+constexpr int kMaxStretchSide = 8192;
+
+// Where each destination pixel of one axis samples: the source index and
+// the weight of the next pixel, 0..128, with SDL's edge padding.
+struct StretchStep {
+    int index;
+    int weight;
+};
+StretchStep s_columnSteps[kMaxStretchSide];
+std::vector<uint8_t> s_stretchedRow;
+
+// SDL's start and step along an axis, in 16.16.
+void StretchStart(int sourceCount, int destinationCount, int64_t* start, int* step)
+{
+    *step = static_cast<int>((static_cast<uint32_t>(sourceCount) << 16) / static_cast<uint32_t>(destinationCount));
+    const int64_t half = static_cast<int64_t>(*step) * 32768;
+    *start = static_cast<int>((half + 0x8000) >> 16) - 32768;
+}
+
+StretchStep StretchStepAt(int64_t start, int step, int i, int sourceCount)
+{
+    const int64_t position = start + static_cast<int64_t>(i) * step;
+    if (position < 0) {
+        return StretchStep{0, 0};  // left padding
+    }
+    const int index = static_cast<int>(static_cast<uint32_t>(position) >> 16);
+    if (index > sourceCount - 2) {
+        return StretchStep{-1, 0};  // right padding: the caller places it
+    }
+    return StretchStep{index, static_cast<int>(static_cast<uint32_t>(position >> 9) & 127)};
+}
+
+// Which source rows of the picture's current source rectangle equal the one
+// above: the stretch of two equal rows is that row, whatever its weight.
+struct RowClasses {
+    const SysTexture* picture = nullptr;
+    SDL_Rect source{};
+    std::vector<int> classOf;
+};
+RowClasses s_rowClasses;
+
+const std::vector<int>& RowClassesFor(const SysTexture* picture, const SDL_Surface* pixels, const SDL_Rect& source)
+{
+    RowClasses& c = s_rowClasses;
+    if (c.picture == picture && SDL_RectsEqual(&c.source, &source) &&
+        c.classOf.size() == static_cast<size_t>(source.h)) {
+        return c.classOf;
+    }
+    c.picture = picture;
+    c.source = source;
+    c.classOf.assign(static_cast<size_t>(source.h), 0);
+    const auto* base = static_cast<const uint8_t*>(pixels->pixels) + source.x * 4;
+    for (int r = 1; r < source.h; ++r) {
+        const uint8_t* row = base + static_cast<std::ptrdiff_t>(source.y + r) * pixels->pitch;
+        const bool same = std::memcmp(row, row - pixels->pitch, static_cast<size_t>(source.w) * 4) == 0;
+        c.classOf[static_cast<size_t>(r)] = same ? c.classOf[static_cast<size_t>(r - 1)] : r;
+    }
+    return c.classOf;
+}
+
+// Columns [from, to) of one stretched row mixing source rows top and bottom
+// (pixel pointers at the source rectangle's left edge) with weight 0..128
+// of the bottom one.
+void StretchRow(const uint8_t* top, const uint8_t* bottom, int weight, int from, int to, uint8_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bottomWeight = _mm_set1_epi16(static_cast<int16_t>(weight));
+    const __m128i topWeight = _mm_set1_epi16(static_cast<int16_t>(128 - weight));
+    for (int j = from; j < to; ++j, out += 4) {
+        const StretchStep& c = s_columnSteps[j];
+        const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + c.index * 4));
+        const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + c.index * 4));
+        __m128i k = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), topWeight),
+                                  _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), bottomWeight));
+        const __m128i columnWeights = _mm_set_epi16(
+            static_cast<int16_t>(c.weight), static_cast<int16_t>(128 - c.weight), static_cast<int16_t>(c.weight),
+            static_cast<int16_t>(128 - c.weight), static_cast<int16_t>(c.weight), static_cast<int16_t>(128 - c.weight),
+            static_cast<int16_t>(c.weight), static_cast<int16_t>(128 - c.weight));
+        const __m128i l = _mm_unpacklo_epi64(k, k);
+        k = _mm_madd_epi16(_mm_unpackhi_epi16(l, k), columnWeights);
+        const __m128i d = _mm_srli_epi32(k, 14);
+        const __m128i e = _mm_packus_epi16(_mm_packs_epi32(d, d), zero);
+        const int pixel = _mm_cvtsi128_si32(e);
+        std::memcpy(out, &pixel, 4);
+    }
+}
+
+// The visible part [x0, x1) x [y0, y1) of the source rectangle stretched to
+// dst, summed into the run.
+void AddStretchedToRun(const SysTexture* picture, const SDL_Surface* pixels, const SDL_Rect& src, const SDL_Rect& dst,
+                       int x0, int y0, int x1, int y1, const Tint& tint, uint8_t* run)
+{
+    int64_t startW = 0, startH = 0;
+    int stepW = 0, stepH = 0;
+    StretchStart(src.w, dst.w, &startW, &stepW);
+    StretchStart(src.h, dst.h, &startH, &stepH);
+    for (int j = x0 - dst.x; j < x1 - dst.x; ++j) {
+        StretchStep c = StretchStepAt(startW, stepW, j, src.w);
+        if (c.index < 0) {
+            c = StretchStep{src.w - 2, 128};
+        }
+        s_columnSteps[j] = c;
+    }
+    const std::vector<int>& classes = RowClassesFor(picture, pixels, src);
+    s_stretchedRow.resize(static_cast<size_t>(dst.w) * 4);
+    const auto* base = static_cast<const uint8_t*>(pixels->pixels) + src.x * 4;
+    int64_t madeKey = -1;  // the row in s_stretchedRow
+    for (int y = y0; y < y1; ++y) {
+        StretchStep r = StretchStepAt(startH, stepH, y - dst.y, src.h);
+        int top = r.index, bottom = r.index + 1;
+        if (r.index < 0) {
+            top = bottom = src.h - 1;  // right padding
+        }
+        // Equal rows mix to themselves, whatever the weight.
+        const bool flat = classes[static_cast<size_t>(top)] == classes[static_cast<size_t>(bottom)];
+        const int64_t key =
+            flat ? classes[static_cast<size_t>(top)] : (static_cast<int64_t>(top) + 1) * 256 + r.weight + (1LL << 40);
+        if (key != madeKey) {
+            StretchRow(base + static_cast<std::ptrdiff_t>(src.y + top) * pixels->pitch,
+                       base + static_cast<std::ptrdiff_t>(src.y + bottom) * pixels->pitch, flat ? 0 : r.weight,
+                       x0 - dst.x, x1 - dst.x, s_stretchedRow.data() + static_cast<std::ptrdiff_t>(x0 - dst.x) * 4);
+            madeKey = key;
+        }
+        AddShares(s_stretchedRow.data() + static_cast<std::ptrdiff_t>(x0 - dst.x) * 4,
+                  run + static_cast<std::ptrdiff_t>(y) * s_runPitch + x0 * 4, x1 - x0, tint);
+    }
+}
+#endif
+
 // A plain (unturned, unmirrored) additive copy summed into the run the way
 // the software renderer would blend it: at its own size straight from the
 // picture, or, when scaled and partly off the target, scaled whole first.
@@ -738,17 +877,29 @@ bool AddPlainCopyToRun(SysTexture* picture, const SDL_FRect& source, const SDL_F
     if (!pixels || !SDL_GetTextureScaleMode(texture, &scaleMode)) {
         return false;
     }
+    const int x0 = std::max(0, dst.x), y0 = std::max(0, dst.y);
+    const int x1 = std::min(targetW, dst.x + dst.w), y1 = std::min(targetH, dst.y + dst.h);
+    if (x1 <= x0 || y1 <= y0) {
+        return true;
+    }
+#if defined(__SSE2__)
+    if (scaled && scaleMode == SDL_SCALEMODE_LINEAR && src.w >= 2 && src.h >= 2 && dst.w <= kMaxStretchSide &&
+        dst.h <= kMaxStretchSide) {
+        uint8_t* run = RunPixels(targetW, targetH);
+        if (!run) {
+            return false;
+        }
+        AddStretchedToRun(picture, pixels, src, dst, x0, y0, x1, y1, tint, run);
+        Grow(s_runDirty, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+        return true;
+    }
+#endif
     // The image blended, and where its top-left pixel lands.
     const SDL_Surface* image = pixels;
     int imageX = src.x, imageY = src.y;
     if (scaled) {
         image = ScaledPictureFor(picture, pixels, src, dst.w, dst.h, scaleMode);
         imageX = imageY = 0;
-    }
-    const int x0 = std::max(0, dst.x), y0 = std::max(0, dst.y);
-    const int x1 = std::min(targetW, dst.x + dst.w), y1 = std::min(targetH, dst.y + dst.h);
-    if (x1 <= x0 || y1 <= y0) {
-        return true;
     }
     uint8_t* run = image ? RunPixels(targetW, targetH) : nullptr;
     if (!run) {
@@ -923,6 +1074,11 @@ void SysFreeTexturePixelCopy(SysTexture* texture)
             DropScaled(s);
         }
     }
+#if defined(__SSE2__)
+    if (s_rowClasses.picture == texture) {
+        s_rowClasses = RowClasses{};
+    }
+#endif
     if (texture && texture->pixelCopy) {
         SDL_DestroySurface(texture->pixelCopy);
         texture->pixelCopy = nullptr;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ struct TurnCase {
 
 constexpr int kNoiseW = 37;
 constexpr int kNoiseH = 23;
+constexpr int kBeamW = 16;
+constexpr int kBeamH = 40;
 constexpr SDL_FRect kWhole{0, 0, kNoiseW, kNoiseH};
 constexpr int kFlipH = SDL_FLIP_HORIZONTAL;
 constexpr int kFlipV = SDL_FLIP_VERTICAL;
@@ -101,6 +104,17 @@ protected:
                                  static_cast<uint8_t>(seed >> 3), a});
         }
         pack.Add("noise.tga", Tga(kNoiseW, kNoiseH, noise));
+        // A beam: a sideways ramp, its rows alike but for a fade at each end.
+        std::vector<Rgba> beam;
+        for (int y = 0; y < kBeamH; ++y) {
+            for (int x = 0; x < kBeamW; ++x) {
+                const int ramp = 255 - std::abs(2 * x - kBeamW + 1) * 255 / kBeamW;
+                const int fade = y < 3 ? y * 80 : (y >= kBeamH - 2 ? 60 : 255);
+                beam.push_back(Rgba{static_cast<uint8_t>(200 + x % 50), 255, static_cast<uint8_t>(255 - x),
+                                    static_cast<uint8_t>(ramp * fade / 255)});
+            }
+        }
+        pack.Add("beam.tga", Tga(kBeamW, kBeamH, beam));
         return pack;
     }
 
@@ -108,12 +122,15 @@ protected:
     {
         DrawTest::SetUp();
         noise_ = SysLoadTexture("noise.tga");
+        beam_ = SysLoadTexture("beam.tga");
         ASSERT_NE(noise_, nullptr);
+        ASSERT_NE(beam_, nullptr);
     }
 
     void TearDown() override
     {
         SysReleaseTexture(noise_);
+        SysReleaseTexture(beam_);
         DrawTest::TearDown();
     }
 
@@ -180,6 +197,7 @@ protected:
     }
 
     SysTexture* noise_ = nullptr;
+    SysTexture* beam_ = nullptr;
 };
 
 TEST_F(SoftRotate, EachCaseGivesSdlsPixels)
@@ -327,6 +345,35 @@ TEST_F(SoftRotate, AdditiveRunsGiveSdlsPixels)
     DrawOurs(kPlainCases[0]);
     SysEndAdditiveRun();
     ExpectSame(withFill, Screen(), "a run broken by a filled rectangle");
+}
+
+TEST_F(SoftRotate, RunsOfBeamsGiveSdlsPixels)
+{
+    // Tall beams whose middle rows are alike, as the banners' flares are,
+    // stretched smoothly past the top and bottom of the screen.
+    std::swap(noise_, beam_);
+    std::vector<TurnCase> beams;
+    for (int i = 0; i < 40; ++i) {
+        TurnCase c = kPlainCases[2];
+        c.source = SDL_FRect{0, 0, kBeamW, kBeamH};
+        c.destination = SDL_FRect{static_cast<float>(380 - i), static_cast<float>(-300 + 5 * i),
+                                  static_cast<float>(2 + 3 * i), static_cast<float>(700 + 13 * i)};
+        c.alpha = static_cast<float>(1 + i % 9) / 9.0f;
+        beams.push_back(c);
+    }
+    Backdrop();
+    for (const TurnCase& c : beams) {
+        DrawWithSdl(c);
+    }
+    const std::vector<uint8_t> expected = Screen();
+    Backdrop();
+    SysBeginAdditiveRun();
+    for (const TurnCase& c : beams) {
+        DrawOurs(c);
+    }
+    SysEndAdditiveRun();
+    ExpectSame(expected, Screen(), "a run of beams");
+    std::swap(noise_, beam_);
 }
 
 TEST_F(SoftRotate, ReleasedPicturesAndClosedWindowsLeaveNothingBehind)
