@@ -7,6 +7,7 @@
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
+#include "platform/texture.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -249,6 +250,7 @@ void DrawStarfieldStill() { ProjectStarfield(StarCountInUse(), 0.0f, g_windowedA
 void DrawStarfieldTextured()
 {
     const int count = StarCountInUse();
+    SysBeginAdditiveRun();
     for (int i = 0; i < count; ++i) {
         const size_t k = static_cast<size_t>(i);
         const float z = g_starZ[k] == 0.0f ? 1.0f : g_starZ[k];
@@ -277,6 +279,7 @@ void DrawStarfieldTextured()
         SysSetTextureColour(sprite, 0.5f, 0.75f, 1.0f, fade);
         SysBlitRotoZoom(sprite, 0.0f, 0.0f, w, h, bx, by, 0.0f, scale, 1.0f, false, false, 0.0f, 0.0f);
     }
+    SysEndAdditiveRun();
 }
 
 void UpdateStarfield3D()

@@ -812,7 +812,9 @@ void AddStretchedToRun(const SysTexture* picture, const SDL_Surface* pixels, con
         }
         s_columnSteps[j] = c;
     }
-    const std::vector<int>& classes = RowClassesFor(picture, pixels, src);
+    // Alike rows matter only where a source row is drawn many times.
+    const bool tall = dst.h > 2 * src.h;
+    const std::vector<int>* classes = tall ? &RowClassesFor(picture, pixels, src) : nullptr;
     s_stretchedRow.resize(static_cast<size_t>(dst.w) * 4);
     const auto* base = static_cast<const uint8_t*>(pixels->pixels) + src.x * 4;
     int64_t madeKey = -1;  // the row in s_stretchedRow
@@ -823,9 +825,10 @@ void AddStretchedToRun(const SysTexture* picture, const SDL_Surface* pixels, con
             top = bottom = src.h - 1;  // right padding
         }
         // Equal rows mix to themselves, whatever the weight.
-        const bool flat = classes[static_cast<size_t>(top)] == classes[static_cast<size_t>(bottom)];
-        const int64_t key =
-            flat ? classes[static_cast<size_t>(top)] : (static_cast<int64_t>(top) + 1) * 256 + r.weight + (1LL << 40);
+        const bool flat = top == bottom ||
+                          (classes && (*classes)[static_cast<size_t>(top)] == (*classes)[static_cast<size_t>(bottom)]);
+        const int64_t key = flat ? (classes ? (*classes)[static_cast<size_t>(top)] : top)
+                                 : (static_cast<int64_t>(top) + 1) * 256 + r.weight + (1LL << 40);
         if (key != madeKey) {
             StretchRow(base + static_cast<std::ptrdiff_t>(src.y + top) * pixels->pitch,
                        base + static_cast<std::ptrdiff_t>(src.y + bottom) * pixels->pitch, flat ? 0 : r.weight,
@@ -840,7 +843,8 @@ void AddStretchedToRun(const SysTexture* picture, const SDL_Surface* pixels, con
 
 // A plain (unturned, unmirrored) additive copy summed into the run the way
 // the software renderer would blend it: at its own size straight from the
-// picture, or, when scaled and partly off the target, scaled whole first.
+// picture; scaled, with the picture scaled whole first (SDL does so when the
+// copy is partly off the target, and for smooth scaling inside it too).
 // False when the draw is not one this covers.
 bool AddPlainCopyToRun(SysTexture* picture, const SDL_FRect& source, const SDL_FRect& destination)
 {
@@ -869,12 +873,12 @@ bool AddPlainCopyToRun(SysTexture* picture, const SDL_FRect& source, const SDL_F
     }
     const bool scaled = src.w != dst.w || src.h != dst.h;
     const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= targetW && dst.y + dst.h <= targetH;
-    if (scaled && inside) {
-        return false;  // SDL scales and blends in one pass there
-    }
     SDL_ScaleMode scaleMode = SDL_SCALEMODE_NEAREST;
+    if (!SDL_GetTextureScaleMode(texture, &scaleMode) || (scaled && inside && scaleMode != SDL_SCALEMODE_LINEAR)) {
+        return false;  // inside the target SDL scales the nearest pixels and blends them in one pass
+    }
     SDL_Surface* pixels = PixelCopy(picture);
-    if (!pixels || !SDL_GetTextureScaleMode(texture, &scaleMode)) {
+    if (!pixels) {
         return false;
     }
     const int x0 = std::max(0, dst.x), y0 = std::max(0, dst.y);
