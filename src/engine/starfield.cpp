@@ -135,6 +135,7 @@ void DrawStreakStars()
     const float g = speed <= 30.0f ? 1.0f : std::min(1.0f, 30.0f / speed);
     SysTexture* streak = g_texFlareStreak;
     SysTexture* star = g_texStar2;
+    SysBeginAdditiveRun();
     for (int i = 0; i < count; ++i) {
         StreakStar& s = g_streakStars[static_cast<size_t>(i)];
         float angle = 0.0f;
@@ -194,6 +195,7 @@ void DrawStreakStars()
             s.depth = RandFloat(kNearest, kFarthest);
         }
     }
+    SysEndAdditiveRun();
 }
 
 void ProjectStarfield(int count, float speed, int colourStyle)
