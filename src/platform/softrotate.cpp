@@ -531,6 +531,15 @@ struct Tint {
 };
 
 bool s_runOpen = false;
+// What a run checks of the renderer before each draw, kept while the run's
+// picture stays locked: nothing but the run draws in between, and anything
+// else that draws or changes the target flushes the run first.
+struct RunTargetState {
+    bool known;
+    bool plain;  // the software renderer into a texture, no scale, offset, clip or colour scale
+    int w, h;
+};
+RunTargetState s_runTargetState{};
 SDL_Texture* s_run = nullptr;  // the summed shares, as large as the target
 int s_runW = 0;
 int s_runH = 0;
@@ -559,6 +568,7 @@ void ClearRunArea(const SDL_Rect& area)
 
 void FlushRun()
 {
+    s_runTargetState.known = false;
     if (!s_runPixels) {
         return;
     }
@@ -672,9 +682,7 @@ uint8_t TintByte(float v) { return static_cast<uint8_t>(SDL_roundf(SDL_clamp(v, 
 bool RunTint(SDL_Texture* texture, Tint* tint)
 {
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    float colourScale = 0.0f;
-    if (!s_runOpen || !SDL_GetTextureBlendMode(texture, &blend) || blend != SDL_BLENDMODE_ADD ||
-        !SDL_GetRenderColorScale(g_renderer, &colourScale) || colourScale != 1.0f) {
+    if (!s_runOpen || !SDL_GetTextureBlendMode(texture, &blend) || blend != SDL_BLENDMODE_ADD) {
         return false;
     }
     float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
@@ -694,10 +702,23 @@ bool PlainSoftwareTarget()
     if (!SoftwareRenderer() || !SDL_GetRenderTarget(g_renderer) || SDL_RenderClipEnabled(g_renderer)) {
         return false;
     }
-    float scaleX = 0.0f, scaleY = 0.0f;
+    float scaleX = 0.0f, scaleY = 0.0f, colourScale = 0.0f;
     SDL_Rect viewport{};
     return SDL_GetRenderScale(g_renderer, &scaleX, &scaleY) && scaleX == 1.0f && scaleY == 1.0f &&
-           SDL_GetRenderViewport(g_renderer, &viewport) && viewport.x == 0 && viewport.y == 0;
+           SDL_GetRenderViewport(g_renderer, &viewport) && viewport.x == 0 && viewport.y == 0 &&
+           SDL_GetRenderColorScale(g_renderer, &colourScale) && colourScale == 1.0f;
+}
+
+// The renderer's state as the run needs it: asked once while the run's
+// picture is locked.
+const RunTargetState& RunTarget()
+{
+    if (!s_runTargetState.known || !s_runPixels) {
+        RunTargetState& t = s_runTargetState;
+        t.plain = PlainSoftwareTarget() && SDL_GetCurrentRenderOutputSize(g_renderer, &t.w, &t.h);
+        t.known = true;
+    }
+    return s_runTargetState;
 }
 
 #if defined(__SSE2__)
@@ -850,7 +871,7 @@ bool AddPlainCopyToRun(SysTexture* picture, const SDL_FRect& source, const SDL_F
 {
     SDL_Texture* texture = picture->texture;
     Tint tint{};
-    if (texture->format != SDL_PIXELFORMAT_ARGB8888 || !RunTint(texture, &tint) || !PlainSoftwareTarget()) {
+    if (texture->format != SDL_PIXELFORMAT_ARGB8888 || !RunTint(texture, &tint) || !RunTarget().plain) {
         return false;
     }
     for (float v : {destination.x, destination.y, destination.w, destination.h}) {
@@ -866,9 +887,8 @@ bool AddPlainCopyToRun(SysTexture* picture, const SDL_FRect& source, const SDL_F
                        static_cast<int>(clipped.h)};
     const SDL_Rect dst{static_cast<int>(destination.x), static_cast<int>(destination.y),
                        static_cast<int>(destination.w), static_cast<int>(destination.h)};
-    int targetW = 0, targetH = 0;
-    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 ||
-        !SDL_GetCurrentRenderOutputSize(g_renderer, &targetW, &targetH)) {
+    const int targetW = RunTarget().w, targetH = RunTarget().h;
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) {
         return false;
     }
     const bool scaled = src.w != dst.w || src.h != dst.h;
@@ -1003,7 +1023,7 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
                (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, x0, y0, x1, y1,
                static_cast<uint8_t*>(out), pitch);
     Tint tint{};
-    uint8_t* run = RunTint(texture, &tint) && PlainSoftwareTarget() ? RunPixels(targetW, targetH) : nullptr;
+    uint8_t* run = RunTint(texture, &tint) && RunTarget().plain ? RunPixels(targetW, targetH) : nullptr;
     if (run) {
         for (int row = 0; row < region.h; ++row) {
             const RowSpan& span = s_spans[static_cast<size_t>(row)];
