@@ -1,7 +1,7 @@
 #include "platform/drawcommands.h"
 
 #include "platform/sdl_handles.h"
-#include "platform/softrotate.h"
+#include "platform/softdraw.h"
 #include "platform/texture.h"
 #include "platform/window.h"
 

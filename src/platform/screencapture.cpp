@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/sdl_handles.h"
-#include "platform/softrotate.h"
+#include "platform/softdraw.h"
 
 #include <SDL3_image/SDL_image.h>
 

@@ -3,7 +3,7 @@
 #include "platform/drawcommands.h"
 #include "platform/pack.h"
 #include "platform/sdl_handles.h"
-#include "platform/softrotate.h"
+#include "platform/softdraw.h"
 
 #include <SDL3_image/SDL_image.h>
 

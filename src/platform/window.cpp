@@ -6,7 +6,7 @@
 #include "platform/drawcommands.h"
 #include "platform/input.h"
 #include "platform/sdl_handles.h"
-#include "platform/softrotate.h"
+#include "platform/softdraw.h"
 #include "platform/system.h"
 
 #include <SDL3_image/SDL_image.h>

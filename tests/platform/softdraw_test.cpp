@@ -1,8 +1,8 @@
-// The software renderer's turned draws must give exactly SDL's pixels: each
+// The software renderer's own draws must give exactly SDL's pixels: each
 // case is drawn once with SDL_RenderTextureRotated and once through the
 // game's routine onto the same striped backdrop, and the two whole targets
 // are compared byte for byte.
-#include "platform/softrotate.h"
+#include "platform/softdraw.h"
 
 #include "draw_fixture.h"
 
@@ -90,7 +90,7 @@ const TurnCase kCases[] = {
 };
 // clang-format on
 
-class SoftRotate : public DrawTest {
+class SoftDraw : public DrawTest {
 protected:
     PackBuilder Pictures() override
     {
@@ -200,7 +200,7 @@ protected:
     SysTexture* beam_ = nullptr;
 };
 
-TEST_F(SoftRotate, EachCaseGivesSdlsPixels)
+TEST_F(SoftDraw, EachCaseGivesSdlsPixels)
 {
     ASSERT_EQ(noise_->texture->format, SDL_PIXELFORMAT_ARGB8888);
     for (const TurnCase& c : kCases) {
@@ -217,7 +217,7 @@ TEST_F(SoftRotate, EachCaseGivesSdlsPixels)
     }
 }
 
-TEST_F(SoftRotate, ManyDrawsInOneFrameEachKeepTheirOwnPixels)
+TEST_F(SoftDraw, ManyDrawsInOneFrameEachKeepTheirOwnPixels)
 {
     // The staging texture is reused by every draw before the renderer has
     // carried any of them out.
@@ -239,7 +239,7 @@ TEST_F(SoftRotate, ManyDrawsInOneFrameEachKeepTheirOwnPixels)
     ExpectSame(expected, Screen(), "all cases in one frame, twice");
 }
 
-TEST_F(SoftRotate, MadeUpTurnsGiveSdlsPixels)
+TEST_F(SoftDraw, MadeUpTurnsGiveSdlsPixels)
 {
     // Sizes, places, angles, mirrorings, modes and tints drawn from a fixed
     // sequence, each checked on its own.
@@ -302,7 +302,7 @@ const TurnCase kPlainCases[] = {
 };
 // clang-format on
 
-TEST_F(SoftRotate, AdditiveRunsGiveSdlsPixels)
+TEST_F(SoftDraw, AdditiveRunsGiveSdlsPixels)
 {
     // Every case drawn in one run, then each run of several columns: all of
     // them against SDL drawing each in turn.
@@ -351,7 +351,7 @@ TEST_F(SoftRotate, AdditiveRunsGiveSdlsPixels)
     ExpectSame(withFill, Screen(), "a run broken by a filled rectangle");
 }
 
-TEST_F(SoftRotate, RunsOfBeamsGiveSdlsPixels)
+TEST_F(SoftDraw, RunsOfBeamsGiveSdlsPixels)
 {
     // Tall beams whose middle rows are alike, as the banners' flares are,
     // stretched smoothly past the top and bottom of the screen.
@@ -380,7 +380,7 @@ TEST_F(SoftRotate, RunsOfBeamsGiveSdlsPixels)
     std::swap(noise_, beam_);
 }
 
-TEST_F(SoftRotate, ReleasedPicturesAndClosedWindowsLeaveNothingBehind)
+TEST_F(SoftDraw, ReleasedPicturesAndClosedWindowsLeaveNothingBehind)
 {
     Backdrop();
     DrawOurs(kCases[0]);

@@ -1,4 +1,4 @@
-#include "platform/softrotate.h"
+#include "platform/softdraw.h"
 
 #include "platform/texture.h"
 #include "platform/window.h"

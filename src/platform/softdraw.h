@@ -1,11 +1,12 @@
-// Turned and mirrored pictures on SDL's software renderer, drawn for the cost
-// of what shows. SDL turns a picture into a fresh scratch surface as large as
-// the whole turned bounding box, cleared first, every draw: the title's big
-// spinning flares spend most of a frame allocating and clearing megabytes that
-// lie off the screen. Here the same steps run on the visible part only, with
-// SDL's own arithmetic, so the pixels are the ones SDL would give; other
-// renderers, and the draws this path does not cover, go to SDL unchanged.
+// Pictures on SDL's software renderer drawn for the cost of what shows, with
+// exactly the pixels SDL would give. Turned and mirrored pictures: SDL turns
+// each into a fresh scratch surface as large as the whole turned bounding
+// box, cleared first, every draw; the title's big spinning flares spent most
+// of a frame allocating and clearing megabytes that lie off the screen. Here
+// the same steps run on the visible part only, with SDL's own arithmetic.
 // Runs of additive draws (SysBeginAdditiveRun) are summed and blended once.
+// Other renderers, and the draws these paths do not cover, go to SDL as they
+// are.
 #pragma once
 
 #include "platform/sdl_handles.h"
