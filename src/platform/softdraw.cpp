@@ -31,7 +31,9 @@ struct ScaledPicture {
     SDL_Rect source;
     int w, h;
     SDL_ScaleMode scaleMode;
-    SDL_Surface* surface;
+    SDL_Surface* surface;  // over buffer; null: the slot is free
+    void* buffer;          // kept when the slot takes another scaling
+    size_t capacity;
     int lastFrame;
 };
 constexpr int kScaledSlots = 24;
@@ -123,19 +125,17 @@ bool EnsureStage(int w, int h)
     return s_stage != nullptr;
 }
 
-size_t SurfaceBytes(const SDL_Surface* surface)
-{
-    return surface ? static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h) : 0;
-}
-
 void DropScaled(ScaledPicture& slot)
 {
     SDL_DestroySurface(slot.surface);
+    SDL_free(slot.buffer);
     slot = ScaledPicture{};
 }
 
 // The scaled picture, as SDL makes it before turning: the source rectangle
-// stretched to the destination size with the picture's scale mode.
+// stretched to the destination size with the picture's scale mode. A new
+// scaling takes the least recently used slot and, where it is large enough,
+// its memory: in-between frames scale to a new size every time.
 SDL_Surface* ScaledPictureFor(const SysTexture* picture, SDL_Surface* pixels, const SDL_Rect& source, int w, int h,
                               SDL_ScaleMode scaleMode)
 {
@@ -143,47 +143,60 @@ SDL_Surface* ScaledPictureFor(const SysTexture* picture, SDL_Surface* pixels, co
     ScaledPicture* oldest = &s_scaled[0];
     size_t bytes = 0;
     for (ScaledPicture& s : s_scaled) {
-        if (s.surface && g_frameCounter - s.lastFrame > kScaledKeepFrames) {
+        if (s.buffer && g_frameCounter - s.lastFrame > kScaledKeepFrames) {
             DropScaled(s);
         }
         if (s.surface && s.picture == picture && s.w == w && s.h == h && s.scaleMode == scaleMode &&
             SDL_RectsEqual(&s.source, &source)) {
             slot = &s;
         }
-        if (!s.surface || (oldest->surface && s.lastFrame < oldest->lastFrame)) {
+        if (!s.buffer || (oldest->buffer && s.lastFrame < oldest->lastFrame)) {
             oldest = &s;
         }
-        bytes += SurfaceBytes(s.surface);
+        bytes += s.capacity;
     }
     if (slot) {
         slot->lastFrame = g_frameCounter;
         return slot->surface;
     }
-    // Room for the new one: the least recently used go first.
     const size_t wanted = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    while (bytes + wanted > kScaledBudgetBytes) {
+    bytes -= oldest->capacity >= wanted ? 0 : oldest->capacity;
+    // Room for the new one: the least recently used others go first.
+    while (bytes + (oldest->capacity >= wanted ? 0 : wanted) > kScaledBudgetBytes) {
         ScaledPicture* victim = nullptr;
         for (ScaledPicture& s : s_scaled) {
-            if (s.surface && (!victim || s.lastFrame < victim->lastFrame)) {
+            if (s.buffer && &s != oldest && (!victim || s.lastFrame < victim->lastFrame)) {
                 victim = &s;
             }
         }
         if (!victim) {
             break;
         }
-        bytes -= SurfaceBytes(victim->surface);
+        bytes -= victim->capacity;
         DropScaled(*victim);
     }
-    if (oldest->surface) {
-        DropScaled(*oldest);
+    ScaledPicture& target = *oldest;
+    SDL_DestroySurface(target.surface);
+    target.surface = nullptr;
+    if (target.capacity < wanted) {
+        SDL_free(target.buffer);
+        target.buffer = SDL_malloc(wanted);
+        target.capacity = target.buffer ? wanted : 0;
     }
-    SDL_Surface* scaled = SDL_CreateSurface(w, h, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* scaled =
+        target.buffer ? SDL_CreateSurfaceFrom(w, h, SDL_PIXELFORMAT_ARGB8888, target.buffer, w * 4) : nullptr;
     SDL_Rect whole{0, 0, w, h};
     if (!scaled || !SDL_BlitSurfaceScaled(pixels, &source, scaled, &whole, scaleMode)) {
         SDL_DestroySurface(scaled);
         return nullptr;
     }
-    *oldest = ScaledPicture{picture, source, w, h, scaleMode, scaled, g_frameCounter};
+    target.picture = picture;
+    target.source = source;
+    target.w = w;
+    target.h = h;
+    target.scaleMode = scaleMode;
+    target.surface = scaled;
+    target.lastFrame = g_frameCounter;
     return scaled;
 }
 
