@@ -7,6 +7,7 @@
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
+#include "platform/texture.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -134,6 +135,7 @@ void DrawStreakStars()
     const float g = speed <= 30.0f ? 1.0f : std::min(1.0f, 30.0f / speed);
     SysTexture* streak = g_texFlareStreak;
     SysTexture* star = g_texStar2;
+    SysBeginAdditiveRun();
     for (int i = 0; i < count; ++i) {
         StreakStar& s = g_streakStars[static_cast<size_t>(i)];
         float angle = 0.0f;
@@ -193,6 +195,7 @@ void DrawStreakStars()
             s.depth = RandFloat(kNearest, kFarthest);
         }
     }
+    SysEndAdditiveRun();
 }
 
 void ProjectStarfield(int count, float speed, int colourStyle)
@@ -249,6 +252,7 @@ void DrawStarfieldStill() { ProjectStarfield(StarCountInUse(), 0.0f, g_windowedA
 void DrawStarfieldTextured()
 {
     const int count = StarCountInUse();
+    SysBeginAdditiveRun();
     for (int i = 0; i < count; ++i) {
         const size_t k = static_cast<size_t>(i);
         const float z = g_starZ[k] == 0.0f ? 1.0f : g_starZ[k];
@@ -277,6 +281,7 @@ void DrawStarfieldTextured()
         SysSetTextureColour(sprite, 0.5f, 0.75f, 1.0f, fade);
         SysBlitRotoZoom(sprite, 0.0f, 0.0f, w, h, bx, by, 0.0f, scale, 1.0f, false, false, 0.0f, 0.0f);
     }
+    SysEndAdditiveRun();
 }
 
 void UpdateStarfield3D()

@@ -27,6 +27,7 @@
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
+#include "platform/texture.h"
 #include "platform/window.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
@@ -176,11 +177,13 @@ void DrawFlareSweep(float lineY)
         {g_texFlares[7], 560, r / 2, t.sweepAlpha / 4.0f},
         {g_texFlares[7], 720, r / 4, t.sweepAlpha / 8.0f},
     };
+    SysBeginAdditiveRun();
     for (size_t i = 0; i < 3; ++i) {
         const Flare& f = flares[i];
         DrawTextureTinted(f.texture, x - f.half, y - f.half, x + f.half, y + f.half, static_cast<uint8_t>(f.r), 0, 0,
                           Byte(f.alpha), 0, t.sweepAngles[i]);
     }
+    SysEndAdditiveRun();
     if (t.sweepX > kW) {
         t.sweepActive = 0;
     }
@@ -283,6 +286,7 @@ void RunGlowStage()
     if (!g_texFlareStreak) {
         return;
     }
+    SysBeginAdditiveRun();
     for (const TitleSpark& s : g_titleSparks) {
         if (!s.active) {
             continue;
@@ -292,6 +296,7 @@ void RunGlowStage()
                           static_cast<int>(s.x + s.size), static_cast<int>(s.y + s.size), static_cast<uint8_t>(s.r),
                           static_cast<uint8_t>(s.g), static_cast<uint8_t>(s.b), Byte(s.alpha), 0, angle);
     }
+    SysEndAdditiveRun();
 }
 
 // Sword 0 flies in from the lower right turning back to 50 degrees, sword 1

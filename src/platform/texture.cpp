@@ -3,6 +3,7 @@
 #include "platform/drawcommands.h"
 #include "platform/pack.h"
 #include "platform/sdl_handles.h"
+#include "platform/softdraw.h"
 
 #include <SDL3_image/SDL_image.h>
 
@@ -255,8 +256,7 @@ void RecordPrimitive(int kind, float x1, float y1, float x2, float y2, float red
 // target: the software renderer scales the whole quad into a scratch surface
 // first, hundreds of megabytes a frame. Ordinary draws are left exactly as
 // they are.
-void ClipOversizedDraw(float& srcX1, float& srcY1, float& srcX2, float& srcY2, SysFRect& dst, float angle,
-                       bool flipped)
+void ClipOversizedDraw(float& srcX1, float& srcY1, float& srcX2, float& srcY2, SysFRect& dst, float angle, bool flipped)
 {
     int targetW = 0;
     int targetH = 0;
@@ -390,6 +390,7 @@ void SysReleaseTexture(SysTexture* texture)
     if (!texture || texture->released) {
         return;
     }
+    SysFreeTexturePixelCopy(texture);
     if (texture->texture) {
         SDL_DestroyTexture(texture->texture);
         texture->texture = nullptr;
@@ -420,6 +421,7 @@ void SysReleaseTexture(SysTexture* texture)
 
 void SysFreeTexturePixels(SysTexture* texture)
 {
+    SysFreeTexturePixelCopy(texture);
     if (texture && texture->texture) {
         SDL_DestroyTexture(texture->texture);
         texture->texture = nullptr;
@@ -500,8 +502,8 @@ void SysDrawTexture(SysTexture* texture, float srcX1, float srcY1, float srcX2, 
     SDL_SetTextureScaleMode(texture->texture, texture->linearFilter ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST);
     // The game's angles turn the other way from SDL's.
     const SDL_FPoint centre{centreX, centreY};
-    SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, -static_cast<double>(angle), &centre,
-                             static_cast<SDL_FlipMode>(flip));
+    SysRenderTextureRotated(texture, source, destination, -static_cast<double>(angle), centre,
+                            static_cast<SDL_FlipMode>(flip));
 
     DrawCommand* command = SysNewDrawCommand(DC_SPRITE);
     if (command) {
@@ -596,6 +598,7 @@ void SysSetDrawColour(float red, float green, float blue, float alpha)
 
 void SysFillRect(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha)
 {
+    SysFlushAdditiveRun();
     const int ix1 = TruncateCoordinate(x1), iy1 = TruncateCoordinate(y1);
     const int ix2 = TruncateCoordinate(x2), iy2 = TruncateCoordinate(y2);
     const SDL_FRect rect{static_cast<float>(std::min(ix1, ix2)), static_cast<float>(std::min(iy1, iy2)),
@@ -609,6 +612,7 @@ void SysFillRect(float x1, float y1, float x2, float y2, float red, float green,
 
 void SysDrawLine(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha)
 {
+    SysFlushAdditiveRun();
     const float fx1 = static_cast<float>(TruncateCoordinate(x1)), fy1 = static_cast<float>(TruncateCoordinate(y1));
     const float fx2 = static_cast<float>(TruncateCoordinate(x2)), fy2 = static_cast<float>(TruncateCoordinate(y2));
     if (g_renderer) {
@@ -620,6 +624,7 @@ void SysDrawLine(float x1, float y1, float x2, float y2, float red, float green,
 
 void SysDrawPoint(float x, float y, float red, float green, float blue, float alpha)
 {
+    SysFlushAdditiveRun();
     const float fx = static_cast<float>(TruncateCoordinate(x)), fy = static_cast<float>(TruncateCoordinate(y));
     if (g_renderer) {
         SysSetDrawColour(red, green, blue, alpha);
@@ -644,6 +649,7 @@ void SysSetWorldView(float offsetX, float offsetY, float rotation, float zoom, b
     if (!clear) {
         return;
     }
+    SysFlushAdditiveRun();
     if (g_renderer) {
         SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColorFloat(g_renderer, SysClampUnit(g_clearRed), SysClampUnit(g_clearGreen),

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+struct SDL_Surface;
 struct SDL_Texture;
 
 // How a picture is mixed into the back buffer. Each keeps the destination's
@@ -36,6 +37,9 @@ struct SysTexture {
     float red, green, blue, alpha;
     uint16_t blendType;
     uint8_t linearFilter;  // smooth scaling wanted
+    // A copy of the pixels, made when the software renderer first turns the
+    // picture (it turns it itself); dropped with the texture.
+    SDL_Surface* pixelCopy;
 };
 
 extern SysTexture* g_releasedTextures;
@@ -86,6 +90,13 @@ void SysBlitRotoZoom(SysTexture* texture, float srcX1, float srcY1, float srcX2,
 void SysDrawRegion(SysTexture* texture, float srcX1, float srcY1, float srcX2, float srcY2, float dstX1, float dstY1,
                    float dstX2, float dstY2, float alpha, float angle, bool flipH, bool flipV, float offsetX,
                    float offsetY);
+
+// Between these two, additive draws on the software renderer are summed and
+// blended in once, at the end or before anything else is drawn: the same
+// pixels, one pass over them instead of one per draw. For a queue of effect
+// sprites, where hundreds of additive flares may overlap.
+void SysBeginAdditiveRun();
+void SysEndAdditiveRun();
 
 // Primitives. Coordinates are cut to whole pixels; the far edges of a filled
 // rectangle are exclusive, so (0, 0, 800, 600) covers the whole screen.
