@@ -476,72 +476,116 @@ int RunMemory()
 
 // ---- Soak: title, idle demo, title again, as fast as the machine goes
 
+// The clock the game paces its frames by, through the platform's clock seam:
+// it stands still while a frame is worked out and every pacing wait moves it
+// on at once, so the game runs its own timing (splashes, title pages, the
+// idle deadline, the demo) without ever sleeping.
 uint64_t s_virtualNs = 1000000000ULL;
 uint64_t VirtualNow() { return s_virtualNs; }
 void VirtualDelay(uint64_t ns) { s_virtualNs += ns; }
 
-double s_soakMinutes = 1.0;
-Clock::time_point s_soakStart;
-long s_soakFrames = 0;
-long s_levelsStarted = 0;
-int s_lastState = -1;
-long s_privateAfterMinuteKb = -1;
-long s_privateMaxKb = 0;
+constexpr double kSampleEverySeconds = 2.0;
+constexpr double kProgressEverySeconds = 60.0;
+
+struct Soak {
+    double minutes = 1.0;
+    Clock::time_point start;
+    double lastSampleSeconds = -1.0;
+    double lastProgressSeconds = 0.0;
+    long frames = 0;
+    long levelsStarted = 0;
+    long demosBegun = 0;
+    long titlesAfterDemo = 0;
+    int lastState = -1;
+    bool demoRunning = false;
+    long privateAtStartKb = -1;
+    long privateAfterMinuteKb = -1;
+    long privateMaxKb = 0;
+    long privateLastKb = -1;
+};
+Soak s_soak;
 
 long PrivateKb()
 {
     return ProcField("/proc/self/smaps_rollup", "Private_Clean") + ProcField("/proc/self/smaps_rollup", "Private_Dirty");
 }
 
+void SampleSoakMemory(double seconds)
+{
+    const long privateKb = PrivateKb();
+    s_soak.privateLastKb = privateKb;
+    s_soak.privateMaxKb = std::max(s_soak.privateMaxKb, privateKb);
+    if (s_soak.privateAtStartKb < 0) {
+        s_soak.privateAtStartKb = privateKb;
+    }
+    if (s_soak.privateAfterMinuteKb < 0 && seconds >= 60.0 * std::min(1.0, s_soak.minutes / 2.0)) {
+        s_soak.privateAfterMinuteKb = privateKb;
+    }
+}
+
+// At the end of every main-loop pass: counts what the game did and ends the
+// run on the wall clock.
 void SoakPass()
 {
-    if (s_soakFrames == 0) {
-        // Without a display to wait for, SDL would sleep out a refresh in
-        // every present.
-        SysSetVSync(false);
-        s_soakStart = Clock::now();
+    Soak& k = s_soak;
+    if (k.frames == 0) {
+        k.start = Clock::now();
     }
-    ++s_soakFrames;
-    // Every frame's pacing wait is taken at once by the virtual clock.
-    s_virtualNs += 16000000ULL;
-    if (g_gameState == GS_GET_READY && s_lastState != GS_GET_READY) {
-        ++s_levelsStarted;
+    ++k.frames;
+    if (g_gameState == GS_GET_READY && k.lastState != GS_GET_READY) {
+        ++k.levelsStarted;
     }
-    s_lastState = g_gameState;
-    if (s_soakFrames % 50 != 0) {
-        return;
+    k.lastState = g_gameState;
+    const bool demo = g_playerControlFn == ControlShipDemo;
+    if (demo && !k.demoRunning) {
+        ++k.demosBegun;
+    } else if (!demo && k.demoRunning && g_gameState == GS_MAIN_MENU) {
+        ++k.titlesAfterDemo;
     }
-    const double minutes = std::chrono::duration<double>(Clock::now() - s_soakStart).count() / 60.0;
-    const long privateKb = PrivateKb();
-    s_privateMaxKb = std::max(s_privateMaxKb, privateKb);
-    if (s_privateAfterMinuteKb < 0 && minutes >= std::min(1.0, s_soakMinutes / 2.0)) {
-        s_privateAfterMinuteKb = privateKb;
+    k.demoRunning = demo;
+
+    const double seconds = std::chrono::duration<double>(Clock::now() - k.start).count();
+    if (k.lastSampleSeconds < 0.0 || seconds - k.lastSampleSeconds >= kSampleEverySeconds) {
+        k.lastSampleSeconds = seconds;
+        SampleSoakMemory(seconds);
     }
-    if (minutes >= s_soakMinutes) {
+    if (seconds - k.lastProgressSeconds >= kProgressEverySeconds) {
+        k.lastProgressSeconds = seconds;
+        std::fprintf(stderr,
+                     "soak: %.1f min, %ld frames, game %.0f s, state %d, %ld levels, %ld demos, %ld back to the "
+                     "title, private %.1f MB\n",
+                     seconds / 60.0, k.frames, static_cast<double>(s_virtualNs) / 1e9, g_gameState, k.levelsStarted,
+                     k.demosBegun, k.titlesAfterDemo, static_cast<double>(k.privateLastKb) / 1024.0);
+    }
+    if (seconds >= k.minutes * 60.0) {
+        SampleSoakMemory(seconds);
         SysRequestQuit();
     }
 }
 
 int RunSoak(int argc, char** argv, double minutes)
 {
-    s_soakMinutes = minutes;
+    s_soak.minutes = minutes;
     SysSetClockForTesting(VirtualNow, VirtualDelay);
-    // The splashes wait for SDL's own clock, which the virtual one does not move.
-    g_showCompanySplashFn = nullptr;
-    g_showGameSplashFn = nullptr;
+    // Without a display to wait for, a renderer with vsync makes the wait up
+    // with real sleeps: the virtual clock alone paces the run.
+    SysAllowVSyncForTesting(false);
     WriteDefaultSettingsFile();
     g_mainLoopPassHook = SoakPass;
-    const long privateAtStart = PrivateKb();
     const int rc = GameMain(argc, argv);
-    const long privateAtEnd = PrivateKb();
+    g_mainLoopPassHook = nullptr;
+    SysAllowVSyncForTesting(true);
     SysSetClockForTesting(nullptr, nullptr);
     if (rc != 0) {
         std::fprintf(stderr, "bench: the game ended with %d\n", rc);
         return 1;
     }
-    std::printf("{\"frames\":%ld,\"levels_started\":%ld,\"private_at_start_kb\":%ld,"
-                "\"private_after_first_minute_kb\":%ld,\"private_max_kb\":%ld,\"private_at_end_kb\":%ld}\n",
-                s_soakFrames, s_levelsStarted, privateAtStart, s_privateAfterMinuteKb, s_privateMaxKb, privateAtEnd);
+    const Soak& k = s_soak;
+    std::printf("{\"frames\":%ld,\"game_seconds\":%.1f,\"levels_started\":%ld,\"demos_begun\":%ld,"
+                "\"titles_after_demo\":%ld,\"private_at_start_kb\":%ld,\"private_after_first_minute_kb\":%ld,"
+                "\"private_max_kb\":%ld,\"private_at_end_kb\":%ld}\n",
+                k.frames, static_cast<double>(s_virtualNs - 1000000000ULL) / 1e9, k.levelsStarted, k.demosBegun,
+                k.titlesAfterDemo, k.privateAtStartKb, k.privateAfterMinuteKb, k.privateMaxKb, k.privateLastKb);
     return 0;
 }
 

@@ -12,7 +12,8 @@
 #   bash scripts/bench.sh --soak MINUTES
 # instead leaves the game to its title and demo for MINUTES of wall time on a
 # clock that never waits, headless, under AddressSanitizer (build-bench-asan),
-# and reports the frames run, the levels started and the private memory.
+# and reports the frames run, the levels started, the demos begun and the
+# private memory at the start, after the first minute, at most and at the end.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -33,7 +34,10 @@ if [ "${1:-}" = "--soak" ]; then
   export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp:print_suppressions=0}"
   "$SOAK_BUILD/valkoren_bench" soak "$MINUTES" 2>"$SOAK_BUILD/soak.log" | tee "$SOAK_BUILD/soak.json" | jq -r '
     "frames run                      \(.frames)",
+    "game time                       \(.game_seconds) s",
     "levels started                  \(.levels_started)",
+    "demos begun                     \(.demos_begun)",
+    "back to the title after a demo  \(.titles_after_demo)",
     "private at start                \(.private_at_start_kb / 1024 | . * 10 | round / 10) MB",
     "private after the first minute  \(.private_after_first_minute_kb / 1024 | . * 10 | round / 10) MB",
     "private at most                 \(.private_max_kb / 1024 | . * 10 | round / 10) MB",
