@@ -477,12 +477,16 @@ int RunMemory()
 // ---- Soak: title, idle demo, title again, as fast as the machine goes
 
 // The clock the game paces its frames by, through the platform's clock seam:
-// it stands still while a frame is worked out and every pacing wait moves it
-// on at once, so the game runs its own timing (splashes, title pages, the
-// idle deadline, the demo) without ever sleeping.
-uint64_t s_virtualNs = 1000000000ULL;
-uint64_t VirtualNow() { return s_virtualNs; }
-void VirtualDelay(uint64_t ns) { s_virtualNs += ns; }
+// the wall clock plus every pacing wait, taken at once instead of slept. The
+// game runs its own timing (splashes, title pages, the idle deadline, the
+// demo) without ever sleeping, and where a frame takes longer than its period
+// (the sanitizers, a busy machine) the game sees the time pass as on a slow
+// machine instead of a frame's worth: the idle demo comes after two minutes
+// of title however slowly the title draws.
+uint64_t s_skippedNs = 0;
+uint64_t s_soakClockStartNs = 0;
+uint64_t SoakNowNs() { return SDL_GetTicksNS() + s_skippedNs; }
+void SkipDelayNs(uint64_t ns) { s_skippedNs += ns; }
 
 constexpr double kSampleEverySeconds = 2.0;
 constexpr double kProgressEverySeconds = 60.0;
@@ -554,7 +558,8 @@ void SoakPass()
         std::fprintf(stderr,
                      "soak: %.1f min, %ld frames, game %.0f s, state %d, %ld levels, %ld demos, %ld back to the "
                      "title, private %.1f MB\n",
-                     seconds / 60.0, k.frames, static_cast<double>(s_virtualNs) / 1e9, g_gameState, k.levelsStarted,
+                     seconds / 60.0, k.frames, static_cast<double>(SoakNowNs() - s_soakClockStartNs) / 1e9, g_gameState,
+                     k.levelsStarted,
                      k.demosBegun, k.titlesAfterDemo, static_cast<double>(k.privateLastKb) / 1024.0);
     }
     if (seconds >= k.minutes * 60.0) {
@@ -566,7 +571,8 @@ void SoakPass()
 int RunSoak(int argc, char** argv, double minutes)
 {
     s_soak.minutes = minutes;
-    SysSetClockForTesting(VirtualNow, VirtualDelay);
+    s_soakClockStartNs = SoakNowNs();
+    SysSetClockForTesting(SoakNowNs, SkipDelayNs);
     // Without a display to wait for, a renderer with vsync makes the wait up
     // with real sleeps: the virtual clock alone paces the run.
     SysAllowVSyncForTesting(false);
@@ -584,7 +590,7 @@ int RunSoak(int argc, char** argv, double minutes)
     std::printf("{\"frames\":%ld,\"game_seconds\":%.1f,\"levels_started\":%ld,\"demos_begun\":%ld,"
                 "\"titles_after_demo\":%ld,\"private_at_start_kb\":%ld,\"private_after_first_minute_kb\":%ld,"
                 "\"private_max_kb\":%ld,\"private_at_end_kb\":%ld}\n",
-                k.frames, static_cast<double>(s_virtualNs - 1000000000ULL) / 1e9, k.levelsStarted, k.demosBegun,
+                k.frames, static_cast<double>(SoakNowNs() - s_soakClockStartNs) / 1e9, k.levelsStarted, k.demosBegun,
                 k.titlesAfterDemo, k.privateAtStartKb, k.privateAfterMinuteKb, k.privateMaxKb, k.privateLastKb);
     return 0;
 }
