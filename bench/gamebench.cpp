@@ -47,6 +47,7 @@
 
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -489,7 +490,7 @@ uint64_t SoakNowNs() { return SDL_GetTicksNS() + s_skippedNs; }
 void SkipDelayNs(uint64_t ns) { s_skippedNs += ns; }
 
 constexpr double kSampleEverySeconds = 2.0;
-constexpr double kProgressEverySeconds = 60.0;
+constexpr double kProgressEverySeconds = 30.0;
 
 struct Soak {
     double minutes = 1.0;
@@ -506,6 +507,10 @@ struct Soak {
     long privateAfterMinuteKb = -1;
     long privateMaxKb = 0;
     long privateLastKb = -1;
+    long heapAtStartKb = -1;
+    long heapAfterMinuteKb = -1;
+    long heapMaxKb = 0;
+    long heapLastKb = -1;
 };
 Soak s_soak;
 
@@ -514,16 +519,40 @@ long PrivateKb()
     return ProcField("/proc/self/smaps_rollup", "Private_Clean") + ProcField("/proc/self/smaps_rollup", "Private_Dirty");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// What the program holds on the heap. Under AddressSanitizer the private
+// memory also holds the freed blocks it keeps back to catch late uses (a
+// quarantine of up to 256 MB) and the memory behind them, so a leak shows
+// first here.
+long HeapInUseKb()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
+}
+
 void SampleSoakMemory(double seconds)
 {
+    Soak& k = s_soak;
     const long privateKb = PrivateKb();
-    s_soak.privateLastKb = privateKb;
-    s_soak.privateMaxKb = std::max(s_soak.privateMaxKb, privateKb);
-    if (s_soak.privateAtStartKb < 0) {
-        s_soak.privateAtStartKb = privateKb;
+    const long heapKb = HeapInUseKb();
+    k.privateLastKb = privateKb;
+    k.heapLastKb = heapKb;
+    k.privateMaxKb = std::max(k.privateMaxKb, privateKb);
+    k.heapMaxKb = std::max(k.heapMaxKb, heapKb);
+    if (k.privateAtStartKb < 0) {
+        k.privateAtStartKb = privateKb;
+        k.heapAtStartKb = heapKb;
     }
-    if (s_soak.privateAfterMinuteKb < 0 && seconds >= 60.0 * std::min(1.0, s_soak.minutes / 2.0)) {
-        s_soak.privateAfterMinuteKb = privateKb;
+    if (k.privateAfterMinuteKb < 0 && seconds >= 60.0 * std::min(1.0, k.minutes / 2.0)) {
+        k.privateAfterMinuteKb = privateKb;
+        k.heapAfterMinuteKb = heapKb;
     }
 }
 
@@ -557,10 +586,11 @@ void SoakPass()
         k.lastProgressSeconds = seconds;
         std::fprintf(stderr,
                      "soak: %.1f min, %ld frames, game %.0f s, state %d, %ld levels, %ld demos, %ld back to the "
-                     "title, private %.1f MB\n",
+                     "title, private %.1f MB, heap %.1f MB\n",
                      seconds / 60.0, k.frames, static_cast<double>(SoakNowNs() - s_soakClockStartNs) / 1e9, g_gameState,
                      k.levelsStarted,
-                     k.demosBegun, k.titlesAfterDemo, static_cast<double>(k.privateLastKb) / 1024.0);
+                     k.demosBegun, k.titlesAfterDemo, static_cast<double>(k.privateLastKb) / 1024.0,
+                     static_cast<double>(k.heapLastKb) / 1024.0);
     }
     if (seconds >= k.minutes * 60.0) {
         SampleSoakMemory(seconds);
@@ -589,9 +619,11 @@ int RunSoak(int argc, char** argv, double minutes)
     const Soak& k = s_soak;
     std::printf("{\"frames\":%ld,\"game_seconds\":%.1f,\"levels_started\":%ld,\"demos_begun\":%ld,"
                 "\"titles_after_demo\":%ld,\"private_at_start_kb\":%ld,\"private_after_first_minute_kb\":%ld,"
-                "\"private_max_kb\":%ld,\"private_at_end_kb\":%ld}\n",
+                "\"private_max_kb\":%ld,\"private_at_end_kb\":%ld,\"heap_at_start_kb\":%ld,"
+                "\"heap_after_first_minute_kb\":%ld,\"heap_max_kb\":%ld,\"heap_at_end_kb\":%ld}\n",
                 k.frames, static_cast<double>(SoakNowNs() - s_soakClockStartNs) / 1e9, k.levelsStarted, k.demosBegun,
-                k.titlesAfterDemo, k.privateAtStartKb, k.privateAfterMinuteKb, k.privateMaxKb, k.privateLastKb);
+                k.titlesAfterDemo, k.privateAtStartKb, k.privateAfterMinuteKb, k.privateMaxKb, k.privateLastKb, k.heapAtStartKb,
+                k.heapAfterMinuteKb, k.heapMaxKb, k.heapLastKb);
     return 0;
 }
 

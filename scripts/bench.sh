@@ -41,7 +41,11 @@ if [ "${1:-}" = "--soak" ]; then
     "private at start                \(.private_at_start_kb / 1024 | . * 10 | round / 10) MB",
     "private after the first minute  \(.private_after_first_minute_kb / 1024 | . * 10 | round / 10) MB",
     "private at most                 \(.private_max_kb / 1024 | . * 10 | round / 10) MB",
-    "private at the end              \(.private_at_end_kb / 1024 | . * 10 | round / 10) MB"'
+    "private at the end              \(.private_at_end_kb / 1024 | . * 10 | round / 10) MB",
+    "heap in use at start            \(.heap_at_start_kb / 1024 | . * 10 | round / 10) MB",
+    "heap in use after first minute  \(.heap_after_first_minute_kb / 1024 | . * 10 | round / 10) MB",
+    "heap in use at most             \(.heap_max_kb / 1024 | . * 10 | round / 10) MB",
+    "heap in use at the end          \(.heap_at_end_kb / 1024 | . * 10 | round / 10) MB"'
   if grep -q "Sanitizer\|runtime error" "$SOAK_BUILD/soak.log"; then
     echo "sanitizer report: see $SOAK_BUILD/soak.log" >&2
     exit 1
