@@ -1,6 +1,7 @@
 #include "platform/drawcommands.h"
 
 #include "platform/sdl_handles.h"
+#include "platform/softrotate.h"
 #include "platform/texture.h"
 #include "platform/window.h"
 
@@ -276,8 +277,8 @@ void SysReplayDrawCommand(const DrawCommand& c)
     const SDL_FRect source{c.srcX1, c.srcY1, srcW, srcH};
     const SDL_FRect destination{c.dstX1, c.dstY1, w, h};
     const SDL_FPoint centre{c.centreX, c.centreY};
-    SDL_RenderTextureRotated(g_renderer, texture, &source, &destination, static_cast<double>(c.angle), &centre,
-                             static_cast<SDL_FlipMode>(c.flip));
+    SysRenderTextureRotated(c.texture, source, destination, static_cast<double>(c.angle), centre,
+                            static_cast<SDL_FlipMode>(c.flip));
 }
 
 void SysComposeInterpolatedFrame(SysFRect box, float t)

@@ -3,6 +3,7 @@
 #include "platform/drawcommands.h"
 #include "platform/pack.h"
 #include "platform/sdl_handles.h"
+#include "platform/softrotate.h"
 
 #include <SDL3_image/SDL_image.h>
 
@@ -159,8 +160,7 @@ void RecordPrimitive(int kind, float x1, float y1, float x2, float y2, float red
 // target: the software renderer scales the whole quad into a scratch surface
 // first, hundreds of megabytes a frame. Ordinary draws are left exactly as
 // they are.
-void ClipOversizedDraw(float& srcX1, float& srcY1, float& srcX2, float& srcY2, SysFRect& dst, float angle,
-                       bool flipped)
+void ClipOversizedDraw(float& srcX1, float& srcY1, float& srcX2, float& srcY2, SysFRect& dst, float angle, bool flipped)
 {
     int targetW = 0;
     int targetH = 0;
@@ -290,6 +290,7 @@ void SysReleaseTexture(SysTexture* texture)
     if (!texture || texture->released) {
         return;
     }
+    SysFreeTexturePixelCopy(texture);
     if (texture->texture) {
         SDL_DestroyTexture(texture->texture);
         texture->texture = nullptr;
@@ -320,6 +321,7 @@ void SysReleaseTexture(SysTexture* texture)
 
 void SysFreeTexturePixels(SysTexture* texture)
 {
+    SysFreeTexturePixelCopy(texture);
     if (texture && texture->texture) {
         SDL_DestroyTexture(texture->texture);
         texture->texture = nullptr;
@@ -400,8 +402,8 @@ void SysDrawTexture(SysTexture* texture, float srcX1, float srcY1, float srcX2, 
     SDL_SetTextureScaleMode(texture->texture, texture->linearFilter ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST);
     // The game's angles turn the other way from SDL's.
     const SDL_FPoint centre{centreX, centreY};
-    SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, -static_cast<double>(angle), &centre,
-                             static_cast<SDL_FlipMode>(flip));
+    SysRenderTextureRotated(texture, source, destination, -static_cast<double>(angle), centre,
+                            static_cast<SDL_FlipMode>(flip));
 
     DrawCommand* command = SysNewDrawCommand(DC_SPRITE);
     if (command) {

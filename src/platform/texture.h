@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+struct SDL_Surface;
 struct SDL_Texture;
 
 // How a picture is mixed into the back buffer. Each keeps the destination's
@@ -36,6 +37,9 @@ struct SysTexture {
     float red, green, blue, alpha;
     uint16_t blendType;
     uint8_t linearFilter;  // smooth scaling wanted
+    // A copy of the pixels, made when the software renderer first turns the
+    // picture (it turns it itself); dropped with the texture.
+    SDL_Surface* pixelCopy;
 };
 
 extern SysTexture* g_releasedTextures;

@@ -6,6 +6,7 @@
 #include "platform/drawcommands.h"
 #include "platform/input.h"
 #include "platform/sdl_handles.h"
+#include "platform/softrotate.h"
 #include "platform/system.h"
 
 #include <SDL3_image/SDL_image.h>
@@ -137,6 +138,7 @@ bool SysOpenWindow(int width, int height, bool windowed, const char* title, cons
 void SysCloseWindow()
 {
     g_recordDrawCommands = 0;
+    SysReleaseRotateStage();
     for (SDL_Texture** t : {&g_backBuffer, &g_prevFrameTexture, &g_interpolationTarget}) {
         if (*t) {
             SDL_DestroyTexture(*t);

@@ -1,0 +1,670 @@
+#include "platform/softrotate.h"
+
+#include "platform/texture.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The staging texture the visible part of a turned picture is written to
+// before SDL blends it in; as large as the target, made when first needed.
+SDL_Texture* s_stage = nullptr;
+int s_stageW = 0;
+int s_stageH = 0;
+
+// The pictures scaled to their destination sizes before they are turned.
+// The title's spinning flares keep their sizes from frame to frame, so the
+// last few scalings are kept; one not used for a few frames is dropped, and
+// all of them together stay under a budget.
+struct ScaledPicture {
+    const SysTexture* picture;
+    SDL_Rect source;
+    int w, h;
+    SDL_ScaleMode scaleMode;
+    SDL_Surface* surface;
+    int lastFrame;
+};
+constexpr int kScaledSlots = 24;
+constexpr int kScaledKeepFrames = 3;
+constexpr size_t kScaledBudgetBytes = 48u << 20;
+ScaledPicture s_scaled[kScaledSlots] = {};
+
+// Coordinates beyond this are left to SDL, which is where they went before.
+constexpr float kCoordinateLimit = 16777216.0f;
+constexpr int kMaxTurnedSide = 8192;
+
+// The covered columns of each row of the region being turned.
+struct RowSpan {
+    int64_t startX, startY;  // the first column's sample, 16.16
+    int first, last;         // covered columns [first, last); empty: 0, 0
+};
+RowSpan s_spans[kMaxTurnedSide];
+constexpr int kBandColumns = 64;
+constexpr int kStripRows = 8;
+
+bool SoftwareRenderer()
+{
+    const char* name = SDL_GetRendererName(g_renderer);
+    return name && SDL_strcmp(name, SDL_SOFTWARE_RENDERER) == 0;
+}
+
+// The picture's own pixels: drawn once without blending into a target of its
+// size and read back, a plain copy in the picture's own format.
+SDL_Surface* PixelCopy(SysTexture* picture)
+{
+    if (picture->pixelCopy) {
+        return picture->pixelCopy;
+    }
+    SDL_Texture* texture = picture->texture;
+    SDL_Texture* scratch =
+        SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texture->w, texture->h);
+    if (!scratch) {
+        return nullptr;
+    }
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
+    SDL_ScaleMode scaleMode = SDL_SCALEMODE_NEAREST;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureColorModFloat(texture, &red, &green, &blue);
+    SDL_GetTextureAlphaModFloat(texture, &alpha);
+    SDL_GetTextureScaleMode(texture, &scaleMode);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorModFloat(texture, 1.0f, 1.0f, 1.0f);
+    SDL_SetTextureAlphaModFloat(texture, 1.0f);
+    SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST);
+
+    SDL_Texture* target = SDL_GetRenderTarget(g_renderer);
+    SDL_Surface* pixels = nullptr;
+    if (SDL_SetRenderTarget(g_renderer, scratch) && SDL_RenderTexture(g_renderer, texture, nullptr, nullptr)) {
+        pixels = SDL_RenderReadPixels(g_renderer, nullptr);
+    }
+    SDL_SetRenderTarget(g_renderer, target);
+    SDL_DestroyTexture(scratch);
+
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorModFloat(texture, red, green, blue);
+    SDL_SetTextureAlphaModFloat(texture, alpha);
+    SDL_SetTextureScaleMode(texture, scaleMode);
+    if (pixels && (pixels->format != SDL_PIXELFORMAT_ARGB8888 || pixels->w != texture->w || pixels->h != texture->h)) {
+        SDL_DestroySurface(pixels);
+        pixels = nullptr;
+    }
+    if (pixels) {
+        SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+    }
+    picture->pixelCopy = pixels;
+    return pixels;
+}
+
+bool EnsureStage(int w, int h)
+{
+    if (s_stage && s_stageW >= w && s_stageH >= h) {
+        return true;
+    }
+    if (s_stage) {
+        SDL_DestroyTexture(s_stage);
+    }
+    s_stageW = std::max(w, s_stageW);
+    s_stageH = std::max(h, s_stageH);
+    s_stage = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s_stageW, s_stageH);
+    if (!s_stage) {
+        s_stageW = s_stageH = 0;
+    }
+    return s_stage != nullptr;
+}
+
+size_t SurfaceBytes(const SDL_Surface* surface)
+{
+    return surface ? static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h) : 0;
+}
+
+void DropScaled(ScaledPicture& slot)
+{
+    SDL_DestroySurface(slot.surface);
+    slot = ScaledPicture{};
+}
+
+// The scaled picture, as SDL makes it before turning: the source rectangle
+// stretched to the destination size with the picture's scale mode.
+SDL_Surface* ScaledPictureFor(const SysTexture* picture, SDL_Surface* pixels, const SDL_Rect& source, int w, int h,
+                              SDL_ScaleMode scaleMode)
+{
+    ScaledPicture* slot = nullptr;
+    ScaledPicture* oldest = &s_scaled[0];
+    size_t bytes = 0;
+    for (ScaledPicture& s : s_scaled) {
+        if (s.surface && g_frameCounter - s.lastFrame > kScaledKeepFrames) {
+            DropScaled(s);
+        }
+        if (s.surface && s.picture == picture && s.w == w && s.h == h && s.scaleMode == scaleMode &&
+            SDL_RectsEqual(&s.source, &source)) {
+            slot = &s;
+        }
+        if (!s.surface || (oldest->surface && s.lastFrame < oldest->lastFrame)) {
+            oldest = &s;
+        }
+        bytes += SurfaceBytes(s.surface);
+    }
+    if (slot) {
+        slot->lastFrame = g_frameCounter;
+        return slot->surface;
+    }
+    // Room for the new one: the least recently used go first.
+    const size_t wanted = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    while (bytes + wanted > kScaledBudgetBytes) {
+        ScaledPicture* victim = nullptr;
+        for (ScaledPicture& s : s_scaled) {
+            if (s.surface && (!victim || s.lastFrame < victim->lastFrame)) {
+                victim = &s;
+            }
+        }
+        if (!victim) {
+            break;
+        }
+        bytes -= SurfaceBytes(victim->surface);
+        DropScaled(*victim);
+    }
+    if (oldest->surface) {
+        DropScaled(*oldest);
+    }
+    SDL_Surface* scaled = SDL_CreateSurface(w, h, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect whole{0, 0, w, h};
+    if (!scaled || !SDL_BlitSurfaceScaled(pixels, &source, scaled, &whole, scaleMode)) {
+        SDL_DestroySurface(scaled);
+        return nullptr;
+    }
+    *oldest = ScaledPicture{picture, source, w, h, scaleMode, scaled, g_frameCounter};
+    return scaled;
+}
+
+// The bounding box of the turned picture relative to its destination, and
+// the sine and cosine the turn uses: SDL's sums, step by step, so that the
+// box and every sample land where SDL puts them.
+void Rotate(double sx, double sy, double sinAngle, double cosAngle, const SDL_FPoint& centre, double* dx, double* dy)
+{
+    sx -= centre.x;
+    sy -= centre.y;
+    *dx = cosAngle * sx - sinAngle * sy;
+    *dy = sinAngle * sx + cosAngle * sy;
+    *dx += centre.x;
+    *dy += centre.y;
+}
+
+void TurnedBox(int width, int height, double angle, const SDL_FPoint& centre, SDL_Rect* box, double* cosAngle,
+               double* sinAngle)
+{
+    const double radians = angle * (SDL_PI_D / 180.0);
+    const double s = SDL_sin(radians);
+    const double c = SDL_cos(radians);
+    double x0, x1, x2, x3, y0, y1, y2, y3;
+    Rotate(0.5, 0.5, s, c, centre, &x0, &y0);
+    Rotate(width - 0.5, 0.5, s, c, centre, &x1, &y1);
+    Rotate(0.5, height - 0.5, s, c, centre, &x2, &y2);
+    Rotate(width - 0.5, height - 0.5, s, c, centre, &x3, &y3);
+    const int minX = static_cast<int>(SDL_floor(std::min(std::min(x0, x1), std::min(x2, x3))));
+    const int maxX = static_cast<int>(SDL_ceil(std::max(std::max(x0, x1), std::max(x2, x3))));
+    const int minY = static_cast<int>(SDL_floor(std::min(std::min(y0, y1), std::min(y2, y3))));
+    const int maxY = static_cast<int>(SDL_ceil(std::max(std::max(y0, y1), std::max(y2, y3))));
+    *box = SDL_Rect{minX, minY, maxX - minX, maxY - minY};
+    *sinAngle = -s;  // SDL's turns are clockwise
+    *cosAngle = c;
+    int quarter = static_cast<int>(angle / 90);
+    if (quarter == angle / 90) {
+        quarter %= 4;
+        if (quarter < 0) {
+            quarter += 4;
+        }
+        if (quarter & 1) {
+            box->w = height;
+            box->h = width;
+            *cosAngle = 0;
+            *sinAngle = quarter == 1 ? -1 : 1;
+        } else {
+            box->w = width;
+            box->h = height;
+            *cosAngle = quarter == 0 ? 1 : -1;
+            *sinAngle = 0;
+        }
+    }
+}
+
+// Narrows [*first, *last) to the columns whose sample coordinate
+// start + x * step, taken to whole pixels (>> 16), lies in [lo, hi].
+void CoveredColumns(int64_t start, int step, int lo, int hi, int* first, int* last)
+{
+    if (hi < lo) {
+        *last = *first;
+        return;
+    }
+    const int64_t low = static_cast<int64_t>(lo) * 65536;
+    const int64_t high = static_cast<int64_t>(hi) * 65536 + 65535;
+    auto inside = [&](int64_t x) {
+        const int64_t v = start + x * step;
+        return v >= low && v <= high;
+    };
+    int64_t a = *first, b = *last;
+    if (step == 0) {
+        if (!inside(0)) {
+            *last = *first;
+        }
+        return;
+    }
+    // v(x) in [low, high]: solved for x, rounded inwards.
+    auto floorDiv = [](int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); };
+    int64_t from, to;  // inclusive
+    if (step > 0) {
+        from = -floorDiv(-(low - start), step);
+        to = floorDiv(high - start, step);
+    } else {
+        from = -floorDiv(-(high - start), step);
+        to = floorDiv(low - start, step);
+    }
+    a = std::max(a, from);
+    b = std::min(b, to + 1);
+    // Guards against any rounding slip: never a column outside, none lost.
+    while (a < b && !inside(a)) {
+        ++a;
+    }
+    while (b > a && !inside(b - 1)) {
+        --b;
+    }
+    while (a > *first && a < b && inside(a - 1)) {
+        --a;
+    }
+    while (b < *last && a < b && inside(b)) {
+        ++b;
+    }
+    *first = static_cast<int>(a);
+    *last = static_cast<int>(std::max(a, b));
+}
+
+// One run of covered samples along a row, into count pixels at out; the
+// arithmetic is SDL's, per byte.
+using RowKernel = void (*)(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int isin, int count,
+                           uint8_t* out);
+
+#if defined(__SSE2__)
+// (d * e) >> 16 in each 16-bit lane, d signed, e 0..65535 held as int16:
+// the high half of the signed product, plus d where e's top bit made the
+// int16 negative (e - 65536 instead of e).
+inline __m128i MulShift16(__m128i d, __m128i e)
+{
+    return _mm_add_epi16(_mm_mulhi_epi16(d, e), _mm_and_si128(d, _mm_srai_epi16(e, 15)));
+}
+#endif
+
+template <bool kFlipX, bool kFlipY>
+void SmoothRow(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int isin, int count, uint8_t* out)
+{
+    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
+    const int pitch = src->pitch;
+    const int sw = src->w - 1;
+    const int sh = src->h - 1;
+    for (int x = 0; x < count; ++x, out += 4, sdx += icos, sdy += isin) {
+        int dx = sdx >> 16;
+        int dy = sdy >> 16;
+        if (kFlipX) {
+            dx = sw - dx;
+        }
+        if (kFlipY) {
+            dy = sh - dy;
+        }
+        const uint8_t* sp = pixels + static_cast<std::ptrdiff_t>(pitch) * dy + dx * 4;
+#if defined(__SSE2__)
+        // Both rows' pixel pairs as 16-bit lanes; top: the left pixel of the
+        // upper and the lower row (t1's and t2's first terms), far: the right.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sp)), zero);
+        const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sp + pitch)), zero);
+        __m128i near = _mm_unpacklo_epi64(upper, lower);
+        __m128i far = _mm_unpackhi_epi64(upper, lower);
+        if (kFlipX) {
+            std::swap(near, far);
+        }
+        if (kFlipY) {
+            near = _mm_shuffle_epi32(near, _MM_SHUFFLE(1, 0, 3, 2));
+            far = _mm_shuffle_epi32(far, _MM_SHUFFLE(1, 0, 3, 2));
+        }
+        const __m128i ex = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(sdx & 0xffff)));
+        const __m128i ey = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(sdy & 0xffff)));
+        // t1 in the low four lanes, t2 in the high four; each lies between
+        // its two terms, so SDL's & 0xff changes nothing.
+        const __m128i t = _mm_add_epi16(MulShift16(_mm_sub_epi16(far, near), ex), near);
+        const __m128i r = _mm_add_epi16(MulShift16(_mm_sub_epi16(_mm_srli_si128(t, 8), t), ey), t);
+        const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(r, zero));
+        std::memcpy(out, &packed, 4);
+#else
+        const uint8_t* c00 = sp;
+        const uint8_t* c01 = sp + 4;
+        const uint8_t* c10 = sp + pitch;
+        const uint8_t* c11 = sp + pitch + 4;
+        if (kFlipX) {
+            std::swap(c00, c01);
+            std::swap(c10, c11);
+        }
+        if (kFlipY) {
+            std::swap(c00, c10);
+            std::swap(c01, c11);
+        }
+        const int ex = sdx & 0xffff;
+        const int ey = sdy & 0xffff;
+        for (int k = 0; k < 4; ++k) {
+            const int t1 = ((((c01[k] - c00[k]) * ex) >> 16) + c00[k]) & 0xff;
+            const int t2 = ((((c11[k] - c10[k]) * ex) >> 16) + c10[k]) & 0xff;
+            out[k] = static_cast<uint8_t>((((t2 - t1) * ey) >> 16) + t1);
+        }
+#endif
+    }
+}
+
+template <bool kFlipX, bool kFlipY>
+void NearestRow(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int isin, int count, uint8_t* out)
+{
+    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
+    const int sw = src->w - 1;
+    const int sh = src->h - 1;
+    for (int x = 0; x < count; ++x, out += 4, sdx += icos, sdy += isin) {
+        int dx = sdx >> 16;
+        int dy = sdy >> 16;
+        if (kFlipX) {
+            dx = sw - dx;
+        }
+        if (kFlipY) {
+            dy = sh - dy;
+        }
+        std::memcpy(out, pixels + static_cast<std::ptrdiff_t>(src->pitch) * dy + dx * 4, 4);
+    }
+}
+
+RowKernel PickKernel(bool smooth, bool flipX, bool flipY)
+{
+    static constexpr RowKernel kKernels[2][2][2] = {
+        {{NearestRow<false, false>, NearestRow<false, true>}, {NearestRow<true, false>, NearestRow<true, true>}},
+        {{SmoothRow<false, false>, SmoothRow<false, true>}, {SmoothRow<true, false>, SmoothRow<true, true>}},
+    };
+    return kKernels[smooth ? 1 : 0][flipX ? 1 : 0][flipY ? 1 : 0];
+}
+
+// Rows [y0, y1) and columns [x0, x1) of the turned picture (box coordinates)
+// into out, one row every pitch bytes; what the turn leaves uncovered is 0,
+// as in SDL's freshly cleared surface.
+void TurnRegion(const SDL_Surface* src, const SDL_Rect& box, double cosAngle, double sinAngle, double angle,
+                const SDL_FPoint& centre, bool smooth, bool flipX, bool flipY, int x0, int y0, int x1, int y1,
+                uint8_t* out, int pitch)
+{
+    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
+    const int width = x1 - x0;
+    int quarter = static_cast<int>(angle / 90);
+    if (quarter == angle / 90) {
+        // Multiples of 90 degrees: SDL walks the source with fixed steps.
+        quarter %= 4;
+        if (quarter < 0) {
+            quarter += 4;
+        }
+        const int srcPitch = flipY ? -src->pitch : src->pitch;
+        const int bpp = flipX ? -4 : 4;
+        int stepX = 0, stepY = 0, signX = 1, signY = 1;
+        switch (quarter) {
+            case 0:
+                stepX = bpp;
+                stepY = srcPitch - src->w * stepX;
+                break;
+            case 1:
+                stepX = -srcPitch;
+                stepY = bpp - stepX * src->h;
+                signY = -1;
+                break;
+            case 2:
+                stepX = -bpp;
+                stepY = -src->w * stepX - srcPitch;
+                signX = signY = -1;
+                break;
+            default:
+                stepX = srcPitch;
+                stepY = -stepX * src->h - bpp;
+                signX = -1;
+                break;
+        }
+        if (flipX) {
+            signX = -signX;
+        }
+        if (flipY) {
+            signY = -signY;
+        }
+        std::ptrdiff_t base = 0;
+        if (signX < 0) {
+            base += static_cast<std::ptrdiff_t>(src->w - 1) * 4;
+        }
+        if (signY < 0) {
+            base += static_cast<std::ptrdiff_t>(src->h - 1) * src->pitch;
+        }
+        const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(box.w) * stepX + stepY;
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* sp =
+                pixels + base + static_cast<std::ptrdiff_t>(y) * rowStep + static_cast<std::ptrdiff_t>(x0) * stepX;
+            uint8_t* dp = out + static_cast<std::ptrdiff_t>(y - y0) * pitch;
+            s_spans[static_cast<size_t>(y - y0)] = RowSpan{0, 0, 0, width};
+            if (stepX == 4) {
+                std::memcpy(dp, sp, static_cast<size_t>(width) * 4);
+            } else {
+                for (int x = 0; x < width; ++x, sp += stepX) {
+                    std::memcpy(dp + x * 4, sp, 4);
+                }
+            }
+        }
+        return;
+    }
+
+    const int isin = static_cast<int>(sinAngle * 65536.0);
+    const int icos = static_cast<int>(cosAngle * 65536.0);
+    const int cx = static_cast<int>(centre.x * 65536.0);
+    const int cy = static_cast<int>(centre.y * 65536.0);
+    const int fpHalf = 1 << 15;
+    // The sample's source pixel, before mirroring, must lie in these ranges:
+    // the smooth turn also reads the pixel right and below.
+    const int loX = smooth && flipX ? 1 : 0;
+    const int hiX = smooth && !flipX ? src->w - 2 : src->w - 1;
+    const int loY = smooth && flipY ? 1 : 0;
+    const int hiY = smooth && !flipY ? src->h - 2 : src->h - 1;
+    const RowKernel kernel = PickKernel(smooth, flipX, flipY);
+    for (int y = y0; y < y1; ++y) {
+        const double srcX = (static_cast<double>(box.x) + 0 + 0.5 - centre.x);
+        const double srcY = (static_cast<double>(box.y) + y + 0.5 - centre.y);
+        const int rowX = static_cast<int>((icos * srcX - isin * srcY) + cx - fpHalf);
+        const int rowY = static_cast<int>((isin * srcX + icos * srcY) + cy - fpHalf);
+        // SDL steps along the row by adding from the row's first column.
+        RowSpan& span = s_spans[static_cast<size_t>(y - y0)];
+        span.startX = static_cast<int64_t>(rowX) + static_cast<int64_t>(x0) * icos;
+        span.startY = static_cast<int64_t>(rowY) + static_cast<int64_t>(x0) * isin;
+        span.first = 0;
+        span.last = width;
+        CoveredColumns(span.startX, icos, loX, hiX, &span.first, &span.last);
+        CoveredColumns(span.startY, isin, loY, hiY, &span.first, &span.last);
+        uint8_t* pc = out + static_cast<std::ptrdiff_t>(y - y0) * pitch;
+        if (span.first >= span.last) {
+            span.first = span.last = 0;
+            std::memset(pc, 0, static_cast<size_t>(width) * 4);
+            continue;
+        }
+        std::memset(pc, 0, static_cast<size_t>(span.first) * 4);
+        std::memset(pc + static_cast<std::ptrdiff_t>(span.last) * 4, 0, static_cast<size_t>(width - span.last) * 4);
+    }
+    // Bands of columns, so that the source pixels a band reads stay in the
+    // cache from one row to the next.
+    for (int band = 0; band < width; band += kBandColumns) {
+        const int bandEnd = std::min(width, band + kBandColumns);
+        for (int y = y0; y < y1; ++y) {
+            const RowSpan& span = s_spans[static_cast<size_t>(y - y0)];
+            const int from = std::max(span.first, band);
+            const int to = std::min(span.last, bandEnd);
+            if (from < to) {
+                kernel(src, static_cast<int32_t>(span.startX + from * static_cast<int64_t>(icos)),
+                       static_cast<int32_t>(span.startY + from * static_cast<int64_t>(isin)), icos, isin, to - from,
+                       out + static_cast<std::ptrdiff_t>(y - y0) * pitch + static_cast<std::ptrdiff_t>(from) * 4);
+            }
+        }
+    }
+}
+
+// SDL's turned draw on the software renderer, on the visible part only.
+// False when the draw is not one this path covers; SDL then draws it.
+bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SDL_FRect& destination, double angle,
+                          const SDL_FPoint& centre, SDL_FlipMode flip)
+{
+    SDL_Texture* texture = picture->texture;
+    // SDL's own shortcut to the plain copy, and what it cannot turn.
+    if (flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360) {
+        return false;
+    }
+    if (texture->format != SDL_PIXELFORMAT_ARGB8888 || !SoftwareRenderer() || !SDL_GetRenderTarget(g_renderer)) {
+        return false;
+    }
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (!SDL_GetTextureBlendMode(texture, &blend) || (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD)) {
+        return false;
+    }
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_Rect viewport{};
+    if (!SDL_GetRenderScale(g_renderer, &scaleX, &scaleY) || scaleX != 1.0f || scaleY != 1.0f ||
+        !SDL_GetRenderViewport(g_renderer, &viewport) || viewport.x != 0 || viewport.y != 0) {
+        return false;
+    }
+    for (float v : {destination.x, destination.y, destination.w, destination.h, centre.x, centre.y}) {
+        if (!(std::fabs(v) < kCoordinateLimit)) {
+            return false;
+        }
+    }
+    if (!std::isfinite(angle)) {
+        return false;
+    }
+    SDL_FRect clipped{0.0f, 0.0f, static_cast<float>(texture->w), static_cast<float>(texture->h)};
+    if (!SDL_GetRectIntersectionFloat(&source, &clipped, &clipped)) {
+        return true;  // SDL draws nothing either
+    }
+    const SDL_Rect src{static_cast<int>(clipped.x), static_cast<int>(clipped.y), static_cast<int>(clipped.w),
+                       static_cast<int>(clipped.h)};
+    const SDL_Rect dst{static_cast<int>(destination.x), static_cast<int>(destination.y),
+                       static_cast<int>(destination.w), static_cast<int>(destination.h)};
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) {
+        return false;
+    }
+    int targetW = 0, targetH = 0;
+    if (!SDL_GetCurrentRenderOutputSize(g_renderer, &targetW, &targetH)) {
+        return false;
+    }
+
+    SDL_Rect box{};
+    double cosAngle = 0.0, sinAngle = 0.0;
+    TurnedBox(dst.w, dst.h, angle, centre, &box, &cosAngle, &sinAngle);
+    if (box.w > kMaxTurnedSide || box.h > kMaxTurnedSide) {
+        return false;  // the fixed-point steps along a row would overflow
+    }
+    const int left = dst.x + box.x;
+    const int top = dst.y + box.y;
+    const int x0 = std::max(0, -left);
+    const int y0 = std::max(0, -top);
+    const int x1 = std::min(box.w, targetW - left);
+    const int y1 = std::min(box.h, targetH - top);
+    if (x1 <= x0 || y1 <= y0) {
+        return true;  // wholly off the target
+    }
+
+    SDL_Surface* pixels = PixelCopy(picture);
+    SDL_ScaleMode scaleMode = SDL_SCALEMODE_NEAREST;
+    if (!pixels || !SDL_GetTextureScaleMode(texture, &scaleMode) || !EnsureStage(x1 - x0, y1 - y0)) {
+        return false;
+    }
+    const bool whole =
+        src.x == 0 && src.y == 0 && src.w == dst.w && src.h == dst.h && src.w == pixels->w && src.h == pixels->h;
+    SDL_Surface* scaled = whole ? pixels : ScaledPictureFor(picture, pixels, src, dst.w, dst.h, scaleMode);
+    if (!scaled) {
+        return false;
+    }
+    void* out = nullptr;
+    int pitch = 0;
+    const SDL_Rect region{0, 0, x1 - x0, y1 - y0};
+    if (!SDL_LockTexture(s_stage, &region, &out, &pitch)) {
+        return false;
+    }
+    TurnRegion(scaled, box, cosAngle, sinAngle, angle, centre, scaleMode != SDL_SCALEMODE_NEAREST,
+               (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, x0, y0, x1, y1,
+               static_cast<uint8_t*>(out), pitch);
+    SDL_UnlockTexture(s_stage);
+
+    float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
+    SDL_GetTextureColorModFloat(texture, &red, &green, &blue);
+    SDL_GetTextureAlphaModFloat(texture, &alpha);
+    SDL_SetTextureColorModFloat(s_stage, red, green, blue);
+    SDL_SetTextureAlphaModFloat(s_stage, alpha);
+    SDL_SetTextureBlendMode(s_stage, blend);
+    SDL_SetTextureScaleMode(s_stage, SDL_SCALEMODE_NEAREST);
+    // What the turn leaves uncovered is transparent black, which changes
+    // nothing under either blend mode: each strip of rows is blended only
+    // across the columns its rows cover.
+    for (int strip = 0; strip < region.h; strip += kStripRows) {
+        const int stripEnd = std::min(region.h, strip + kStripRows);
+        int first = region.w, last = 0;
+        for (int row = strip; row < stripEnd; ++row) {
+            const RowSpan& span = s_spans[static_cast<size_t>(row)];
+            if (span.first < span.last) {
+                first = std::min(first, span.first);
+                last = std::max(last, span.last);
+            }
+        }
+        if (first >= last) {
+            continue;
+        }
+        const SDL_FRect from{static_cast<float>(first), static_cast<float>(strip), static_cast<float>(last - first),
+                             static_cast<float>(stripEnd - strip)};
+        const SDL_FRect to{static_cast<float>(left + x0 + first), static_cast<float>(top + y0 + strip), from.w, from.h};
+        SDL_RenderTexture(g_renderer, s_stage, &from, &to);
+    }
+    return true;
+}
+
+}  // namespace
+
+void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const SDL_FRect& destination, double angle,
+                             const SDL_FPoint& centre, SDL_FlipMode flip)
+{
+    if (!texture || !texture->texture || !g_renderer) {
+        return;
+    }
+    if (!DrawTurnedInSoftware(texture, source, destination, angle, centre, flip)) {
+        SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, angle, &centre, flip);
+    }
+}
+
+void SysFreeTexturePixelCopy(SysTexture* texture)
+{
+    for (ScaledPicture& s : s_scaled) {
+        if (s.surface && s.picture == texture) {
+            DropScaled(s);
+        }
+    }
+    if (texture && texture->pixelCopy) {
+        SDL_DestroySurface(texture->pixelCopy);
+        texture->pixelCopy = nullptr;
+    }
+}
+
+void SysReleaseRotateStage()
+{
+    if (s_stage) {
+        SDL_DestroyTexture(s_stage);
+        s_stage = nullptr;
+    }
+    s_stageW = s_stageH = 0;
+    for (ScaledPicture& s : s_scaled) {
+        DropScaled(s);
+    }
+}

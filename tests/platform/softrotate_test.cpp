@@ -1,0 +1,277 @@
+// The software renderer's turned draws must give exactly SDL's pixels: each
+// case is drawn once with SDL_RenderTextureRotated and once through the
+// game's routine onto the same striped backdrop, and the two whole targets
+// are compared byte for byte.
+#include "platform/softrotate.h"
+
+#include "draw_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixture::DrawTest;
+using fixture::PackBuilder;
+using fixture::Rgba;
+using fixture::Tga;
+
+// Which way a case is drawn: the software path, nothing at all (wholly off
+// the target), or SDL's own call.
+enum class Path { OWN, NOTHING, SDL };
+
+struct TurnCase {
+    const char* name;
+    SDL_FRect source;
+    SDL_FRect destination;
+    double angle;
+    SDL_FPoint centre;
+    int flip;
+    SDL_BlendMode blend;
+    SDL_ScaleMode scale;
+    float red, green, blue, alpha;
+    Path path;
+};
+
+constexpr int kNoiseW = 37;
+constexpr int kNoiseH = 23;
+constexpr SDL_FRect kWhole{0, 0, kNoiseW, kNoiseH};
+constexpr int kFlipH = SDL_FLIP_HORIZONTAL;
+constexpr int kFlipV = SDL_FLIP_VERTICAL;
+constexpr int kFlipHV = SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+
+// clang-format off
+const TurnCase kCases[] = {
+    {"turned, scaled up, smooth, additive", kWhole, {300, 200, 111, 69}, 33.3, {55.5f, 34.5f}, 0,
+        SDL_BLENDMODE_ADD, SDL_SCALEMODE_LINEAR, 1.0f, 0.8f, 0.5f, 0.7f, Path::OWN},
+    {"turned, nearest, blended, off the top", kWhole, {390, -20, 200, 150}, -71.0, {100, 75}, 0,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_NEAREST, 1, 1, 1, 1, Path::OWN},
+    {"off the left and bottom", kWhole, {-90, 520, 300, 200}, 200.5, {150, 100}, 0,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 0.3f, 1, 0.6f, 0.9f, Path::OWN},
+    {"whole picture at its own size", kWhole, {100, 100, kNoiseW, kNoiseH}, 12.0, {18.5f, 11.5f}, 0,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::OWN},
+    {"own size, mirrored, nearest", kWhole, {700, 10, kNoiseW, kNoiseH}, 77.0, {18.5f, 11.5f}, kFlipH,
+        SDL_BLENDMODE_ADD, SDL_SCALEMODE_NEAREST, 1, 1, 1, 1, Path::OWN},
+    {"mirrored only", kWhole, {50, 50, 74, 46}, 0.0, {37, 23}, kFlipH,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::OWN},
+    {"mirrored both ways, off the right", kWhole, {760, 300, 90, 61}, 0.0, {45, 30}, kFlipHV,
+        SDL_BLENDMODE_ADD, SDL_SCALEMODE_NEAREST, 1, 0.5f, 1, 1, Path::OWN},
+    {"mirrored, turned smooth", kWhole, {200, 380, 150, 90}, 140.0, {75, 45}, kFlipHV,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 1, 1, 0.5f, Path::OWN},
+    {"a quarter turn", kWhole, {500, 100, 74, 46}, 90.0, {37, 23}, 0,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::OWN},
+    {"a quarter back, mirrored", kWhole, {-20, 300, 74, 46}, -90.0, {10, 5}, kFlipV,
+        SDL_BLENDMODE_ADD, SDL_SCALEMODE_NEAREST, 1, 1, 1, 1, Path::OWN},
+    {"half a turn", kWhole, {600, 500, 111, 69}, 180.0, {55, 34}, 0,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::OWN},
+    {"three quarters, mirrored, past a whole turn", kWhole, {400, 560, 111, 69}, 630.0, {55, 34}, kFlipH,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::OWN},
+    {"cropped source, centre outside", {5, 3, 20, 15}, {500, 300, 250, 170}, 123.4, {10, 120}, 0,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::OWN},
+    {"fractional source and destination", {1.5f, 2.7f, 30.2f, 17.9f}, {10.7f, 30.2f, 80.6f, 40.3f}, 7.7,
+        {40.3f, 20.15f}, 0,
+        SDL_BLENDMODE_ADD, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::OWN},
+    {"source past the picture's edge", {20, 10, 40, 40}, {150, 250, 60, 60}, 300.0, {30, 30}, 0,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_NEAREST, 1, 1, 1, 1, Path::OWN},
+    {"far larger than the screen", kWhole, {-500, -400, 1800, 1400}, 30.0, {900, 700}, 0,
+        SDL_BLENDMODE_ADD, SDL_SCALEMODE_LINEAR, 1, 1, 1, 0.4f, Path::OWN},
+    {"wholly off the screen", kWhole, {900, 700, 50, 50}, 45.0, {25, 25}, 0,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::NOTHING},
+    {"a whole turn, unmirrored", kWhole, {20, 400, 74, 46}, 720.0, {37, 23}, 0,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::SDL},
+    {"no blending", kWhole, {250, 250, 74, 46}, 45.0, {37, 23}, 0,
+        SDL_BLENDMODE_NONE, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::SDL},
+};
+// clang-format on
+
+class SoftRotate : public DrawTest {
+protected:
+    PackBuilder Pictures() override
+    {
+        PackBuilder pack = DrawTest::Pictures();
+        std::vector<Rgba> noise;
+        uint32_t seed = 12345;
+        for (int i = 0; i < kNoiseW * kNoiseH; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint8_t a = (i % 7 == 0) ? 0 : (i % 5 == 0 ? 255 : static_cast<uint8_t>(seed >> 24));
+            noise.push_back(Rgba{static_cast<uint8_t>(seed >> 8), static_cast<uint8_t>(seed >> 16),
+                                 static_cast<uint8_t>(seed >> 3), a});
+        }
+        pack.Add("noise.tga", Tga(kNoiseW, kNoiseH, noise));
+        return pack;
+    }
+
+    void SetUp() override
+    {
+        DrawTest::SetUp();
+        noise_ = SysLoadTexture("noise.tga");
+        ASSERT_NE(noise_, nullptr);
+    }
+
+    void TearDown() override
+    {
+        SysReleaseTexture(noise_);
+        DrawTest::TearDown();
+    }
+
+    static void Backdrop()
+    {
+        SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
+        for (int i = 0; i < 40; ++i) {
+            SDL_SetRenderDrawColor(g_renderer, static_cast<Uint8>(i * 37), static_cast<Uint8>(255 - i * 11),
+                                   static_cast<Uint8>(i * 91), 255);
+            const SDL_FRect stripe{static_cast<float>(i * 20), 0, 20, 600};
+            SDL_RenderFillRect(g_renderer, &stripe);
+        }
+    }
+
+    void Prepare(const TurnCase& c)
+    {
+        SDL_Texture* t = noise_->texture;
+        SDL_SetTextureBlendMode(t, c.blend);
+        SDL_SetTextureScaleMode(t, c.scale);
+        SDL_SetTextureColorModFloat(t, c.red, c.green, c.blue);
+        SDL_SetTextureAlphaModFloat(t, c.alpha);
+    }
+
+    void DrawWithSdl(const TurnCase& c)
+    {
+        Prepare(c);
+        SDL_RenderTextureRotated(g_renderer, noise_->texture, &c.source, &c.destination, c.angle, &c.centre,
+                                 static_cast<SDL_FlipMode>(c.flip));
+    }
+
+    void DrawOurs(const TurnCase& c)
+    {
+        Prepare(c);
+        SysRenderTextureRotated(noise_, c.source, c.destination, c.angle, c.centre, static_cast<SDL_FlipMode>(c.flip));
+    }
+
+    static std::vector<uint8_t> Screen()
+    {
+        SDL_Surface* s = SDL_RenderReadPixels(g_renderer, nullptr);
+        std::vector<uint8_t> bytes;
+        if (s) {
+            for (int y = 0; y < s->h; ++y) {
+                const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+                bytes.insert(bytes.end(), row, row + s->w * 4);
+            }
+            SDL_DestroySurface(s);
+        }
+        return bytes;
+    }
+
+    static void ExpectSame(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual,
+                           const std::string& what)
+    {
+        ASSERT_EQ(expected.size(), actual.size()) << what;
+        ASSERT_EQ(expected.size(), 800u * 600u * 4u) << what;
+        int differing = 0, first = -1;
+        for (size_t i = 0; i < expected.size(); i += 4) {
+            if (std::memcmp(&expected[i], &actual[i], 4) != 0) {
+                first = first < 0 ? static_cast<int>(i / 4) : first;
+                ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << what << ": first at x " << first % 800 << " y " << first / 800;
+    }
+
+    SysTexture* noise_ = nullptr;
+};
+
+TEST_F(SoftRotate, EachCaseGivesSdlsPixels)
+{
+    ASSERT_EQ(noise_->texture->format, SDL_PIXELFORMAT_ARGB8888);
+    for (const TurnCase& c : kCases) {
+        Backdrop();
+        DrawWithSdl(c);
+        const std::vector<uint8_t> expected = Screen();
+        SysFreeTexturePixelCopy(noise_);
+        Backdrop();
+        DrawOurs(c);
+        const std::vector<uint8_t> actual = Screen();
+        ExpectSame(expected, actual, c.name);
+        // The software path keeps a copy of the pixels only when it drew.
+        EXPECT_EQ(noise_->pixelCopy != nullptr, c.path == Path::OWN) << c.name;
+    }
+}
+
+TEST_F(SoftRotate, ManyDrawsInOneFrameEachKeepTheirOwnPixels)
+{
+    // The staging texture is reused by every draw before the renderer has
+    // carried any of them out.
+    // carried any of them out; the second round finds its scaled pictures
+    // kept from the first.
+    Backdrop();
+    for (int round = 0; round < 2; ++round) {
+        for (const TurnCase& c : kCases) {
+            DrawWithSdl(c);
+        }
+    }
+    const std::vector<uint8_t> expected = Screen();
+    Backdrop();
+    for (int round = 0; round < 2; ++round) {
+        for (const TurnCase& c : kCases) {
+            DrawOurs(c);
+        }
+    }
+    ExpectSame(expected, Screen(), "all cases in one frame, twice");
+}
+
+TEST_F(SoftRotate, MadeUpTurnsGiveSdlsPixels)
+{
+    // Sizes, places, angles, mirrorings, modes and tints drawn from a fixed
+    // sequence, each checked on its own.
+    uint32_t seed = 777;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < 48; ++i) {
+        const float w = static_cast<float>(2 + next(400));
+        const float h = static_cast<float>(2 + next(300));
+        const SDL_FRect source = next(3) == 0
+                                     ? SDL_FRect{static_cast<float>(next(10)), static_cast<float>(next(8)),
+                                                 static_cast<float>(3 + next(30)), static_cast<float>(3 + next(20))}
+                                     : kWhole;
+        const TurnCase c{"made up",
+                         source,
+                         {static_cast<float>(next(1000) - 200), static_cast<float>(next(800) - 150), w, h},
+                         (next(4) == 0 ? 90.0 * next(9) : next(72000) / 100.0) - 360.0,
+                         {w * next(100) / 100.0f, h * next(100) / 100.0f},
+                         next(4),
+                         next(2) ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND,
+                         next(3) ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST,
+                         next(256) / 255.0f,
+                         next(256) / 255.0f,
+                         next(256) / 255.0f,
+                         next(256) / 255.0f,
+                         Path::OWN};
+        Backdrop();
+        DrawWithSdl(c);
+        const std::vector<uint8_t> expected = Screen();
+        Backdrop();
+        DrawOurs(c);
+        ExpectSame(expected, Screen(),
+                   "made-up case " + std::to_string(i) + " angle " + std::to_string(c.angle) + " flip " +
+                       std::to_string(c.flip) + " size " + std::to_string(w) + "x" + std::to_string(h));
+    }
+}
+
+TEST_F(SoftRotate, ReleasedPicturesAndClosedWindowsLeaveNothingBehind)
+{
+    Backdrop();
+    DrawOurs(kCases[0]);
+    ASSERT_NE(noise_->pixelCopy, nullptr);
+    SysFreeTexturePixels(noise_);
+    EXPECT_EQ(noise_->pixelCopy, nullptr);
+    // Without its texture the picture draws nothing, as before.
+    const std::vector<uint8_t> before = Screen();
+    SysRenderTextureRotated(noise_, kCases[0].source, kCases[0].destination, 10.0, kCases[0].centre, SDL_FLIP_NONE);
+    ExpectSame(before, Screen(), "a freed picture");
+}
+
+}  // namespace
