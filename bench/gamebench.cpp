@@ -507,6 +507,8 @@ struct Soak {
     long privateAfterMinuteKb = -1;
     long privateMaxKb = 0;
     long privateLastKb = -1;
+    long privateAfterFirstDemoKb = -1;
+    long heapAfterFirstDemoKb = -1;
     long heapAtStartKb = -1;
     long heapAfterMinuteKb = -1;
     long heapMaxKb = 0;
@@ -521,7 +523,23 @@ long PrivateKb()
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
+extern "C" void __sanitizer_print_memory_profile(size_t topPercent, size_t maxContexts);
 #endif
+
+// With VALKOREN_SOAK_HEAP_PROFILE set, the sanitizer lists the allocation
+// sites that hold the most heap after the first minute and at the end: what
+// grew between the two lists is where memory goes.
+void PrintHeapProfile(const char* when)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (std::getenv("VALKOREN_SOAK_HEAP_PROFILE") != nullptr) {
+        std::fprintf(stderr, "soak: heap profile %s\n", when);
+        __sanitizer_print_memory_profile(95, 40);
+    }
+#else
+    (void)when;
+#endif
+}
 
 // What the program holds on the heap. Under AddressSanitizer the private
 // memory also holds the freed blocks it keeps back to catch late uses (a
@@ -553,6 +571,7 @@ void SampleSoakMemory(double seconds)
     if (k.privateAfterMinuteKb < 0 && seconds >= 60.0 * std::min(1.0, k.minutes / 2.0)) {
         k.privateAfterMinuteKb = privateKb;
         k.heapAfterMinuteKb = heapKb;
+        PrintHeapProfile("after the first minute");
     }
 }
 
@@ -574,6 +593,12 @@ void SoakPass()
         ++k.demosBegun;
     } else if (!demo && k.demoRunning && g_gameState == GS_MAIN_MENU) {
         ++k.titlesAfterDemo;
+        if (k.titlesAfterDemo == 1) {
+            // Everything a demo loads has been used once: from here on the
+            // memory should only go up and down with the scene.
+            k.privateAfterFirstDemoKb = PrivateKb();
+            k.heapAfterFirstDemoKb = HeapInUseKb();
+        }
     }
     k.demoRunning = demo;
 
@@ -594,6 +619,7 @@ void SoakPass()
     }
     if (seconds >= k.minutes * 60.0) {
         SampleSoakMemory(seconds);
+        PrintHeapProfile("at the end");
         SysRequestQuit();
     }
 }
@@ -619,11 +645,12 @@ int RunSoak(int argc, char** argv, double minutes)
     const Soak& k = s_soak;
     std::printf("{\"frames\":%ld,\"game_seconds\":%.1f,\"levels_started\":%ld,\"demos_begun\":%ld,"
                 "\"titles_after_demo\":%ld,\"private_at_start_kb\":%ld,\"private_after_first_minute_kb\":%ld,"
-                "\"private_max_kb\":%ld,\"private_at_end_kb\":%ld,\"heap_at_start_kb\":%ld,"
-                "\"heap_after_first_minute_kb\":%ld,\"heap_max_kb\":%ld,\"heap_at_end_kb\":%ld}\n",
+                "\"private_after_first_demo_kb\":%ld,\"private_max_kb\":%ld,\"private_at_end_kb\":%ld,"
+                "\"heap_at_start_kb\":%ld,\"heap_after_first_minute_kb\":%ld,\"heap_after_first_demo_kb\":%ld,"
+                "\"heap_max_kb\":%ld,\"heap_at_end_kb\":%ld}\n",
                 k.frames, static_cast<double>(SoakNowNs() - s_soakClockStartNs) / 1e9, k.levelsStarted, k.demosBegun,
-                k.titlesAfterDemo, k.privateAtStartKb, k.privateAfterMinuteKb, k.privateMaxKb, k.privateLastKb, k.heapAtStartKb,
-                k.heapAfterMinuteKb, k.heapMaxKb, k.heapLastKb);
+                k.titlesAfterDemo, k.privateAtStartKb, k.privateAfterMinuteKb, k.privateAfterFirstDemoKb, k.privateMaxKb, k.privateLastKb,
+                k.heapAtStartKb, k.heapAfterMinuteKb, k.heapAfterFirstDemoKb, k.heapMaxKb, k.heapLastKb);
     return 0;
 }
 
