@@ -35,7 +35,6 @@ bool Live(const SysTexture* texture) { return texture && !SysTextureReleased(tex
 void AppendBlit(BlitEntry* queue, int& count, int accepted, float x, float y, SysTexture* texture,
                 const IntRect* source)
 {
-
     if (count >= accepted || !source) {
         return;
     }
@@ -116,6 +115,7 @@ void DrawTinted(SysTexture* texture, float x1, float y1, float x2, float y2, uin
 
 void FlushSprites(SpriteEntry* queue, int& count, bool smooth)
 {
+    SysBeginAdditiveRun();
     for (int i = 0; i < count; ++i) {
         const SpriteEntry& e = queue[i];
         if (!Live(e.texture)) {
@@ -126,6 +126,7 @@ void FlushSprites(SpriteEntry* queue, int& count, bool smooth)
         }
         DrawTinted(e.texture, e.x1, e.y1, e.x2, e.y2, e.red, e.green, e.blue, e.alpha, e.angle);
     }
+    SysEndAdditiveRun();
     count = 0;
 }
 

@@ -283,6 +283,7 @@ void SysReplayDrawCommand(const DrawCommand& c)
 
 void SysComposeInterpolatedFrame(SysFRect box, float t)
 {
+    SysFlushAdditiveRun();
     if (!g_renderer) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/sdl_handles.h"
+#include "platform/softrotate.h"
 
 #include <SDL3_image/SDL_image.h>
 
@@ -35,6 +36,7 @@ bool WriteJpeg(SDL_Surface* surface, const char* path)
 
 bool SysSaveScreenshotJpg(const char* path, int width, int height)
 {
+    SysFlushAdditiveRun();
     if (!g_renderer || !g_backBuffer || !path || width < 1 || height < 1) {
         return false;
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -515,6 +516,405 @@ void TurnRegion(const SDL_Surface* src, const SDL_Rect& box, double cosAngle, do
     }
 }
 
+// ---- Runs of additive draws
+//
+// Additive blending only ever adds to what lies under it, clamped at 255, and
+// each draw's share of a pixel does not depend on that pixel: a run of such
+// draws gives the same picture when the shares are summed first (clamped the
+// same way) and blended in once. Inside a run the shares are summed into a
+// screen-sized picture whose alpha is 255 and which is added once at the end.
+
+// The tint a draw is blended with, in bytes, as the software renderer makes
+// it.
+struct Tint {
+    uint8_t red, green, blue, alpha;
+};
+
+bool s_runOpen = false;
+SDL_Texture* s_run = nullptr;  // the summed shares, as large as the target
+int s_runW = 0;
+int s_runH = 0;
+uint8_t* s_runPixels = nullptr;  // while locked
+int s_runPitch = 0;
+SDL_Texture* s_runTarget = nullptr;
+SDL_Rect s_runDirty{};  // what this run added to
+SDL_Rect s_runStale{};  // what the last run added to, cleared before reuse
+
+void Grow(SDL_Rect& rect, const SDL_Rect& more)
+{
+    if (rect.w <= 0 || rect.h <= 0) {
+        rect = more;
+    } else {
+        SDL_GetRectUnion(&rect, &more, &rect);
+    }
+}
+
+void ClearRunArea(const SDL_Rect& area)
+{
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(s_runPixels + static_cast<std::ptrdiff_t>(y) * s_runPitch) + area.x;
+        std::fill(row, row + area.w, 0xFF000000u);
+    }
+}
+
+void FlushRun()
+{
+    if (!s_runPixels) {
+        return;
+    }
+    SDL_UnlockTexture(s_run);
+    s_runPixels = nullptr;
+    if (s_runDirty.w > 0 && s_runDirty.h > 0) {
+        SDL_SetTextureBlendMode(s_run, SDL_BLENDMODE_ADD);
+        SDL_SetTextureColorModFloat(s_run, 1.0f, 1.0f, 1.0f);
+        SDL_SetTextureAlphaModFloat(s_run, 1.0f);
+        SDL_SetTextureScaleMode(s_run, SDL_SCALEMODE_NEAREST);
+        const SDL_FRect area{static_cast<float>(s_runDirty.x), static_cast<float>(s_runDirty.y),
+                             static_cast<float>(s_runDirty.w), static_cast<float>(s_runDirty.h)};
+        SDL_RenderTexture(g_renderer, s_run, &area, &area);
+        Grow(s_runStale, s_runDirty);
+    }
+    s_runDirty = SDL_Rect{};
+}
+
+// The run's picture, locked for summing into; null when there is none.
+uint8_t* RunPixels(int targetW, int targetH)
+{
+    SDL_Texture* target = SDL_GetRenderTarget(g_renderer);
+    if (s_runPixels && target == s_runTarget) {
+        return s_runPixels;
+    }
+    FlushRun();
+    if (!s_run || s_runW != targetW || s_runH != targetH) {
+        if (s_run) {
+            SDL_DestroyTexture(s_run);
+        }
+        s_run = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, targetW, targetH);
+        s_runW = s_run ? targetW : 0;
+        s_runH = s_run ? targetH : 0;
+        s_runStale = SDL_Rect{0, 0, s_runW, s_runH};
+    }
+    void* pixels = nullptr;
+    if (!s_run || !SDL_LockTexture(s_run, nullptr, &pixels, &s_runPitch)) {
+        return nullptr;
+    }
+    s_runPixels = static_cast<uint8_t*>(pixels);
+    s_runTarget = target;
+    if (s_runStale.w > 0 && s_runStale.h > 0) {
+        ClearRunArea(s_runStale);
+    }
+    s_runStale = SDL_Rect{};
+    return s_runPixels;
+}
+
+inline uint32_t MulDiv255(uint32_t a, uint32_t b)
+{
+    // SDL's MULT_DIV_255, in its 16-bit arithmetic.
+    uint16_t x = static_cast<uint16_t>(a * b);
+    x = static_cast<uint16_t>(x + 1u);
+    x = static_cast<uint16_t>(x + (x >> 8));
+    return x >> 8;
+}
+
+#if defined(__SSE2__)
+// MulDiv255 in each 16-bit lane.
+inline __m128i MulDiv255x8(__m128i a, __m128i b)
+{
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(1));
+    x = _mm_add_epi16(x, _mm_srli_epi16(x, 8));
+    return _mm_srli_epi16(x, 8);
+}
+
+// Two pixels' shares (16-bit lanes B, G, R, A each): tinted, then weighted
+// by their own tinted alpha. The alpha lanes come out as junk; the run's
+// alpha is 255 and stays so under a saturating add.
+inline __m128i Shares(__m128i pixels, __m128i tint)
+{
+    const __m128i tinted = MulDiv255x8(pixels, tint);
+    const __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(tinted, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return MulDiv255x8(tinted, alpha);
+}
+#endif
+
+// Sums count source pixels' additive shares into the run's row at out. SDL
+// tints a channel only when the tint is not 255 and weights by alpha only
+// when it is below 255; both are the identity at 255 (x * 255 / 255 comes out
+// as x in SDL's rounding), so every pixel takes the same steps here.
+void AddShares(const uint8_t* src, uint8_t* out, int count, const Tint& tint)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mods =
+        _mm_setr_epi16(tint.blue, tint.green, tint.red, tint.alpha, tint.blue, tint.green, tint.red, tint.alpha);
+    for (; i + 4 <= count; i += 4, src += 16, out += 16) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i low = Shares(_mm_unpacklo_epi8(pixels, zero), mods);
+        const __m128i high = Shares(_mm_unpackhi_epi8(pixels, zero), mods);
+        const __m128i sum =
+            _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out)), _mm_packus_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sum);
+    }
+#endif
+    for (; i < count; ++i, src += 4, out += 4) {
+        const uint32_t a = MulDiv255(src[3], tint.alpha);
+        out[0] = static_cast<uint8_t>(std::min<uint32_t>(255, out[0] + MulDiv255(MulDiv255(src[0], tint.blue), a)));
+        out[1] = static_cast<uint8_t>(std::min<uint32_t>(255, out[1] + MulDiv255(MulDiv255(src[1], tint.green), a)));
+        out[2] = static_cast<uint8_t>(std::min<uint32_t>(255, out[2] + MulDiv255(MulDiv255(src[2], tint.red), a)));
+    }
+}
+
+uint8_t TintByte(float v) { return static_cast<uint8_t>(SDL_roundf(SDL_clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// The tint of an additive draw that may join the run; false when this draw
+// cannot (no run, another blend mode, a scaled colour).
+bool RunTint(SDL_Texture* texture, Tint* tint)
+{
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    float colourScale = 0.0f;
+    if (!s_runOpen || !SDL_GetTextureBlendMode(texture, &blend) || blend != SDL_BLENDMODE_ADD ||
+        !SDL_GetRenderColorScale(g_renderer, &colourScale) || colourScale != 1.0f) {
+        return false;
+    }
+    float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
+    SDL_GetTextureColorModFloat(texture, &red, &green, &blue);
+    SDL_GetTextureAlphaModFloat(texture, &alpha);
+    tint->red = TintByte(red);
+    tint->green = TintByte(green);
+    tint->blue = TintByte(blue);
+    tint->alpha = TintByte(alpha);
+    return true;
+}
+
+// Whether the renderer is the software one drawing into a texture with no
+// scale, offset or clip, where this file's paths reproduce SDL's.
+bool PlainSoftwareTarget()
+{
+    if (!SoftwareRenderer() || !SDL_GetRenderTarget(g_renderer) || SDL_RenderClipEnabled(g_renderer)) {
+        return false;
+    }
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_Rect viewport{};
+    return SDL_GetRenderScale(g_renderer, &scaleX, &scaleY) && scaleX == 1.0f && scaleY == 1.0f &&
+           SDL_GetRenderViewport(g_renderer, &viewport) && viewport.x == 0 && viewport.y == 0;
+}
+
+#if defined(__SSE2__)
+// ---- SDL's smooth stretch, row by row
+//
+// On x86 SDL stretches smoothly with its SSE2 routine: 7-bit weights, the
+// two rows mixed first and kept at full precision, then the two columns,
+// shifted down once. A tall flare column scaled whole only to show its middle
+// costs SDL every row; here only the visible rows are made, and a row is made
+// once for as long as the source rows it mixes are alike.
+
+constexpr int kMaxStretchSide = 8192;
+
+// Where each destination pixel of one axis samples: the source index and
+// the weight of the next pixel, 0..128, with SDL's edge padding.
+struct StretchStep {
+    int index;
+    int weight;
+};
+StretchStep s_columnSteps[kMaxStretchSide];
+std::vector<uint8_t> s_stretchedRow;
+
+// SDL's start and step along an axis, in 16.16.
+void StretchStart(int sourceCount, int destinationCount, int64_t* start, int* step)
+{
+    *step = static_cast<int>((static_cast<uint32_t>(sourceCount) << 16) / static_cast<uint32_t>(destinationCount));
+    const int64_t half = static_cast<int64_t>(*step) * 32768;
+    *start = static_cast<int>((half + 0x8000) >> 16) - 32768;
+}
+
+StretchStep StretchStepAt(int64_t start, int step, int i, int sourceCount)
+{
+    const int64_t position = start + static_cast<int64_t>(i) * step;
+    if (position < 0) {
+        return StretchStep{0, 0};  // left padding
+    }
+    const int index = static_cast<int>(static_cast<uint32_t>(position) >> 16);
+    if (index > sourceCount - 2) {
+        return StretchStep{-1, 0};  // right padding: the caller places it
+    }
+    return StretchStep{index, static_cast<int>(static_cast<uint32_t>(position >> 9) & 127)};
+}
+
+// Which source rows of the picture's current source rectangle equal the one
+// above: the stretch of two equal rows is that row, whatever its weight.
+struct RowClasses {
+    const SysTexture* picture = nullptr;
+    SDL_Rect source{};
+    std::vector<int> classOf;
+};
+RowClasses s_rowClasses;
+
+const std::vector<int>& RowClassesFor(const SysTexture* picture, const SDL_Surface* pixels, const SDL_Rect& source)
+{
+    RowClasses& c = s_rowClasses;
+    if (c.picture == picture && SDL_RectsEqual(&c.source, &source) &&
+        c.classOf.size() == static_cast<size_t>(source.h)) {
+        return c.classOf;
+    }
+    c.picture = picture;
+    c.source = source;
+    c.classOf.assign(static_cast<size_t>(source.h), 0);
+    const auto* base = static_cast<const uint8_t*>(pixels->pixels) + source.x * 4;
+    for (int r = 1; r < source.h; ++r) {
+        const uint8_t* row = base + static_cast<std::ptrdiff_t>(source.y + r) * pixels->pitch;
+        const bool same = std::memcmp(row, row - pixels->pitch, static_cast<size_t>(source.w) * 4) == 0;
+        c.classOf[static_cast<size_t>(r)] = same ? c.classOf[static_cast<size_t>(r - 1)] : r;
+    }
+    return c.classOf;
+}
+
+// Columns [from, to) of one stretched row mixing source rows top and bottom
+// (pixel pointers at the source rectangle's left edge) with weight 0..128
+// of the bottom one.
+void StretchRow(const uint8_t* top, const uint8_t* bottom, int weight, int from, int to, uint8_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bottomWeight = _mm_set1_epi16(static_cast<int16_t>(weight));
+    const __m128i topWeight = _mm_set1_epi16(static_cast<int16_t>(128 - weight));
+    for (int j = from; j < to; ++j, out += 4) {
+        const StretchStep& c = s_columnSteps[j];
+        const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + c.index * 4));
+        const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + c.index * 4));
+        __m128i k = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), topWeight),
+                                  _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), bottomWeight));
+        const __m128i columnWeights = _mm_set_epi16(
+            static_cast<int16_t>(c.weight), static_cast<int16_t>(128 - c.weight), static_cast<int16_t>(c.weight),
+            static_cast<int16_t>(128 - c.weight), static_cast<int16_t>(c.weight), static_cast<int16_t>(128 - c.weight),
+            static_cast<int16_t>(c.weight), static_cast<int16_t>(128 - c.weight));
+        const __m128i l = _mm_unpacklo_epi64(k, k);
+        k = _mm_madd_epi16(_mm_unpackhi_epi16(l, k), columnWeights);
+        const __m128i d = _mm_srli_epi32(k, 14);
+        const __m128i e = _mm_packus_epi16(_mm_packs_epi32(d, d), zero);
+        const int pixel = _mm_cvtsi128_si32(e);
+        std::memcpy(out, &pixel, 4);
+    }
+}
+
+// The visible part [x0, x1) x [y0, y1) of the source rectangle stretched to
+// dst, summed into the run.
+void AddStretchedToRun(const SysTexture* picture, const SDL_Surface* pixels, const SDL_Rect& src, const SDL_Rect& dst,
+                       int x0, int y0, int x1, int y1, const Tint& tint, uint8_t* run)
+{
+    int64_t startW = 0, startH = 0;
+    int stepW = 0, stepH = 0;
+    StretchStart(src.w, dst.w, &startW, &stepW);
+    StretchStart(src.h, dst.h, &startH, &stepH);
+    for (int j = x0 - dst.x; j < x1 - dst.x; ++j) {
+        StretchStep c = StretchStepAt(startW, stepW, j, src.w);
+        if (c.index < 0) {
+            c = StretchStep{src.w - 2, 128};
+        }
+        s_columnSteps[j] = c;
+    }
+    const std::vector<int>& classes = RowClassesFor(picture, pixels, src);
+    s_stretchedRow.resize(static_cast<size_t>(dst.w) * 4);
+    const auto* base = static_cast<const uint8_t*>(pixels->pixels) + src.x * 4;
+    int64_t madeKey = -1;  // the row in s_stretchedRow
+    for (int y = y0; y < y1; ++y) {
+        StretchStep r = StretchStepAt(startH, stepH, y - dst.y, src.h);
+        int top = r.index, bottom = r.index + 1;
+        if (r.index < 0) {
+            top = bottom = src.h - 1;  // right padding
+        }
+        // Equal rows mix to themselves, whatever the weight.
+        const bool flat = classes[static_cast<size_t>(top)] == classes[static_cast<size_t>(bottom)];
+        const int64_t key =
+            flat ? classes[static_cast<size_t>(top)] : (static_cast<int64_t>(top) + 1) * 256 + r.weight + (1LL << 40);
+        if (key != madeKey) {
+            StretchRow(base + static_cast<std::ptrdiff_t>(src.y + top) * pixels->pitch,
+                       base + static_cast<std::ptrdiff_t>(src.y + bottom) * pixels->pitch, flat ? 0 : r.weight,
+                       x0 - dst.x, x1 - dst.x, s_stretchedRow.data() + static_cast<std::ptrdiff_t>(x0 - dst.x) * 4);
+            madeKey = key;
+        }
+        AddShares(s_stretchedRow.data() + static_cast<std::ptrdiff_t>(x0 - dst.x) * 4,
+                  run + static_cast<std::ptrdiff_t>(y) * s_runPitch + x0 * 4, x1 - x0, tint);
+    }
+}
+#endif
+
+// A plain (unturned, unmirrored) additive copy summed into the run the way
+// the software renderer would blend it: at its own size straight from the
+// picture, or, when scaled and partly off the target, scaled whole first.
+// False when the draw is not one this covers.
+bool AddPlainCopyToRun(SysTexture* picture, const SDL_FRect& source, const SDL_FRect& destination)
+{
+    SDL_Texture* texture = picture->texture;
+    Tint tint{};
+    if (texture->format != SDL_PIXELFORMAT_ARGB8888 || !RunTint(texture, &tint) || !PlainSoftwareTarget()) {
+        return false;
+    }
+    for (float v : {destination.x, destination.y, destination.w, destination.h}) {
+        if (!(std::fabs(v) < kCoordinateLimit)) {
+            return false;
+        }
+    }
+    SDL_FRect clipped{0.0f, 0.0f, static_cast<float>(texture->w), static_cast<float>(texture->h)};
+    if (!SDL_GetRectIntersectionFloat(&source, &clipped, &clipped) || clipped.w == 0.0f || clipped.h == 0.0f) {
+        return true;  // SDL draws nothing either
+    }
+    const SDL_Rect src{static_cast<int>(clipped.x), static_cast<int>(clipped.y), static_cast<int>(clipped.w),
+                       static_cast<int>(clipped.h)};
+    const SDL_Rect dst{static_cast<int>(destination.x), static_cast<int>(destination.y),
+                       static_cast<int>(destination.w), static_cast<int>(destination.h)};
+    int targetW = 0, targetH = 0;
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 ||
+        !SDL_GetCurrentRenderOutputSize(g_renderer, &targetW, &targetH)) {
+        return false;
+    }
+    const bool scaled = src.w != dst.w || src.h != dst.h;
+    const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= targetW && dst.y + dst.h <= targetH;
+    if (scaled && inside) {
+        return false;  // SDL scales and blends in one pass there
+    }
+    SDL_ScaleMode scaleMode = SDL_SCALEMODE_NEAREST;
+    SDL_Surface* pixels = PixelCopy(picture);
+    if (!pixels || !SDL_GetTextureScaleMode(texture, &scaleMode)) {
+        return false;
+    }
+    const int x0 = std::max(0, dst.x), y0 = std::max(0, dst.y);
+    const int x1 = std::min(targetW, dst.x + dst.w), y1 = std::min(targetH, dst.y + dst.h);
+    if (x1 <= x0 || y1 <= y0) {
+        return true;
+    }
+#if defined(__SSE2__)
+    if (scaled && scaleMode == SDL_SCALEMODE_LINEAR && src.w >= 2 && src.h >= 2 && dst.w <= kMaxStretchSide &&
+        dst.h <= kMaxStretchSide) {
+        uint8_t* run = RunPixels(targetW, targetH);
+        if (!run) {
+            return false;
+        }
+        AddStretchedToRun(picture, pixels, src, dst, x0, y0, x1, y1, tint, run);
+        Grow(s_runDirty, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+        return true;
+    }
+#endif
+    // The image blended, and where its top-left pixel lands.
+    const SDL_Surface* image = pixels;
+    int imageX = src.x, imageY = src.y;
+    if (scaled) {
+        image = ScaledPictureFor(picture, pixels, src, dst.w, dst.h, scaleMode);
+        imageX = imageY = 0;
+    }
+    uint8_t* run = image ? RunPixels(targetW, targetH) : nullptr;
+    if (!run) {
+        return false;
+    }
+    const auto* base = static_cast<const uint8_t*>(image->pixels);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* from =
+            base + static_cast<std::ptrdiff_t>(imageY + y - dst.y) * image->pitch + (imageX + x0 - dst.x) * 4;
+        AddShares(from, run + static_cast<std::ptrdiff_t>(y) * s_runPitch + x0 * 4, x1 - x0, tint);
+    }
+    Grow(s_runDirty, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+    return true;
+}
+
 // SDL's turned draw on the software renderer, on the visible part only.
 // False when the draw is not one this path covers; SDL then draws it.
 bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SDL_FRect& destination, double angle,
@@ -598,7 +998,23 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
     TurnRegion(scaled, box, cosAngle, sinAngle, angle, centre, scaleMode != SDL_SCALEMODE_NEAREST,
                (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, x0, y0, x1, y1,
                static_cast<uint8_t*>(out), pitch);
+    Tint tint{};
+    uint8_t* run = RunTint(texture, &tint) && PlainSoftwareTarget() ? RunPixels(targetW, targetH) : nullptr;
+    if (run) {
+        for (int row = 0; row < region.h; ++row) {
+            const RowSpan& span = s_spans[static_cast<size_t>(row)];
+            if (span.first < span.last) {
+                AddShares(static_cast<const uint8_t*>(out) + static_cast<std::ptrdiff_t>(row) * pitch + span.first * 4,
+                          run + static_cast<std::ptrdiff_t>(top + y0 + row) * s_runPitch + (left + x0 + span.first) * 4,
+                          span.last - span.first, tint);
+            }
+        }
+        SDL_UnlockTexture(s_stage);
+        Grow(s_runDirty, SDL_Rect{left + x0, top + y0, region.w, region.h});
+        return true;
+    }
     SDL_UnlockTexture(s_stage);
+    FlushRun();
 
     float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
     SDL_GetTextureColorModFloat(texture, &red, &green, &blue);
@@ -639,9 +1055,16 @@ void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const
     if (!texture || !texture->texture || !g_renderer) {
         return;
     }
-    if (!DrawTurnedInSoftware(texture, source, destination, angle, centre, flip)) {
-        SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, angle, &centre, flip);
+    // A texture of a renderer since closed is left to SDL, which refuses it
+    // without touching it.
+    const bool ours = SDL_GetRendererFromTexture(texture->texture) == g_renderer;
+    const bool plain = flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360;
+    if (ours && (plain ? AddPlainCopyToRun(texture, source, destination)
+                       : DrawTurnedInSoftware(texture, source, destination, angle, centre, flip))) {
+        return;
     }
+    FlushRun();
+    SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, angle, &centre, flip);
 }
 
 void SysFreeTexturePixelCopy(SysTexture* texture)
@@ -651,14 +1074,37 @@ void SysFreeTexturePixelCopy(SysTexture* texture)
             DropScaled(s);
         }
     }
+#if defined(__SSE2__)
+    if (s_rowClasses.picture == texture) {
+        s_rowClasses = RowClasses{};
+    }
+#endif
     if (texture && texture->pixelCopy) {
         SDL_DestroySurface(texture->pixelCopy);
         texture->pixelCopy = nullptr;
     }
 }
 
+void SysBeginAdditiveRun() { s_runOpen = true; }
+
+void SysEndAdditiveRun()
+{
+    FlushRun();
+    s_runOpen = false;
+}
+
+void SysFlushAdditiveRun() { FlushRun(); }
+
 void SysReleaseRotateStage()
 {
+    FlushRun();
+    s_runOpen = false;
+    if (s_run) {
+        SDL_DestroyTexture(s_run);
+        s_run = nullptr;
+    }
+    s_runW = s_runH = 0;
+    s_runStale = s_runDirty = SDL_Rect{};
     if (s_stage) {
         SDL_DestroyTexture(s_stage);
         s_stage = nullptr;

@@ -5,6 +5,7 @@
 // lie off the screen. Here the same steps run on the visible part only, with
 // SDL's own arithmetic, so the pixels are the ones SDL would give; other
 // renderers, and the draws this path does not cover, go to SDL unchanged.
+// Runs of additive draws (SysBeginAdditiveRun) are summed and blended once.
 #pragma once
 
 #include "platform/sdl_handles.h"
@@ -19,6 +20,10 @@ void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const
 // The copy of a picture's pixels the software path reads, dropped with the
 // picture's texture.
 void SysFreeTexturePixelCopy(SysTexture* texture);
+
+// Blends in the additive draws a run has summed so far; every other kind of
+// drawing on the renderer calls this first, so nothing is drawn out of order.
+void SysFlushAdditiveRun();
 
 // The staging texture belongs to the renderer and goes before it.
 void SysReleaseRotateStage();

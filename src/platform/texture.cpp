@@ -498,6 +498,7 @@ void SysSetDrawColour(float red, float green, float blue, float alpha)
 
 void SysFillRect(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha)
 {
+    SysFlushAdditiveRun();
     const int ix1 = TruncateCoordinate(x1), iy1 = TruncateCoordinate(y1);
     const int ix2 = TruncateCoordinate(x2), iy2 = TruncateCoordinate(y2);
     const SDL_FRect rect{static_cast<float>(std::min(ix1, ix2)), static_cast<float>(std::min(iy1, iy2)),
@@ -511,6 +512,7 @@ void SysFillRect(float x1, float y1, float x2, float y2, float red, float green,
 
 void SysDrawLine(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha)
 {
+    SysFlushAdditiveRun();
     const float fx1 = static_cast<float>(TruncateCoordinate(x1)), fy1 = static_cast<float>(TruncateCoordinate(y1));
     const float fx2 = static_cast<float>(TruncateCoordinate(x2)), fy2 = static_cast<float>(TruncateCoordinate(y2));
     if (g_renderer) {
@@ -522,6 +524,7 @@ void SysDrawLine(float x1, float y1, float x2, float y2, float red, float green,
 
 void SysDrawPoint(float x, float y, float red, float green, float blue, float alpha)
 {
+    SysFlushAdditiveRun();
     const float fx = static_cast<float>(TruncateCoordinate(x)), fy = static_cast<float>(TruncateCoordinate(y));
     if (g_renderer) {
         SysSetDrawColour(red, green, blue, alpha);
@@ -546,6 +549,7 @@ void SysSetWorldView(float offsetX, float offsetY, float rotation, float zoom, b
     if (!clear) {
         return;
     }
+    SysFlushAdditiveRun();
     if (g_renderer) {
         SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColorFloat(g_renderer, SysClampUnit(g_clearRed), SysClampUnit(g_clearGreen),

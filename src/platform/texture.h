@@ -91,6 +91,13 @@ void SysDrawRegion(SysTexture* texture, float srcX1, float srcY1, float srcX2, f
                    float dstX2, float dstY2, float alpha, float angle, bool flipH, bool flipV, float offsetX,
                    float offsetY);
 
+// Between these two, additive draws on the software renderer are summed and
+// blended in once, at the end or before anything else is drawn: the same
+// pixels, one pass over them instead of one per draw. For a queue of effect
+// sprites, where hundreds of additive flares may overlap.
+void SysBeginAdditiveRun();
+void SysEndAdditiveRun();
+
 // Primitives. Coordinates are cut to whole pixels; the far edges of a filled
 // rectangle are exclusive, so (0, 0, 800, 600) covers the whole screen.
 void SysFillRect(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha);

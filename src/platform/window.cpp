@@ -300,6 +300,7 @@ void KeepFrameForInterpolation(bool wasRecording)
 
 void SysFlip()
 {
+    SysFlushAdditiveRun();
     const bool wasRecording = g_recordDrawCommands != 0;
     g_frameCounter += 1;
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ struct TurnCase {
 
 constexpr int kNoiseW = 37;
 constexpr int kNoiseH = 23;
+constexpr int kBeamW = 16;
+constexpr int kBeamH = 40;
 constexpr SDL_FRect kWhole{0, 0, kNoiseW, kNoiseH};
 constexpr int kFlipH = SDL_FLIP_HORIZONTAL;
 constexpr int kFlipV = SDL_FLIP_VERTICAL;
@@ -101,6 +104,17 @@ protected:
                                  static_cast<uint8_t>(seed >> 3), a});
         }
         pack.Add("noise.tga", Tga(kNoiseW, kNoiseH, noise));
+        // A beam: a sideways ramp, its rows alike but for a fade at each end.
+        std::vector<Rgba> beam;
+        for (int y = 0; y < kBeamH; ++y) {
+            for (int x = 0; x < kBeamW; ++x) {
+                const int ramp = 255 - std::abs(2 * x - kBeamW + 1) * 255 / kBeamW;
+                const int fade = y < 3 ? y * 80 : (y >= kBeamH - 2 ? 60 : 255);
+                beam.push_back(Rgba{static_cast<uint8_t>(200 + x % 50), 255, static_cast<uint8_t>(255 - x),
+                                    static_cast<uint8_t>(ramp * fade / 255)});
+            }
+        }
+        pack.Add("beam.tga", Tga(kBeamW, kBeamH, beam));
         return pack;
     }
 
@@ -108,12 +122,15 @@ protected:
     {
         DrawTest::SetUp();
         noise_ = SysLoadTexture("noise.tga");
+        beam_ = SysLoadTexture("beam.tga");
         ASSERT_NE(noise_, nullptr);
+        ASSERT_NE(beam_, nullptr);
     }
 
     void TearDown() override
     {
         SysReleaseTexture(noise_);
+        SysReleaseTexture(beam_);
         DrawTest::TearDown();
     }
 
@@ -180,6 +197,7 @@ protected:
     }
 
     SysTexture* noise_ = nullptr;
+    SysTexture* beam_ = nullptr;
 };
 
 TEST_F(SoftRotate, EachCaseGivesSdlsPixels)
@@ -259,6 +277,103 @@ TEST_F(SoftRotate, MadeUpTurnsGiveSdlsPixels)
                    "made-up case " + std::to_string(i) + " angle " + std::to_string(c.angle) + " flip " +
                        std::to_string(c.flip) + " size " + std::to_string(w) + "x" + std::to_string(h));
     }
+}
+
+// Plain copies: at their own size, scaled and partly off the target, scaled
+// inside it; additive and not.
+// clang-format off
+const TurnCase kPlainCases[] = {
+    {"own size, inside", kWhole, {100, 120, kNoiseW, kNoiseH}, 0.0, {0, 0}, 0,
+        SDL_BLENDMODE_ADD, SDL_SCALEMODE_LINEAR, 0.9f, 0.4f, 1.0f, 0.8f, Path::OWN},
+    {"own size, off the left", {3, 2, 30, 20}, {-12, 300, 30, 20}, 0.0, {0, 0}, 0,
+        SDL_BLENDMODE_ADD, SDL_SCALEMODE_NEAREST, 1, 1, 1, 1, Path::OWN},
+    {"a tall column off the top and bottom", {0, 0, kNoiseW, kNoiseH}, {380, -210, 43, 900}, 0.0, {0, 0}, 0,
+        SDL_BLENDMODE_ADD, SDL_SCALEMODE_LINEAR, 1.0f, 0.78f, 0.47f, 0.6f, Path::OWN},
+    {"scaled, off the right, fractional", {0.5f, 1.5f, 20.7f, 11.2f}, {770.6f, 40.2f, 90.9f, 33.3f}, 360.0, {0, 0},
+        0, SDL_BLENDMODE_ADD, SDL_SCALEMODE_NEAREST, 0.5f, 1, 1, 1, Path::OWN},
+    {"scaled inside", kWhole, {200, 200, 90, 50}, 0.0, {0, 0}, 0,
+        SDL_BLENDMODE_ADD, SDL_SCALEMODE_LINEAR, 1, 1, 1, 0.5f, Path::SDL},
+    {"blended, not added", kWhole, {390, 250, 74, 46}, 0.0, {0, 0}, 0,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 1, 1, 0.7f, Path::SDL},
+};
+// clang-format on
+
+TEST_F(SoftRotate, AdditiveRunsGiveSdlsPixels)
+{
+    // Every case drawn in one run, then each run of several columns: all of
+    // them against SDL drawing each in turn.
+    std::vector<TurnCase> draws(std::begin(kPlainCases), std::end(kPlainCases));
+    for (const TurnCase& c : kCases) {
+        draws.push_back(c);
+    }
+    for (int i = 0; i < 60; ++i) {
+        TurnCase column = kPlainCases[2];
+        column.destination.x = static_cast<float>(340 + (i * 7) % 60);
+        column.destination.w = static_cast<float>(4 + (i * 13) % 80);
+        column.destination.y = static_cast<float>(-250 + i);
+        column.alpha = static_cast<float>(i % 17) / 16.0f;
+        draws.push_back(column);
+    }
+    Backdrop();
+    for (const TurnCase& c : draws) {
+        DrawWithSdl(c);
+    }
+    const std::vector<uint8_t> expected = Screen();
+    for (int round = 0; round < 2; ++round) {
+        Backdrop();
+        SysBeginAdditiveRun();
+        for (const TurnCase& c : draws) {
+            DrawOurs(c);
+        }
+        SysEndAdditiveRun();
+        ExpectSame(expected, Screen(), "one run, round " + std::to_string(round));
+    }
+    // Other drawing in the middle of a run comes after what the run summed.
+    Backdrop();
+    for (const TurnCase& c : draws) {
+        DrawWithSdl(c);
+    }
+    SysFillRect(350, 100, 450, 500, 0.2f, 0.9f, 0.1f, 0.5f);
+    DrawWithSdl(kPlainCases[0]);
+    const std::vector<uint8_t> withFill = Screen();
+    Backdrop();
+    SysBeginAdditiveRun();
+    for (const TurnCase& c : draws) {
+        DrawOurs(c);
+    }
+    SysFillRect(350, 100, 450, 500, 0.2f, 0.9f, 0.1f, 0.5f);
+    DrawOurs(kPlainCases[0]);
+    SysEndAdditiveRun();
+    ExpectSame(withFill, Screen(), "a run broken by a filled rectangle");
+}
+
+TEST_F(SoftRotate, RunsOfBeamsGiveSdlsPixels)
+{
+    // Tall beams whose middle rows are alike, as the banners' flares are,
+    // stretched smoothly past the top and bottom of the screen.
+    std::swap(noise_, beam_);
+    std::vector<TurnCase> beams;
+    for (int i = 0; i < 40; ++i) {
+        TurnCase c = kPlainCases[2];
+        c.source = SDL_FRect{0, 0, kBeamW, kBeamH};
+        c.destination = SDL_FRect{static_cast<float>(380 - i), static_cast<float>(-300 + 5 * i),
+                                  static_cast<float>(2 + 3 * i), static_cast<float>(700 + 13 * i)};
+        c.alpha = static_cast<float>(1 + i % 9) / 9.0f;
+        beams.push_back(c);
+    }
+    Backdrop();
+    for (const TurnCase& c : beams) {
+        DrawWithSdl(c);
+    }
+    const std::vector<uint8_t> expected = Screen();
+    Backdrop();
+    SysBeginAdditiveRun();
+    for (const TurnCase& c : beams) {
+        DrawOurs(c);
+    }
+    SysEndAdditiveRun();
+    ExpectSame(expected, Screen(), "a run of beams");
+    std::swap(noise_, beam_);
 }
 
 TEST_F(SoftRotate, ReleasedPicturesAndClosedWindowsLeaveNothingBehind)
