@@ -38,24 +38,34 @@ if [ "${1:-}" = "--soak" ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=64:allocator_release_to_os_interval_ms=1000}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
   export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp:print_suppressions=0}"
-  "$SOAK_BUILD/valkoren_bench" soak "$MINUTES" 2>"$SOAK_BUILD/soak.log" | tee "$SOAK_BUILD/soak.json" | jq -r '
+  # A run the sanitizer stops prints no figures: its report is in the log.
+  status=0
+  "$SOAK_BUILD/valkoren_bench" soak "$MINUTES" >"$SOAK_BUILD/soak.json" 2>"$SOAK_BUILD/soak.log" || status=$?
+  if [ -s "$SOAK_BUILD/soak.json" ]; then
+    jq -r '
+    def mb: if . < 0 then "none" else "\(. / 1024 * 10 | round / 10) MB" end;
     "frames run                      \(.frames)",
     "game time                       \(.game_seconds) s",
     "levels started                  \(.levels_started)",
     "demos begun                     \(.demos_begun)",
     "back to the title after a demo  \(.titles_after_demo)",
-    "private at start                \(.private_at_start_kb / 1024 | . * 10 | round / 10) MB",
-    "private after the first minute  \(.private_after_first_minute_kb / 1024 | . * 10 | round / 10) MB",
-    "private after the first demo    \(.private_after_first_demo_kb / 1024 | . * 10 | round / 10) MB",
-    "private at most                 \(.private_max_kb / 1024 | . * 10 | round / 10) MB",
-    "private at the end              \(.private_at_end_kb / 1024 | . * 10 | round / 10) MB",
-    "heap in use at start            \(.heap_at_start_kb / 1024 | . * 10 | round / 10) MB",
-    "heap in use after first minute  \(.heap_after_first_minute_kb / 1024 | . * 10 | round / 10) MB",
-    "heap in use after first demo    \(.heap_after_first_demo_kb / 1024 | . * 10 | round / 10) MB",
-    "heap in use at most             \(.heap_max_kb / 1024 | . * 10 | round / 10) MB",
-    "heap in use at the end          \(.heap_at_end_kb / 1024 | . * 10 | round / 10) MB"'
+    "private at start                \(.private_at_start_kb | mb)",
+    "private after the first minute  \(.private_after_first_minute_kb | mb)",
+    "private after the first demo    \(.private_after_first_demo_kb | mb)",
+    "private at most                 \(.private_max_kb | mb)",
+    "private at the end              \(.private_at_end_kb | mb)",
+    "heap in use at start            \(.heap_at_start_kb | mb)",
+    "heap in use after first minute  \(.heap_after_first_minute_kb | mb)",
+    "heap in use after first demo    \(.heap_after_first_demo_kb | mb)",
+    "heap in use at most             \(.heap_max_kb | mb)",
+    "heap in use at the end          \(.heap_at_end_kb | mb)"' "$SOAK_BUILD/soak.json"
+  fi
   if grep -q "Sanitizer\|runtime error" "$SOAK_BUILD/soak.log"; then
     echo "sanitizer report: see $SOAK_BUILD/soak.log" >&2
+    exit 1
+  fi
+  if [ "$status" -ne 0 ]; then
+    echo "the soak ended with exit code $status: see $SOAK_BUILD/soak.log" >&2
     exit 1
   fi
   echo "no sanitizer report"
