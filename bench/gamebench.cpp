@@ -49,6 +49,7 @@
 
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -484,6 +485,9 @@ long PrivateKb()
     return ProcField("/proc/self/smaps_rollup", "Private_Clean") + ProcField("/proc/self/smaps_rollup", "Private_Dirty");
 }
 
+// ---- The clock of the whole-game memory run: it moves only when the game
+// waits or a pass ends.
+
 uint64_t s_virtualNs = 1000000000ULL;
 uint64_t VirtualNow() { return s_virtualNs; }
 void VirtualDelay(uint64_t ns) { s_virtualNs += ns; }
@@ -550,63 +554,175 @@ int RunGameMemory(int argc, char** argv)
 
 // ---- Soak: title, idle demo, title again, as fast as the machine goes
 
-double s_soakMinutes = 1.0;
-Clock::time_point s_soakStart;
-long s_soakFrames = 0;
-long s_levelsStarted = 0;
-int s_lastState = -1;
-long s_privateAfterMinuteKb = -1;
-long s_privateMaxKb = 0;
+// The clock the game paces its frames by, through the platform's clock seam:
+// the wall clock plus every pacing wait, taken at once instead of slept. The
+// game runs its own timing (splashes, title pages, the idle deadline, the
+// demo) without ever sleeping, and where a frame takes longer than its period
+// (the sanitizers, a busy machine) the game sees the time pass as on a slow
+// machine instead of a frame's worth: the idle demo comes after two minutes
+// of title however slowly the title draws.
+uint64_t s_skippedNs = 0;
+uint64_t s_soakClockStartNs = 0;
+uint64_t SoakNowNs() { return SDL_GetTicksNS() + s_skippedNs; }
+void SkipDelayNs(uint64_t ns) { s_skippedNs += ns; }
 
+constexpr double kSampleEverySeconds = 2.0;
+constexpr double kProgressEverySeconds = 30.0;
+
+struct Soak {
+    double minutes = 1.0;
+    Clock::time_point start;
+    double lastSampleSeconds = -1.0;
+    double lastProgressSeconds = 0.0;
+    long frames = 0;
+    long levelsStarted = 0;
+    long demosBegun = 0;
+    long titlesAfterDemo = 0;
+    int lastState = -1;
+    bool demoRunning = false;
+    long privateAtStartKb = -1;
+    long privateAfterMinuteKb = -1;
+    long privateMaxKb = 0;
+    long privateLastKb = -1;
+    long privateAfterFirstDemoKb = -1;
+    long heapAfterFirstDemoKb = -1;
+    long heapAtStartKb = -1;
+    long heapAfterMinuteKb = -1;
+    long heapMaxKb = 0;
+    long heapLastKb = -1;
+};
+Soak s_soak;
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+extern "C" void __sanitizer_print_memory_profile(size_t topPercent, size_t maxContexts);
+#endif
+
+// With VALKOREN_SOAK_HEAP_PROFILE set, the sanitizer lists the allocation
+// sites that hold the most heap after the first minute and at the end: what
+// grew between the two lists is where memory goes.
+void PrintHeapProfile(const char* when)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (std::getenv("VALKOREN_SOAK_HEAP_PROFILE") != nullptr) {
+        std::fprintf(stderr, "soak: heap profile %s\n", when);
+        __sanitizer_print_memory_profile(95, 40);
+    }
+#else
+    (void)when;
+#endif
+}
+
+// What the program holds on the heap. Under AddressSanitizer the private
+// memory also holds the freed blocks it keeps back to catch late uses (a
+// quarantine of up to 256 MB) and the memory behind them, so a leak shows
+// first here.
+long HeapInUseKb()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
+}
+
+void SampleSoakMemory(double seconds)
+{
+    Soak& k = s_soak;
+    const long privateKb = PrivateKb();
+    const long heapKb = HeapInUseKb();
+    k.privateLastKb = privateKb;
+    k.heapLastKb = heapKb;
+    k.privateMaxKb = std::max(k.privateMaxKb, privateKb);
+    k.heapMaxKb = std::max(k.heapMaxKb, heapKb);
+    if (k.privateAtStartKb < 0) {
+        k.privateAtStartKb = privateKb;
+        k.heapAtStartKb = heapKb;
+    }
+    if (k.privateAfterMinuteKb < 0 && seconds >= 60.0 * std::min(1.0, k.minutes / 2.0)) {
+        k.privateAfterMinuteKb = privateKb;
+        k.heapAfterMinuteKb = heapKb;
+        PrintHeapProfile("after the first minute");
+    }
+}
+
+// At the end of every main-loop pass: counts what the game did and ends the
+// run on the wall clock.
 void SoakPass()
 {
-    if (s_soakFrames == 0) {
-        // Without a display to wait for, SDL would sleep out a refresh in
-        // every present.
-        SysSetVSync(false);
-        s_soakStart = Clock::now();
+    Soak& k = s_soak;
+    if (k.frames == 0) {
+        k.start = Clock::now();
     }
-    ++s_soakFrames;
-    // Every frame's pacing wait is taken at once by the virtual clock.
-    s_virtualNs += 16000000ULL;
-    if (g_gameState == GS_GET_READY && s_lastState != GS_GET_READY) {
-        ++s_levelsStarted;
+    ++k.frames;
+    if (g_gameState == GS_GET_READY && k.lastState != GS_GET_READY) {
+        ++k.levelsStarted;
     }
-    s_lastState = g_gameState;
-    if (s_soakFrames % 50 != 0) {
-        return;
+    k.lastState = g_gameState;
+    const bool demo = g_playerControlFn == ControlShipDemo;
+    if (demo && !k.demoRunning) {
+        ++k.demosBegun;
+    } else if (!demo && k.demoRunning && g_gameState == GS_MAIN_MENU) {
+        ++k.titlesAfterDemo;
+        if (k.titlesAfterDemo == 1) {
+            // Everything a demo loads has been used once: from here on the
+            // memory should only go up and down with the scene.
+            k.privateAfterFirstDemoKb = PrivateKb();
+            k.heapAfterFirstDemoKb = HeapInUseKb();
+        }
     }
-    const double minutes = std::chrono::duration<double>(Clock::now() - s_soakStart).count() / 60.0;
-    const long privateKb = PrivateKb();
-    s_privateMaxKb = std::max(s_privateMaxKb, privateKb);
-    if (s_privateAfterMinuteKb < 0 && minutes >= std::min(1.0, s_soakMinutes / 2.0)) {
-        s_privateAfterMinuteKb = privateKb;
+    k.demoRunning = demo;
+
+    const double seconds = std::chrono::duration<double>(Clock::now() - k.start).count();
+    if (k.lastSampleSeconds < 0.0 || seconds - k.lastSampleSeconds >= kSampleEverySeconds) {
+        k.lastSampleSeconds = seconds;
+        SampleSoakMemory(seconds);
     }
-    if (minutes >= s_soakMinutes) {
+    if (seconds - k.lastProgressSeconds >= kProgressEverySeconds) {
+        k.lastProgressSeconds = seconds;
+        std::fprintf(stderr,
+                     "soak: %.1f min, %ld frames, game %.0f s, state %d, %ld levels, %ld demos, %ld back to the "
+                     "title, private %.1f MB, heap %.1f MB\n",
+                     seconds / 60.0, k.frames, static_cast<double>(SoakNowNs() - s_soakClockStartNs) / 1e9, g_gameState,
+                     k.levelsStarted,
+                     k.demosBegun, k.titlesAfterDemo, static_cast<double>(k.privateLastKb) / 1024.0,
+                     static_cast<double>(k.heapLastKb) / 1024.0);
+    }
+    if (seconds >= k.minutes * 60.0) {
+        SampleSoakMemory(seconds);
+        PrintHeapProfile("at the end");
         SysRequestQuit();
     }
 }
 
 int RunSoak(int argc, char** argv, double minutes)
 {
-    s_soakMinutes = minutes;
-    SysSetClockForTesting(VirtualNow, VirtualDelay);
-    // The splashes wait for SDL's own clock, which the virtual one does not move.
-    g_showCompanySplashFn = nullptr;
-    g_showGameSplashFn = nullptr;
+    s_soak.minutes = minutes;
+    s_soakClockStartNs = SoakNowNs();
+    SysSetClockForTesting(SoakNowNs, SkipDelayNs);
+    // Without a display to wait for, a renderer with vsync makes the wait up
+    // with real sleeps: the virtual clock alone paces the run.
+    SysAllowVSyncForTesting(false);
     WriteDefaultSettingsFile();
     g_mainLoopPassHook = SoakPass;
-    const long privateAtStart = PrivateKb();
     const int rc = GameMain(argc, argv);
-    const long privateAtEnd = PrivateKb();
+    g_mainLoopPassHook = nullptr;
+    SysAllowVSyncForTesting(true);
     SysSetClockForTesting(nullptr, nullptr);
     if (rc != 0) {
         std::fprintf(stderr, "bench: the game ended with %d\n", rc);
         return 1;
     }
-    std::printf("{\"frames\":%ld,\"levels_started\":%ld,\"private_at_start_kb\":%ld,"
-                "\"private_after_first_minute_kb\":%ld,\"private_max_kb\":%ld,\"private_at_end_kb\":%ld}\n",
-                s_soakFrames, s_levelsStarted, privateAtStart, s_privateAfterMinuteKb, s_privateMaxKb, privateAtEnd);
+    const Soak& k = s_soak;
+    std::printf("{\"frames\":%ld,\"game_seconds\":%.1f,\"levels_started\":%ld,\"demos_begun\":%ld,"
+                "\"titles_after_demo\":%ld,\"private_at_start_kb\":%ld,\"private_after_first_minute_kb\":%ld,"
+                "\"private_after_first_demo_kb\":%ld,\"private_max_kb\":%ld,\"private_at_end_kb\":%ld,"
+                "\"heap_at_start_kb\":%ld,\"heap_after_first_minute_kb\":%ld,\"heap_after_first_demo_kb\":%ld,"
+                "\"heap_max_kb\":%ld,\"heap_at_end_kb\":%ld}\n",
+                k.frames, static_cast<double>(SoakNowNs() - s_soakClockStartNs) / 1e9, k.levelsStarted, k.demosBegun,
+                k.titlesAfterDemo, k.privateAtStartKb, k.privateAfterMinuteKb, k.privateAfterFirstDemoKb, k.privateMaxKb, k.privateLastKb,
+                k.heapAtStartKb, k.heapAfterMinuteKb, k.heapAfterFirstDemoKb, k.heapMaxKb, k.heapLastKb);
     return 0;
 }
 

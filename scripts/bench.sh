@@ -12,7 +12,12 @@
 #   bash scripts/bench.sh --soak MINUTES
 # instead leaves the game to its title and demo for MINUTES of wall time on a
 # clock that never waits, headless, under AddressSanitizer (build-bench-asan),
-# and reports the frames run, the levels started and the private memory.
+# and reports the frames run, the levels started, the demos begun, and the
+# private memory and the heap in use at the start, after the first minute,
+# after the first demo, at most and at the end. Its progress, every half
+# minute, and any sanitizer report go to build-bench-asan/soak.log; with
+# VALKOREN_SOAK_HEAP_PROFILE=1 the sanitizer also lists there the allocation
+# sites holding the most heap after the first minute and at the end.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -28,18 +33,39 @@ if [ "${1:-}" = "--soak" ]; then
   export HOME="$HOME_DIR"
   export SDL_VIDEO_DRIVER=dummy SDL_AUDIO_DRIVER=dummy SDL_RENDER_DRIVER=software
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DOCUMENTS_DIR
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+  # A quarantine of 64 MB (not 256) and freed pages handed back every second,
+  # so the private memory shows the game's memory more than the sanitizer's.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=64:allocator_release_to_os_interval_ms=1000}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
   export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp:print_suppressions=0}"
-  "$SOAK_BUILD/valkoren_bench" soak "$MINUTES" 2>"$SOAK_BUILD/soak.log" | tee "$SOAK_BUILD/soak.json" | jq -r '
+  # A run the sanitizer stops prints no figures: its report is in the log.
+  status=0
+  "$SOAK_BUILD/valkoren_bench" soak "$MINUTES" >"$SOAK_BUILD/soak.json" 2>"$SOAK_BUILD/soak.log" || status=$?
+  if [ -s "$SOAK_BUILD/soak.json" ]; then
+    jq -r '
+    def mb: if . < 0 then "none" else "\(. / 1024 * 10 | round / 10) MB" end;
     "frames run                      \(.frames)",
+    "game time                       \(.game_seconds) s",
     "levels started                  \(.levels_started)",
-    "private at start                \(.private_at_start_kb / 1024 | . * 10 | round / 10) MB",
-    "private after the first minute  \(.private_after_first_minute_kb / 1024 | . * 10 | round / 10) MB",
-    "private at most                 \(.private_max_kb / 1024 | . * 10 | round / 10) MB",
-    "private at the end              \(.private_at_end_kb / 1024 | . * 10 | round / 10) MB"'
+    "demos begun                     \(.demos_begun)",
+    "back to the title after a demo  \(.titles_after_demo)",
+    "private at start                \(.private_at_start_kb | mb)",
+    "private after the first minute  \(.private_after_first_minute_kb | mb)",
+    "private after the first demo    \(.private_after_first_demo_kb | mb)",
+    "private at most                 \(.private_max_kb | mb)",
+    "private at the end              \(.private_at_end_kb | mb)",
+    "heap in use at start            \(.heap_at_start_kb | mb)",
+    "heap in use after first minute  \(.heap_after_first_minute_kb | mb)",
+    "heap in use after first demo    \(.heap_after_first_demo_kb | mb)",
+    "heap in use at most             \(.heap_max_kb | mb)",
+    "heap in use at the end          \(.heap_at_end_kb | mb)"' "$SOAK_BUILD/soak.json"
+  fi
   if grep -q "Sanitizer\|runtime error" "$SOAK_BUILD/soak.log"; then
     echo "sanitizer report: see $SOAK_BUILD/soak.log" >&2
+    exit 1
+  fi
+  if [ "$status" -ne 0 ]; then
+    echo "the soak ended with exit code $status: see $SOAK_BUILD/soak.log" >&2
     exit 1
   fi
   echo "no sanitizer report"
