@@ -95,7 +95,7 @@ bool SetKey(Layer& l, const std::string& key, const std::string& v)
         if (key == "arp") {
             double t = 0, dummy = 0;
             size_t at = v.find('@');
-            if (at == std::string::npos || !ParseAt("0" + v.substr(at), dummy, t)) return false;
+            if (at == std::string::npos || !ParseAt(std::string("0").append(v, at), dummy, t)) return false;
             l.arpTime = t;
             std::stringstream ss(v.substr(0, at));
             std::string part;

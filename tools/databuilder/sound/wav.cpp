@@ -1,6 +1,7 @@
 #include "sound/wav.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace soundbuilder {
 
@@ -9,6 +10,12 @@ namespace {
 void Put32(std::vector<uint8_t>& b, uint32_t v)
 {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// Byte by byte: GCC 12 warns falsely on a range insert into a reserved vector.
+void PutTag(std::vector<uint8_t>& b, std::string_view tag)
+{
+    for (char c : tag) b.push_back(uint8_t(c));
 }
 
 void Put16(std::vector<uint8_t>& b, uint16_t v)
@@ -38,9 +45,9 @@ std::vector<uint8_t> EncodeWav(const Pcm& pcm)
     const uint16_t align = uint16_t(pcm.channels * 2);
     std::vector<uint8_t> b;
     b.reserve(44 + dataBytes);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    PutTag(b, "RIFF");
     Put32(b, 36 + dataBytes);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(b, "WAVEfmt ");
     Put32(b, 16);
     Put16(b, 1);  // PCM
     Put16(b, uint16_t(pcm.channels));
@@ -48,7 +55,7 @@ std::vector<uint8_t> EncodeWav(const Pcm& pcm)
     Put32(b, uint32_t(pcm.rate) * align);
     Put16(b, align);
     Put16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    PutTag(b, "data");
     Put32(b, dataBytes);
     for (int16_t s : pcm.samples) Put16(b, uint16_t(s));
     return b;
