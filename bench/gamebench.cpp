@@ -6,6 +6,7 @@
 //   gamememory       the same for the whole game (its sound too), after the
 //                    idle demo's first level
 //   title [SECONDS]  the real game on its title screen: its share of a core
+//   demo [SECONDS]   the same for the game in play, its demo
 //   soak MINUTES     the real game left to its title and demo on a virtual
 //                    clock that never waits, for MINUTES of wall time
 // scripts/bench.sh runs the modes, several start-ups, and prints the table.
@@ -402,9 +403,28 @@ Clock::time_point s_titleStart;
 double s_titleCpuStart = -1.0;
 double s_titleCpu = 0.0, s_titleWall = 0.0;
 long s_titleFrames = 0;
+bool s_measureDemo = false;  // the demo's play instead of the title
+bool s_demoSeen = false;
+
+bool DemoPlaying() { return g_playerControlFn == ControlShipDemo && g_gameState != GS_MAIN_MENU; }
 
 void CountTitlePass()
 {
+    if (s_measureDemo) {
+        if (!s_demoSeen) {
+            // The title's two idle minutes would only be waited through.
+            g_idleDeadline = g_nowMs;
+            if (!DemoPlaying()) {
+                return;
+            }
+            s_demoSeen = true;
+        } else if (!DemoPlaying()) {
+            // The demo is over before the time: what was measured stands.
+            s_titleCpu = CpuSeconds() - s_titleCpuStart;
+            SysRequestQuit();
+            return;
+        }
+    }
     if (s_titleCpuStart < 0.0) {
         s_titleStart = Clock::now();
         s_titleCpuStart = CpuSeconds();
@@ -418,9 +438,10 @@ void CountTitlePass()
     }
 }
 
-int RunTitle(int argc, char** argv, double seconds)
+int RunTitle(int argc, char** argv, double seconds, bool demo)
 {
     s_titleSeconds = seconds;
+    s_measureDemo = demo;
     // Straight to the title: the splashes wait for the clock, not the CPU.
     g_showCompanySplashFn = nullptr;
     g_showGameSplashFn = nullptr;
@@ -428,7 +449,7 @@ int RunTitle(int argc, char** argv, double seconds)
     g_mainLoopPassHook = CountTitlePass;
     const int rc = GameMain(argc, argv);
     if (rc != 0 || s_titleFrames == 0) {
-        std::fprintf(stderr, "bench: the game did not reach its title (exit %d)\n", rc);
+        std::fprintf(stderr, "bench: the game did not reach its %s (exit %d)\n", demo ? "demo" : "title", rc);
         return 1;
     }
     std::printf("{\"frames\":%ld,\"seconds\":%.3f,\"cpu_share\":%.4f}\n", s_titleFrames, s_titleWall,
@@ -738,7 +759,10 @@ int main(int argc, char** argv)
         return RunStartup(argc, argv);
     }
     if (mode == "title") {
-        return RunTitle(argc, argv, argc > 2 ? std::max(1.0, std::atof(argv[2])) : 10.0);
+        return RunTitle(argc, argv, argc > 2 ? std::max(1.0, std::atof(argv[2])) : 10.0, false);
+    }
+    if (mode == "demo") {
+        return RunTitle(argc, argv, argc > 2 ? std::max(1.0, std::atof(argv[2])) : 10.0, true);
     }
     if (mode == "soak") {
         return RunSoak(argc, argv, argc > 2 ? std::max(0.1, std::atof(argv[2])) : 30.0);
@@ -749,6 +773,6 @@ int main(int argc, char** argv)
     if (mode == "gamememory") {
         return RunGameMemory(argc, argv);
     }
-    std::fprintf(stderr, "usage: %s [frames [FRAMES [SCENE]] | startup | memory | gamememory | title [SECONDS] | soak MINUTES]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [frames [FRAMES [SCENE]] | startup | memory | gamememory | title [SECONDS] | demo [SECONDS] | soak MINUTES]\n", argv[0]);
     return 2;
 }

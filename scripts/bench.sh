@@ -101,18 +101,20 @@ memory_json="$("$BENCH" memory 2>>"$LOG")"
 rm -rf "${HOME_DIR:?}"/* "$HOME_DIR"/.[!.]* 2>/dev/null || true
 game_memory_json="$("$BENCH" gamememory 2>>"$LOG")"
 
-# The present floor and the game on its title, for the same time under the
-# same X display (a virtual one when there is none), on the software renderer.
+# The present floor and the game on its title and in its demo, for the same
+# time under the same X display (a virtual one when there is none), on the
+# software renderer.
 # (xvfb-run's shell passes no exported function on, so the runs are a string.)
 export BUILD BENCH LOG PRESENT_SECONDS
-present='"$BUILD/valkoren_presentfloor" "$PRESENT_SECONDS" 2>>"$LOG"; "$BENCH" title "$PRESENT_SECONDS" 2>>"$LOG"'
+present='"$BUILD/valkoren_presentfloor" "$PRESENT_SECONDS" 2>>"$LOG"; "$BENCH" title "$PRESENT_SECONDS" 2>>"$LOG"; "$BENCH" demo "$PRESENT_SECONDS" 2>>"$LOG"'
 rm -rf "${HOME_DIR:?}"/* "$HOME_DIR"/.[!.]* 2>/dev/null || true
 if [ -n "${DISPLAY:-}" ]; then
   present_out="$(env -u SDL_VIDEO_DRIVER bash -c "$present")"
 else
   present_out="$(env -u SDL_VIDEO_DRIVER xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$present" 2>>"$LOG")"
 fi
-present_json="$(printf '%s\n' "$present_out" | jq -s '{floor: .[0], title: .[1], title_ratio: (.[1].cpu_share / .[0].cpu_share)}')"
+present_json="$(printf '%s\n' "$present_out" | jq -s '{floor: .[0], title: .[1], title_ratio: (.[1].cpu_share / .[0].cpu_share),
+  demo: .[2], demo_ratio: (.[2].cpu_share / .[0].cpu_share)}')"
 
 startup_json="$(printf '%s\n' "${startups[@]}" | jq -s '
   sort as $s | ($s | length) as $n
@@ -136,6 +138,8 @@ jq -r '
   (.game_memory | ["whole game: anonymous after a demo level", (.anonymous_kb | mb), "", "", "MB"] | @tsv),
   (.present | ["present floor CPU share", (.floor.cpu_share | r3), "", "", "of a core"] | @tsv),
   (.present | ["title CPU share", (.title.cpu_share | r3), "", "", "of a core"] | @tsv),
-  (.present | ["title / present floor", (.title_ratio | r3), "", "", "ratio"] | @tsv)
+  (.present | ["title / present floor", (.title_ratio | r3), "", "", "ratio"] | @tsv),
+  (.present | ["demo CPU share", (.demo.cpu_share | r3), "", "", "of a core"] | @tsv),
+  (.present | ["demo / present floor", (.demo_ratio | r3), "", "", "ratio"] | @tsv)
 ' "$BUILD/bench.json" | column -t -s $'\t'
 echo "(figures in $BUILD/bench.json, the runs' messages in $LOG)"
