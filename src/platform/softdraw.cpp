@@ -41,6 +41,14 @@ constexpr int kScaledKeepFrames = 3;
 constexpr size_t kScaledBudgetBytes = 48u << 20;
 ScaledPicture s_scaled[kScaledSlots] = {};
 
+// The pictures holding a copy of their pixels. A picture turned once (a
+// splash, a page of the title) would otherwise keep its copy for as long as
+// it is loaded: a copy not read for some seconds is dropped at a flip, and
+// made again if the picture is turned again.
+constexpr int kCopyRecords = 64;
+constexpr int kCopyKeepFrames = 600;
+SysTexture* s_copied[kCopyRecords] = {};
+
 // Coordinates beyond this are left to SDL, which is where they went before.
 constexpr float kCoordinateLimit = 16777216.0f;
 constexpr int kMaxTurnedSide = 8192;
@@ -65,7 +73,23 @@ bool SoftwareRenderer()
 SDL_Surface* PixelCopy(SysTexture* picture)
 {
     if (picture->pixelCopy) {
+        picture->pixelCopyFrame = g_frameCounter;
         return picture->pixelCopy;
+    }
+    // A record for the copy; when all are taken, the least recently read
+    // other copy goes.
+    SysTexture** record = nullptr;
+    for (SysTexture*& r : s_copied) {
+        if (!r) {
+            record = &r;
+            break;
+        }
+        if (!record || r->pixelCopyFrame < (*record)->pixelCopyFrame) {
+            record = &r;
+        }
+    }
+    if (*record) {
+        SysFreeTexturePixelCopy(*record);
     }
     SDL_Texture* texture = picture->texture;
     SDL_Texture* scratch =
@@ -103,8 +127,10 @@ SDL_Surface* PixelCopy(SysTexture* picture)
     }
     if (pixels) {
         SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+        *record = picture;
     }
     picture->pixelCopy = pixels;
+    picture->pixelCopyFrame = g_frameCounter;
     return pixels;
 }
 
@@ -1119,6 +1145,27 @@ void SysFreeTexturePixelCopy(SysTexture* texture)
     if (texture && texture->pixelCopy) {
         SDL_DestroySurface(texture->pixelCopy);
         texture->pixelCopy = nullptr;
+        for (SysTexture*& r : s_copied) {
+            if (r == texture) {
+                r = nullptr;
+            }
+        }
+    }
+}
+
+void SysDropIdleSoftDrawMemory()
+{
+    // The scaled pictures a draw would no longer find (the same age test as
+    // ScaledPictureFor's): the title's large flares are not kept into play.
+    for (ScaledPicture& s : s_scaled) {
+        if (s.buffer && g_frameCounter - s.lastFrame > kScaledKeepFrames) {
+            DropScaled(s);
+        }
+    }
+    for (SysTexture* r : s_copied) {
+        if (r && g_frameCounter - r->pixelCopyFrame > kCopyKeepFrames) {
+            SysFreeTexturePixelCopy(r);
+        }
     }
 }
 

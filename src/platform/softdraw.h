@@ -22,6 +22,11 @@ void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const
 // picture's texture.
 void SysFreeTexturePixelCopy(SysTexture* texture);
 
+// Called at each flip: drops the scaled pictures no draw can find again and
+// the pixel copies not read for some seconds; either is made again when a
+// draw needs it, with the same pixels.
+void SysDropIdleSoftDrawMemory();
+
 // Blends in the additive draws a run has summed so far; every other kind of
 // drawing on the renderer calls this first, so nothing is drawn out of order.
 void SysFlushAdditiveRun();

@@ -38,8 +38,10 @@ struct SysTexture {
     uint16_t blendType;
     uint8_t linearFilter;  // smooth scaling wanted
     // A copy of the pixels, made when the software renderer first turns the
-    // picture (it turns it itself); dropped with the texture.
+    // picture (it turns it itself); dropped with the texture, or at a flip
+    // once it has not been read for a while.
     SDL_Surface* pixelCopy;
+    int pixelCopyFrame;  // g_frameCounter when the copy was last read
 };
 
 extern SysTexture* g_releasedTextures;

@@ -309,6 +309,7 @@ void SysFlip()
     } else {
         PresentPlainFrame();
     }
+    SysDropIdleSoftDrawMemory();
 
     // Decided once per flip, so a frame is either wholly recorded or not at all.
     g_recordDrawCommands = (g_renderer && g_backBuffer && SysInterpolationEnabled()) ? 1 : 0;

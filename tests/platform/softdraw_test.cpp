@@ -5,6 +5,8 @@
 #include "platform/softdraw.h"
 
 #include "draw_fixture.h"
+#include "platform/texture.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -391,6 +393,60 @@ TEST_F(SoftDraw, ReleasedPicturesAndClosedWindowsLeaveNothingBehind)
     const std::vector<uint8_t> before = Screen();
     SysRenderTextureRotated(noise_, kCases[0].source, kCases[0].destination, 10.0, kCases[0].centre, SDL_FLIP_NONE);
     ExpectSame(before, Screen(), "a freed picture");
+}
+
+TEST_F(SoftDraw, DroppedCopiesAreMadeAgainWithTheSamePixels)
+{
+    const TurnCase& c = kCases[0];
+    Backdrop();
+    DrawWithSdl(c);
+    const std::vector<uint8_t> expected = Screen();
+
+    // A copy read lately stays; one left unread for long goes at a flip.
+    Backdrop();
+    DrawOurs(c);
+    ASSERT_NE(noise_->pixelCopy, nullptr);
+    g_frameCounter += 10;
+    SysDropIdleSoftDrawMemory();
+    EXPECT_NE(noise_->pixelCopy, nullptr);
+    g_frameCounter += 100000;
+    SysDropIdleSoftDrawMemory();
+    EXPECT_EQ(noise_->pixelCopy, nullptr);
+    Backdrop();
+    DrawOurs(c);
+    ExpectSame(expected, Screen(), "drawn again after its copy was dropped");
+
+    // More pictures turned than there are records: the least recently read
+    // copy makes way, and every draw still gives SDL's pixels.
+    std::vector<SysTexture*> many;
+    for (int i = 0; i < 80; ++i) {
+        many.push_back(SysLoadTexture("noise.tga"));
+        ASSERT_NE(many.back(), nullptr);
+    }
+    for (SysTexture* t : many) {
+        std::swap(noise_, t);
+        Backdrop();
+        DrawOurs(c);
+        ExpectSame(expected, Screen(), "one of many pictures");
+        std::swap(noise_, t);
+        g_frameCounter += 1;
+    }
+    int copies = 0;
+    for (SysTexture* t : many) {
+        copies += t->pixelCopy != nullptr;
+    }
+    EXPECT_LT(copies, 80);
+    EXPECT_GT(copies, 0);
+    EXPECT_EQ(many[0]->pixelCopy, nullptr);
+    EXPECT_NE(many.back()->pixelCopy, nullptr);
+    std::swap(noise_, many[0]);
+    Backdrop();
+    DrawOurs(c);
+    ExpectSame(expected, Screen(), "the first picture again");
+    std::swap(noise_, many[0]);
+    for (SysTexture* t : many) {
+        SysReleaseTexture(t);
+    }
 }
 
 }  // namespace
