@@ -342,23 +342,27 @@ inline __m128i MulShift16(__m128i d, __m128i e)
 }
 #endif
 
+// The source pixel a 16.16 sample position falls on, mirrored as asked.
+template <bool kFlipX, bool kFlipY>
+const uint8_t* SamplePixel(const SDL_Surface* src, int32_t sdx, int32_t sdy)
+{
+    int dx = sdx >> 16;
+    int dy = sdy >> 16;
+    if (kFlipX) {
+        dx = src->w - 1 - dx;
+    }
+    if (kFlipY) {
+        dy = src->h - 1 - dy;
+    }
+    return static_cast<const uint8_t*>(src->pixels) + static_cast<std::ptrdiff_t>(src->pitch) * dy + dx * 4;
+}
+
 template <bool kFlipX, bool kFlipY>
 void SmoothRow(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int isin, int count, uint8_t* out)
 {
-    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
     const int pitch = src->pitch;
-    const int sw = src->w - 1;
-    const int sh = src->h - 1;
     for (int x = 0; x < count; ++x, out += 4, sdx += icos, sdy += isin) {
-        int dx = sdx >> 16;
-        int dy = sdy >> 16;
-        if (kFlipX) {
-            dx = sw - dx;
-        }
-        if (kFlipY) {
-            dy = sh - dy;
-        }
-        const uint8_t* sp = pixels + static_cast<std::ptrdiff_t>(pitch) * dy + dx * 4;
+        const uint8_t* sp = SamplePixel<kFlipX, kFlipY>(src, sdx, sdy);
 #if defined(__SSE2__)
         // Both rows' pixel pairs as 16-bit lanes; top: the left pixel of the
         // upper and the lower row (t1's and t2's first terms), far: the right.
@@ -409,19 +413,8 @@ void SmoothRow(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int i
 template <bool kFlipX, bool kFlipY>
 void NearestRow(const SDL_Surface* src, int32_t sdx, int32_t sdy, int icos, int isin, int count, uint8_t* out)
 {
-    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
-    const int sw = src->w - 1;
-    const int sh = src->h - 1;
     for (int x = 0; x < count; ++x, out += 4, sdx += icos, sdy += isin) {
-        int dx = sdx >> 16;
-        int dy = sdy >> 16;
-        if (kFlipX) {
-            dx = sw - dx;
-        }
-        if (kFlipY) {
-            dy = sh - dy;
-        }
-        std::memcpy(out, pixels + static_cast<std::ptrdiff_t>(src->pitch) * dy + dx * 4, 4);
+        std::memcpy(out, SamplePixel<kFlipX, kFlipY>(src, sdx, sdy), 4);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "playfield/playershots.h"
 
 #include "gamemain_fixture.h"
+#include "title_menu_input.h"
 
 #include <gtest/gtest.h>
 
@@ -142,26 +143,7 @@ void OnWait(uint64_t ns)
 
 // ---- The script's helpers
 
-int ScreenshotCount()
-{
-    namespace fs = std::filesystem;
-    int count = 0;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(GameUserFolder()) / "screenshots", error)) {
-        count += entry.path().extension() == ".jpg" ? 1 : 0;
-    }
-    return count;
-}
-
-// F7 as the player presses it, and the one picture it must leave.
-void Screenshot(GameMainRun& run, const std::string& what)
-{
-    auto before = std::make_shared<int>(0);
-    run.Do("count the screenshots", [before] { *before = ScreenshotCount(); })
-        .TapKey(SDL_SCANCODE_F7)
-        .WaitFrames(3)
-        .WaitUntil([before] { return ScreenshotCount() == *before + 1; }, 10, "one F7 screenshot of " + what);
-}
+using fixture::title::Screenshot;
 
 void TapTimes(GameMainRun& run, SDL_Scancode scancode, int times)
 {

@@ -92,6 +92,18 @@ constexpr uint32_t kTitleFrameMs = 1000 / 60;
 // The frames an idle wait takes, and some room.
 int IdleFrames(uint32_t idleMs) { return static_cast<int>(idleMs / (kIdleStepMs + kTitleFrameMs)) + 120; }
 
+// The run's clock jumps ahead while the flag it answers is set.
+std::shared_ptr<bool> FastForwardWhileSet(GameMainRun& run)
+{
+    auto fastForward = std::make_shared<bool>(false);
+    run.everyPass = [fastForward] {
+        if (*fastForward) {
+            fixture::s_virtualNs += kIdleStepNs;
+        }
+    };
+    return fastForward;
+}
+
 // Whether the title's footer, as it stands at the end of this pass, says
 // the text: the footer is queued again on the emptied queues and read back.
 bool FooterSays(const char* text)
@@ -118,14 +130,9 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
     }
     auto lastInputMs = std::make_shared<uint32_t>(0);
     auto fireMask = std::make_shared<int32_t>(0);
-    auto fastForward = std::make_shared<bool>(false);
 
     GameMainRun run;
-    run.everyPass = [fastForward] {
-        if (*fastForward) {
-            fixture::s_virtualNs += kIdleStepNs;
-        }
-    };
+    auto fastForward = FastForwardWhileSet(run);
     fixture::title::ReachTheTitle(run);
     switch (row.input) {
         case Input::Menu:
@@ -204,13 +211,8 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
 // starts the players' own game in that mode.
 TEST(GameMainTitleDemo, SpaceEndsTheDemoAndTheNextSpaceStartsThePlayersGame)
 {
-    auto fastForward = std::make_shared<bool>(false);
     GameMainRun run;
-    run.everyPass = [fastForward] {
-        if (*fastForward) {
-            fixture::s_virtualNs += kIdleStepNs;
-        }
-    };
+    auto fastForward = FastForwardWhileSet(run);
     fixture::title::ReachTheTitle(run);
     run.Do("the title holds the two-player mode, as after such a game", [] { g_gameMode = MODE_TWO_PLAYERS_TURNS; })
         .MoveMouse(400.0f, 300.0f)

@@ -36,13 +36,15 @@ inline int ScreenshotCount()
     return count;
 }
 
-// F7 as the player presses it, and the picture it must leave.
+// F7 as the player presses it, and the one picture it must leave (a few
+// frames later, a second would have shown).
 inline void Screenshot(GameMainRun& run, const std::string& what)
 {
     auto before = std::make_shared<int>(0);
     run.Do("count the screenshots", [before] { *before = ScreenshotCount(); })
         .TapKey(SDL_SCANCODE_F7)
-        .WaitUntil([before] { return ScreenshotCount() == *before + 1; }, 10, "F7 screenshot of " + what);
+        .WaitFrames(3)
+        .WaitUntil([before] { return ScreenshotCount() == *before + 1; }, 10, "one F7 screenshot of " + what);
 }
 
 inline const MenuButton* FindMenuButton(int id)
