@@ -34,7 +34,6 @@
 #include "platform/pack.h"
 #include "platform/sdl_handles.h"
 #include "platform/window.h"
-#include "sound/effects.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
 #include "playfield/bonuseffects.h"
@@ -47,6 +46,7 @@
 #include "playfield/player.h"
 #include "playfield/shipdraw.h"
 #include "playfield/weapons.h"
+#include "sound/effects.h"
 
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
@@ -75,10 +75,7 @@ uint32_t s_clock = 100000000;
 uint32_t BenchClock() { return s_clock; }
 std::array<bool, SDL_SCANCODE_COUNT> s_keys{};
 
-double MsSince(Clock::time_point t)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 // ---- Figures
 
@@ -494,16 +491,18 @@ int RunMemory()
     const long anon = ProcField("/proc/self/smaps_rollup", "Anonymous");
     const long privClean = ProcField("/proc/self/smaps_rollup", "Private_Clean");
     const long privDirty = ProcField("/proc/self/smaps_rollup", "Private_Dirty");
-    std::printf("{\"level_reached\":%d,\"peak_resident_kb\":%ld,\"resident_kb\":%ld,\"anonymous_kb\":%ld,"
-                "\"private_kb\":%ld}\n",
-                p.level, hwm, rss, anon, privClean + privDirty);
+    std::printf(
+        "{\"level_reached\":%d,\"peak_resident_kb\":%ld,\"resident_kb\":%ld,\"anonymous_kb\":%ld,"
+        "\"private_kb\":%ld}\n",
+        p.level, hwm, rss, anon, privClean + privDirty);
     TearDown();
     return 0;
 }
 
 long PrivateKb()
 {
-    return ProcField("/proc/self/smaps_rollup", "Private_Clean") + ProcField("/proc/self/smaps_rollup", "Private_Dirty");
+    return ProcField("/proc/self/smaps_rollup", "Private_Clean") +
+           ProcField("/proc/self/smaps_rollup", "Private_Dirty");
 }
 
 // ---- The clock of the whole-game memory run: it moves only when the game
@@ -567,9 +566,10 @@ int RunGameMemory(int argc, char** argv)
         std::fprintf(stderr, "bench: the demo did not finish its level (exit %d)\n", rc);
         return 1;
     }
-    std::printf("{\"level_played\":%d,\"peak_resident_kb\":%ld,\"resident_kb\":%ld,\"anonymous_kb\":%ld,"
-                "\"private_kb\":%ld}\n",
-                s_demoLevel, s_gameHwmKb, s_gameRssKb, s_gameAnonKb, s_gamePrivateKb);
+    std::printf(
+        "{\"level_played\":%d,\"peak_resident_kb\":%ld,\"resident_kb\":%ld,\"anonymous_kb\":%ld,"
+        "\"private_kb\":%ld}\n",
+        s_demoLevel, s_gameHwmKb, s_gameRssKb, s_gameAnonKb, s_gamePrivateKb);
     return 0;
 }
 
@@ -706,8 +706,7 @@ void SoakPass()
                      "soak: %.1f min, %ld frames, game %.0f s, state %d, %ld levels, %ld demos, %ld back to the "
                      "title, private %.1f MB, heap %.1f MB\n",
                      seconds / 60.0, k.frames, static_cast<double>(SoakNowNs() - s_soakClockStartNs) / 1e9, g_gameState,
-                     k.levelsStarted,
-                     k.demosBegun, k.titlesAfterDemo, static_cast<double>(k.privateLastKb) / 1024.0,
+                     k.levelsStarted, k.demosBegun, k.titlesAfterDemo, static_cast<double>(k.privateLastKb) / 1024.0,
                      static_cast<double>(k.heapLastKb) / 1024.0);
     }
     if (seconds >= k.minutes * 60.0) {
@@ -736,14 +735,15 @@ int RunSoak(int argc, char** argv, double minutes)
         return 1;
     }
     const Soak& k = s_soak;
-    std::printf("{\"frames\":%ld,\"game_seconds\":%.1f,\"levels_started\":%ld,\"demos_begun\":%ld,"
-                "\"titles_after_demo\":%ld,\"private_at_start_kb\":%ld,\"private_after_first_minute_kb\":%ld,"
-                "\"private_after_first_demo_kb\":%ld,\"private_max_kb\":%ld,\"private_at_end_kb\":%ld,"
-                "\"heap_at_start_kb\":%ld,\"heap_after_first_minute_kb\":%ld,\"heap_after_first_demo_kb\":%ld,"
-                "\"heap_max_kb\":%ld,\"heap_at_end_kb\":%ld}\n",
-                k.frames, static_cast<double>(SoakNowNs() - s_soakClockStartNs) / 1e9, k.levelsStarted, k.demosBegun,
-                k.titlesAfterDemo, k.privateAtStartKb, k.privateAfterMinuteKb, k.privateAfterFirstDemoKb, k.privateMaxKb, k.privateLastKb,
-                k.heapAtStartKb, k.heapAfterMinuteKb, k.heapAfterFirstDemoKb, k.heapMaxKb, k.heapLastKb);
+    std::printf(
+        "{\"frames\":%ld,\"game_seconds\":%.1f,\"levels_started\":%ld,\"demos_begun\":%ld,"
+        "\"titles_after_demo\":%ld,\"private_at_start_kb\":%ld,\"private_after_first_minute_kb\":%ld,"
+        "\"private_after_first_demo_kb\":%ld,\"private_max_kb\":%ld,\"private_at_end_kb\":%ld,"
+        "\"heap_at_start_kb\":%ld,\"heap_after_first_minute_kb\":%ld,\"heap_after_first_demo_kb\":%ld,"
+        "\"heap_max_kb\":%ld,\"heap_at_end_kb\":%ld}\n",
+        k.frames, static_cast<double>(SoakNowNs() - s_soakClockStartNs) / 1e9, k.levelsStarted, k.demosBegun,
+        k.titlesAfterDemo, k.privateAtStartKb, k.privateAfterMinuteKb, k.privateAfterFirstDemoKb, k.privateMaxKb,
+        k.privateLastKb, k.heapAtStartKb, k.heapAfterMinuteKb, k.heapAfterFirstDemoKb, k.heapMaxKb, k.heapLastKb);
     return 0;
 }
 
@@ -773,6 +773,9 @@ int main(int argc, char** argv)
     if (mode == "gamememory") {
         return RunGameMemory(argc, argv);
     }
-    std::fprintf(stderr, "usage: %s [frames [FRAMES [SCENE]] | startup | memory | gamememory | title [SECONDS] | demo [SECONDS] | soak MINUTES]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [frames [FRAMES [SCENE]] | startup | memory | gamememory | title [SECONDS] | demo "
+                 "[SECONDS] | soak MINUTES]\n",
+                 argv[0]);
     return 2;
 }

@@ -38,12 +38,16 @@ constexpr SavedFieldKind NaturalKind()
 }
 
 #define SAVED_ELEMENT(R, f) ElementOf<decltype(R::f)>::type
-#define SAVED_FIELD_AS(R, f, kind)                                                                          \
-    SavedField{#f, static_cast<uint32_t>(offsetof(R, f)), static_cast<uint16_t>(sizeof(SAVED_ELEMENT(R, f))), \
-               static_cast<uint16_t>(sizeof(R::f) / sizeof(SAVED_ELEMENT(R, f))), kind}
+#define SAVED_FIELD_AS(R, f, kind)                                                                         \
+    SavedField                                                                                             \
+    {                                                                                                      \
+#f, static_cast < uint32_t>(offsetof(R, f)), static_cast < uint16_t>(sizeof(SAVED_ELEMENT(R, f))), \
+            static_cast < uint16_t>(sizeof(R::f) / sizeof(SAVED_ELEMENT(R, f))), kind                      \
+    }
 #define SAVED_FIELD(R, f) SAVED_FIELD_AS(R, f, NaturalKind<SAVED_ELEMENT(R, f)>())
 // A hit box is four int32 values.
-#define SAVED_BOX(R, f) SavedField{#f, static_cast<uint32_t>(offsetof(R, f)), 4, 4, SAVED_VALUE}
+#define SAVED_BOX(R, f) \
+    SavedField { #f, static_cast < uint32_t>(offsetof(R, f)), 4, 4, SAVED_VALUE }
 
 constexpr SavedField kPlayerFieldList[] = {
     SAVED_FIELD(Player, inputDevice),
@@ -461,7 +465,8 @@ size_t AlienImageOffset(size_t offset) { return SavedAlienOffset(offset); }
 uint64_t LoadNative(const uint8_t* p, size_t size)
 {
     switch (size) {
-        case 1: return *p;
+        case 1:
+            return *p;
         case 2: {
             uint16_t v = 0;
             std::memcpy(&v, p, 2);
@@ -483,7 +488,9 @@ uint64_t LoadNative(const uint8_t* p, size_t size)
 void StoreNative(uint8_t* p, size_t size, uint64_t value)
 {
     switch (size) {
-        case 1: *p = static_cast<uint8_t>(value); break;
+        case 1:
+            *p = static_cast<uint8_t>(value);
+            break;
         case 2: {
             const auto v = static_cast<uint16_t>(value);
             std::memcpy(p, &v, 2);
@@ -494,7 +501,9 @@ void StoreNative(uint8_t* p, size_t size, uint64_t value)
             std::memcpy(p, &v, 4);
             break;
         }
-        default: std::memcpy(p, &value, 8); break;
+        default:
+            std::memcpy(p, &value, 8);
+            break;
     }
 }
 
@@ -518,10 +527,14 @@ uint64_t GetLittleEndian(const uint8_t* p, size_t size)
 int64_t SignedValue(uint64_t bits, size_t size)
 {
     switch (size) {
-        case 1: return static_cast<int8_t>(bits);
-        case 2: return static_cast<int16_t>(bits);
-        case 4: return static_cast<int32_t>(bits);
-        default: return static_cast<int64_t>(bits);
+        case 1:
+            return static_cast<int8_t>(bits);
+        case 2:
+            return static_cast<int16_t>(bits);
+        case 4:
+            return static_cast<int32_t>(bits);
+        default:
+            return static_cast<int64_t>(bits);
     }
 }
 
@@ -693,8 +706,8 @@ void CaptureGameState(std::span<uint8_t, kSaveImageSize> image, uint32_t now)
     std::fill(image.begin(), image.end(), uint8_t{0});
     std::copy(g_saveHeader.begin(), g_saveHeader.end(), image.begin());
     for (size_t p = 0; p < kPlayerSlots; ++p) {
-        StoreRecord(BytesOf(g_players[p]), kPlayerFieldList, image.data() + kSavePlayersOffset + p * kSavedPlayerRecordSize,
-                    PlayerImageOffset, now);
+        StoreRecord(BytesOf(g_players[p]), kPlayerFieldList,
+                    image.data() + kSavePlayersOffset + p * kSavedPlayerRecordSize, PlayerImageOffset, now);
     }
     for (size_t field = 0; field < kAlienFields; ++field) {
         for (size_t a = 0; a < kAlienFieldSize; ++a) {
@@ -704,8 +717,8 @@ void CaptureGameState(std::span<uint8_t, kSaveImageSize> image, uint32_t now)
         }
     }
     for (size_t e = 0; e < kGameLogEntries; ++e) {
-        StoreRecord(BytesOf(g_gameLog[e]), kGameLogFieldList, image.data() + kSaveGameLogOffset + e * sizeof(GameLogEntry),
-                    SameOffset, now);
+        StoreRecord(BytesOf(g_gameLog[e]), kGameLogFieldList,
+                    image.data() + kSaveGameLogOffset + e * sizeof(GameLogEntry), SameOffset, now);
     }
     StoreRecord(BytesOf(g_session), kSessionFieldList, image.data() + kSaveSessionOffset, SameOffset, now);
 }
