@@ -143,13 +143,7 @@ bool SetUpBuiltData()
     g_sideBarRedrawFrames = 2;
     g_clearPlayfieldFn = ClearPlayfield;
     g_hudTopLineFn = DrawTopLineOnePlayer;
-    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
-    g_alienShotsHitFn = CheckAlienShotsHitShip;
-    g_scoopFn = ScoopCaptureAliens;
-    g_collectPickupsFn = CollectPickups;
-    g_drawBordersFn = DrawPlayfieldBorders;
-    g_playerControlFn = ControlShipHuman;
-    g_drawShipsFn = DrawShipOnePlayer;
+    InstallOnePlayerRoutines();
     g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured;
     BuildFineTrigTables2();
     FillRandomSevens();

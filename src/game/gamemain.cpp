@@ -305,6 +305,17 @@ void ExitGame()
     SysCloseWindow();
 }
 
+void InstallOnePlayerRoutines()
+{
+    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
+    g_alienShotsHitFn = CheckAlienShotsHitShip;
+    g_scoopFn = ScoopCaptureAliens;
+    g_collectPickupsFn = CollectPickups;
+    g_drawBordersFn = DrawPlayfieldBorders;
+    g_playerControlFn = ControlShipHuman;
+    g_drawShipsFn = DrawShipOnePlayer;
+}
+
 int GameMain(int /*argc*/, char** /*argv*/)
 {
     ClearLevelCacheRecords();
@@ -340,13 +351,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_hudTopLineFn = DrawTopLineOnePlayer;
 
     LoadSettings();
-    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
-    g_alienShotsHitFn = CheckAlienShotsHitShip;
-    g_scoopFn = ScoopCaptureAliens;
-    g_collectPickupsFn = CollectPickups;
-    g_drawBordersFn = DrawPlayfieldBorders;
-    g_playerControlFn = ControlShipHuman;
-    g_drawShipsFn = DrawShipOnePlayer;
+    InstallOnePlayerRoutines();
     SysOpenPack(SysDataPath("data/valkoren.pac"));
     // Read again once the pack is open.
     LoadSettings();
