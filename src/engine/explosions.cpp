@@ -172,6 +172,32 @@ void SpawnColouredParticles(int count, float x, float y, float speedMin, float s
     SpawnParticleBurst(count, x, y, speedMin, speedMax, driftMin, driftMax, colour);
 }
 
+void SpawnRisingParticle(float x, float y, int red, int green, int blue)
+{
+    for (Particle& p : g_particles) {
+        if (p.active) {
+            continue;
+        }
+        // A sideways drift keeps the particle from ending at once: one that
+        // flies straight along an axis has no speed product left.
+        const float drift = RandFloat(0.2f, 0.5f);
+        p = Particle{};
+        p.active = 1;
+        p.x = x;
+        p.y = y;
+        p.vx = RandInt(0, 2) == 0 ? -drift : drift;
+        p.vy = -RandFloat(1.0f, 2.0f);
+        p.frameStep = 0.5f;
+        p.size = RandFloat(10.0f, 24.0f);
+        p.alpha = 350.0f;
+        p.textureKind = kFlareParticleKind;
+        p.red = red;
+        p.green = green;
+        p.blue = blue;
+        return;
+    }
+}
+
 void UpdateParticles(WarpFall fall)
 {
     const bool flare = FlareEffects();

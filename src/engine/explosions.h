@@ -76,6 +76,9 @@ extern int g_shockRingsLive;
 void SpawnParticles(int count, float x, float y, float speedMin, float speedMax, float driftMin, float driftMax);
 void SpawnColouredParticles(int count, float x, float y, float speedMin, float speedMax, float driftMin, float driftMax,
                             int red, int green, int blue);
+// One small particle drifting up from (x, y), as flames rise; like every
+// particle it shows with flare effects off too.
+void SpawnRisingParticle(float x, float y, int red, int green, int blue);
 void UpdateParticles(WarpFall fall);
 void DrawParticles();
 

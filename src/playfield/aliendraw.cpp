@@ -2,7 +2,7 @@
 
 #include "core/gamestate.h"
 #include "core/pictures.h"
-#include "engine/debris.h"
+#include "engine/explosions.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/window.h"
@@ -139,9 +139,8 @@ void DrawAliens()
             continue;
         }
         if (small && a.burning) {
-            // A flame rises from where it burns (flare effects only).
-            SpawnDebris(g_flareTable[1], TruncToInt(a.x + 16.0f), TruncToInt(a.y + 16.0f), 24.0f, -0.6f, 0.0f, 0.0f, 0,
-                        255, 120, 30, 200, 40.0f, 1.0f, kNoTrail, 0.0f, DEBRIS_FREE, nullptr, nullptr, 1);
+            // A flame rises from where it burns, with flare effects on or off.
+            SpawnRisingParticle(a.x + 16.0f, a.y + 16.0f, 255, 120, 30);
             a.burnTime -= g_gameSpeed;
             if (a.burnTime < 0.0f) {
                 a.burning = 0;

@@ -83,6 +83,13 @@ void ThrottledAtRate(uint32_t& next, int lo, int hi, int rateLo, int rateHi, Sou
     next = g_nowMs + static_cast<uint32_t>(RandInt(lo, hi));
 }
 
+// The hurry-up, money and guard ships all blow up with the same two blasts.
+void BigShipExplosionSound()
+{
+    ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
+    ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 200);
+}
+
 Player& PlayerAt(int index) { return g_players[static_cast<size_t>(Clamp(index, 0, kPlayerSlots - 1))]; }
 
 int64_t Multiplier(int player) { return g_scoreMultiplier[static_cast<size_t>(Clamp(player, 0, kPlayerSlots - 1))]; }
@@ -471,7 +478,8 @@ void PayDiveBonuses(Alien& a, int index, const IntRect& box, int owner, ShotHitC
     const DeathSpot at = DeathSpotOf(a);
     if (a.leaderIndex >= 0) {
         a.leaderIndex = -1;
-        // The pop-up shows what the follower pays.
+        // The pop-up shows the 2,500 the follower pays; a smaller figure
+        // over a larger prize would tell the player wrong.
         SpawnScorePopup((box.x1 + box.x2) / 2, box.y1 - 10, kFollowerBonus, false);
         AddScore(owner, kFollowerBonus * Multiplier(owner));
         TintedAlienExplosion(a, at, 80, 255, 80);
@@ -556,8 +564,7 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
             CountBonusLevelKill(owner);
             break;
         case ALIEN_HURRY_UP: {
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 200);
+            BigShipExplosionSound();
             ShipBlast(box, 96, 57, 255, 200, 200, static_cast<float>(box.x1 + 48), static_cast<float>(box.y1 + 27),
                       FlareOf(0), 200, 255, 200, 200);
             RecordSecret(3);
@@ -578,8 +585,7 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
             g_session.moneySuckerHp += 20;
             break;
         case ALIEN_MONEY_SHIP:
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 230);
+            BigShipExplosionSound();
             ShipBlast(box, 128, 128, 255, 0, 100, static_cast<float>(box.x1 + 64), static_cast<float>(box.y1 + 64),
                       FlareOf(0), 100, 255, 0, 100);
             CountAlienKilled(owner);
@@ -587,8 +593,7 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
             RecordSecret(6);
             break;
         case ALIEN_GUARD_SHIP:
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
-            ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 230);
+            BigShipExplosionSound();
             SpawnScorePopup(kScreenWidth / 2, kScreenHeight / 2, a.scoreValue, true);
             ShipBlast(box, 128, 64, 255, 255, 255, static_cast<float>(box.x1 + 64), static_cast<float>(box.y1 + 19),
                       FlareOf(0), 200, 255, 255, 255);
@@ -732,7 +737,11 @@ void LoseShip(Player& p, float testX)
     p.drunkUntil = kDeadlineOff;
     p.scoopUntil = kDeadlineOff;
     p.mirrorUntil = kDeadlineOff;
-    StopLoopingSounds();
+    // Only the ship's own hums end with it; the boss, the hurry-up, money and
+    // guard ships hum on while the ship is away, and nothing would restart
+    // the boss's hum before the next level.
+    g_shieldHumChannel = StopChannel(g_shieldHumChannel);
+    g_scopeHumChannel = StopChannel(g_scopeHumChannel);
     AddLevelDeath();
 }
 

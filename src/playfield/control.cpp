@@ -566,8 +566,9 @@ bool IsPauseGamePressed()
 
 void ChooseAutoplayGemTarget()
 {
-    // The lowest falling gem above 550 with its centre inside the band.
-    float keptY = -1.0e9f;
+    // The lowest falling gem above 550 with its centre inside the band; one
+    // still above the top of the screen is not aimed at.
+    float keptY = 0.0f;
     g_autoGemX = -1.0f;
     for (const DropGem& gem : g_dropGems) {
         const float centreX = static_cast<float>(TruncToInt(gem.x) + gem.width / 2);
@@ -583,14 +584,16 @@ void ChooseAutoplayGemTarget()
 
 void ChooseAutoplayBonusTarget()
 {
-    // The lowest one is the most urgent.
+    // The lowest one on the screen is the most urgent.
     const float below = CurrentPlayer().y + 32.0f;
     const Pickup* kept = nullptr;
+    float keptY = 0.0f;
     for (const Pickup& p : g_pickups) {
         if (p.active != 1 || p.collectible != 1 || !InsideTargetBand(p.x) || !(p.y < below)) {
             continue;
         }
-        if (kept == nullptr || p.y > kept->y) {
+        if (p.y > keptY) {
+            keptY = p.y;
             kept = &p;
         }
     }
@@ -600,8 +603,9 @@ void ChooseAutoplayBonusTarget()
 
 void ChooseAutoplayMeteorTarget()
 {
-    // The lowest storm object above 550 with its centre inside the band.
-    float keptBottom = -1.0e9f;
+    // The lowest storm object above 550 with its centre inside the band and
+    // its bottom on the screen.
+    float keptBottom = 0.0f;
     g_autoMeteorX = -1.0f;
     for (const StormObject& o : g_stormObjects) {
         const float bottom = o.y + static_cast<float>(o.height);

@@ -294,6 +294,11 @@ void Steal(Alien& sucker)
     if (victim.money <= 0 || victim.destroyed || !HasLivesLeft(victim) || sucker.travelState == kShipFleeing) {
         return;
     }
+    // The credits go only as a coin on its way to the sucker, which its
+    // killer gets back; with no free pickup slot for the coin nothing is taken.
+    if (FreePickupSlot() < 0) {
+        return;
+    }
     const Theft theft = DrawTheft(victim.money);
     victim.money -= theft.amount;
     if (victim.money > 0) {

@@ -90,7 +90,7 @@ void AnimateWanderer(Alien& a, float s)
             }
         } else {
             a.animFrame += 1.0f;
-            if (a.animFrame > last) {
+            if (a.animFrame >= last) {
                 if (a.pingPong) {
                     a.animFrame = last - 1.0f;
                     a.animDirection = 0;

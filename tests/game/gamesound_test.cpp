@@ -140,6 +140,38 @@ TEST_F(GameSound, ABossLevelPlaysTheBossMusicAndItsHum)
     EXPECT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_BOSS]), 0);
 }
 
+TEST_F(GameSound, ALostShipSilencesItsOwnHumsButNotTheBoss)
+{
+    FileLevels(LEVEL_BOSS);
+    StartNewGame(false);
+    Frame();
+    g_gameState = GS_PLAYING;
+    ASSERT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_BOSS]), 1);
+    g_shieldHumChannel = PlaySampleOnChannel(g_shieldHumChannel, g_effectSamples[SFX_SHIELDHUM], -1, 180, 0.0f);
+    g_scopeHumChannel = PlaySampleOnChannel(g_scopeHumChannel, g_effectSamples[SFX_SCOPEHUM], -1, 150, 0.0f);
+    ASSERT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_SHIELDHUM]), 1);
+    ASSERT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_SCOPEHUM]), 1);
+
+    // A bomb on an unshielded ship without armour or escorts.
+    Player& p = g_players[0];
+    g_settings.collisionMode = kCollisionSimple;
+    p.shieldUntil = kDeadlineOff;
+    AlienShot& bomb = g_alienShots[0];
+    bomb = AlienShot{};
+    bomb.active = 1;
+    bomb.kind = SHOT_BOMB;
+    bomb.x = p.x;
+    bomb.y = p.y - 10.0f;
+    bomb.hitBox = HitBox{12, 3, 8, 18};
+    CheckAlienShotsHitShip();
+    ASSERT_EQ(p.destroyed, 1);
+    EXPECT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_SHIELDHUM]), 0);
+    EXPECT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_SCOPEHUM]), 0);
+    EXPECT_EQ(g_shieldHumChannel, 0u);
+    EXPECT_EQ(g_scopeHumChannel, 0u);
+    EXPECT_EQ(SysSampleVoicesPlaying(g_effectSamples[SFX_BOSS]), 1) << "the boss hums on for the rest of the level";
+}
+
 TEST_F(GameSound, PausingSilencesEverythingAndTenSecondsLeaveTheTimesAsTheyWere)
 {
     FileLevels(LEVEL_FORMATION);

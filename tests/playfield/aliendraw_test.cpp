@@ -3,7 +3,9 @@
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "engine/drawqueues.h"
+#include "engine/explosions.h"
 #include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/levelcache.h"
@@ -232,6 +234,39 @@ TEST_F(AlienDrawing, WaitingAndBurningAliensAreNotDrawn)
     ResetDrawQueues();
     DrawAliens();
     EXPECT_EQ(g_blitQueueCount, 2);
+}
+
+TEST_F(AlienDrawing, ABurningAlienShowsARisingFlameWithFlaresOnOrOff)
+{
+    for (const int flares : {0, 1}) {
+        SCOPED_TRACE(flares ? "flare effects on" : "flare effects off");
+        g_settings.flareEffects = flares;
+        ClearParticles();
+        Alien& burning = Live(0, ALIEN_DIVING, 300.0f, 100.0f);
+        burning.burning = 1;
+        burning.burnTime = 5.0f;
+        DrawAliens();
+        int flames = 0;
+        for (const Particle& p : g_particles) {
+            if (!p.active) {
+                continue;
+            }
+            ++flames;
+            EXPECT_FLOAT_EQ(p.x, 316.0f);
+            EXPECT_FLOAT_EQ(p.y, 116.0f);
+            EXPECT_LT(p.vy, 0.0f) << "it rises";
+        }
+        EXPECT_EQ(flames, 1);
+        // It outlives the next update.
+        UpdateParticles(WarpFall{});
+        int alive = 0;
+        for (const Particle& p : g_particles) {
+            alive += p.active;
+        }
+        EXPECT_EQ(alive, 1);
+    }
+    ClearParticles();
+    g_settings.flareEffects = 0;
 }
 
 TEST_F(AlienDrawing, TheDrawnCellIsKeptCutAtThePlayField)

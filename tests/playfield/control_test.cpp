@@ -4,6 +4,8 @@
 #include "ship_fixture.h"
 
 #include "core/messages.h"
+#include "playfield/pickups.h"
+#include "playfield/roundobjects.h"
 
 #include <cmath>
 
@@ -291,6 +293,60 @@ TEST_F(Autopilot, TheAlienChooserKeepsStrictBounds)
     g_currentPlayer = 1;
     ChooseAutoplayAlienTarget();
     EXPECT_EQ(g_autoAlienX, -1.0f);
+}
+
+TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
+{
+    struct Case {
+        const char* name;
+        float y;  // the gem's and the bonus's top, the meteor's bottom
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"above the screen", -20.0f, false},
+        {"at the top edge", 0.0f, false},
+        {"just on the screen", 1.0f, true},
+        {"well down", 300.0f, true},
+    };
+    g_players[0].y = 500.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_dropGems.fill(DropGem{});
+        DropGem& gem = g_dropGems[2];
+        gem.active = 1;
+        gem.x = 300.0f;
+        gem.y = c.y;
+        gem.width = 40;
+        ChooseAutoplayGemTarget();
+        EXPECT_EQ(g_autoGemX, c.chosen ? 320.0f : -1.0f);
+
+        for (Pickup& p : g_pickups) {
+            p = Pickup{};
+        }
+        Pickup& bonus = g_pickups[5];
+        bonus.active = 1;
+        bonus.collectible = 1;
+        bonus.x = 300.0f;
+        bonus.y = c.y;
+        ChooseAutoplayBonusTarget();
+        EXPECT_EQ(g_autoBonusX, c.chosen ? 300.0f : -1.0f);
+        EXPECT_EQ(g_autoBonusY, c.chosen ? c.y : -1.0f);
+
+        g_stormObjects.fill(StormObject{});
+        StormObject& meteor = g_stormObjects[4];
+        meteor.active = 1;
+        meteor.x = 280.0f;
+        meteor.width = 40;
+        meteor.height = 30;
+        meteor.y = c.y - 30.0f;
+        ChooseAutoplayMeteorTarget();
+        EXPECT_EQ(g_autoMeteorX, c.chosen ? 300.0f : -1.0f);
+    }
+    g_dropGems.fill(DropGem{});
+    g_stormObjects.fill(StormObject{});
+    for (Pickup& p : g_pickups) {
+        p = Pickup{};
+    }
 }
 
 // ---- Rockets

@@ -478,6 +478,41 @@ TEST_F(SpecialAliens, ASuckerStealsByTheVictimsWealthAndFleesWhenLittleIsLeft)
     }
 }
 
+TEST_F(SpecialAliens, ASuckerStealsOnlyWhatItCanCarryOffAsACoin)
+{
+    Alien& sucker = Field()[0];
+    sucker.active = 1;
+    sucker.mode = ALIEN_MONEY_SUCKER;
+    sucker.x = 300.0f;
+    sucker.y = 250.0f;
+    sucker.travelState = kShipMovingRight;
+    sucker.speedFactorX = 0.0f;
+    sucker.turnTimer = 3.0f;
+    P().money = 5000;
+    // Every pickup slot holds a gem falling far above the screen.
+    for (Pickup& p : g_pickups) {
+        p = Pickup{};
+        p.active = 1;
+        p.kind = BONUS_GEM;
+        p.y = -10000.0f;
+    }
+    Frames(200);
+    EXPECT_EQ(P().money, 5000) << "no coin could be made, so nothing was taken";
+    EXPECT_TRUE(StolenCoins().empty());
+
+    g_pickups[7].active = 0;
+    for (int f = 0; f < 200 && StolenCoins().empty(); ++f) {
+        Frames(1);
+    }
+    const std::vector<StolenCoin> coins = StolenCoins();
+    ASSERT_EQ(coins.size(), 1u);
+    const int32_t values[] = {10, 50, 100, 200};
+    EXPECT_EQ(P().money, 5000 - values[coins[0].coin]) << "what is taken rides in the coin";
+    for (Pickup& p : g_pickups) {
+        p = Pickup{};
+    }
+}
+
 TEST_F(SpecialAliens, AFleeingSuckerStealsNoMoreAndLeavesAtTheTop)
 {
     Alien& sucker = Field()[3];

@@ -115,8 +115,9 @@ TEST_F(Wanderers, TheAnimationRunsAndTurnsAtItsEnds)
     };
     const Case cases[] = {
         {0, 0, {3, 2, 1, 0, 3}},
-        {0, 1, {1, 2, 3, 0, 1}},
-        {1, 1, {1, 2, 3, 2, 1, 0, 1}},
+        // Counting up, reaching the last frame turns at once.
+        {0, 1, {1, 2, 0, 1, 2, 0}},
+        {1, 1, {1, 2, 2, 1, 0, 1, 2, 2}},
     };
     for (const Case& c : cases) {
         Alien& a = Wanderer(400.0f, 300.0f, 0);
