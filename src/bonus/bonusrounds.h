@@ -15,7 +15,9 @@ extern void (*g_resetPlayfieldKeepEscortsFn)();
 extern void (*g_restoreShipAfterMeteorStormFn)();
 // The pointer leaves mouse mode and is hidden.
 extern void (*g_leaveMouseModeFn)();
-extern void (*g_pauseGameFn)();
+// ESC in a round does what ESC in play does: the windows close, the game
+// pauses and "QUIT GAME?" is offered with the pointer in use.
+extern void (*g_offerQuitGameFn)();
 // One frame of the pointer: it counts as standing still once more, and mouse
 // mode ends when it stood still more than idleFrames frames. True while mouse
 // mode is on.

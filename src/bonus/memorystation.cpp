@@ -179,19 +179,6 @@ void LeaveStation(const Player& p)
     RestoreWarpValues(p);
 }
 
-void FullSetReward(Player& p)
-{
-    if (AddLife(p)) {
-        return;
-    }
-    if (AddArmour(p)) {
-        PlayerMessage("ARMOUR");
-        return;
-    }
-    AddPoints(p, 1000000);
-    SpawnScorePopup(kScreenWidth / 2, kScreenHeight / 2, 1000000, true);
-}
-
 void CreditsPrize(Player& p, int32_t value)
 {
     QueueSpeech(g_voiceSamples[VOICE_MONEY], 0, 0);
@@ -266,8 +253,7 @@ void LetterPrize(Player& p, int kind)
     }
     *letter = 1;
     if (p.hasLetterE && p.hasLetterX && p.hasLetterT && p.hasLetterR && p.hasLetterA) {
-        FullSetReward(p);
-        ClampLivesToMax(p);
+        PayFullLetterSet(p);
         p.hasLetterE = p.hasLetterX = p.hasLetterT = p.hasLetterR = p.hasLetterA = 0;
         g_sideBarRedrawFrames = 2;
     }
@@ -295,19 +281,6 @@ void MedalPrize(Player& p)
     PlaySample(g_effectSamples[SFX_KANGANANG], -1, 255, 0.0f);
 }
 
-void TimedMultiplier(Player& p, int value)
-{
-    const Deadline until = g_nowMs + static_cast<uint32_t>(std::max(p.powerSeconds, 0)) * 1000u;
-    g_scoreMultiplier[static_cast<size_t>(StationPlayerIndex())] = value;
-    if (value == 2) {
-        p.x2Until = until;
-        QueueSpeech(g_voiceSamples[VOICE_TIMES2], 0, 0);
-    } else {
-        p.x5Until = until;
-        QueueSpeech(g_voiceSamples[VOICE_TIMES5], 0, 0);
-    }
-}
-
 // Returns true when a gem card opened a gem drop and the station is over.
 bool ApplyPrize(Player& p, int kind)
 {
@@ -318,7 +291,7 @@ bool ApplyPrize(Player& p, int kind)
             break;
         case 2:
         case 3:
-            TimedMultiplier(p, kind == 2 ? 2 : 5);
+            StartScoreMultiplier(p, kind == 2 ? 2 : 5);
             break;
         case 4:
             AddPoints(p, 100);
@@ -372,7 +345,7 @@ bool ApplyPrize(Player& p, int kind)
         case 29:
         case 30:
             PlayBell(RandInt(22000, 32000));
-            AddGemSteps(kMemoryGemSteps);
+            AddRoundGemSteps(kMemoryGemSteps);
             if (g_gameState == GS_GEM_DROP) {
                 // The station is left for the gem drop: the warp it put
                 // aside comes back as at its other two exits.
@@ -734,16 +707,8 @@ void UpdateMemoryStation()
                 g_returnToTitleFn();
             }
             g_demoExitGuard = kDemoExitGuardFrames;
-        } else {
-            if (g_closeAllGuiWindowsFn) {
-                g_closeAllGuiWindowsFn();
-            }
-            if (g_pauseGameFn) {
-                g_pauseGameFn();
-            }
-            if (g_openQuitGameDialogFn) {
-                g_openQuitGameDialogFn();
-            }
+        } else if (g_offerQuitGameFn) {
+            g_offerQuitGameFn();
         }
         return;
     }

@@ -292,6 +292,8 @@ void EndStorm(Player& p, int player)
     g_stormBannerUntil = now + kHitBannerMs;
     p.stormLength += kStormLengthStep;
     p.starFallSpeed = p.stormStarFallBase;
+    // Two ships at once fight one wave, kept in player 0's record whichever
+    // ship flew the storm: the level flow reads it there.
     Player& wave = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : p;
     CountRoundWaveDone(wave, now);
     ResetPlayfieldKeepEscortsUp();
@@ -400,7 +402,7 @@ bool GemCaught(Player& p, int player, StormObject& o)
     p.score += prize * Multiplier(player);
     p.stormResult += prize * Multiplier(player);
     SpawnScorePopup(TruncToInt(o.x) + 20, TruncToInt(o.y) + 20, prize, false);
-    AddGemSteps(kStormGemSteps);
+    AddRoundGemSteps(kStormGemSteps);
     const bool gemDrop = g_gameState == GS_GEM_DROP;
     if (gemDrop) {
         g_stormMeterSlide = kStormMeterHidden;

@@ -12,6 +12,7 @@
 #include "engine/explosions.h"
 #include "engine/screenflash.h"
 #include "game/framedriver.h"
+#include "game/hotkeys.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
@@ -28,7 +29,7 @@ void (*g_leaveMouseModeFn)() = [] {
     g_mouseMode = 0;
     SysHideCursor();
 };
-void (*g_pauseGameFn)() = PauseGame;
+void (*g_offerQuitGameFn)() = OfferQuitGame;
 bool (*g_pointerStillInUseFn)(int) = [](int idleFrames) {
     g_mouseIdleFrames += 1;
     if (g_mouseIdleFrames > idleFrames) {

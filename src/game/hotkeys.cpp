@@ -88,6 +88,8 @@ void LeaveDemo()
     g_demoExitGuard = kDemoExitGuardFrames;
 }
 
+}  // namespace
+
 void OfferQuitGame()
 {
     if (g_closeAllGuiWindowsFn) {
@@ -102,6 +104,8 @@ void OfferQuitGame()
         g_openQuitGameDialogFn();
     }
 }
+
+namespace {
 
 void PauseOrLeaveDemo()
 {

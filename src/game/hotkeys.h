@@ -16,6 +16,10 @@ inline constexpr int kVoiceLoadingMessageStyle = 2;
 
 void HandleOptionHotkeys();
 
+// ESC in play (and in a bonus round): every window closes, the game pauses
+// and "QUIT GAME?" opens with the pointer in use.
+void OfferQuitGame();
+
 // The game's statistics handed to the logged-in profile, then the game
 // paused under the profile window (TAB or the profile control). Nothing but
 // without a profile or in the two-player modes.

@@ -26,6 +26,7 @@
 #include "sound/music.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 float g_maxBulletSpeed = 2.0f;
@@ -186,10 +187,9 @@ void WordReward(Player& p, bool extra)
     RecordSecret(extra ? 20 : 21);
 }
 
-void FullLetterSet(Player& p)
+// What holding all five letters pays; the letters and runs are the caller's.
+void FullSetReward(Player& p)
 {
-    p.extraOrder = kRunBroken;
-    p.artxeOrder = kRunBroken;
     if (LifeCount(p) < kMaxLives) {
         AddLife(p);
         PlaySample(g_effectSamples[SFX_FANFARE], -1, 255, 0.0f);
@@ -204,6 +204,13 @@ void FullLetterSet(Player& p)
         BigPopupAtCentre(kFullSetPoints, g_letterPopupOffset);
     }
     ClampLivesToMax(p);
+}
+
+void FullLetterSet(Player& p)
+{
+    p.extraOrder = kRunBroken;
+    p.artxeOrder = kRunBroken;
+    FullSetReward(p);
     p.hasLetterE = p.hasLetterX = p.hasLetterT = p.hasLetterR = p.hasLetterA = 0;
     RefreshPanel();
 }
@@ -605,9 +612,7 @@ void MemoryStation(Player& p)
         }
         return;
     }
-    // A bonus round that is not built yet is not entered: its state would
-    // have nothing to run it.
-    if (g_bonusResultsUntil != kDeadlineOff || !g_openMemoryStationFn) {
+    if (g_bonusResultsUntil != kDeadlineOff) {
         return;
     }
     StopLoopingSounds();
@@ -630,7 +635,7 @@ void MemoryStation(Player& p)
 
 void MeteorStorm(Player& p)
 {
-    if (g_bonusResultsUntil != kDeadlineOff || !g_openMeteorStormFn) {
+    if (g_bonusResultsUntil != kDeadlineOff) {
         return;
     }
     StopLoopingSounds();
@@ -674,16 +679,25 @@ void MeteorStorm(Player& p)
     Say(VOICE_METEORSTORM);
 }
 
-void EnterGemDrop(Player& p, bool super)
+// Caught in play the drop's message shows for its own time; won in a bonus
+// round only the text changes and the message keeps its time.
+void EnterGemDrop(Player& p, bool super, bool renewMessage)
 {
     if (p.bonusLevel != 0) {
         p.bonusLevelKills = p.waveTotal;
     }
     Say(VOICE_GEMDROP);
-    ShowCentreMessage("G E M   D R O P", 3, kLongMessageMs);
+    const auto message = [renewMessage](const char* text, uint32_t ms) {
+        if (renewMessage) {
+            ShowCentreMessage(text, 3, ms);
+        } else {
+            std::snprintf(g_centreMessage, sizeof g_centreMessage, "%s", text);
+        }
+    };
+    message("G E M   D R O P", kLongMessageMs);
     if (super) {
         g_superGemDrop = 1;
-        ShowCentreMessage("S U P E R   G E M   D R O P", 3, kRewardMessageMs);
+        message("S U P E R   G E M   D R O P", kRewardMessageMs);
         RecordSecret(30);
     }
     ReleaseEscorts();
@@ -713,8 +727,9 @@ void LevelsAdded(Player& p)
     RecordSecret(19);
     const int profile = ProfileInPlay();
     if (profile != -1 && g_addProfileLevelsPlayedFn) {
-        // The levels not yet credited go to the profile at the next level
-        // start anyway; only the 500 are credited at once.
+        // Only the 500 are credited here: the levels not yet credited are
+        // the level start's count, handed over at the next level start, so
+        // the profile ends with the same total without this unit reaching up.
         g_addProfileLevelsPlayedFn(profile, kLevelsAdded);
     }
     PlayerMessage("*** 500 LEVELS ADDED ***", kRewardMessageMs);
@@ -799,12 +814,35 @@ void AddGemSteps(int steps)
             SetGemCount(p, 1);
         }
     }
-    // A gem drop that is not built yet is not entered: its state would have
-    // nothing to run it.
-    if (drop && g_openGemDropFn) {
-        EnterGemDrop(p, super);
+    if (drop) {
+        EnterGemDrop(p, super, true);
     }
 }
+
+void AddRoundGemSteps(int steps)
+{
+    Player& p = CurrentPlayer();
+    bool drop = false;
+    int count = GemCount(p);
+    for (int i = 0; i < steps; ++i) {
+        count = AddGem(p);
+        if (count % kGemsPerDrop == 0) {
+            drop = true;
+        }
+    }
+    if (!drop) {
+        return;
+    }
+    const bool super = count >= kSuperGemDropCount;
+    if (super) {
+        SetGemCount(p, count - kSuperGemDropCount);
+    }
+    EnterGemDrop(p, super, false);
+}
+
+void StartScoreMultiplier(Player& p, int64_t factor) { ScoreMultiplierItem(p, factor); }
+
+void PayFullLetterSet(Player& p) { FullSetReward(p); }
 
 void ReleaseEscorts()
 {

@@ -44,8 +44,7 @@ void ApplyBonus(int kind);
 // ---- The bonus rounds sit above the play field. Each round's unit defines
 // its opener (bonus/meteorstorm.cpp, gemdrop.cpp, memorystation.cpp): it sets
 // the round's own start state (object target, banner and intro times, voice
-// step, the pointer leaving play) and starts the round. A null opener (a
-// test without the rounds) keeps the round closed.
+// step, the pointer leaving play) and starts the round.
 extern void (*g_openMeteorStormFn)();
 extern void (*g_openGemDropFn)();
 extern void (*g_openMemoryStationFn)();
@@ -54,6 +53,20 @@ extern void (*g_openMemoryStationFn)();
 // makes the count 1,000 starts a super gem drop and the count starts again at
 // 1, the rest of the steps counting on from there.
 void AddGemSteps(int steps);
+// The gems a bonus round pays (the storm's big gems, the memory station's gem
+// cards), added one at a time; when any new count is a multiple of 100 a gem
+// drop starts. Its message only changes its text (the round's own message
+// keeps its time), and a count then above 999 makes it a super gem drop
+// with 1,000 taken off the count.
+void AddRoundGemSteps(int steps);
+
+// The x2 or x5 multiplier for the power time, as the item gives it: the
+// other multiplier's time ends and the panel shows the new one.
+void StartScoreMultiplier(Player& p, int64_t factor);
+// What holding all five letters pays: a life (with the fanfare), else armour,
+// else 1,000,000 x multiplier, each counted in the wave's gains; the letters
+// and the word runs are left to the caller.
+void PayFullLetterSet(Player& p);
 
 // The current player's escorts leave (unless his rocket lock holds them).
 void ReleaseEscorts();

@@ -5,6 +5,9 @@
 #include "levelflow_fixture.h"
 
 #include "bonus/memorystation.h"
+#include "core/dialoghooks.h"
+#include "core/frontstate.h"
+#include "core/panelstate.h"
 #include "core/messages.h"
 #include "engine/debuglog.h"
 #include "game/framedriver.h"
@@ -29,7 +32,6 @@ struct Station : GameFlow {
         g_resetPlayfieldKeepEscortsFn = nullptr;
         g_restoreShipAfterMeteorStormFn = nullptr;
         g_leaveMouseModeFn = nullptr;
-        g_pauseGameFn = nullptr;
         ResetMemoryStationForGame();
     }
     void Open()
@@ -287,6 +289,113 @@ TEST_F(Station, TheFifthLetterPaysTheFullSet)
     Wait(151);
     EXPECT_EQ(LifeCount(P()), 4);
     EXPECT_EQ(P().hasLetterE + P().hasLetterX + P().hasLetterT + P().hasLetterR + P().hasLetterA, 0);
+}
+
+TEST_F(Station, TheFullSetPaysAsTheLetterItemsDoAndCountsInTheWave)
+{
+    struct Case {
+        const char* name;
+        int lives, armour;
+        int livesAfter, armourAfter;
+        int wavesLives, wavesArmour;  // the wave's gains
+        int64_t points;
+    };
+    const Case cases[] = {
+        {"a life below five", 3, 0, 4, 0, 1, 0, 0},
+        {"armour at five lives", 5, 1, 5, 2, 0, 1, 0},
+        {"points at five lives and two armour", 5, 2, 5, 2, 0, 0, 1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetWaveLivesGained();
+        ResetWaveArmourGained();
+        Open();
+        SetLifeCount(P(), c.lives);
+        SetArmourCount(P(), c.armour);
+        P().score = 0;
+        P().hasLetterE = P().hasLetterX = P().hasLetterT = P().hasLetterR = 1;
+        P().hasLetterA = 0;
+        P().extraOrder = 'R';
+        Lay({35, 35, 0, 1, 11, 38, 0, 1, 11, 38, 13, 14, 15, 16, 17, 18});
+        Turn(0, 0);
+        Turn(1, 0);
+        Wait(151);
+        EXPECT_EQ(LifeCount(P()), c.livesAfter);
+        EXPECT_EQ(ArmourCount(P()), c.armourAfter);
+        EXPECT_EQ(WaveLivesGained(), c.wavesLives);
+        EXPECT_EQ(WaveArmourGained(), c.wavesArmour);
+        EXPECT_EQ(P().score, c.points * g_scoreMultiplier[0]);
+        EXPECT_EQ(P().hasLetterE + P().hasLetterX + P().hasLetterT + P().hasLetterR + P().hasLetterA, 0);
+        EXPECT_EQ(P().extraOrder, 'R') << "the word runs are the letter items' own";
+    }
+}
+
+TEST_F(Station, AMultiplierCardEndsTheOtherMultipliersTime)
+{
+    struct Case {
+        int card;
+        int64_t factor;
+    };
+    for (const Case& c : {Case{2, 2}, Case{3, 5}}) {
+        SCOPED_TRACE(c.card);
+        Open();
+        P().powerSeconds = 20;
+        // The other multiplier runs with more time left than the card gives.
+        g_scoreMultiplier[0] = c.factor == 2 ? 5 : 2;
+        P().x2Until = P().x5Until = g_nowMs + 60000;
+        g_sideBarRedrawFrames = 0;
+        Lay({c.card, c.card, 0, 1, 11, 38, 0, 1, 11, 38, 13, 14, 15, 16, 17, 18});
+        Turn(0, 0);
+        Turn(1, 0);
+        Wait(151);
+        EXPECT_EQ(g_scoreMultiplier[0], c.factor);
+        const Deadline mine = c.factor == 2 ? P().x2Until : P().x5Until;
+        const Deadline other = c.factor == 2 ? P().x5Until : P().x2Until;
+        EXPECT_EQ(mine, g_nowMs + 20000);
+        EXPECT_EQ(other, kDeadlineOff) << "a leftover deadline would reset the multiplier under the new bar";
+        EXPECT_EQ(g_sideBarRedrawFrames, 2) << "the panel shows the new bar";
+    }
+}
+
+TEST_F(Station, AGemCardPassing1000OpensASuperGemDropAndKeepsTheMessagesTime)
+{
+    Open();
+    ShowCentreMessage("M E M O R Y", 1, 2000);
+    const Deadline until = g_centreMessageUntil;
+    SetGemCount(P(), 999);
+    Lay({24, 24, 0, 1, 11, 38, 0, 1, 11, 38, 13, 14, 15, 16, 17, 18});
+    Turn(0, 0);
+    Turn(1, 0);
+    Wait(151);
+    ASSERT_EQ(g_gameState, GS_GEM_DROP);
+    EXPECT_EQ(g_superGemDrop, 1);
+    EXPECT_EQ(GemCount(P()), 1) << "999 and two gems, less 1,000";
+    EXPECT_STREQ(g_centreMessage, "S U P E R   G E M   D R O P");
+    EXPECT_EQ(g_centreMessageUntil, until);
+}
+
+int s_quitOffers = 0;
+
+TEST_F(Station, EscOffersToQuitWithThePointerInUse)
+{
+    g_openQuitGameDialogFn = [] { ++s_quitOffers; };
+    s_quitOffers = 0;
+    Open();
+    g_playerControlFn = ControlShipHuman;
+    g_demoExitGuard = 0;
+    g_mouseMode = 0;
+    g_profileWindowOpen = 1;
+    UpdateMemoryStation();  // ESC up: the next press counts
+    keys[kDefaultKeyScancodes[GK_ESCAPE]] = true;
+    UpdateMemoryStation();
+    keys[kDefaultKeyScancodes[GK_ESCAPE]] = false;
+    EXPECT_EQ(s_quitOffers, 1);
+    EXPECT_EQ(g_mouseMode, 1) << "the pointer shows at once";
+    EXPECT_EQ(g_profileWindowOpen, 0);
+    EXPECT_EQ(g_quitGameDialogOpen, 1);
+    EXPECT_EQ(g_gameState, GS_PAUSED);
+    g_openQuitGameDialogFn = nullptr;
+    g_quitGameDialogOpen = 0;
 }
 
 TEST_F(Station, TheTenthMedalRaisesTheCreditCapAndNoMoreMedalsAreDealt)

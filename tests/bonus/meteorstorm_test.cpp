@@ -7,6 +7,7 @@
 
 #include "bonus/gemdrop.h"
 #include "bonus/meteorstorm.h"
+#include "core/messages.h"
 #include "engine/debuglog.h"
 #include "engine/scorepopups.h"
 #include "engine/timestamps.h"
@@ -364,6 +365,23 @@ TEST_F(Storm, AGemPassing100OpensTheGemDropFromInsideTheStorm)
     EXPECT_EQ(restored, 1) << "the warp values saved for the storm come back";
     EXPECT_EQ(g_stormHudReady, 0);
     EXPECT_EQ(P().money, 0) << "the gem drop began before the coin";
+}
+
+TEST_F(Storm, AGemPassing1000OpensASuperGemDropAndKeepsTheMessagesTime)
+{
+    AfterCountdown();
+    g_restoreShipAfterMeteorStormFn = [] {};
+    // The storm's own message shows; the drop changes its words, not its time.
+    ShowCentreMessage("METEOR STORM", 1, 2000);
+    const Deadline until = g_centreMessageUntil;
+    SetGemCount(P(), 998);
+    PutAtShip(0, STORM_GEM, 0);
+    CheckMeteorStormCollisions();
+    ASSERT_EQ(g_gameState, GS_GEM_DROP);
+    EXPECT_EQ(g_superGemDrop, 1);
+    EXPECT_EQ(GemCount(P()), 3) << "998 and five gems, less 1,000";
+    EXPECT_STREQ(g_centreMessage, "S U P E R   G E M   D R O P");
+    EXPECT_EQ(g_centreMessageUntil, until);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ namespace {
 std::vector<std::pair<int, int>> s_secretsMarked;
 int s_profile = 3;
 int s_meteorStorms = 0, s_gemDrops = 0, s_memoryBoards = 0, s_titles = 0;
+// The rounds' own openers, put back after each test.
+std::array<void (*)(), 3> s_rounds{};
 std::vector<int> s_levelsCredited;
 
 struct Bonus : ::testing::Test {
@@ -87,6 +89,7 @@ struct Bonus : ::testing::Test {
         // is noted as handed over.
         g_recordGameSecretFn = [](int n) { s_secretsMarked.emplace_back(s_profile, n); };
         g_addProfileLevelsPlayedFn = [](int, int64_t levels) { s_levelsCredited.push_back(levels); };
+        s_rounds = {g_openMeteorStormFn, g_openGemDropFn, g_openMemoryStationFn};
         g_openMeteorStormFn = [] { ++s_meteorStorms; };
         g_openGemDropFn = [] { ++s_gemDrops; };
         g_openMemoryStationFn = [] { ++s_memoryBoards; };
@@ -97,9 +100,9 @@ struct Bonus : ::testing::Test {
         g_currentProfileFn = nullptr;
         g_recordGameSecretFn = nullptr;
         g_addProfileLevelsPlayedFn = nullptr;
-        g_openMeteorStormFn = nullptr;
-        g_openGemDropFn = nullptr;
-        g_openMemoryStationFn = nullptr;
+        g_openMeteorStormFn = s_rounds[0];
+        g_openGemDropFn = s_rounds[1];
+        g_openMemoryStationFn = s_rounds[2];
         g_returnToTitleFn = nullptr;
     }
     static Player& P() { return g_players[0]; }
@@ -511,15 +514,6 @@ TEST_F(Bonus, EveryHundredthGemStartsAGemDropAndTheThousandthASuperOne)
     AddGemSteps(5);
     EXPECT_EQ(GemCount(p), 3);
     EXPECT_EQ(s_gemDrops, 3);
-}
-
-TEST_F(Bonus, WithoutTheGemDropRoundTheCountStillRunsButPlayGoesOn)
-{
-    g_openGemDropFn = nullptr;
-    SetGemCount(P(), 999);
-    ApplyBonus(BONUS_GEM);
-    EXPECT_EQ(GemCount(P()), 1);
-    EXPECT_EQ(g_gameState, GS_PLAYING);
 }
 
 TEST_F(Bonus, RankMarkersInOrderPayTheirRewards)
