@@ -196,11 +196,14 @@ constexpr uint32_t kPromotionShowMs = 1200000;
 constexpr uint32_t kPromotionFirstStepMs = 4000;
 constexpr uint32_t kGoodbyeMs = 2500;
 // The list: rows from y 490 upwards over 380 pixels; the pointer selects
-// strictly between these columns, and buys there too.
+// strictly between these columns. A click buys within the buy columns, which
+// reach over the longest names.
 constexpr float kListTop = 502.0f;
 constexpr float kListHeight = 380.0f;
 constexpr int kListLeft = 464;
 constexpr int kListRight = 704;
+constexpr int kBuyLeft = 469;
+constexpr int kBuyRight = 725;
 
 // The controls act on the first frame they are down, then wait for release.
 struct EdgeLatches {
@@ -770,7 +773,7 @@ void TakeInput(int n)
             }
         }
     }
-    const bool clickInList = click && g_mouseX > px + kListLeft && g_mouseX < px + kListRight;
+    const bool clickInList = click && g_mouseX >= px + kBuyLeft && g_mouseX <= px + kBuyRight;
     const bool buyPressed = Pressed(fire || clickInList, s_held.buy);
     if (buyPressed && !g_inputLock && ViewerParked() && !g_shopLeaving) {
         if (fire) {

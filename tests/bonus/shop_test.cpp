@@ -339,22 +339,29 @@ TEST_F(Shop, ThePointerSelectsOnlyRowsThePlayerCanPayAndBuysWhereItSelects)
     EXPECT_EQ(g_mouseLeftDown, 0) << "the click is used up";
     EXPECT_EQ(p.money, 700);
 
-    // A click beside the list buys nothing, whatever was selected before.
-    g_mouseY = rowY(SHOP_TRIPLE_SHOT);
-    ShopFrame();
-    g_mouseX = 710;
-    g_mouseLeftDown = 1;
-    ShopFrame();
-    EXPECT_EQ(p.money, 700);
-    EXPECT_EQ(p.weapon, WEAPON_SINGLE_SHOT);
-
-    g_mouseLeftDown = 0;
-    g_mouseX = 600;
-    ShopFrame();
-    g_mouseLeftDown = 1;
-    ShopFrame();
-    EXPECT_EQ(p.weapon, WEAPON_TRIPLE_SHOT);
-    EXPECT_EQ(p.money, 500);
+    // A click buys the selected row within x 469..725 only, which is not
+    // quite where the pointer selects (464..704).
+    struct Click {
+        int x;
+        bool buys;
+    };
+    for (const Click c : {Click{468, false}, Click{726, false}, Click{469, true}, Click{725, true}, Click{600, true}}) {
+        SCOPED_TRACE(c.x);
+        p.money = 700;
+        p.weapon = WEAPON_SINGLE_SHOT;
+        g_mouseLeftDown = 0;
+        g_mouseX = 600;
+        g_mouseY = rowY(SHOP_TRIPLE_SHOT);
+        ShopFrame();
+        ASSERT_EQ(g_shopSelection, SHOP_TRIPLE_SHOT);
+        g_mouseX = c.x;
+        g_mouseLeftDown = 1;
+        ShopFrame();
+        g_mouseLeftDown = 0;
+        ShopFrame();
+        EXPECT_EQ(p.weapon, c.buys ? WEAPON_TRIPLE_SHOT : WEAPON_SINGLE_SHOT);
+        EXPECT_EQ(p.money, c.buys ? 500 : 700);
+    }
 }
 
 // ---- The secret viewer
