@@ -1103,12 +1103,55 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
     return true;
 }
 
+// A straight quad many times the size of the target (the title's fighter
+// flies in from far larger than the screen) is cut to the part on the target
+// as it is drawn: the software renderer scales the whole quad into a scratch
+// surface first, hundreds of megabytes a frame. The draw lists keep the
+// caller's quad, so in-between frames blend the zoom as drawn. Ordinary draws
+// are left exactly as they are. False when nothing of it is on the target.
+bool ClipOversizedDraw(SDL_FRect& source, SDL_FRect& destination, double angle, SDL_FlipMode flip)
+{
+    int pixelsW = 0;
+    int pixelsH = 0;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    if (angle != 0.0 || flip != SDL_FLIP_NONE || destination.w <= 0.0f || destination.h <= 0.0f ||
+        !SDL_GetCurrentRenderOutputSize(g_renderer, &pixelsW, &pixelsH) ||
+        !SDL_GetRenderScale(g_renderer, &scaleX, &scaleY) || scaleX <= 0.0f || scaleY <= 0.0f) {
+        return true;
+    }
+    // The target's size in the coordinates the draw is given in.
+    const float targetW = static_cast<float>(pixelsW) / scaleX;
+    const float targetH = static_cast<float>(pixelsH) / scaleY;
+    if (destination.w <= 2.0f * targetW && destination.h <= 2.0f * targetH) {
+        return true;
+    }
+    const float left = std::max(destination.x, 0.0f);
+    const float top = std::max(destination.y, 0.0f);
+    const float right = std::min(destination.x + destination.w, targetW);
+    const float bottom = std::min(destination.y + destination.h, targetH);
+    if (right <= left || bottom <= top) {
+        return false;
+    }
+    const float perX = source.w / destination.w;
+    const float perY = source.h / destination.h;
+    source = SDL_FRect{source.x + (left - destination.x) * perX, source.y + (top - destination.y) * perY,
+                       (right - left) * perX, (bottom - top) * perY};
+    destination = SDL_FRect{left, top, right - left, bottom - top};
+    return true;
+}
+
 }  // namespace
 
-void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const SDL_FRect& destination, double angle,
-                             const SDL_FPoint& centre, SDL_FlipMode flip)
+void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& wholeSource, const SDL_FRect& wholeDestination,
+                             double angle, const SDL_FPoint& centre, SDL_FlipMode flip)
 {
     if (!texture || !texture->texture || !g_renderer) {
+        return;
+    }
+    SDL_FRect source = wholeSource;
+    SDL_FRect destination = wholeDestination;
+    if (!ClipOversizedDraw(source, destination, angle, flip)) {
         return;
     }
     // A texture of a renderer since closed is left to SDL, which refuses it

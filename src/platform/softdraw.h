@@ -14,7 +14,8 @@
 struct SysTexture;
 
 // Draws like SDL_RenderTextureRotated on the picture's texture (the angle in
-// SDL's direction, the centre relative to the destination's top-left).
+// SDL's direction, the centre relative to the destination's top-left). A
+// straight quad far larger than the target is cut to the target first.
 void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const SDL_FRect& destination, double angle,
                              const SDL_FPoint& centre, SDL_FlipMode flip);
 

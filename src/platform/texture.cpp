@@ -251,39 +251,6 @@ void RecordPrimitive(int kind, float x1, float y1, float x2, float y2, float red
     command->dstY2 = y2;
 }
 
-// A straight quad many times the size of the target (the title's fighter
-// flies in from far larger than the screen) is cut to the part on the
-// target: the software renderer scales the whole quad into a scratch surface
-// first, hundreds of megabytes a frame. Ordinary draws are left exactly as
-// they are.
-void ClipOversizedDraw(float& srcX1, float& srcY1, float& srcX2, float& srcY2, SysFRect& dst, float angle, bool flipped)
-{
-    int targetW = 0;
-    int targetH = 0;
-    if (angle != 0.0f || flipped || dst.w <= 0.0f || dst.h <= 0.0f ||
-        !SDL_GetCurrentRenderOutputSize(g_renderer, &targetW, &targetH) ||
-        (dst.w <= 2.0f * static_cast<float>(targetW) && dst.h <= 2.0f * static_cast<float>(targetH))) {
-        return;
-    }
-    const float left = std::max(dst.x, 0.0f);
-    const float top = std::max(dst.y, 0.0f);
-    const float right = std::min(dst.x + dst.w, static_cast<float>(targetW));
-    const float bottom = std::min(dst.y + dst.h, static_cast<float>(targetH));
-    if (right <= left || bottom <= top) {
-        dst.w = 0.0f;  // wholly off the target: nothing to draw
-        return;
-    }
-    const float scaleX = (srcX2 - srcX1) / dst.w;
-    const float scaleY = (srcY2 - srcY1) / dst.h;
-    const float newSrcX1 = srcX1 + (left - dst.x) * scaleX;
-    const float newSrcY1 = srcY1 + (top - dst.y) * scaleY;
-    srcX2 = srcX1 + (right - dst.x) * scaleX;
-    srcY2 = srcY1 + (bottom - dst.y) * scaleY;
-    srcX1 = newSrcX1;
-    srcY1 = newSrcY1;
-    dst = SysFRect{left, top, right - left, bottom - top};
-}
-
 }  // namespace
 
 void SysCheckBlendModes()
@@ -486,7 +453,6 @@ void SysDrawTexture(SysTexture* texture, float srcX1, float srcY1, float srcX2, 
         flipV = !flipV;
         centreY = dst->h - centreY;
     }
-    ClipOversizedDraw(srcX1, srcY1, srcX2, srcY2, *dst, angle, flipH || flipV);
     const SDL_FRect source{srcX1, srcY1, srcX2 - srcX1, srcY2 - srcY1};
     const SDL_FRect destination{dst->x, dst->y, dst->w, dst->h};
     const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);

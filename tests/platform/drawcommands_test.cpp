@@ -417,6 +417,13 @@ protected:
     {
         fixture::PackBuilder pack = DrawTest::Pictures();
         pack.Add("block.tga", fixture::Tga(10, 10, fixture::Solid(10, 10, {255, 255, 255, 255})));
+        // Black on the left half, white on the right; wide, so that the part
+        // of it on the screen spans many of its pixels.
+        std::vector<fixture::Rgba> split(2000 * 10);
+        for (size_t i = 0; i < split.size(); ++i) {
+            split[i] = i % 2000 >= 1000 ? fixture::Rgba{255, 255, 255, 255} : fixture::Rgba{0, 0, 0, 255};
+        }
+        pack.Add("split.tga", fixture::Tga(2000, 10, split));
         return pack;
     }
     void SetUp() override
@@ -490,6 +497,48 @@ TEST_F(InBetweenFrames, HalfWayBetweenTwoFramesTheSpriteIsHalfWayAlong)
     EXPECT_EQ(SDL_GetRenderTarget(g_renderer), g_backBuffer);
     EXPECT_EQ(fixture::ReadPixel(120, kRow).r, 255);
     EXPECT_EQ(fixture::ReadPixel(110, kRow).r, 0);
+}
+
+TEST_F(InBetweenFrames, AnOversizedZoomIsRecordedWholeAndBlendsBetweenItsFrames)
+{
+    // "split.tga": the edge between its halves shows where the picture's
+    // middle lies, far larger than the screen.
+    SysTexture* split = SysLoadTexture("split.tga");
+    ASSERT_NE(split, nullptr);
+    SysSetDisplayRefreshForTesting(125.0f);  // t 0 and 0.5 each logic frame
+    SysFlip();
+    // One logic frame: the picture zoomed to `width` from x -1700.
+    const auto zoom = [&](float width) {
+        SysSetClearColour(0, 0, 0, 1);
+        SysSetWorldView(0, 0, 0, 1, true);
+        SysFRect dst{-1700.0f, 200.0f, width, 10.0f};
+        SysDrawTexture(split, 0, 0, 2000, 10, &dst, 0.0f, width / 2, 5.0f, false, false, 1.0f);
+        const DrawList& list = g_drawLists[g_drawListIndex & 1];
+        ASSERT_GE(list.count, 1);
+        const DrawCommand& c = list.items[list.count - 1];
+        EXPECT_FLOAT_EQ(c.dstX1, -1700.0f) << "the caller's quad is recorded, not the part on the screen";
+        EXPECT_FLOAT_EQ(c.dstX2, -1700.0f + width);
+        EXPECT_FLOAT_EQ(c.srcX1, 0.0f);
+        EXPECT_FLOAT_EQ(c.srcX2, 2000.0f);
+        ++s_flip;
+        SysFlip();
+    };
+    zoom(4000.0f);  // the middle at x 300
+    zoom(4030.0f);  // the middle at x 315
+    // The plain frame is cut and drawn right.
+    EXPECT_EQ(fixture::ReadPixel(312, kRow).r, 0);
+    EXPECT_EQ(fixture::ReadPixel(318, kRow).r, 255);
+    const std::vector<InBetween> frames = FramesOf(2);
+    ASSERT_FALSE(frames.empty());
+    bool halfWay = false;
+    for (const InBetween& f : frames) {
+        // Within the rounding of the picture's pixels on the screen; showing
+        // the later frame's zoom would put the edge at 315.
+        EXPECT_NEAR(f.left, 300.0f + 15.0f * f.t, 3.0f) << "the zoom blends between the frames (t " << f.t << ")";
+        halfWay = halfWay || f.t == 0.5f;
+    }
+    EXPECT_TRUE(halfWay);
+    SysReleaseTexture(split);
 }
 
 TEST_F(InBetweenFrames, ATextureReleasedMeanwhileDrawsNothing)
