@@ -772,9 +772,9 @@ void LogIn()
         g_session.hallOfFameTable = DIFFICULTY_NORMAL;
         g_settings.difficultyPace = 60;
     }
-    ValidateSettings(g_settings, "log-in");
+    ValidateSettings(g_settings, "log-in", kLoginFallbacks);
     g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
-    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured;
+    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStarfieldTextured;
     SetEffectsVolume(g_settings.effectVolume);
     SetSpeechVolume(g_settings.voiceVolume);
     if (g_settings.voiceMessages) {
@@ -818,7 +818,7 @@ void ApplyPreset(int preset)
     g_sparkBudget = p.sparkBudget;
     g_restartNeeded = 1;
     CloseAll();
-    g_drawStarsFn = s.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured;
+    g_drawStarsFn = s.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStarfieldTextured;
     // Heard at once, and kept: the next start would otherwise offer the
     // presets again.
     SetEffectsVolume(s.effectVolume);
@@ -1083,6 +1083,8 @@ void OpenQuitGameDialog()
     AddLabel(kGuiCentre, 20, slot, "QUIT GAME?", 4);
     AddButton(kGuiCentre, 40, slot, DLG_QUIT_CURRENT_GAME, "QUIT CURRENT GAME", 3);
     AddButton(kGuiCentre, 60, slot, DLG_RETIRE, "RETIRE FROM  GAME", 3);
+    // The game runs on Linux: every way out (this button, the title's QUIT
+    // window, the shop's save line) says DESKTOP where one might read WINDOWS.
     AddButton(kGuiCentre, 80, slot, DLG_QUIT_TO_DESKTOP, " QUIT TO DESKTOP ", 3);
     AddButton(kGuiCentre, 100, slot, DLG_CONTINUE_GAME, "  CONTINUE GAME  ", 3);
     SetDefaultButton(slot, DLG_QUIT_CURRENT_GAME);

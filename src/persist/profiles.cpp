@@ -592,7 +592,7 @@ int ValidateProfileRecord(ProfileRecord& r, int n)
     }
     char origin[32];
     std::snprintf(origin, sizeof origin, "profile %d", n);
-    return c.Replaced() + ValidateSettings(r.settingsCopy, origin);
+    return c.Replaced() + ValidateSettings(r.settingsCopy, origin, kLoginFallbacks);
 }
 
 // ---- Reading accessors
@@ -906,19 +906,6 @@ int LoadProfileBackupSlot(int n)
     return static_cast<int>(bytes.size());
 }
 
-int64_t ReadBackupProfileId(int n)
-{
-    char path[kPathSize];
-    std::vector<uint8_t> bytes;
-    if (BackupPath(path, sizeof path, n)) {
-        SysReadDiskFilePrefix(path, kProfileImageSize, bytes);
-    }
-    // A backup's upgrade passes no id change on: its hiscore entries are the
-    // live profile's.
-    Decode(bytes, n, g_profileRecord, false);
-    return g_profileRecord.profileId;
-}
-
 // ---- For the profile dialogs
 
 int CreateProfile(const char* name, const char* password, bool easy)
@@ -966,7 +953,7 @@ bool PutProfileSettingsInForce(int n)
     }
     char origin[32];
     std::snprintf(origin, sizeof origin, "profile %d", n);
-    ValidateSettings(copy, origin);
+    ValidateSettings(copy, origin, kLoginFallbacks);
     g_playTimeKeep = g_settings.totalPlayTime;
     const int32_t alienGfxBuffers = g_settings.alienGfxBuffers;
     const int32_t defaultProfile = g_settings.defaultProfile;

@@ -134,9 +134,6 @@ int AllocateProfileNumber();
 void LogOutProfile();
 // Backup file n into slot n; the bytes read, 0 when missing or unreadable.
 int LoadProfileBackupSlot(int n);
-// The id of backup file n (the defaults' new id when it does not decode);
-// the working record stays filled with the decoded backup.
-int64_t ReadBackupProfileId(int n);
 
 // ---- For the profile dialogs, so none writes the record's fields by hand
 // A new profile with the name (29 characters at most), the password (15 at

@@ -168,7 +168,7 @@ void ResetSettingsToDefaults()
     g_showPresets = 1;
 }
 
-int ValidateSettings(Settings& s, const char* origin)
+int ValidateSettings(Settings& s, const char* origin, const SettingsFallbacks& fallbacks)
 {
     FieldChecker c(origin);
     c.Range("flareEffects", s.flareEffects, 0, 1, 1);
@@ -176,8 +176,8 @@ int ValidateSettings(Settings& s, const char* origin)
     c.Range<uint8_t>("musicMode", s.musicMode, MUSIC_SOURCE_MOD, MUSIC_SOURCE_PLAYLIST, MUSIC_SOURCE_MP3);
     c.Range("musicVolume", s.musicVolume, 0, 255, 179);
     c.Range("effectVolume", s.effectVolume, 0, 255, 204);
-    c.Range("difficultyPace", s.difficultyPace, 50, 90, 60);
-    c.FloatRange("starCount", s.starCount, 50.0f, 3000.0f, 600.0f);
+    c.Range("difficultyPace", s.difficultyPace, 50, 90, fallbacks.difficultyPace);
+    c.FloatRange("starCount", s.starCount, 50.0f, 3000.0f, fallbacks.starCount);
     c.Range<uint8_t>("vsyncOff", s.vsyncOff, 0, 1, 0);
     c.Range<uint8_t>("interpolation", s.interpolation, 0, 2, 0);
     c.Check(
@@ -196,7 +196,7 @@ int ValidateSettings(Settings& s, const char* origin)
     c.Range("difficulty", s.difficulty, 0, 3, 1);
     c.Range("backgroundOn", s.backgroundOn, 0, 1, 0);
     c.Check("backgroundBrightness", s.backgroundBrightness, IsBrightness, 55);
-    c.FloatRange("explosionSparks", s.explosionSparks, 10.0f, 150.0f, 20.0f);
+    c.FloatRange("explosionSparks", s.explosionSparks, 10.0f, 150.0f, fallbacks.explosionSparks);
     c.Range("defaultProfile", s.defaultProfile, -1, 9, -1);
     c.PerPlayer("joyFireButton", s.joyFireButton, IsButtonMask, &PlayerDefaults::joyFireButton);
     c.PerPlayer("joyRocketButton", s.joyRocketButton, IsButtonMask, &PlayerDefaults::joyRocketButton);

@@ -15,11 +15,21 @@ void LoadSettings();
 // beyond the record. False (after the error box) when the file was not written.
 bool SaveSettings();
 
+// What an out-of-range pace, star count or sparks setting becomes: the
+// defaults for the file, and the log-in's own for a profile's copy, which
+// comes into force only at log-in.
+struct SettingsFallbacks {
+    int32_t difficultyPace = 60;
+    float starCount = 600.0f;
+    float explosionSparks = 20.0f;
+};
+inline constexpr SettingsFallbacks kLoginFallbacks{70, 500.0f, 50.0f};
+
 // Brings every field of a settings record into range: each value out of range
-// becomes its default, with one line in the debug log naming origin, the field
-// and both values. Returns the number of fields replaced. Used for the file
-// and for the copy each profile keeps.
-int ValidateSettings(Settings& settings, const char* origin);
+// becomes its default (or its fallback above), with one line in the debug log
+// naming origin, the field and both values. Returns the number of fields
+// replaced. Used for the file and for the copy each profile keeps.
+int ValidateSettings(Settings& settings, const char* origin, const SettingsFallbacks& fallbacks = {});
 
 // Sparks actually spawned per explosion for a sparks setting: half of it, at
 // least 5.

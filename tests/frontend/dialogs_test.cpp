@@ -7,6 +7,7 @@
 #include "core/gamestate.h"
 #include "core/settings.h"
 #include "core/windowinput.h"
+#include "engine/starfield.h"
 #include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "game/endgame.h"
@@ -228,6 +229,7 @@ TEST_F(Dialogs, EachPresetSetsItsRowAppliesTheVolumesSavesAndAsksForAProfile)
         EXPECT_EQ(s.explosionSparks, r.explosionSparks);
         EXPECT_EQ(g_sparkBudget, r.sparkBudget);
         EXPECT_EQ(g_restartNeeded, 1);
+        EXPECT_EQ(g_drawStarsFn, r.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStarfieldTextured);
 
         // The volumes are heard at once: the tables follow the new settings.
         EXPECT_EQ(g_effectsVolumes[255], 204);
@@ -605,6 +607,35 @@ TEST_F(Dialogs, TheLogInPutsTheProfilesSettingsInForceWithBindingsThisMachineCan
     EXPECT_EQ(g_settings.fireKey[1], GK_N);
     EXPECT_EQ(g_settings.spareKey[1], GK_RETURN);
     EXPECT_EQ(g_profileWindowOpen, 1);
+}
+
+TEST_F(Dialogs, TheLogInBringsAProfilesWildSettingsBackToItsOwnFallbacks)
+{
+    ProfileRecord r = fixture::ValidRecord("PILOT", 1111);
+    std::memcpy(r.password, "PW", 2);
+    Settings& copy = r.settingsCopy;
+    copy.difficulty = DIFFICULTY_HARD;
+    copy.difficultyPace = 200;
+    copy.starCount = 10.0f;
+    copy.explosionSparks = 5.0f;
+    copy.starsAsPoints = 1;
+    fixture::WriteProfileFixture(0, r);
+    ASSERT_EQ(LoadAllProfiles(), 1);
+    g_drawStarsFn = nullptr;
+
+    Click(DLG_USE_PROFILE_BASE + 0);
+    const int slot = WindowWithButton(DLG_LOGIN_OK);
+    ASSERT_NE(slot, -1);
+    std::strcpy(g_guiWindows[slot].textFields[0].text, "PW");
+    g_guiWindows[slot].textFields[0].length = 2;
+    Click(DLG_LOGIN_OK);
+
+    ASSERT_EQ(g_currentProfile, 0);
+    EXPECT_EQ(g_settings.difficultyPace, 70);
+    EXPECT_EQ(g_settings.starCount, 500.0f);
+    EXPECT_EQ(g_settings.explosionSparks, 50.0f);
+    EXPECT_EQ(g_sparkBudget, 25);
+    EXPECT_EQ(g_drawStarsFn, DrawStarfieldAtShipSpeed);
 }
 
 TEST_F(Dialogs, EscapeInThePauseClosesQuitGameAndResumes)

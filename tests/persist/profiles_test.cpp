@@ -338,23 +338,18 @@ TEST_F(ProfileStoreTest, BackupsAreReadAndUpgradedButNeverWritten)
     ASSERT_EQ(CreateProfile("Backed", "", false), 0);
     const fs::path backup = fs::path(GameUserFolder()) / "backup" / "profile000.acc";
     EXPECT_EQ(LoadProfileBackupSlot(0), 0) << "no backup yet";
-    const int64_t idWithoutBackup = ReadBackupProfileId(0);
-    EXPECT_GE(idWithoutBackup, 1) << "the defaults' new id";
-    EXPECT_LE(idWithoutBackup, kMaxRecordId);
     EXPECT_FALSE(fs::exists(backup));
 
     ProfileRecord six = fixture::ValidRecord("Backed", 31337);
     six.version = 6;
     fixture::WriteFileBytes(backup, fixture::FileImage(&six, sizeof six));
     const fixture::Bytes backupBytes = fixture::ReadFileBytes(backup);
-    EXPECT_EQ(ReadBackupProfileId(0), 31337);
-    EXPECT_EQ(g_profileRecord.version, kProfileVersion) << "the working record holds the upgraded backup";
-    EXPECT_STREQ(g_profileRecord.name, "Backed");
-    ClearProfileRecord();
 
     EXPECT_EQ(LoadProfileBackupSlot(0), static_cast<int>(kProfileImageSize));
     EXPECT_TRUE(DecodeProfileImage(std::span<const uint8_t>(g_profileSlots[0], kProfileImageSize), 0));
     EXPECT_EQ(g_profileRecord.profileId, 31337);
+    EXPECT_EQ(g_profileRecord.version, kProfileVersion) << "the working record holds the upgraded backup";
+    EXPECT_STREQ(g_profileRecord.name, "Backed");
     ASSERT_TRUE(EncodeProfileSlot(0));
     ASSERT_TRUE(WriteProfileFile(0));
     EXPECT_EQ(GetProfileId(0), 31337);
