@@ -270,9 +270,10 @@ TEST(EndingText, HasTheFormTheCrawlNeedsAndAGlyphForEveryCharacter)
         lineStart = end + 1;
     }
     EXPECT_GT(empty, lines / 2) << "paragraphs and sections are set off by empty lines";
-    // Several minutes at half a pixel a frame, 62.5 frames a second.
+    // More than five minutes at half a pixel a frame, 62.5 frames a second:
+    // long enough for the story and the credits under the whole slideshow.
     const double minutes = (lines * 25.0 + kScreenHeight + kEndingCrawlStartBelow) / 0.5 / 62.5 / 60.0;
-    EXPECT_GT(minutes, 3.0);
+    EXPECT_GT(minutes, 5.0);
     EXPECT_NE(text.find("Brelomatics"), std::string::npos) << "the credits name the makers";
 
     // The sheet the data builder paints is 741 x 48.
