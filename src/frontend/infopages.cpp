@@ -484,6 +484,8 @@ void DrawHallOfFameDetails(int table)
 
 // =============================================================== About page
 
+// Counted in real days, hours and seconds: read as a calendar date, a
+// month of play would wrap back to nothing.
 void FormatTotalGameTime(int64_t ticks, char* out, size_t size)
 {
     const int64_t seconds = std::max<int64_t>(ticks, 0) / kTicksPerSecond;

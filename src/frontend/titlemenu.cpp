@@ -80,7 +80,8 @@ constexpr uint32_t kVoiceMessageMs = 1000;
 constexpr int kVoicePackSearchWraps = 3;
 constexpr int kTimeTrialTable = 5;
 
-// Pace of each difficulty: EASY, NORMAL, HARD, ACE.
+// Pace of each difficulty: EASY, NORMAL, HARD, ACE. ACE is 80, not 200: the
+// settings keep the pace within 50..90 and would put 200 back to the default.
 constexpr int kDifficultyPaces[4] = {50, 60, 70, 80};
 constexpr int kNormalPace = 60;
 constexpr int kBrightnessSteps[6] = {40, 55, 70, 85, 100, 115};

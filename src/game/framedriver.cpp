@@ -344,22 +344,15 @@ void CallHook()
         Hook();
     }
 }
-// Whether a hook's routine has been installed (tests fill hooks with
-// recorders; the game never does).
-template <auto& Hook>
-bool HookSet()
-{
-    return Hook != nullptr;
-}
 
 #define STEP(routine) \
-    FrameStep { #routine, routine, nullptr, nullptr, nullptr }
+    FrameStep { #routine, routine, nullptr }
 #define STEP_UNLESS(routine, query) \
-    FrameStep { #routine, routine, query, nullptr, nullptr }
+    FrameStep { #routine, routine, query }
 #define HOOK(hook) \
-    FrameStep { #hook, CallHook < hook>, nullptr, nullptr, nullptr }
+    FrameStep { #hook, CallHook < hook>, nullptr }
 #define OWN(name, routine) \
-    FrameStep { name, routine, nullptr, nullptr, nullptr }
+    FrameStep { name, routine, nullptr }
 
 // Not const: tests stand recorders in for the steps.
 FrameStep kCommonSteps[] = {
@@ -417,7 +410,7 @@ FrameStep kPlayingSteps[] = {
 FrameStep kMainMenuSteps[] = {
     STEP(UpdateStarfield3D),
     // The title lies above the game: its controller comes through a hook.
-    FrameStep{"UpdateTitleMenu", CallHook<g_updateTitleMenuFn>, nullptr, HookSet<g_updateTitleMenuFn>, nullptr},
+    FrameStep{"UpdateTitleMenu", CallHook<g_updateTitleMenuFn>, nullptr},
 };
 
 FrameStep kGameOverSteps[] = {
@@ -556,7 +549,7 @@ FrameStep kGemDropSteps[] = {
     STEP_UNLESS(UpdateGemDrop, IsGemDropBannerShowing),
     STEP(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
-    FrameStep{"CatchDropGems", CatchDropGemsOfBothOrCurrent, GemDropOverOrBanner, nullptr, nullptr},
+    FrameStep{"CatchDropGems", CatchDropGemsOfBothOrCurrent, GemDropOverOrBanner},
 };
 
 FrameStep kPromotionSteps[] = {
@@ -678,7 +671,8 @@ void (*PausedScreen(int pausedState))()
             return DrawMeteorStormFrame;
         case GS_MEMORY_STATION:
             return DrawMemoryStationFrame;
-        // Their own frames show the gems, the result banner and the pause rays.
+        // Their own frames show the gems, the result banner and the pause
+        // rays; the play frame would show a field the round has cleared.
         case GS_GEM_DROP:
             return DrawGemDropFrame;
         case GS_METEOR_STORM_END:

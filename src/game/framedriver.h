@@ -157,18 +157,10 @@ inline constexpr int PointerBackOnScreen(int v, int size) { return v < 0 ? 0 : (
 // per-mode hook or a step of the driver) and, for a conditional step, the
 // query that skips it when true. A front-end routine is reached through the
 // hook its unit defines and does nothing while that is null.
-//
-// The last two fields only describe the step: while its routine or its guard
-// is reached through a hook not built yet, they say whether that hook is set
-// (null: built). A guard that is not built answers false, so a step whose
-// routine is set must never wait on a guard that is not: the routine would
-// run when it should not.
 struct FrameStep {
     const char* name;
     void (*routine)();
     bool (*skipWhen)();
-    bool (*routineSet)();
-    bool (*guardSet)();
 };
 
 // What one state runs: its steps, whether the draw queues are emptied after

@@ -57,13 +57,13 @@ bool NotBossLevel() { return g_level.kind != LEVEL_BOSS; }
 void DrawSparksInClip() { DrawSparks(g_clipRect.left, g_clipRect.right, g_clipRect.top, g_clipRect.bottom); }
 
 #define STEP(routine) \
-    FrameStep { #routine, routine, nullptr, nullptr, nullptr }
+    FrameStep { #routine, routine, nullptr }
 #define STEP_UNLESS(routine, query) \
-    FrameStep { #routine, routine, query, nullptr, nullptr }
+    FrameStep { #routine, routine, query }
 #define HOOK(hook) \
-    FrameStep { #hook, CallHook < hook>, nullptr, nullptr, nullptr }
+    FrameStep { #hook, CallHook < hook>, nullptr }
 #define OWN(name, routine) \
-    FrameStep { name, routine, nullptr, nullptr, nullptr }
+    FrameStep { name, routine, nullptr }
 
 // Not const: tests stand recorders in for the layers.
 FrameStep kGameFrameLayers[] = {

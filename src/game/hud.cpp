@@ -272,6 +272,8 @@ void PanelMedals(const Player& p, int player, int x)
     if (GetProfileScoreAtLevel100(g_currentProfile) <= kLevel100MedalScore) {
         return;
     }
+    // The memory station gives no eleventh medal; a saved game claiming more
+    // would run the column down over the gauges below, so ten at most show.
     const int shown = std::min(p.medals, kMaxMedalsDrawn);
     const int cellX = p.medals >= kMaxMedalsDrawn ? 112 : 80;
     for (int i = 0; i < shown; ++i) {

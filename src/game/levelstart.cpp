@@ -561,6 +561,8 @@ void StartLevel()
     p.swayMax = 9.0f;
     p.swayMin = -9.0f;
     p.swayAcceleration = 0.01f;
+    // One sway set is kept: a second one (0, +-0.46, 0.0154) would have no
+    // field in the player record and nothing that reads it.
 
     if (TwoShips()) {
         for (int i = 0; i < 2; ++i) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-// One line per timer; see the header for the timers still to come.
+// One line per timer.
 const PausedDeadline kPausedDeadlines[] = {
     {"g_timeTrialEndMs", &g_timeTrialEndMs, 1, 0},
     {"g_getReadyEndMs", &g_getReadyEndMs, 1, 0},

@@ -390,6 +390,8 @@ void NormalizeProfileBonusLevelStats(int n)
 
 // ---- Texts
 
+// The time texts count the real milliseconds and days of the ticks: read as
+// a calendar date, a time past an hour or a month would wrap into its fields.
 int64_t FormatRecordTime(int64_t ticks, int maxMinutes, char* out, int outSize)
 {
     const int64_t ms = std::max<int64_t>(ticks, 0) / kTicksPerMs;

@@ -188,7 +188,7 @@ struct ExpectedState {
     int state;
     Names steps;
     bool emptiesQueues;
-    void (**screen)();  // a screen not built yet, reached through its entry
+    void (**screen)();  // a screen reached through its hook's entry
     void (*direct)() = nullptr;
 };
 
@@ -304,39 +304,6 @@ TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
     EXPECT_EQ(PausedScreen(GS_PROMOTION), DrawAfterShopFrame);
     EXPECT_EQ(PausedScreen(GS_PLAYING), DrawGameFrame);
     EXPECT_EQ(PausedScreen(GS_GET_READY), DrawGameFrame);
-}
-
-// Every guarded step whose routine is set waits on a guard that is set too. A
-// guard not built yet answers false, so a routine filled in before its guard
-// would run when it must not (a storm ending on its first frame, gems caught
-// under a banner). Names every such step.
-std::vector<std::string> StepsRunningPastUnbuiltGuards()
-{
-    std::vector<std::string> found;
-    auto check = [&](int state, std::span<FrameStep> steps) {
-        for (const FrameStep& step : steps) {
-            if (!step.skipWhen) {
-                continue;
-            }
-            const bool routineSet = !step.routineSet || step.routineSet();
-            const bool guardSet = !step.guardSet || step.guardSet();
-            if (routineSet && !guardSet) {
-                found.push_back(std::to_string(state) + " " + step.name);
-            }
-        }
-    };
-    check(-1, CommonFrameSteps());
-    for (int state = 0; state <= GS_ENDING; ++state) {
-        if (const StateFrame* frame = FindStateFrame(state)) {
-            check(state, frame->steps);
-        }
-    }
-    return found;
-}
-
-TEST(FrameTables, NoStepRunsPastAGuardThatIsNotBuilt)
-{
-    EXPECT_EQ(StepsRunningPastUnbuiltGuards(), std::vector<std::string>{});
 }
 
 // RunFrame walks the tables: with a recorder in every step, one frame calls
