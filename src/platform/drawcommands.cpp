@@ -274,11 +274,13 @@ void SysReplayDrawCommand(const DrawCommand& c)
     SDL_SetTextureAlphaModFloat(texture, c.alpha);
     SDL_SetTextureBlendMode(texture, static_cast<SDL_BlendMode>(c.blendMode));
     SDL_SetTextureScaleMode(texture, smooth ? SDL_SCALEMODE_LINEAR : kPixelArtScale);
-    const SDL_FRect source{c.srcX1, c.srcY1, srcW, srcH};
-    const SDL_FRect destination{c.dstX1, c.dstY1, w, h};
+    SDL_FRect source{c.srcX1, c.srcY1, srcW, srcH};
+    SDL_FRect destination{c.dstX1, c.dstY1, w, h};
     const SDL_FPoint centre{c.centreX, c.centreY};
-    SysRenderTextureRotated(c.texture, source, destination, static_cast<double>(c.angle), centre,
-                            static_cast<SDL_FlipMode>(c.flip));
+    if (SysClipOversizedDraw(source, destination, static_cast<double>(c.angle), static_cast<SDL_FlipMode>(c.flip))) {
+        SysRenderTextureRotated(c.texture, source, destination, static_cast<double>(c.angle), centre,
+                                static_cast<SDL_FlipMode>(c.flip));
+    }
 }
 
 void SysComposeInterpolatedFrame(SysFRect box, float t)

@@ -1103,13 +1103,33 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
     return true;
 }
 
+}  // namespace
+
+void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const SDL_FRect& destination, double angle,
+                             const SDL_FPoint& centre, SDL_FlipMode flip)
+{
+    if (!texture || !texture->texture || !g_renderer) {
+        return;
+    }
+    // A texture of a renderer since closed is left to SDL, which refuses it
+    // without touching it.
+    const bool ours = SDL_GetRendererFromTexture(texture->texture) == g_renderer;
+    const bool plain = flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360;
+    if (ours && (plain ? AddPlainCopyToRun(texture, source, destination)
+                       : DrawTurnedInSoftware(texture, source, destination, angle, centre, flip))) {
+        return;
+    }
+    FlushRun();
+    SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, angle, &centre, flip);
+}
+
 // A straight quad many times the size of the target (the title's fighter
 // flies in from far larger than the screen) is cut to the part on the target
 // as it is drawn: the software renderer scales the whole quad into a scratch
 // surface first, hundreds of megabytes a frame. The draw lists keep the
 // caller's quad, so in-between frames blend the zoom as drawn. Ordinary draws
 // are left exactly as they are. False when nothing of it is on the target.
-bool ClipOversizedDraw(SDL_FRect& source, SDL_FRect& destination, double angle, SDL_FlipMode flip)
+bool SysClipOversizedDraw(SDL_FRect& source, SDL_FRect& destination, double angle, SDL_FlipMode flip)
 {
     int pixelsW = 0;
     int pixelsH = 0;
@@ -1139,31 +1159,6 @@ bool ClipOversizedDraw(SDL_FRect& source, SDL_FRect& destination, double angle, 
                        (right - left) * perX, (bottom - top) * perY};
     destination = SDL_FRect{left, top, right - left, bottom - top};
     return true;
-}
-
-}  // namespace
-
-void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& wholeSource, const SDL_FRect& wholeDestination,
-                             double angle, const SDL_FPoint& centre, SDL_FlipMode flip)
-{
-    if (!texture || !texture->texture || !g_renderer) {
-        return;
-    }
-    SDL_FRect source = wholeSource;
-    SDL_FRect destination = wholeDestination;
-    if (!ClipOversizedDraw(source, destination, angle, flip)) {
-        return;
-    }
-    // A texture of a renderer since closed is left to SDL, which refuses it
-    // without touching it.
-    const bool ours = SDL_GetRendererFromTexture(texture->texture) == g_renderer;
-    const bool plain = flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360;
-    if (ours && (plain ? AddPlainCopyToRun(texture, source, destination)
-                       : DrawTurnedInSoftware(texture, source, destination, angle, centre, flip))) {
-        return;
-    }
-    FlushRun();
-    SDL_RenderTextureRotated(g_renderer, texture->texture, &source, &destination, angle, &centre, flip);
 }
 
 void SysFreeTexturePixelCopy(SysTexture* texture)

@@ -14,10 +14,14 @@
 struct SysTexture;
 
 // Draws like SDL_RenderTextureRotated on the picture's texture (the angle in
-// SDL's direction, the centre relative to the destination's top-left). A
-// straight quad far larger than the target is cut to the target first.
+// SDL's direction, the centre relative to the destination's top-left).
 void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const SDL_FRect& destination, double angle,
                              const SDL_FPoint& centre, SDL_FlipMode flip);
+
+// A straight quad far larger than the target, cut to the part on it as it is
+// drawn (the recorded draw keeps the caller's quad). False when none of it is
+// on the target.
+bool SysClipOversizedDraw(SDL_FRect& source, SDL_FRect& destination, double angle, SDL_FlipMode flip);
 
 // The copy of a picture's pixels the software path reads, dropped with the
 // picture's texture.

@@ -453,8 +453,8 @@ void SysDrawTexture(SysTexture* texture, float srcX1, float srcY1, float srcX2, 
         flipV = !flipV;
         centreY = dst->h - centreY;
     }
-    const SDL_FRect source{srcX1, srcY1, srcX2 - srcX1, srcY2 - srcY1};
-    const SDL_FRect destination{dst->x, dst->y, dst->w, dst->h};
+    SDL_FRect source{srcX1, srcY1, srcX2 - srcX1, srcY2 - srcY1};
+    SDL_FRect destination{dst->x, dst->y, dst->w, dst->h};
     const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
     const float a = SysClampUnit(alpha);
     const float red = texture->colourMod ? SysClampUnit(texture->red) : 1.0f;
@@ -468,8 +468,10 @@ void SysDrawTexture(SysTexture* texture, float srcX1, float srcY1, float srcX2, 
     SDL_SetTextureScaleMode(texture->texture, texture->linearFilter ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST);
     // The game's angles turn the other way from SDL's.
     const SDL_FPoint centre{centreX, centreY};
-    SysRenderTextureRotated(texture, source, destination, -static_cast<double>(angle), centre,
-                            static_cast<SDL_FlipMode>(flip));
+    if (SysClipOversizedDraw(source, destination, -static_cast<double>(angle), static_cast<SDL_FlipMode>(flip))) {
+        SysRenderTextureRotated(texture, source, destination, -static_cast<double>(angle), centre,
+                                static_cast<SDL_FlipMode>(flip));
+    }
 
     DrawCommand* command = SysNewDrawCommand(DC_SPRITE);
     if (command) {
