@@ -345,7 +345,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
     ResetPlayfield();
     InitCounterCodes();
-    DeleteSetProFile();  // a music player left over from the last run edits no list
+    DeleteSetProFile();           // a music player left over from the last run edits no list
     RemoveLeftoverTemporaries();  // what a run killed in the middle of a write left
 
     g_sideBarRedrawFrames = 2;

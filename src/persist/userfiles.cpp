@@ -38,9 +38,10 @@ SysPathKind CheckUserFile(const char* path)
     if (kind != SYS_PATH_OTHER) {
         return kind;
     }
-    WriteDebugLogF("User files: %s is not a regular file (a folder, a pipe, a device or a broken link), "
-                   "it is not read\r\n",
-                   path);
+    WriteDebugLogF(
+        "User files: %s is not a regular file (a folder, a pipe, a device or a broken link), "
+        "it is not read\r\n",
+        path);
     return SetUserFileAside(path, kRefusedFileSuffix) ? SYS_PATH_MISSING : SYS_PATH_OTHER;
 }
 

@@ -271,9 +271,10 @@ TEST(BoundedRead, ReadsFilesAndLinksToThemAndRefusesTheRestWithoutWaiting)
         SysPathKind kind;
     };
     const Case cases[] = {
-        {"missing", SYS_PATH_MISSING},     {"file", SYS_PATH_FILE},          {"link-to-file", SYS_PATH_FILE},
-        {"folder", SYS_PATH_OTHER},        {"link-to-folder", SYS_PATH_OTHER}, {"broken-link", SYS_PATH_OTHER},
-        {"pipe", SYS_PATH_OTHER},          {"link-to-pipe", SYS_PATH_OTHER},
+        {"missing", SYS_PATH_MISSING},      {"file", SYS_PATH_FILE},
+        {"link-to-file", SYS_PATH_FILE},    {"folder", SYS_PATH_OTHER},
+        {"link-to-folder", SYS_PATH_OTHER}, {"broken-link", SYS_PATH_OTHER},
+        {"pipe", SYS_PATH_OTHER},           {"link-to-pipe", SYS_PATH_OTHER},
     };
     for (const Case& c : cases) {
         const fs::path path = dir / c.name;

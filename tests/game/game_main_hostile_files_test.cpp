@@ -185,11 +185,10 @@ TEST_P(HostileUserFile, TheGameReachesTheTitleWithWorkingTablesAndWritesNothingO
 
     bool tablesAtTitle = false;
     GameMainRun run;
-    run.WaitForState(GS_MAIN_MENU, 600)
-        .Do("look at the hiscore tables", [&] {
-            tablesAtTitle = DecodeHiscores() && HiscoreTable(0) != nullptr;
-            ClearHiscoreWorkCopy();
-        });
+    run.WaitForState(GS_MAIN_MENU, 600).Do("look at the hiscore tables", [&] {
+        tablesAtTitle = DecodeHiscores() && HiscoreTable(0) != nullptr;
+        ClearHiscoreWorkCopy();
+    });
     if (row.file == kSavedGame) {
         // The saved game is looked at when its profile logs in.
         run.Do("look for the saved game as a log-in does", [] { EXPECT_FALSE(SavedGameExists(0)); });

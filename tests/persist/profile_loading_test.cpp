@@ -152,7 +152,8 @@ TEST_F(ProfileStoreTest, AnUnreadableProfileThatCannotBeSetAsideStopsTheLoading)
 {
     fixture::WriteProfileFixture(0, fixture::ValidRecord("P0"));
     fs::create_directories(fixture::ProfileFile(1));
-    for (const char* taken : {".bad", ".bad1", ".bad2", ".bad3", ".bad4", ".bad5", ".bad6", ".bad7", ".bad8", ".bad9"}) {
+    for (const char* taken :
+         {".bad", ".bad1", ".bad2", ".bad3", ".bad4", ".bad5", ".bad6", ".bad7", ".bad8", ".bad9"}) {
         fixture::WriteFileBytes(fs::path(fixture::ProfileFile(1).string() + taken), Bytes{'x'});
     }
     fixture::WriteProfileFixture(2, fixture::ValidRecord("P2"));
