@@ -1,5 +1,6 @@
 #include "engine/debuglog.h"
 
+#include "platform/files.h"
 #include "platform/system.h"
 
 #include <fcntl.h>
@@ -61,29 +62,38 @@ bool EnsureUserFolder()
 void CreateDebugLog()
 {
     char path[1200];
-    if (!GameUserPath(path, sizeof path, "valkoren.dbg")) {
+    if (!GameUserPath(path, sizeof path, kDebugLogName)) {
         return;
     }
-    const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        return;
-    }
+    // What is not a file (a pipe, a folder, a link to neither) is kept
+    // aside whole; then the log starts as a new file renamed over the old
+    // name, so a link there is replaced, never followed (its target is not
+    // truncated), and a pipe never holds the start.
+    char aside[1216];
+    std::snprintf(aside, sizeof aside, "%s.bad", path);
+    const bool setAside = SysProbePath(path) == SYS_PATH_OTHER && SysRenameNoReplace(path, aside);
     static const char kBanner[] = "************ Valkoren Debug information ************\r\n";
-    if (!WriteAll(fd, kBanner, sizeof kBanner - 1)) {
-        WriteFailedBox("Could not open/create Valkoren debug info");
+    if (SysWriteFileAtomic(path, kBanner, sizeof kBanner - 1) && setAside) {
+        WriteDebugLogF("Debug log: what stood at %s was not a file and is now %s\r\n", path, aside);
     }
-    ::close(fd);
 }
 
 void WriteDebugLog(const char* text)
 {
     char path[1200];
-    if (!text || !GameUserPath(path, sizeof path, "valkoren.dbg")) {
+    if (!text || !GameUserPath(path, sizeof path, kDebugLogName)) {
         return;
     }
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Appends only to the regular file the start made: a link or a pipe put
+    // in its place since then is not written to.
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return;  // nothing is logged before the log is created
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
     }
     if (!WriteAll(fd, text, std::strlen(text))) {
         WriteFailedBox("Could not open/create ValKoren debug info");

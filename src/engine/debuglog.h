@@ -7,6 +7,8 @@
 // show, lives with the maker's other particulars.
 #include "engine/weblinks.h"
 
+inline constexpr const char* kDebugLogName = "valkoren.dbg";
+
 // "<user folder>/valkoren", and a file or folder inside it.
 const char* GameUserFolder();
 // Formats "<user folder>/valkoren/<name>" into out; false when it does not fit.

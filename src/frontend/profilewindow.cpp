@@ -5,6 +5,7 @@
 #include "core/pictures.h"
 #include "core/profilewindowhooks.h"
 #include "core/ranks.h"
+#include "core/saturating.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/windowinput.h"
@@ -432,6 +433,11 @@ int64_t TotalHitPercent(int64_t hits, int64_t shots)
 {
     if (shots <= 0) {
         return 0;
+    }
+    // Totals read from a profile may be as large as the type: the product
+    // would not fit.
+    if (hits > std::numeric_limits<int64_t>::max() / 100) {
+        return PercentOf(hits, shots);
     }
     return hits * 100 / shots;
 }

@@ -6,6 +6,7 @@
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
+#include "core/saturating.h"
 #include "core/scenery.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -583,7 +584,8 @@ void ReturnToTitle()
         g_playStartTicks = g_gameStartTime;
         g_playStopTicks = g_gameStopTime;
         if (!g_settingsPlayTimeAdded) {
-            g_settings.totalPlayTime += std::max<int64_t>(0, g_playStopTicks - g_pausedPlayTime - g_playStartTicks);
+            g_settings.totalPlayTime =
+                SaturatingAdd(g_settings.totalPlayTime, PlaySpan(g_playStopTicks, g_playStartTicks, g_pausedPlayTime));
             g_settingsPlayTimeAdded = 1;
         }
         if (!g_playTimeAdded) {

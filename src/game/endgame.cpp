@@ -4,6 +4,7 @@
 #include "bonus/shop.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
+#include "core/saturating.h"
 #include "core/scenery.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -73,14 +74,16 @@ void ReleaseEscortsOf(int player)
     }
 }
 
-int64_t PlayTicks() { return g_playStopTicks - g_pausedPlayTime - g_playStartTicks; }
+int64_t PlayTicks() { return PlaySpan(g_playStopTicks, g_playStartTicks, g_pausedPlayTime); }
 
+// A resumed game's counters may be as large as their type: more hits than
+// shots must still give a percentage an int holds.
 int HitPercentOf(const Player& p)
 {
     if (p.shotsFired <= 0) {
         return 0;
     }
-    return static_cast<int>(static_cast<double>(p.hits) / static_cast<double>(p.shotsFired) * 100.0);
+    return static_cast<int>(std::min<int64_t>(PercentOf(p.hits, p.shotsFired), std::numeric_limits<int>::max()));
 }
 
 void EmptyName()
@@ -270,7 +273,7 @@ void EndGame()
         g_playStartTicks = g_gameStartTime;
         g_playStopTicks = g_gameStopTime;
         if (!g_settingsPlayTimeAdded) {
-            g_settings.totalPlayTime += std::max<int64_t>(0, PlayTicks());
+            g_settings.totalPlayTime = SaturatingAdd(g_settings.totalPlayTime, PlayTicks());
             g_settingsPlayTimeAdded = 1;
         }
         if (ProfileGameEnded()) {

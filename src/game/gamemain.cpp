@@ -32,6 +32,7 @@
 #include "persist/profiles.h"
 #include "persist/savefile.h"
 #include "persist/settingsfile.h"
+#include "persist/userfiles.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -344,17 +345,18 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
     ResetPlayfield();
     InitCounterCodes();
-    DeleteSetProFile();  // a music player left over from the last run edits no list
+    DeleteSetProFile();           // a music player left over from the last run edits no list
+    RemoveLeftoverTemporaries();  // what a run killed in the middle of a write left
 
     g_sideBarRedrawFrames = 2;
     g_clearPlayfieldFn = ClearPlayfield;
     g_hudTopLineFn = DrawTopLineOnePlayer;
 
+    // Read once: nothing in the settings depends on the pack, and a second
+    // reading would log every complaint about the file twice.
     LoadSettings();
     InstallOnePlayerRoutines();
     SysOpenPack(SysDataPath("data/valkoren.pac"));
-    // Read again once the pack is open.
-    LoadSettings();
     LoadAllProfiles();
     // The play field records secrets for the logged-in profile.
     if (g_settings.defaultProfile != -1) {

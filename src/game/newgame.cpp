@@ -9,6 +9,7 @@
 #include "core/frontstate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
+#include "core/saturating.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/windowinput.h"
@@ -238,7 +239,7 @@ void StartNewGame(bool refillSaves)
     }
 
     if (!demo) {
-        g_settings.gamesPlayed += 1;
+        g_settings.gamesPlayed = SaturatingAdd(g_settings.gamesPlayed, 1);
     }
     StampGameStart();
 

@@ -5,6 +5,7 @@
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
+#include "core/saturating.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/titlehooks.h"
@@ -160,9 +161,9 @@ bool RunPages()
             g_gameOverPageMs = kTallyPageMs;
             return true;
         }
-        g_players[0].score += g_tally[0].totalPoints;
+        g_players[0].score = SaturatingAdd(g_players[0].score, g_tally[0].totalPoints);
         if (TallyPlayers() == 2) {
-            g_players[1].score += g_tally[1].totalPoints;
+            g_players[1].score = SaturatingAdd(g_players[1].score, g_tally[1].totalPoints);
         }
         g_screenCallback = g_runBlankScreenFn;
         g_tallyPage = 1;

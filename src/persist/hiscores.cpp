@@ -1,5 +1,6 @@
 #include "persist/hiscores.h"
 
+#include "core/saturating.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/windowinput.h"
@@ -8,6 +9,7 @@
 #include "engine/timestamps.h"
 #include "engine/weblinks.h"
 #include "persist/profiles.h"
+#include "persist/userfiles.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "platform/version.h"
@@ -83,29 +85,6 @@ bool EntryInRange(const HiscoreEntry& e)
            (e.isNew == 0 || e.isNew == 1);
 }
 
-// Renames a refused file to path + suffix (or + suffix + a digit), never
-// replacing anything.
-bool SetRefusedFileAside(const char* path)
-{
-    char target[kPathSize + 16];
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (attempt == 0) {
-            std::snprintf(target, sizeof target, "%s%s", path, kHiscoreRefusedSuffix);
-        } else {
-            std::snprintf(target, sizeof target, "%s%s%d", path, kHiscoreRefusedSuffix, attempt);
-        }
-        if (SysRenameNoReplace(path, target)) {
-            WriteDebugLogF("Hiscores: %s was renamed to %s\r\n", path, target);
-            return true;
-        }
-        if (SysProbePath(target) == SYS_PATH_MISSING) {
-            break;
-        }
-    }
-    WriteDebugLogF("Hiscores: %s could not be renamed aside\r\n", path);
-    return false;
-}
-
 // The entries from place down move one down (the last falls out) and the
 // new one takes the place.
 void InsertEntry(HiscoreEntry* table, int place, const HiscoreEntry& entry)
@@ -132,7 +111,7 @@ HiscoreEntry EntryFor(const Player& p, const char* name, int64_t score)
     e.rank = std::clamp(p.rank, 0, kMaxHiscoreRank);
     e.level = std::max(0, p.levelShown);
     e.isNew = 1;
-    e.gameDuration = std::max<int64_t>(0, g_playStopTicks - g_pausedPlayTime - g_playStartTicks);
+    e.gameDuration = PlaySpan(g_playStopTicks, g_playStartTicks, g_pausedPlayTime);
     e.shotsFired = std::max(0, p.shotsFired);
     e.hits = std::max(0, p.hits);
     e.profileId = std::max<int64_t>(0, p.profileId);
@@ -326,7 +305,7 @@ void LoadHiscoreFile()
     s_fileRefused = false;
     char path[kPathSize];
     const bool havePath = HiscorePath(path, sizeof path);
-    const SysPathKind kind = havePath ? SysProbePath(path) : SYS_PATH_MISSING;
+    const SysPathKind kind = havePath ? CheckUserFile(path) : SYS_PATH_MISSING;
     if (kind == SYS_PATH_MISSING) {
         ResetHiscoreTables();
         ApplyProfileIdChanges();
@@ -334,7 +313,9 @@ void LoadHiscoreFile()
     }
     std::vector<uint8_t> file;
     const bool read = kind == SYS_PATH_FILE && SysReadDiskFilePrefix(path, kHiscoreStreamRoom, file);
-    if (!read || !TakeHiscoreImage(file.data(), file.size())) {
+    // A file that cannot be read gives the fresh tables too: the game never
+    // runs without tables.
+    if (!TakeHiscoreImage(read ? file.data() : nullptr, read ? file.size() : 0)) {
         WriteDebugLogF("Hiscores: %s is damaged or foreign (%zu bytes read, %zu decoded), fresh tables are used\r\n",
                        path, file.size(), g_hiscoreRawLen);
         s_fileRefused = true;
@@ -386,7 +367,7 @@ bool WriteHiscoreFile()
     }
     EnsureUserFolder();
     if (s_fileRefused) {
-        if (SysProbePath(path) != SYS_PATH_MISSING && !SetRefusedFileAside(path)) {
+        if (SysProbePath(path) != SYS_PATH_MISSING && !SetUserFileAside(path, kHiscoreRefusedSuffix)) {
             WriteDebugLog("Hiscores: not written, the refused file could not be kept aside\r\n");
             return false;
         }

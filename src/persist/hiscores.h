@@ -9,6 +9,7 @@
 #pragma once
 
 #include "persist/gamelog.h"
+#include "persist/userfiles.h"
 #include "platform/clock.h"
 
 #include <array>
@@ -20,7 +21,7 @@ static_assert(std::endian::native == std::endian::little, "the hiscore image is 
 
 inline constexpr const char* kHiscoreFileName = "valkoren_132.his";
 inline constexpr const char* kHiscoreWriteError = "Could not open/create ValKoren Hiscore file";
-inline constexpr const char* kHiscoreRefusedSuffix = ".bad";
+inline constexpr const char* kHiscoreRefusedSuffix = kRefusedFileSuffix;
 
 inline constexpr int kHiscoreEntries = 20;
 inline constexpr int kHiscoreTableCount = 6;

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "engine/debuglog.h"
 #include "engine/strings.h"
+#include "persist/userfiles.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "sound/music.h"
@@ -159,6 +160,9 @@ void LoadPlaylist()
     if (!PlaylistPath(path, sizeof path)) {
         return;
     }
+    if (CheckUserFile(path) != SYS_PATH_FILE) {
+        return;  // missing, or not a file (set aside with a line in the log)
+    }
     std::vector<uint8_t> bytes;
     if (!SysReadDiskFile(path, kPlaylistMaxBytes, bytes)) {
         // Missing is the common case and says nothing; a list too large to
@@ -208,7 +212,7 @@ void LoadM3uPlaylist()
         return;
     }
     std::vector<uint8_t> bytes;
-    if (!SysReadDiskFilePrefix(path, kM3uMaxBytes, bytes)) {
+    if (CheckUserFile(path) != SYS_PATH_FILE || !SysReadDiskFilePrefix(path, kM3uMaxBytes, bytes)) {
         return;
     }
     g_m3uText.assign(bytes.begin(), bytes.end());

@@ -9,6 +9,7 @@
 #include "engine/debuglog.h"
 #include "engine/random.h"
 #include "persist/settingsfile.h"
+#include "persist/userfiles.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -76,29 +77,6 @@ bool FilePathFor(char* out, size_t size, const char* folder, int n, const char* 
 bool BackupPath(char* out, size_t size, int n)
 {
     return FilePathFor(out, size, kProfileBackupFolderName, n, kProfileFileExtension);
-}
-
-// Renames path to path + suffix (or + suffix + a digit when that is taken),
-// never replacing anything. False when the file stays where it is.
-bool SetAside(const char* path, const char* suffix)
-{
-    char target[kPathSize + 16];
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (attempt == 0) {
-            std::snprintf(target, sizeof target, "%s%s", path, suffix);
-        } else {
-            std::snprintf(target, sizeof target, "%s%s%d", path, suffix, attempt);
-        }
-        if (SysRenameNoReplace(path, target)) {
-            WriteDebugLogF("Profiles: %s was renamed to %s\r\n", path, target);
-            return true;
-        }
-        if (SysProbePath(target) == SYS_PATH_MISSING) {
-            break;  // the rename itself failed; another name will not help
-        }
-    }
-    WriteDebugLogF("Profiles: %s could not be renamed aside\r\n", path);
-    return false;
 }
 
 // ---- The record's defaults and its ranges
@@ -502,7 +480,7 @@ bool DecodeProfileSlot(int n)
     WriteDebugLogF("Profile %d: its record does not decode, a fresh one replaces it\r\n", n);
     char path[kPathSize];
     if (ProfileFilePath(path, sizeof path, n, kProfileFileExtension) && SysProbePath(path) == SYS_PATH_FILE) {
-        SetAside(path, kDamagedFileSuffix);
+        SetUserFileAside(path, kDamagedFileSuffix);
     }
     ResetProfileRecord();
     if (EncodeProfileSlot(n)) {
@@ -754,7 +732,7 @@ int LoadAllProfiles()
             limit = i;
             break;
         }
-        kinds[i] = SysProbePath(path);
+        kinds[i] = CheckUserFile(path);
         if (kinds[i] == SYS_PATH_MISSING) {
             continue;
         }
@@ -778,7 +756,7 @@ int LoadAllProfiles()
             for (const char* extension : {kPlayListFileExtension, kSavedGameFileExtension}) {
                 char path[kPathSize];
                 if (ProfileFilePath(path, sizeof path, i, extension) && SysProbePath(path) != SYS_PATH_MISSING) {
-                    SetAside(path, kOrphanFileSuffix);
+                    SetUserFileAside(path, kOrphanFileSuffix);
                 }
             }
             continue;
@@ -825,7 +803,7 @@ int LoadAllProfiles()
         if (result == PROFILE_IMAGE_DAMAGED || result == PROFILE_IMAGE_REPLACED) {
             char path[kPathSize];
             ProfileFilePath(path, sizeof path, t, kProfileFileExtension);
-            if (!SetAside(path, kDamagedFileSuffix)) {
+            if (!SetUserFileAside(path, kDamagedFileSuffix)) {
                 WriteDebugLogF("Profile file %s is kept as it is; it and the later files are not loaded\r\n", path);
                 if (defaultProfile >= t) {
                     defaultProfile = -1;

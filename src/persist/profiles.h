@@ -14,6 +14,7 @@
 #pragma once
 
 #include "persist/profilerecord.h"
+#include "persist/userfiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,7 @@ inline constexpr const char* kProfileFileExtension = ".acc";
 inline constexpr const char* kPlayListFileExtension = ".wpl";
 inline constexpr const char* kSavedGameFileExtension = ".svg";
 // A profile file that could not be read is renamed to this name + suffix.
-inline constexpr const char* kDamagedFileSuffix = ".bad";
+inline constexpr const char* kDamagedFileSuffix = kRefusedFileSuffix;
 // A play list or saved game whose profile is missing is renamed aside so
 // that no other profile inherits it.
 inline constexpr const char* kOrphanFileSuffix = ".orphan";

@@ -4,6 +4,7 @@
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/ranks.h"
+#include "core/saturating.h"
 #include "core/session.h"
 #include "engine/scorepopups.h"
 #include "engine/strings.h"
@@ -54,18 +55,6 @@ constexpr int32_t kShieldResetCreditsAbove = 500000;
 constexpr int kBonusLevelShield = 4;
 constexpr int kAllSecretsShield = 8;
 
-// a + b held to [0, the type's maximum] of T, for totals of any width.
-template <typename T>
-T SaturatingAdd(T total, int64_t add)
-{
-    const int64_t max = std::numeric_limits<T>::max();
-    int64_t sum = 0;
-    if (__builtin_add_overflow(static_cast<int64_t>(total), add, &sum)) {
-        sum = add > 0 ? std::numeric_limits<int64_t>::max() : 0;
-    }
-    return static_cast<T>(std::clamp<int64_t>(sum, 0, max));
-}
-
 void SetText(const char* text) { CopyTextCut(g_textBuffer, sizeof g_textBuffer, text); }
 
 // Every formatter starts here: with no profile the text is empty and the
@@ -81,15 +70,6 @@ void FormatGrouped(int64_t value)
 {
     FormatGroupedNumber(value, g_textBuffer, sizeof g_textBuffer);
     g_statValue = value;
-}
-
-// Truncated percentage of part in whole, 0 for no whole.
-int64_t Percent(int64_t part, int64_t whole)
-{
-    if (whole <= 0) {
-        return 0;
-    }
-    return static_cast<int64_t>(static_cast<double>(part) / static_cast<double>(whole) * 100.0);
 }
 
 bool IsShieldBit(int bit) { return bit == 1 || bit == 2 || bit == 4 || bit == 8 || bit == 16 || bit == 32; }
@@ -221,11 +201,7 @@ void AddProfilePlayTime(int n, int64_t stop, int64_t start, int64_t paused)
         return;
     }
     g_playTimeAdded = 1;
-    int64_t span = 0;
-    if (__builtin_sub_overflow(stop, start, &span) || __builtin_sub_overflow(span, paused, &span)) {
-        span = 0;  // no clock runs that long: a broken stamp adds nothing
-    }
-    g_profileRecord.totalPlayTime = SaturatingAdd(g_profileRecord.totalPlayTime, std::max<int64_t>(span, 0));
+    g_profileRecord.totalPlayTime = SaturatingAdd(g_profileRecord.totalPlayTime, PlaySpan(stop, start, paused));
     CommitProfileChange(n);
 }
 
@@ -467,7 +443,7 @@ void FormatProfilePerfectBonusRatio(int n)
 {
     const int64_t kept = g_statValue;
     if (BeginFormat(n)) {
-        const int64_t percent = Percent(g_profileRecord.perfectBonusLevels, g_profileRecord.bonusLevelsPlayed);
+        const int64_t percent = PercentOf(g_profileRecord.perfectBonusLevels, g_profileRecord.bonusLevelsPlayed);
         ClearProfileRecord();
         std::snprintf(g_textBuffer, sizeof g_textBuffer, "%" PRId64 " %%", percent);
         g_statValue = kept;
@@ -784,7 +760,7 @@ void CheckBonusLevelShield(int n)
     const int32_t played = g_profileRecord.bonusLevelsPlayed;
     const int32_t perfect = g_profileRecord.perfectBonusLevels;
     ClearProfileRecord();
-    if (played >= kBonusShieldLevels && Percent(perfect, played) > kBonusShieldPercent &&
+    if (played >= kBonusShieldLevels && PercentOf(perfect, played) > kBonusShieldPercent &&
         (GetProfileShields(g_currentProfile) & kBonusLevelShield) == 0) {
         AwardProfileShield(n, kBonusLevelShield);
     }

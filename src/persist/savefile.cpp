@@ -3,6 +3,7 @@
 #include "core/gamestate.h"
 #include "engine/debuglog.h"
 #include "persist/profiles.h"
+#include "persist/userfiles.h"
 #include "platform/files.h"
 #include "playfield/levelcache.h"
 
@@ -663,6 +664,44 @@ void KeepLevelWithinReach(Player& p)
     p.levelShown = std::clamp(p.levelShown, 0, kHighestSavedLevel);
 }
 
+// No game counts, scores or plays this far (2^60 ticks are 3,600 years);
+// larger values would overflow as play goes on adding to them, and in the
+// sums at the game's end.
+constexpr int64_t kHighestSavedCount = 1000000000;
+constexpr int64_t kHighestSavedScore = int64_t{1} << 60;
+constexpr int64_t kLongestSavedPlayTime = int64_t{1} << 60;
+
+void KeepCountsWithinReach(uint8_t* record, std::span<const SavedField> fields)
+{
+    for (const SavedField& f : fields) {
+        if (f.kind != SAVED_COUNT) {
+            continue;
+        }
+        for (size_t i = 0; i < f.count; ++i) {
+            uint8_t* p = record + f.offset + i * f.elementSize;
+            if (SignedValue(LoadNative(p, f.elementSize), f.elementSize) > kHighestSavedCount) {
+                StoreNative(p, f.elementSize, static_cast<uint64_t>(kHighestSavedCount));
+            }
+        }
+    }
+}
+
+void KeepPlayerWithinReach(Player& p)
+{
+    KeepLevelWithinReach(p);
+    KeepCountsWithinReach(BytesOf(p), kPlayerFieldList);
+    p.score = std::clamp(p.score, -kHighestSavedScore, kHighestSavedScore);
+}
+
+// True when something had to be brought in.
+bool KeepSessionWithinReach(GameSession& s)
+{
+    const GameSession before = s;
+    KeepCountsWithinReach(BytesOf(s), kSessionFieldList);
+    s.savedPlayTime = std::clamp<int64_t>(s.savedPlayTime, 0, kLongestSavedPlayTime);
+    return std::memcmp(&before, &s, sizeof s) != 0;
+}
+
 // One scratch copy serves every check, so a check allocates nothing large.
 SavedGameState s_checkState;
 
@@ -744,8 +783,12 @@ bool WriteSaveFile(const char* path)
 const char* ReadSaveFile(const char* path, std::vector<uint8_t>& image)
 {
     image.clear();
-    if (SysProbePath(path) == SYS_PATH_MISSING) {
+    const SysPathKind kind = CheckUserFile(path);
+    if (kind == SYS_PATH_MISSING) {
         return nullptr;
+    }
+    if (kind != SYS_PATH_FILE) {
+        return "it is not a regular file";
     }
     std::vector<uint8_t> stream;
     if (!SysReadDiskFilePrefix(path, kSaveFileMaxBytes, stream)) {
@@ -823,13 +866,16 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
         return refusal;
     }
 
-    // Table indexes out of range are brought in rather than refused: the
-    // game plays on with the nearest valid value.
+    // Table indexes and counters out of range are brought in rather than
+    // refused: the game plays on with the nearest valid value.
+    if (KeepSessionWithinReach(out.session)) {
+        WriteDebugLog("Saved game: the session's counters were brought within reach\r\n");
+    }
     static Player s_before;
     for (size_t p = 0; p < kPlayerSlots; ++p) {
         s_before = out.players[p];
         KeepPlayerWithinTables(out.players[p]);
-        KeepLevelWithinReach(out.players[p]);
+        KeepPlayerWithinReach(out.players[p]);
         if (std::memcmp(&s_before, &out.players[p], sizeof(Player)) != 0) {
             WriteDebugLogF("Saved game: player %d was brought within the game's tables\r\n", static_cast<int>(p));
         }

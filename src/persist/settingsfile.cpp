@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "engine/debuglog.h"
+#include "persist/userfiles.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -219,15 +220,35 @@ void LoadSettings()
     char path[1200];
     std::vector<uint8_t> bytes;
     bool usable = false;
-    if (SettingsPath(path, sizeof path)) {
+    // A file that is there but refused is kept as ".bad" beside the new one.
+    bool refused = false;
+    const bool havePath = SettingsPath(path, sizeof path);
+    if (havePath && CheckUserFile(path) == SYS_PATH_FILE) {
         if (SysReadDiskFile(path, kSettingsFileMaxBytes, bytes)) {
             usable = bytes.size() >= kSettingsImageSize;
             if (!usable) {
                 WriteDebugLogF("Settings file %s is too short (%zu bytes), using the defaults\r\n", path, bytes.size());
+                refused = true;
             }
-        } else if (SysPathExists(path)) {
-            WriteDebugLogF("Settings file %s could not be read, using the defaults\r\n", path);
+        } else {
+            WriteDebugLogF("Settings file %s could not be read or is larger than %zu bytes, using the defaults\r\n",
+                           path, kSettingsFileMaxBytes);
+            refused = true;
         }
+    }
+
+    if (usable) {
+        // A longer file is accepted; only its first bytes are the record.
+        std::memcpy(&g_settings, bytes.data(), kSettingsImageSize);
+        if (g_settings.formatVersion != kSettingsFormatVersion) {
+            WriteDebugLogF("Settings file %s has version %d, not %d: using the defaults\r\n", path,
+                           g_settings.formatVersion, kSettingsFormatVersion);
+            refused = true;
+            ResetSettingsToDefaults();
+        }
+    }
+    if (refused) {
+        SetUserFileAside(path, kRefusedFileSuffix);
     }
 
     if (!usable) {
@@ -237,16 +258,9 @@ void LoadSettings()
         // pointer is not confined as if the game ran full screen.
         g_windowedAtStart = g_settings.windowed;
     } else {
-        // A longer file is accepted; only its first bytes are the record.
-        std::memcpy(&g_settings, bytes.data(), kSettingsImageSize);
-        if (g_settings.formatVersion != kSettingsFormatVersion) {
-            WriteDebugLogF("Settings file has version %d, not %d: using the defaults\r\n", g_settings.formatVersion,
-                           kSettingsFormatVersion);
-            ResetSettingsToDefaults();
-        }
         // A file of another version gives the defaults but no presets offer.
         g_showPresets = 0;
-        ValidateSettings(g_settings, kSettingsFileName);
+        ValidateSettings(g_settings, path);
         g_windowedAtStart = g_settings.windowed;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/audio.h"
 
+#include "platform/files.h"
+
 #include <SDL3/SDL.h>
 #include <SDL3_mixer/SDL_mixer.h>
 
@@ -186,7 +188,9 @@ MIX_Audio* LoadWav(const char* path)
 // at once. False when the file is no audio the mixer can play.
 bool DescribeStream(const char* path, int& rate, int64_t& frames)
 {
-    SDL_IOStream* io = SDL_IOFromFile(path, "rb");
+    // A song named in a play list may be anything: a pipe would hold the
+    // open, a folder or device is no song.
+    SDL_IOStream* io = SysProbePath(path) == SYS_PATH_FILE ? SDL_IOFromFile(path, "rb") : nullptr;
     if (!io) {
         return false;
     }
@@ -211,7 +215,9 @@ bool DescribeStream(const char* path, int& rate, int64_t& frames)
 bool InitStreamVoice(AudioChannel& ch, const char* path, int rate)
 {
     ch = AudioChannel{};
-    SDL_IOStream* io = SDL_IOFromFile(path, "rb");
+    // A song named in a play list may be anything: a pipe would hold the
+    // open, a folder or device is no song.
+    SDL_IOStream* io = SysProbePath(path) == SYS_PATH_FILE ? SDL_IOFromFile(path, "rb") : nullptr;
     if (!io) {
         return false;
     }

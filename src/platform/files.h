@@ -1,15 +1,18 @@
 // Whole-file reads with a size limit, and writes that never leave a half
-// written file behind: the new contents go to a temporary file in the same
-// folder, are flushed to disk and then renamed over the old file. Renames that
-// move a user's file elsewhere never replace what is already there.
+// written file behind: the new contents go to a temporary file of a fresh
+// name in the same folder, are flushed to disk and then renamed over the old
+// file. Reads never wait on a pipe and take only regular files (a link to one
+// counts); writes never follow a link. Renames that move a user's file
+// elsewhere never replace what is already there.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// Reads the whole file into out. False when it cannot be opened or read, or
-// when it is larger than maxBytes (checked before anything is allocated).
+// Reads the whole file into out. False when it cannot be opened or read, is
+// not a regular file, or is larger than maxBytes (checked before anything is
+// allocated).
 bool SysReadDiskFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out);
 
 // Reads at most the first maxBytes of the file into out (a longer file is
@@ -17,10 +20,22 @@ bool SysReadDiskFile(const char* path, size_t maxBytes, std::vector<uint8_t>& ou
 bool SysReadDiskFilePrefix(const char* path, size_t maxBytes, std::vector<uint8_t>& out);
 
 // Replaces the file at path with the given bytes, owner read and write only.
-// False (and the old file untouched) when any step fails.
+// False (and the old file untouched) when any step fails. A link at path is
+// replaced by the file, its target left alone. Two writers of one path never
+// share a temporary: the last rename wins, and a reader sees one whole file.
 bool SysWriteFileAtomic(const char* path, const void* data, size_t size);
 
-// What is at a path: nothing, a regular file, or something else (a folder, a
+// Tests: while on, every SysWriteFileAtomic fails once its temporary file is
+// written, as on a full disk, and leaves the old file as it was.
+void SysFailFileWritesForTesting(bool fail);
+
+// Removes from folder the temporaries SysWriteFileAtomic left when its
+// process was killed mid-write (those of running processes stay). Returns
+// how many were removed.
+int SysRemoveLeftoverTemporaries(const char* folder);
+
+// What is at a path: nothing, a regular file (or a link to one), or something
+// else (a folder, a pipe, a device, a link to none of these or to nothing, a
 // file the game may not look at). Only "missing" means the name is free.
 enum SysPathKind { SYS_PATH_MISSING = 0, SYS_PATH_FILE = 1, SYS_PATH_OTHER = 2 };
 SysPathKind SysProbePath(const char* path);

@@ -67,7 +67,13 @@ bool SysCreateDirectory(const char* path) { return path && SDL_CreateDirectory(p
 
 void SysErrorBox(const char* title, const char* text)
 {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, g_window);
+    // One button that both RETURN and ESC press: the box never waits for a
+    // pointer the player may not have (it can come at quit, full screen).
+    const SDL_MessageBoxButtonData button = {
+        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
+    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, g_window, title, text, 1, &button, nullptr};
+    int pressed = 0;
+    SDL_ShowMessageBox(&box, &pressed);
 }
 
 void SysOpenURL(const char* address)

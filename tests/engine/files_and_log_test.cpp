@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,51 @@ TEST(DebugLog, StartsWithTheBannerAndTruncatesOnEachStart)
     EXPECT_EQ(ReadText(log), banner);
 }
 
+// Whatever stands at the log's name (a link to somebody's file, a pipe, a
+// folder), the start makes a log of its own and the link's target is never
+// truncated or written.
+TEST(DebugLog, NeverWritesThroughWhatStandsAtItsName)
+{
+    g_userFolder[0] = '\0';
+    ASSERT_TRUE(EnsureUserFolder());
+    const fs::path log = fs::path(GameUserFolder()) / "valkoren.dbg";
+    const fs::path outside = fs::path(getenv("HOME")) / "log-outside.txt";
+    std::ofstream(outside, std::ios::binary) << "somebody's notes";
+    const std::string banner = "************ Valkoren Debug information ************\r\n";
+
+    enum class Kind { Link, Pipe, Folder };
+    for (const Kind kind : {Kind::Link, Kind::Pipe, Kind::Folder}) {
+        fs::remove_all(log);
+        fs::remove_all(fs::path(log.string() + ".bad"));
+        switch (kind) {
+            case Kind::Link:
+                fs::create_symlink(outside, log);
+                break;
+            case Kind::Pipe:
+                ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+                break;
+            case Kind::Folder:
+                fs::create_directories(log / "inside");
+                break;
+        }
+        CreateDebugLog();
+        WriteDebugLog("a line\r\n");
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(log))) << static_cast<int>(kind);
+        EXPECT_EQ(ReadText(log).rfind(banner, 0), 0u);
+        EXPECT_NE(ReadText(log).find("a line\r\n"), std::string::npos);
+        EXPECT_EQ(ReadText(outside), "somebody's notes");
+        if (kind == Kind::Folder) {
+            EXPECT_TRUE(fs::is_directory(fs::path(log.string() + ".bad") / "inside")) << "the folder is kept aside";
+        }
+    }
+
+    // A link put in the log's place while the game runs is not appended to.
+    fs::remove(log);
+    fs::create_symlink(outside, log);
+    WriteDebugLog("after the swap\r\n");
+    EXPECT_EQ(ReadText(outside), "somebody's notes");
+}
+
 TEST(AtomicWrite, ReplacesTheWholeFileAndLeavesNoTemporary)
 {
     const fs::path dir = fs::path(getenv("HOME")) / "atomic";
@@ -72,17 +120,121 @@ TEST(AtomicWrite, ReplacesTheWholeFileAndLeavesNoTemporary)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST(AtomicWrite, FailureKeepsTheOldFile)
+TEST(AtomicWrite, FailureKeepsWhatIsThereAndLeavesNoTemporary)
 {
     const fs::path dir = fs::path(getenv("HOME")) / "atomic-fail";
-    fs::create_directories(dir);
-    const fs::path file = dir / "keep.bin";
-    ASSERT_TRUE(SysWriteFileAtomic(file.c_str(), "precious", 8));
-    // A folder where the temporary file would go makes the write fail.
-    fs::create_directories(dir / "keep.bin.tmp");
-    EXPECT_FALSE(SysWriteFileAtomic(file.c_str(), "lost", 4));
-    EXPECT_EQ(ReadText(file), "precious");
+    fs::create_directories(dir / "folder" / "inside");
+    // A folder cannot be replaced by a file.
+    EXPECT_FALSE(SysWriteFileAtomic((dir / "folder").c_str(), "lost", 4));
+    EXPECT_TRUE(fs::is_directory(dir / "folder" / "inside"));
+    int entries = 0;
+    for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "a temporary file was left behind";
     EXPECT_FALSE(SysWriteFileAtomic((dir / "missing" / "x.bin").c_str(), "x", 1));
+}
+
+// A link planted at the file's name or at a name a temporary file could have
+// never lets a write reach the link's target.
+TEST(AtomicWrite, NeverWritesThroughALink)
+{
+    const fs::path dir = fs::path(getenv("HOME")) / "atomic-links";
+    const fs::path outside = fs::path(getenv("HOME")) / "atomic-outside.txt";
+    fs::create_directories(dir);
+    std::ofstream(outside, std::ios::binary) << "not the game's";
+    const fs::path file = dir / "profile.acc";
+    fs::create_symlink(outside, dir / "profile.acc.tmp");
+    ASSERT_TRUE(SysWriteFileAtomic(file.c_str(), "first", 5));
+    fs::create_symlink(outside, dir / "other.acc");
+    ASSERT_TRUE(SysWriteFileAtomic((dir / "other.acc").c_str(), "second", 6));
+
+    EXPECT_EQ(ReadText(outside), "not the game's");
+    EXPECT_EQ(ReadText(file), "first");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "other.acc"))) << "the link was replaced by the file";
+    EXPECT_EQ(ReadText(dir / "other.acc"), "second");
+    EXPECT_TRUE(fs::is_symlink(dir / "profile.acc.tmp")) << "a name the writer did not make is left alone";
+}
+
+// Two running games write one profile while a third reads it: every read
+// sees one writer's whole file, never an empty or a mixed one.
+TEST(AtomicWrite, TwoWritersAndAReaderNeverSeeATornFile)
+{
+    const fs::path dir = fs::path(getenv("HOME")) / "atomic-two";
+    fs::create_directories(dir);
+    const fs::path file = dir / "profile000.acc";
+    const std::string first(40000, 'A');
+    const std::string second(25000, 'B');
+    ASSERT_TRUE(SysWriteFileAtomic(file.c_str(), first.data(), first.size()));
+
+    constexpr int kWrites = 400;
+    pid_t writers[2] = {};
+    for (int w = 0; w < 2; ++w) {
+        const std::string& mine = w == 0 ? first : second;
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            int failed = 0;
+            for (int i = 0; i < kWrites; ++i) {
+                failed += SysWriteFileAtomic(file.c_str(), mine.data(), mine.size()) ? 0 : 1;
+            }
+            _exit(failed == 0 ? 0 : 1);
+        }
+    }
+    int reads = 0;
+    int torn = 0;
+    int running = 2;
+    std::vector<uint8_t> bytes;
+    while (running > 0) {
+        const bool read = SysReadDiskFile(file.c_str(), 1 << 20, bytes);
+        const std::string text(bytes.begin(), bytes.end());
+        torn += (read && (text == first || text == second)) ? 0 : 1;
+        ++reads;
+        running = 0;
+        for (const pid_t w : writers) {
+            running += waitpid(w, nullptr, WNOHANG) == 0 ? 1 : 0;
+        }
+    }
+    int status = 0;
+    for (const pid_t w : writers) {
+        waitpid(w, &status, 0);  // reaped above already: only makes sure
+    }
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_GT(reads, 10);
+    // The last rename won; no temporary is left.
+    const std::string last = ReadText(file);
+    EXPECT_TRUE(last == first || last == second);
+    int entries = 0;
+    for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicWrite, TemporariesOfKilledRunsAreRemovedAndThoseOfRunningOnesKept)
+{
+    const fs::path dir = fs::path(getenv("HOME")) / "atomic-leftovers";
+    fs::create_directories(dir);
+    // A process number nobody holds: a child that has ended and been reaped.
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        _exit(0);
+    }
+    waitpid(gone, nullptr, 0);
+    const std::string dead = "profile000.acc.tmp-" + std::to_string(gone) + "-a1B2c3";
+    const std::string running = "ValKoren.inf.tmp-" + std::to_string(getppid()) + "-Zz9yY8";
+    for (const std::string& name : {dead, running, std::string("notes.tmp-12-abc"), std::string("profile001.acc")}) {
+        std::ofstream(dir / name) << "x";
+    }
+    fs::create_directories(dir / ("folder.tmp-" + std::to_string(gone) + "-qwerty"));
+
+    EXPECT_EQ(SysRemoveLeftoverTemporaries(dir.c_str()), 1);
+    EXPECT_FALSE(fs::exists(dir / dead));
+    EXPECT_TRUE(fs::exists(dir / running));
+    EXPECT_TRUE(fs::exists(dir / "notes.tmp-12-abc")) << "not a name the writer makes";
+    EXPECT_TRUE(fs::exists(dir / "profile001.acc"));
+    EXPECT_TRUE(fs::is_directory(dir / ("folder.tmp-" + std::to_string(gone) + "-qwerty")));
 }
 
 TEST(BoundedRead, RefusesMissingOversizedAndNonRegularFiles)
@@ -98,6 +250,42 @@ TEST(BoundedRead, RefusesMissingOversizedAndNonRegularFiles)
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(SysReadDiskFile((dir / "nope").c_str(), 100, bytes));
     EXPECT_FALSE(SysReadDiskFile(dir.c_str(), 100, bytes));
+}
+
+// Links to regular files are read as the files; a pipe is refused at once
+// (an open that waited for a writer would hang the game), as is anything
+// else that is not a regular file.
+TEST(BoundedRead, ReadsFilesAndLinksToThemAndRefusesTheRestWithoutWaiting)
+{
+    const fs::path dir = fs::path(getenv("HOME")) / "kinds";
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "file") << "bytes";
+    fs::create_symlink(dir / "file", dir / "link-to-file");
+    fs::create_symlink(dir / "folder", dir / "link-to-folder");
+    fs::create_symlink(dir / "nothing", dir / "broken-link");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(dir / "pipe", dir / "link-to-pipe");
+
+    struct Case {
+        const char* name;
+        SysPathKind kind;
+    };
+    const Case cases[] = {
+        {"missing", SYS_PATH_MISSING},      {"file", SYS_PATH_FILE},
+        {"link-to-file", SYS_PATH_FILE},    {"folder", SYS_PATH_OTHER},
+        {"link-to-folder", SYS_PATH_OTHER}, {"broken-link", SYS_PATH_OTHER},
+        {"pipe", SYS_PATH_OTHER},           {"link-to-pipe", SYS_PATH_OTHER},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = dir / c.name;
+        EXPECT_EQ(SysProbePath(path.c_str()), c.kind) << c.name;
+        std::vector<uint8_t> whole;
+        std::vector<uint8_t> prefix;
+        const bool readable = c.kind == SYS_PATH_FILE;
+        EXPECT_EQ(SysReadDiskFile(path.c_str(), 100, whole), readable) << c.name;
+        EXPECT_EQ(SysReadDiskFilePrefix(path.c_str(), 100, prefix), readable) << c.name;
+        EXPECT_EQ(whole.size(), readable ? 5u : 0u) << c.name;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "persist/hiscores.h"
 #include "persist/settingsfile.h"
 #include "platform/audio.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "playfield/control.h"
@@ -314,9 +315,10 @@ TEST_F(Restore, AFailedCopyLeavesTheProfile)
 {
     const ProfileRecord same = fixture::ValidRecord("PILOT", 1111);
     fixture::WriteFileBytes(backup, fixture::FileImage(&same, sizeof same));
-    // Nothing can be written beside the profile: its temporary name is taken.
-    fs::create_directories(fs::path(fixture::ProfileFile(0).string() + ".tmp"));
+    // Nothing can be written beside the profile: the disk is full.
+    SysFailFileWritesForTesting(true);
     RestoreAndExpectUntouched("RESTORE COPY ERROR!");
+    SysFailFileWritesForTesting(false);
 }
 
 TEST_F(Restore, ASoundBackupOfTheSameProfileComesBack)

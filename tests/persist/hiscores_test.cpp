@@ -5,11 +5,14 @@
 #include "engine/debuglog.h"
 #include "persist/profiles.h"
 #include "persist/settingsfile.h"
+#include "platform/files.h"
 #include "playfield/player.h"
 
 #include "log_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -210,6 +213,42 @@ TEST_F(HiscoreFile, ARefusedFileIsKeptAsideBeforeTheFirstWriteReplacesIt)
     }
 }
 
+// A link to a hiscore file is read as the file, and the first write
+// replaces the link, never writing through it. A folder or pipe in the file's
+// place is set aside, and the game has fresh working tables either way.
+TEST_F(HiscoreFile, ALinkIsReadAsItsFileAndAFolderOrPipeGivesFreshTables)
+{
+    const fs::path outside = fs::path(getenv("HOME")) / "outside.his";
+    const std::vector<uint8_t> good = Compress(PlainImage(kHiscoreImageSize, true, {Entry("LINKED", 70)}));
+    WriteBytes(outside, good);
+    fs::create_symlink(outside, HisPath());
+    LoadHiscoreFile();
+    EXPECT_EQ(Normal()[0].score, 70);
+    SetNormal({90});
+    ASSERT_TRUE(WriteHiscoreFile());
+    EXPECT_EQ(ReadBytes(outside), good);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(HisPath())));
+
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a folder");
+        fs::remove_all(HisPath());
+        fs::remove_all(HisPath() + ".bad");
+        if (pipe) {
+            ASSERT_EQ(mkfifo(HisPath().c_str(), 0600), 0);
+        } else {
+            fs::create_directories(fs::path(HisPath()) / "inside");
+        }
+        SetNormal({55});
+        LoadHiscoreFile();
+        EXPECT_EQ(Normal()[0].score, 0) << "fresh tables";
+        EXPECT_TRUE(pipe ? fs::is_fifo(HisPath() + ".bad") : fs::is_directory(HisPath() + ".bad"));
+        SetNormal({60});
+        ASSERT_TRUE(WriteHiscoreFile());
+        LoadHiscoreFile();
+        EXPECT_EQ(Normal()[0].score, 60);
+    }
+}
+
 TEST_F(HiscoreFile, NothingIsWrittenBeforeTheLoadNorWhenTheImageDoesNotDecode)
 {
     // A fresh program: the store has not loaded (this process never did).
@@ -231,11 +270,11 @@ TEST_F(HiscoreFile, AWriteThatCannotCompleteLeavesTheOldFile)
     LoadHiscoreFile();
     SetNormal({80});
     const std::vector<uint8_t> before = ReadBytes(HisPath());
-    // The temporary file cannot be made: a folder stands where it goes.
-    fs::create_directory(HisPath() + ".tmp");
+    // The disk is full: the write stops before the rename.
+    SysFailFileWritesForTesting(true);
     EXPECT_FALSE(WriteHiscoreFile());
     EXPECT_EQ(ReadBytes(HisPath()), before);
-    fs::remove(HisPath() + ".tmp");
+    SysFailFileWritesForTesting(false);
     EXPECT_TRUE(WriteHiscoreFile());
     EXPECT_NE(ReadBytes(HisPath()), before);
 }

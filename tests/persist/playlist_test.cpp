@@ -4,11 +4,14 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/debuglog.h"
+#include "platform/files.h"
 #include "sound/music.h"
 
 #include "sound_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -133,6 +136,32 @@ TEST_F(PlaylistFileFixture, AMissingEmptyOrOversizedListKeepsTheOldNames)
     EXPECT_EQ(g_playlistLoaded, 0);
 }
 
+// Play lists the player may have replaced by anything: a pipe never holds
+// the loading, and what is not a file is set aside with a line naming it.
+TEST_F(PlaylistFileFixture, APipeOrFolderInPlaceOfAListIsSetAsideAndNothingIsLoaded)
+{
+    for (const char* name : {kSharedPlaylistName, kM3uFileName}) {
+        for (const bool pipe : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (pipe ? " as a pipe" : " as a folder"));
+            const fs::path path = user / name;
+            const fs::path bad = path.string() + ".bad";
+            fs::remove_all(bad);
+            if (pipe) {
+                ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            } else {
+                fs::create_directories(path / "inside");
+            }
+            LoadPlaylist();
+            LoadM3uPlaylist();
+            EXPECT_EQ(g_playlistLoaded, 0);
+            EXPECT_EQ(g_m3uLoaded, 0);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+            EXPECT_TRUE(pipe ? fs::is_fifo(bad) : fs::is_directory(bad));
+            EXPECT_NE(ReadAll(user / "valkoren.dbg").find(path.string() + " is not a regular file"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(PlaylistFileFixture, AProfileInPlayReadsItsOwnListAndHandsItOver)
 {
     fixture::WriteFile(user / "valkoren.wpl", "Tshared\r\n");
@@ -172,11 +201,11 @@ TEST_F(PlaylistFileFixture, ANoProfileNeverWritesTheHandOverFile)
 TEST_F(PlaylistFileFixture, AWriteThatCannotFinishLeavesTheOldHandOverFile)
 {
     fixture::WriteFile(user / "setpro.dat", "old path");
-    // The temporary file's name is taken by a folder: the write fails before
-    // anything replaces the old file.
-    fs::create_directories(user / "setpro.dat.tmp");
+    // The disk is full: the write fails before anything replaces the old file.
+    SysFailFileWritesForTesting(true);
     LogInProfile(1);
     WriteSetProFile();
+    SysFailFileWritesForTesting(false);
     EXPECT_EQ(ReadAll(user / "setpro.dat"), "old path");
 }
 

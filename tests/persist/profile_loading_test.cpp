@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -121,10 +123,39 @@ TEST_P(RenumberTest, LoadingClosesTheGaps)
 
 INSTANTIATE_TEST_SUITE_P(Folders, RenumberTest, ::testing::ValuesIn(kRenumberCases), TitleOf<RenumberCase>);
 
-TEST_F(ProfileStoreTest, AnUnreadableProfileStopsTheLoadingAndIsNeverRenamedOntoOrWrittenOver)
+// What is not a file at a profile's name (a folder, a pipe) is set aside as
+// ".bad" and the later profiles close the gap; a link to a profile file is
+// read as the file and replaced by the store's own file, its target untouched.
+TEST_F(ProfileStoreTest, AFolderOrPipeIsSetAsideAndALinkIsReadAsItsFile)
 {
     fixture::WriteProfileFixture(0, fixture::ValidRecord("P0"));
-    fs::create_directories(fixture::ProfileFile(1));  // exists, cannot be read, even as root
+    fs::create_directories(fixture::ProfileFile(1) / "inside");
+    ASSERT_EQ(mkfifo(fixture::ProfileFile(2).c_str(), 0600), 0);
+    const fs::path outside = fs::path(getenv("HOME")) / "outside.acc";
+    fixture::WriteProfileFixture(3, fixture::ValidRecord("P3"));
+    fs::rename(fixture::ProfileFile(3), outside);
+    fs::create_symlink(outside, fixture::ProfileFile(3));
+    const Bytes outsideBytes = fixture::ReadFileBytes(outside);
+
+    EXPECT_EQ(LoadAllProfiles(), 2);
+    EXPECT_TRUE(fs::is_directory(fs::path(fixture::ProfileFile(1).string() + ".bad") / "inside"));
+    EXPECT_TRUE(fs::is_fifo(fs::path(fixture::ProfileFile(2).string() + ".bad")));
+    EXPECT_STREQ(GetProfileName(1), "P3");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fixture::ProfileFile(1))));
+    EXPECT_EQ(fixture::ReadFileBytes(outside), outsideBytes) << "nothing is written through the link";
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "is not a regular file"), 2);
+}
+
+// When what cannot be read cannot be set aside either, it and every later
+// file are left alone: nothing is renamed onto them or written over them.
+TEST_F(ProfileStoreTest, AnUnreadableProfileThatCannotBeSetAsideStopsTheLoading)
+{
+    fixture::WriteProfileFixture(0, fixture::ValidRecord("P0"));
+    fs::create_directories(fixture::ProfileFile(1));
+    for (const char* taken :
+         {".bad", ".bad1", ".bad2", ".bad3", ".bad4", ".bad5", ".bad6", ".bad7", ".bad8", ".bad9"}) {
+        fixture::WriteFileBytes(fs::path(fixture::ProfileFile(1).string() + taken), Bytes{'x'});
+    }
     fixture::WriteProfileFixture(2, fixture::ValidRecord("P2"));
     fixture::WriteFileBytes(fixture::ProfileFile(2, ".wpl"), Bytes{'w'});
     const Bytes third = fixture::ReadFileBytes(fixture::ProfileFile(2));

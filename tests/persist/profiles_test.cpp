@@ -4,6 +4,7 @@
 #include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "persist/profiles.h"
+#include "platform/files.h"
 
 #include "profile_fixture.h"
 
@@ -303,8 +304,8 @@ TEST_F(ProfileStoreTest, AnInterruptedWriteLeavesTheOldFileWholeAndTheSlotKeepsT
 {
     ASSERT_EQ(CreateProfile("Steady", "", false), 0);
     const Bytes before = fixture::ReadFileBytes(fixture::ProfileFile(0));
-    // The temporary file cannot be made: the write stops before the rename.
-    fs::create_directory(fixture::ProfilesFolder() / "profile000.acc.tmp");
+    // The disk is full: the write stops before the rename.
+    SysFailFileWritesForTesting(true);
     SetProfileVoicePack(0, 7);
     SetProfileVoicePack(0, 8);
     EXPECT_EQ(fixture::ReadFileBytes(fixture::ProfileFile(0)), before);
@@ -312,7 +313,7 @@ TEST_F(ProfileStoreTest, AnInterruptedWriteLeavesTheOldFileWholeAndTheSlotKeepsT
     EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "Could not write the profile file"), 2)
         << "every failed write is logged";
 
-    fs::remove(fixture::ProfilesFolder() / "profile000.acc.tmp");
+    SysFailFileWritesForTesting(false);
     SetProfileVoicePack(0, 9);
     EXPECT_EQ(fixture::ReadProfileFixture(0).voicePack, 9);
 }

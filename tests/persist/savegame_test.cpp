@@ -15,6 +15,8 @@
 #include "playfield/player.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -72,6 +74,12 @@ void FillRecord(uint8_t* record, std::span<const SavedField> fields, uint32_t se
                 default:
                     for (size_t b = 0; b < f.elementSize; ++b) {
                         p[b] = static_cast<uint8_t>((n * 31 + b * 7 + 1) & 0x7f);
+                    }
+                    // Counters, the score and the play time stay within what
+                    // a game reaches: larger ones load held there.
+                    if (f.kind == SAVED_COUNT || std::strcmp(f.name, "score") == 0 ||
+                        std::strcmp(f.name, "savedPlayTime") == 0) {
+                        p[f.elementSize - 1] &= 0x0f;
                     }
                     break;
             }
@@ -398,6 +406,52 @@ TEST_F(SaveFile, RecordsOutsideTheirTablesLoadBroughtWithinThemWithALogLine)
     EXPECT_EQ(LogCount("player 1 was brought within"), 2);
     EXPECT_EQ(LogCount("alien 3 of field 0 was brought within"), 2);
     EXPECT_EQ(LogCount("player 2 was brought within"), 0);
+}
+
+// Counters at the end of their range would overflow as play adds to them and
+// in the sums at the game's end: they load held to what a game can reach.
+TEST_F(SaveFile, CountersBeyondAnyGameLoadHeldWithinReach)
+{
+    Bytes image = Image();
+    const size_t player0 = kSavePlayersOffset;
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    const int64_t longest = std::numeric_limits<int64_t>::max();
+    std::memcpy(image.data() + player0 + SavedPlayerOffset(offsetof(Player, hits)), &most, 4);
+    const int32_t one = 1;
+    std::memcpy(image.data() + player0 + SavedPlayerOffset(offsetof(Player, shotsFired)), &one, 4);
+    std::memcpy(image.data() + player0 + SavedPlayerOffset(offsetof(Player, score)), &longest, 8);
+    std::memcpy(image.data() + kSaveSessionOffset + offsetof(GameSession, savedPlayTime), &longest, 8);
+    std::memcpy(image.data() + kSaveSessionOffset + offsetof(GameSession, aliensKilled), &most, 4);
+    WriteImage(image, image.size());
+
+    ASSERT_TRUE(LoadSavedGame(path));
+    EXPECT_EQ(g_players[0].hits, 1000000000);
+    EXPECT_EQ(g_players[0].shotsFired, 1);
+    EXPECT_EQ(g_players[0].score, int64_t{1} << 60);
+    EXPECT_EQ(g_session.aliensKilled, 1000000000);
+    EXPECT_EQ(g_session.savedPlayTime, int64_t{1} << 60) << "room is left for the play that follows";
+    EXPECT_EQ(LogCount("player 0 was brought within"), 1);
+    EXPECT_EQ(LogCount("counters were brought within reach"), 1);
+}
+
+// Not a file at the saved game's name: no hang, nothing offered, and the
+// thing is set aside as ".bad".
+TEST_F(SaveFile, APipeOrFolderIsNoSavedGameAndIsSetAside)
+{
+    const fs::path file = path;
+    const fs::path bad = file.string() + ".bad";
+    for (const bool pipe : {true, false}) {
+        fs::remove_all(file);
+        fs::remove_all(bad);
+        if (pipe) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else {
+            fs::create_directories(file / "inside");
+        }
+        EXPECT_FALSE(SavedGameExists(0));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_TRUE(pipe ? fs::is_fifo(bad) : fs::is_directory(bad));
+    }
 }
 
 TEST_F(SaveFile, ALongerFileIsReadOnlyUpToTheBoundAndStillLoads)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -328,11 +330,85 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndSaysSo)
     WriteBytes(SettingsFile(), old);
     LoadSettings();
     g_settings.musicVolume = 1;
-    // A folder where the temporary file would go makes the write fail.
-    fs::create_directories(fs::path(GameUserFolder()) / "ValKoren.inf.tmp");
+    // The disk is full: the write stops before the rename.
+    SysFailFileWritesForTesting(true);
     EXPECT_FALSE(SaveSettings());
+    SysFailFileWritesForTesting(false);
     EXPECT_EQ(ReadBytes(SettingsFile()), old);
     EXPECT_EQ(CountOccurrences(ReadText(LogFile()), "Could not write the settings file"), 1);
+}
+
+// A file that is refused (too short, empty, too large, of another version)
+// is kept beside the new one as ".bad", and the log line names it; the next
+// save writes a fresh file and leaves the copy alone.
+TEST_F(SettingsFileTest, ARefusedFileIsKeptAsBadAndTheLogNamesIt)
+{
+    struct Case {
+        const char* name;
+        size_t size;
+        int32_t version;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"empty", 0, 120, "too short"},
+        {"cut", 800, 120, "too short"},
+        {"oversized", kSettingsFileMaxBytes + 1, 120, "larger than"},
+        {"wrong version", 1592, -706717427, "version -706717427"},
+    };
+    const fs::path bad = fs::path(GameUserFolder()) / "ValKoren.inf.bad";
+    for (const Case& c : cases) {
+        fs::remove(bad);
+        Bytes b = DistinctImage();
+        Put<int32_t>(b, 328, c.version);
+        b.resize(c.size, 0x5a);
+        WriteBytes(SettingsFile(), b);
+        CreateDebugLog();
+        LoadSettings();
+        EXPECT_EQ(g_settings.musicVolume, 179) << c.name;
+        EXPECT_FALSE(fs::exists(SettingsFile())) << c.name;
+        EXPECT_EQ(ReadBytes(bad), b) << c.name;
+        const std::string log = ReadText(LogFile());
+        EXPECT_NE(log.find(SettingsFile().string()), std::string::npos) << c.name << ": " << log;
+        EXPECT_EQ(CountOccurrences(log, c.logged), 1) << c.name << ": " << log;
+        ASSERT_TRUE(SaveSettings());
+        EXPECT_EQ(Get<int32_t>(ReadBytes(SettingsFile()), 328), 120);
+        EXPECT_EQ(ReadBytes(bad), b) << c.name;
+    }
+}
+
+// Not a file at all: a folder or a pipe is set aside (a pipe never holds the
+// start), the defaults are used, and a save then writes a file of its own. A
+// link to a file is read as the file, and the save replaces the link rather
+// than writing through it.
+TEST_F(SettingsFileTest, AFolderOrPipeIsSetAsideAndALinkIsReadButNotWrittenThrough)
+{
+    const fs::path bad = fs::path(GameUserFolder()) / "ValKoren.inf.bad";
+    for (const bool pipe : {false, true}) {
+        fs::remove_all(bad);
+        if (pipe) {
+            ASSERT_EQ(mkfifo(SettingsFile().c_str(), 0600), 0);
+        } else {
+            fs::create_directories(SettingsFile() / "inside");
+        }
+        LoadSettings();
+        EXPECT_EQ(g_settings.musicVolume, 179);
+        EXPECT_TRUE(pipe ? fs::is_fifo(bad) : fs::is_directory(bad / "inside"));
+        ASSERT_TRUE(SaveSettings());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(SettingsFile())));
+        fs::remove(SettingsFile());
+    }
+
+    const fs::path outside = fs::path(getenv("HOME")) / "outside.inf";
+    const Bytes image = DistinctImage();
+    WriteBytes(outside, image);
+    fs::create_symlink(outside, SettingsFile());
+    LoadSettings();
+    EXPECT_EQ(g_settings.musicVolume, 17) << "a link to a file is read";
+    g_settings.musicVolume = 5;
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(ReadBytes(outside), image);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(SettingsFile())));
+    EXPECT_EQ(Get<int32_t>(ReadBytes(SettingsFile()), 64), 5);
 }
 
 enum class Kind { U8, I32, I64, F32 };
