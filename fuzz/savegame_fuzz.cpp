@@ -50,7 +50,9 @@ namespace {
 using fuzzinput::ApplyEdits;
 using fuzzinput::Require;
 
-uint32_t s_clock = 100000000;
+// Each input starts at the same clock and draw, so a finding repeats alone.
+constexpr uint32_t kStartClock = 100000000;
+uint32_t s_clock = kStartClock;
 uint32_t FuzzClock() { return s_clock; }
 
 std::vector<uint8_t> s_baseImage;
@@ -225,6 +227,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     fuzzfiles::KeepLogSmall();
+    s_clock = kStartClock;
+    g_nowMs = s_clock;
+    SeedRandom(1);
 #if VALKOREN_FUZZ_PLAY_TO_END
     // The profile as it was created: each game ends with its own records.
     char profilePath[kSavedGamePathSize];
