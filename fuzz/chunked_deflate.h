@@ -25,7 +25,9 @@ public:
         stream_.zfree = Z_NULL;
         stream_.opaque = Z_NULL;
         // Raw deflate: the header and the checksum are put around the chunks.
-        if (deflateInit2(&stream_, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        // The smallest hash table: each reset clears it, and the stream only
+        // has to be valid, not small.
+        if (deflateInit2(&stream_, 1, Z_DEFLATED, -15, 1, Z_DEFAULT_STRATEGY) != Z_OK) {
             std::abort();
         }
         for (size_t at = 0; at < base_.size(); at += kChunk) {

@@ -36,6 +36,7 @@
 #include <SDL3/SDL.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -245,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         // Room for edits that lengthen the image, so none reallocates.
         static std::vector<uint8_t> image;
-        image.reserve(kSaveImageSize + size);
+        image.reserve(kSaveImageSize + std::max<size_t>(size, 1u << 16));
         image.assign(s_baseImage.begin(), s_baseImage.end());
         if (mode == 0) {
             ApplyEdits(image, data + 1, size - 1);
