@@ -1,9 +1,10 @@
-// Feeds hostile hiscore files to the hiscore reader. Raw input is taken as a
-// file as it is; it is also taken as a plain image of each known size and
-// compressed first, so the fuzzer reaches the entry checks behind zlib. What
-// the reader keeps must be in range (a second check changes nothing), and a
-// placement and insertion on it must keep it so and keep the table order
-// around the new entry.
+// The hiscore reader's decode path, fast: hostile bytes as the kept
+// compressed image, raw or as a plain image of each known size (compressed
+// here in cached chunks, so no input pays for a whole 660 KB deflate). The
+// decode and the entry checks must leave every entry in range (a second
+// check changes nothing); with the checked tables packed back, the top score
+// and the places a score finds must agree with them. The game's own encode,
+// the file and the insertion are hiscorefile_fuzz's.
 #include "persist/hiscores.h"
 
 #include "core/session.h"
@@ -12,74 +13,87 @@
 #include "persist/settingsfile.h"
 #include "playfield/player.h"
 
-#include <SDL3/SDL.h>
-#include <zlib.h>
+#include "chunked_deflate.h"
+#include "hiscore_seeds.h"
+#include "user_files.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
 
-void Require(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using fuzzfiles::Require;
 
+std::unique_ptr<fuzzinput::ChunkedDeflate> s_deflate;
+std::vector<uint8_t> s_plain(kHiscoreImageSize);
+std::vector<uint8_t> s_stream;
 HiscoreTables s_checked;
 
-void CheckTables()
+void SetImage(const std::vector<uint8_t>& stream)
 {
-    Require(DecodeHiscores());
-    Require(g_hiscoreRawLen == kHiscoreImageSize);
-    s_checked = g_hiscoreTables;
-    Require(ValidateHiscoreTables() == 0);
-    Require(std::memcmp(&s_checked, &g_hiscoreTables, sizeof s_checked) == 0);
+    Require(stream.size() <= sizeof g_hiscoreImage);
+    std::memcpy(g_hiscoreImage, stream.data(), stream.size());
+    g_hiscoreImageLen = stream.size();
+}
+
+// The work copies laid out as the image is, compressed, as the kept image.
+void PackWorkCopies()
+{
+    std::fill(s_plain.begin(), s_plain.end(), 0);
+    std::memcpy(s_plain.data(), &g_hiscoreTables, sizeof g_hiscoreTables);
+    std::memcpy(s_plain.data() + kHiscoreLogsOffset, static_cast<const void*>(g_hiscoreLogs), sizeof g_hiscoreLogs);
+    s_deflate->Compress(s_plain, s_stream);
+    SetImage(s_stream);
     ClearHiscoreWorkCopy();
 }
 
-void CheckImage(const uint8_t* stream, size_t size, int64_t score, int table)
+void CheckPlaces(int64_t score, int table)
 {
-    TakeHiscoreImage(stream, size);
-    CheckTables();
-
     g_settings.difficulty = table % 4;
     g_gameMode = table >= 4 ? MODE_TIME_TRIAL : MODE_ONE_PLAYER;
+    const int modeTable = ModeHiscoreTable();
+    LoadTopScore();
+    const HiscoreEntry* checked = modeTable == kTimeTrialTable ? s_checked.timeTrial : s_checked.tables[modeTable];
+    Require(g_topScore == std::max<int64_t>(0, checked[0].score));
+
     ResetHiscorePlaces();
     g_players[0].score = score;
     g_players[0].stormScore = score / 3;
-    if (FindHiscorePlaces(0)) {
-        const int place = g_hiscorePlace[0];
-        const int modeTable = ModeHiscoreTable();
-        bool storm = false;
-        int inserted = -1;
-        Require(InsertHiscorePlaces(0, "FUZZ", &storm, &inserted));
-        Require(DecodeHiscores());
-        if (place >= 0) {
-            const HiscoreEntry* t = HiscoreTable(modeTable);
-            Require(t[place].score == score);
-            Require(place == 0 || t[place - 1].score > score);
-            Require(place == kHiscoreEntries - 1 || t[place + 1].score <= score);
-        }
-        ClearHiscoreWorkCopy();
-        CheckTables();
+    const bool placed = FindHiscorePlaces(0);
+    const int place = g_hiscorePlace[0];
+    const int stormPlace = g_stormHiscorePlace[0];
+    Require(place >= -1 && place < kHiscoreEntries);
+    Require(stormPlace >= -1 && stormPlace < kHiscoreEntries);
+    Require(placed == (place >= 0 || (modeTable != kTimeTrialTable && stormPlace >= 0)));
+    // A place is the first entry the score reaches.
+    if (place >= 0) {
+        Require(score >= 1 && score >= checked[place].score);
+        Require(place == 0 || checked[place - 1].score > score);
+    } else if (score >= 1) {
+        Require(checked[kHiscoreEntries - 1].score > score);
     }
+    if (stormPlace >= 0) {
+        Require(s_checked.tables[kStormTable][stormPlace].score <= score / 3);
+    }
+    Require(g_hiscoreTables.tables[0][0].score == 0 && g_hiscoreTables.magic[0] == 0);  // work copy cleared
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "valkoren-hiscore-fuzz";
-    std::filesystem::create_directories(dir);
-    setenv("HOME", dir.c_str(), 1);
+    fuzzfiles::MakeUserHome("hiscore");
     SeedRandom(1);
     ResetSettingsToDefaults();
+    InitPlayer(0);
+    if (fuzzfiles::SeedFolder()) {
+        fuzzinput::MakeHiscoreSeeds();
+        std::exit(0);
+    }
+    s_deflate = std::make_unique<fuzzinput::ChunkedDeflate>(std::vector<uint8_t>(kHiscoreImageSize, 0));
     return 0;
 }
 
@@ -95,21 +109,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* rest = data + 10;
     const size_t restSize = size - 10;
     if (mode == 0) {
-        CheckImage(rest, restSize, score, table);
+        if (restSize == 0 || restSize > sizeof g_hiscoreImage) {
+            return 0;
+        }
+        s_stream.assign(rest, rest + restSize);
+    } else {
+        // The rest as a plain image of one of the known sizes, zero-padded,
+        // the current one with its magic.
+        const size_t plainSize = mode == 1 ? kHiscoreImageSize : kOldHiscoreImageSize;
+        std::fill(s_plain.begin(), s_plain.end(), 0);
+        std::memcpy(s_plain.data(), rest, std::min(plainSize, restSize));
+        if (mode == 1) {
+            std::memcpy(s_plain.data(), "VALX", 4);
+        }
+        s_deflate->Compress(std::span<const uint8_t>(s_plain.data(), plainSize), s_stream);
+    }
+    SetImage(s_stream);
+    if (!DecodeHiscores()) {
+        Require(g_hiscoreRawLen == 0);
         return 0;
     }
-    // The rest as a plain image of one of the known sizes, zero-padded, with
-    // the magic, compressed as the game writes it.
-    const size_t plainSize = mode == 1 ? kHiscoreImageSize : kOldHiscoreImageSize;
-    static std::vector<uint8_t> plain(kHiscoreImageSize);
-    std::fill(plain.begin(), plain.end(), 0);
-    std::memcpy(plain.data(), rest, std::min(plainSize, restSize));
-    if (mode == 1) {
-        std::memcpy(plain.data(), "VALX", 4);
-    }
-    static std::vector<uint8_t> stream(kHiscoreStreamRoom);
-    uLongf length = static_cast<uLongf>(stream.size());
-    Require(compress(stream.data(), &length, plain.data(), static_cast<uLong>(plainSize)) == Z_OK);
-    CheckImage(stream.data(), length, score, table);
+    Require(g_hiscoreRawLen <= kHiscoreImageSize);
+    ValidateHiscoreTables();
+    s_checked = g_hiscoreTables;
+    Require(ValidateHiscoreTables() == 0);
+    Require(std::memcmp(&s_checked, &g_hiscoreTables, sizeof s_checked) == 0);
+    PackWorkCopies();
+    CheckPlaces(score, table);
     return 0;
 }

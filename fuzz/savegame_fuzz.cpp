@@ -1,11 +1,16 @@
 // Feeds hostile saved games to the reader, the checks and, for a file they
-// accept, the resume: a new game committed from the file, the shop left and
-// a few logic frames played. Raw input is tried as the file itself; it is
-// also taken as edits of a valid image (compressed as the game writes it),
-// anywhere or only in the player's record and the session, so the fuzzer
-// reaches the checks behind zlib, the size and the format tag.
-// Whatever is accepted must play without a fault; whatever is refused must
-// stay on disk and leave the live game as it was.
+// accept, the resume: a new game committed from the file, the shop's exit
+// and a few frames. Built as savegame_play_fuzz (VALKOREN_FUZZ_PLAY_TO_END),
+// the resumed game is instead saved and read back (the game must not
+// change), then played from the shop to its end by the autopilot at its own
+// speed, taking every hit, and the profile's records and the settings the
+// end of the game wrote must be in range. Raw input is tried as the file
+// itself; it is also taken as edits of a valid image, anywhere or only in
+// the player's record and the session, so the fuzzer reaches the checks
+// behind zlib, the size and the format tag. The edited image is compressed
+// in cached chunks: only the chunks an input changed are deflated, never the
+// whole 695 KB. Whatever is accepted must play without a fault; whatever is
+// refused must stay on disk and leave the live game as it was.
 #include "persist/savefile.h"
 
 #include "core/gamestate.h"
@@ -20,13 +25,18 @@
 #include "persist/settingsfile.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelformat.h"
+#include "playfield/collisions.h"
+#include "playfield/control.h"
 #include "playfield/player.h"
 
+#include "chunked_deflate.h"
 #include "level_inputs.h"
+#include "user_files.h"
 
 #include <SDL3/SDL.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,11 +51,17 @@ namespace {
 using fuzzinput::ApplyEdits;
 using fuzzinput::Require;
 
-uint32_t s_clock = 100000000;
+// Each input starts at the same clock and draw, so a finding repeats alone.
+constexpr uint32_t kStartClock = 100000000;
+uint32_t s_clock = kStartClock;
 uint32_t FuzzClock() { return s_clock; }
 
 std::vector<uint8_t> s_baseImage;
+std::vector<uint8_t> s_profileFile;
+std::unique_ptr<fuzzinput::ChunkedDeflate> s_deflate;
+std::vector<uint8_t> s_stream;
 char s_path[kSavedGamePathSize];
+
 
 // Level 1 with one formation and no pictures to load.
 void FileTestLevel()
@@ -93,22 +109,84 @@ void ResetLiveGame()
     g_currentProfile = 0;
 }
 
+std::span<uint8_t, kSaveImageSize> Image(std::vector<uint8_t>& bytes)
+{
+    return std::span<uint8_t, kSaveImageSize>(bytes.data(), kSaveImageSize);
+}
+
+#if VALKOREN_FUZZ_PLAY_TO_END
+std::vector<uint8_t> s_captured(kSaveImageSize);
+std::vector<uint8_t> s_recaptured(kSaveImageSize);
+SavedGameState s_readBack;
+
+// The resumed game saved as the shop saves it, read back and committed over
+// itself: the live game must not change.
+void CheckSaveReadsBack()
+{
+    CaptureGameState(Image(s_captured), g_nowMs);
+    Require(WriteSaveFile(s_path));
+    Require(ReadSavedGame(s_path, s_readBack, g_nowMs));
+    CommitGameState(s_readBack);
+    CaptureGameState(Image(s_recaptured), g_nowMs);
+    Require(s_captured == s_recaptured);
+    std::filesystem::remove(s_path);
+}
+
+// Game time the autopilot gets to lose every ship: five minutes of frames.
+// A game that is not over by then (a file may grant many lives) stops there.
+constexpr int kMaxPlayFrames = 5 * 60 * 60;
+
+// The shop's exit, then the game played by the autopilot until it is over:
+// the tally's first page, the game-over pages and the name entry.
+void PlayToTheEnd()
+{
+    g_autoplay = 1;
+    g_autoplayIgnoreChance = 0;
+    CompleteLevel();
+    for (int frame = 0; frame < kMaxPlayFrames; ++frame) {
+        s_clock += 16;
+        g_gameSpeed = kAutoplaySpeed;
+        RunFrame();
+        if (g_gameState == GS_MAIN_MENU || g_gameState == GS_HISCORE_ENTRY) {
+            break;
+        }
+    }
+    g_autoplay = 0;
+    g_autoplayIgnoreChance = kAutoplayIgnoreChance;
+}
+
+// What the game's end added up: the profile's records and the settings.
+void CheckRecordsAfterTheGame()
+{
+    static ProfileRecord s_record;
+    static ProfileRecord s_checked;
+    Require(ReadProfile(0));
+    s_record = g_profileRecord;
+    ClearProfileRecord();
+    s_checked = s_record;
+    Require(ValidateProfileRecord(s_checked, 0) == 0);
+    Require(std::memcmp(&s_checked, &s_record, sizeof s_record) == 0);
+    static Settings s_settings;
+    s_settings = g_settings;
+    Require(ValidateSettings(s_settings, "fuzz") == 0);
+}
+#else
+// The shop's exit, then a few frames of the next level.
+void PlayAFewFrames()
+{
+    CompleteLevel();
+    for (int frame = 0; frame < 8; ++frame) {
+        s_clock += 16;
+        RunFrame();
+    }
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // HOME before any SDL call: SDL keeps its own copy of the environment,
-    // and the files written here must never reach a real user folder.
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("valkoren-savegame-fuzz-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("XDG_CONFIG_HOME");
-    setenv("HOME", dir.c_str(), 1);
-    SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
-    Require(std::string(GameUserFolder()).rfind(dir.string(), 0) == 0);
-    Require(EnsureUserFolder());
+    fuzzfiles::MakeUserHome("savegame");
     CreateDebugLog();
     SeedRandom(1);
     ResetSettingsToDefaults();
@@ -120,6 +198,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_profileCount = 0;
     Require(CreateProfile("FUZZ", "fuzz", false) == 0);
     Require(SavedGamePath(s_path, sizeof s_path, 0));
+    char profilePath[kSavedGamePathSize];
+    Require(ProfileFilePath(profilePath, sizeof profilePath, 0, kProfileFileExtension));
+    s_profileFile = fuzzfiles::ReadBytes(profilePath);
 
     ResetLiveGame();
     g_saveHeader.fill(0);
@@ -127,7 +208,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_session.saveFormatTag = kSaveFormatTag;
     g_players[0].shieldUntil = g_nowMs + 5000;
     s_baseImage.assign(kSaveImageSize, 0);
-    CaptureGameState(std::span<uint8_t, kSaveImageSize>(s_baseImage.data(), kSaveImageSize), g_nowMs);
+    CaptureGameState(Image(s_baseImage), g_nowMs);
+    s_deflate = std::make_unique<fuzzinput::ChunkedDeflate>(s_baseImage);
+    if (fuzzfiles::SeedFolder()) {
+        // The file the game's writer makes of the fresh game, and the valid
+        // image itself for both kinds of edits.
+        Require(WriteSaveFile(s_path));
+        fuzzfiles::WriteSeed("saved.svg", fuzzfiles::Seed({1}, fuzzfiles::ReadBytes(s_path)));
+        fuzzfiles::WriteSeed("image", {0});
+        fuzzfiles::WriteSeed("records", {2});
+        std::exit(0);
+    }
     return 0;
 }
 
@@ -136,12 +227,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) {
         return 0;
     }
+    fuzzfiles::KeepLogSmall();
+    s_clock = kStartClock;
+    g_nowMs = s_clock;
+    SeedRandom(1);
+#if VALKOREN_FUZZ_PLAY_TO_END
+    // The profile as it was created: each game ends with its own records.
+    char profilePath[kSavedGamePathSize];
+    Require(ProfileFilePath(profilePath, sizeof profilePath, 0, kProfileFileExtension));
+    fuzzfiles::WriteBytes(profilePath, s_profileFile);
+    ResetSettingsToDefaults();
+    Require(LoadAllProfiles() == 1);
+#endif
     ResetLiveGame();
     const int mode = data[0] % 3;
     if (mode == 1) {
         WriteFile(data + 1, size - 1);
     } else {
-        std::vector<uint8_t> image = s_baseImage;
+        // Room for edits that lengthen the image, so none reallocates.
+        static std::vector<uint8_t> image;
+        image.reserve(kSaveImageSize + std::max<size_t>(size, 1u << 16));
+        image.assign(s_baseImage.begin(), s_baseImage.end());
         if (mode == 0) {
             ApplyEdits(image, data + 1, size - 1);
         } else {
@@ -155,10 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 image[at] = data[i + 3];
             }
         }
-        uLongf length = compressBound(static_cast<uLong>(image.size()));
-        std::vector<uint8_t> stream(length);
-        Require(compress(stream.data(), &length, image.data(), static_cast<uLong>(image.size())) == Z_OK);
-        WriteFile(stream.data(), length);
+        s_deflate->Compress(image, s_stream);
+        WriteFile(s_stream.data(), s_stream.size());
     }
 
     const bool offered = SavedGameExists(0);
@@ -167,12 +271,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(offered == resumed);
     Require(std::filesystem::exists(s_path) == !resumed);
     if (resumed) {
-        // The shop's exit, then a few frames of the next level.
-        CompleteLevel();
-        for (int frame = 0; frame < 8; ++frame) {
-            s_clock += 16;
-            RunFrame();
-        }
+#if VALKOREN_FUZZ_PLAY_TO_END
+        CheckSaveReadsBack();
+        PlayToTheEnd();
+        CheckRecordsAfterTheGame();
+#else
+        PlayAFewFrames();
+#endif
     }
     return 0;
 }
