@@ -391,7 +391,10 @@ bool SysKeyPressedOnce(int key)
     return true;
 }
 
-int SysGameKeyOfScancode(int scancode)
+namespace {
+
+// The game key that reads the scancode, -1 for none.
+int GameKeyOfScancode(int scancode)
 {
     if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_SCANCODE_COUNT) {
         return -1;
@@ -413,6 +416,8 @@ int SysGameKeyOfScancode(int scancode)
     return -1;
 }
 
+}  // namespace
+
 int SysTakeKeyPress(bool (*wanted)(int key))
 {
     if (s_testKeyState) {
@@ -423,7 +428,7 @@ int SysTakeKeyPress(bool (*wanted)(int key))
         if (press.serial <= s_takenSerial[press.scancode]) {
             continue;
         }
-        const int key = SysGameKeyOfScancode(press.scancode);
+        const int key = GameKeyOfScancode(press.scancode);
         if (key < 0 || (wanted && !wanted(key))) {
             continue;
         }

@@ -166,8 +166,6 @@ bool SysKeyHeld(int key);
 // hand it out again.
 bool SysKeyPressedOnce(int key);
 
-// The game key that reads the scancode, -1 for none.
-int SysGameKeyOfScancode(int scancode);
 // The next key press of this input frame, in the order they were pressed,
 // that nobody has acted on yet and that `wanted` (null: any) accepts: it is
 // taken, its latch cleared so that no reader of the key's state acts on it
