@@ -64,6 +64,11 @@ void QueueBorderRow(SysTexture* tile, int y, int height)
 
 }  // namespace
 
+void FillScreenBlack()
+{
+    SysFillRect(0.0f, 0.0f, kScreenW, kScreenH, 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
 void DrawScrollingBackground()
 {
     if (g_settings.backgroundOn != 1) {

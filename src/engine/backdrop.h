@@ -13,6 +13,11 @@ inline constexpr int kBorderTileHeight = 480;  // a border picture's rows
 extern float g_backgroundScrollY;  // 0..screen height
 extern float g_borderScrollY;      // 0..kBorderTileHeight
 
+// The first draw of a screen that does not cover the whole screen with a
+// picture of its own: nothing of the last frame may show through, and
+// additive effects (fireworks, glows) must not pile up frame on frame.
+void FillScreenBlack();
+
 // With Settings.backgroundOn 1: the picture of g_backgroundZone, tinted
 // redder the faster the flight (purple in a warp malfunction), twice over
 // the height, between the borders or across the whole screen on the menu

@@ -436,9 +436,61 @@ void ForgetPress()
     g_pressedLinkId = -1;
 }
 
-// The typing into the focused field of the lowest answering window.
+// The keys a text field takes. ALT+TAB belongs to the desktop.
+bool FieldKey(int key)
+{
+    return KeyCodeToChar(key) != 0 || key == GK_BACKSPACE || key == GK_RETURN ||
+           (key == GK_TAB && !SysKeyDown(GK_ALT));
+}
+
+// One key typed into the window's focused field; false when it ends the
+// keyboard step (RETURN).
+bool TypeKey(GuiWindow& w, int key)
+{
+    ForgetPress();
+    GuiTextField& f = w.textFields[w.focusedTextField];
+    if (key == GK_BACKSPACE) {
+        if (f.length > 0) {
+            f.length -= 1;
+            f.text[f.length] = '\0';
+            PlayKeyClick();
+        }
+        return true;
+    }
+    PlayKeyClick();
+    if (key == GK_TAB) {
+        FocusNextTextField(w.slotIndex);
+        return true;
+    }
+    if (key == GK_RETURN) {
+        if (w.lastTextField == 0) {
+            g_clickedWindow = w.slotIndex;
+            g_clickedButtonId = w.defaultButtonId;
+        } else {
+            FocusNextTextField(w.slotIndex);
+        }
+        return false;
+    }
+    const char c = KeyCodeToChar(key);
+    if (c != 0 && !(c == ' ' && f.length == 0) && f.length < f.maxLength) {
+        f.text[f.length] = c;
+        f.length += 1;
+        f.text[f.length] = '\0';
+    }
+    return true;
+}
+
+// The typing into the focused field of the lowest answering window. First
+// every key pressed since the last frame, in the order it was pressed, so
+// that fast typing loses no character and doubles none; then, as keys read
+// as held, a key whose press came in during this frame.
 void TypeIntoField(GuiWindow& w)
 {
+    for (int key = SysTakeKeyPress(FieldKey); key >= 0; key = SysTakeKeyPress(FieldKey)) {
+        if (!TypeKey(w, key)) {
+            return;
+        }
+    }
     GuiTextField& f = w.textFields[w.focusedTextField];
     bool removed = false;
     bool tabbed = false;
@@ -479,10 +531,9 @@ void TypeIntoField(GuiWindow& w)
     }
     // The focus may have moved above; type into the field that has it now.
     GuiTextField& target = w.textFields[w.focusedTextField];
-    if (!g_keyLatches[key]) {
+    if (!SysKeyPressedOnce(key)) {
         return;
     }
-    g_keyLatches[key] = 0;
     ForgetPress();
     PlayKeyClick();
     if (key == GK_SPACE && target.length == 0) {

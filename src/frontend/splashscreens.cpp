@@ -41,7 +41,7 @@ uint32_t ReadTicks()
 // ends the wait too.
 void WaitForKeyRelease(int key)
 {
-    while (SysKeyDown(key) && !SysQuitRequested()) {
+    while (SysKeyHeld(key) && !SysQuitRequested()) {
         SysPumpEvents();
         SysDelayNs(kReleasePollNs);
     }
@@ -74,6 +74,7 @@ void RunSplashLoop()
     float a = kFadeStart;
     float f = kFadeInFactor;
     for (;;) {
+        SysNextInputFrame();
         now = ReadTicks();
         SysFillRect(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight), 0.0f, 0.0f, 0.0f,
                     1.0f);

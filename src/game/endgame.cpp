@@ -104,26 +104,18 @@ void TakeProfileName()
     }
 }
 
-void Typing()
+void RubOut()
 {
-    if (g_demoExitGuard < 1 && SysKeyPressedOnce(GK_BACKSPACE)) {
-        if (g_nameEntryCursor > 0) {
-            g_nameEntryCursor -= 1;
-            g_nameEntry[g_nameEntryCursor] = '_';
-        }
-        PlayKeyClick();
-        g_demoExitGuard = kBackspaceGuardFrames;
+    if (g_nameEntryCursor > 0) {
+        g_nameEntryCursor -= 1;
+        g_nameEntry[g_nameEntryCursor] = '_';
     }
-    PollNameableKey();
-    if (g_polledKey < 0) {
-        RearmTypingKeys();
-        return;
-    }
-    const char c = KeyCodeToChar(g_polledKey);
-    if (c == 0 || g_keyLatches[g_polledKey] != 1) {
-        return;
-    }
-    g_keyLatches[g_polledKey] = 0;
+    PlayKeyClick();
+    g_demoExitGuard = kBackspaceGuardFrames;
+}
+
+void TypeChar(char c)
+{
     PlayKeyClick();
     if (c == ' ' && g_nameEntryCursor == 0) {
         return;  // a name does not start with a blank
@@ -132,6 +124,36 @@ void Typing()
         g_nameEntry[g_nameEntryCursor] = c;
         g_nameEntryCursor += 1;
     }
+}
+
+// What the name takes: characters, and BACKSPACE while the guard is off.
+bool NameKey(int key) { return KeyCodeToChar(key) != 0 || (key == GK_BACKSPACE && g_demoExitGuard < 1); }
+
+// Every key pressed since the last frame, in the order it was pressed, so
+// that fast typing loses no character and doubles none; then, as keys read
+// as held, a key whose press came in during this frame.
+void Typing()
+{
+    for (int key = SysTakeKeyPress(NameKey); key >= 0; key = SysTakeKeyPress(NameKey)) {
+        if (key == GK_BACKSPACE) {
+            RubOut();
+        } else {
+            TypeChar(KeyCodeToChar(key));
+        }
+    }
+    if (g_demoExitGuard < 1 && SysKeyPressedOnce(GK_BACKSPACE)) {
+        RubOut();
+    }
+    PollNameableKey();
+    if (g_polledKey < 0) {
+        RearmTypingKeys();
+        return;
+    }
+    const char c = KeyCodeToChar(g_polledKey);
+    if (c == 0 || !SysKeyPressedOnce(g_polledKey)) {
+        return;
+    }
+    TypeChar(c);
 }
 
 void LeaveNameEntry()
@@ -180,6 +202,7 @@ void Confirm()
 
 void DrawNameEntry()
 {
+    FillScreenBlack();
     DrawScrollingBackground();
     DrawStarfieldStill();
     DrawFireworks();

@@ -4,6 +4,7 @@
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/windowinput.h"
+#include "engine/backdrop.h"
 #include "engine/drawqueues.h"
 #include "engine/images.h"
 #include "engine/text.h"
@@ -88,7 +89,7 @@ bool LeaveHeld()
 // ending.
 void WaitForKeyRelease(int key)
 {
-    while (SysKeyDown(key)) {
+    while (SysKeyHeld(key)) {
         SysPumpEvents();
         SysDelayNs(kReleasePollNs);
     }
@@ -180,15 +181,17 @@ void PlayEnding()
     const uint32_t hintsUntil = g_nowMs + kHintsMs;
 
     for (;;) {
+        SysNextInputFrame();
         g_nowMs = ReadTicks();
         if (LeaveHeld()) {
             LeaveEnding(startedAt);
             return;
         }
 
+        // Black also while no picture shows, or the crawl smears over the
+        // last frame.
+        FillScreenBlack();
         if (!waiting) {
-            SysFillRect(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight), 0.0f, 0.0f,
-                        0.0f, 1.0f);
             SysBlitRotoZoom(g_texEndingPicture, 0.0f, 0.0f, static_cast<float>(kScreenWidth),
                             static_cast<float>(kScreenHeight), 0, 0, 0.0f, 1.0f, a / 255.0f, false, false, 0.0f, 0.0f);
             a += d;

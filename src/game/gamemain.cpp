@@ -199,6 +199,7 @@ void DrawLoadingFlare()
 void RunMainLoopPass()
 {
     g_gameSpeed = g_autoplay ? kAutoplaySpeed : g_difficultySpeed;
+    SysNextInputFrame();
     if (SysMouseLeftDown()) {
         g_mouseLeftDown = 1;
         g_mouseLeftUp = 0;

@@ -202,15 +202,20 @@ bool ProfileLookAllowed()
     return g_profileWindowOpen == 0 && static_cast<int64_t>(g_nowMs) > g_dialogDebounceMs && !DemoPlaying();
 }
 
+// The profile keys act once per press, and a press while the look is not
+// allowed is spent, not kept for later: a press held on past the window's
+// opening, its closing or the pause after either must not open or close the
+// window once more.
 void ProfileInfoControl()
 {
     Player& p = CurrentPlayer();
-    if (!ProfileLookAllowed() || !IsProfileInfo(g_currentPlayer)) {
+    if (!IsProfileInfo(g_currentPlayer)) {
         p.profileInfoLatch = 1;
         return;
     }
-    if (p.profileInfoLatch) {
-        p.profileInfoLatch = 0;
+    const bool fresh = p.profileInfoLatch != 0;
+    p.profileInfoLatch = 0;
+    if (fresh && ProfileLookAllowed()) {
         ProfileLook();
     }
 }
@@ -282,6 +287,14 @@ void InterpolationRow()
     const char* text = CycleInterpolation();
     PlayKeyClick();
     Message(text);
+}
+// TAB acts once per press through its row's latch; like the profile
+// control's, a press while the look is not allowed is spent.
+void ProfileLookRow()
+{
+    if (ProfileLookAllowed()) {
+        ProfileLook();
+    }
 }
 void PauseControlRow()
 {
@@ -361,7 +374,7 @@ const HotkeyRow kHotkeyRows[] = {
     {GK_P, Press::Edge, false, Mods::Any, nullptr, PauseOrLeaveDemo},
     {kEveryFrame, Press::Edge, false, Mods::Any, nullptr, PauseControlRow},
     // ALT+TAB belongs to the desktop.
-    {GK_TAB, Press::Edge, false, Mods::NoAlt, ProfileLookAllowed, ProfileLook},
+    {GK_TAB, Press::Edge, false, Mods::NoAlt, nullptr, ProfileLookRow},
     {kEveryFrame, Press::Edge, false, Mods::Any, nullptr, ProfileInfoControl},
     {GK_V, Press::Edge, true, Mods::Alt, nullptr, VSyncRow},
     {GK_V, Press::Edge, true, Mods::NoAlt, nullptr, NextVoiceSet},
@@ -464,6 +477,11 @@ void ProfileLook()
         RecordProfileRank(n, p.rank);
     }
     RecordProfileMoney(n, g_mostMoneyThisGame);
+    // The press that opens the window is spent on both ways it can be bound,
+    // TAB and the player's profile control, which are the same key by
+    // default: it does not close the window again.
+    g_keyLatches[GK_TAB] = 0;
+    CurrentPlayer().profileInfoLatch = 0;
     g_profileWindowOpen = 1;
     PauseGame();
     g_viewingOtherProfile = 0;

@@ -146,10 +146,42 @@ uint32_t s_buttonsHeld = 0;
 float s_pointerWindowX = 0.0f;
 float s_pointerWindowY = 0.0f;
 
+// What went down, rather than what is held: a key tapped or a button clicked
+// between two reads of the state would otherwise never be seen. Presses are
+// gathered as the events come in and handed to the frame as a whole when
+// the next input frame starts.
+struct KeyPress {
+    uint16_t scancode;
+    uint32_t serial;  // the scancode's own count of presses
+};
+constexpr int kMaxKeyPressesPerFrame = 32;  // far more than ten fingers type in a frame
+
+struct InputPresses {
+    bool keys[SDL_SCANCODE_COUNT];
+    uint32_t buttons;
+    KeyPress order[kMaxKeyPressesPerFrame];
+    int count;
+};
+InputPresses s_pendingPresses = {};  // since the current input frame began
+InputPresses s_framePresses = {};    // the current input frame's
+// Per scancode: presses so far, and the last press some reader has acted on.
+uint32_t s_pressSerial[SDL_SCANCODE_COUNT] = {};
+uint32_t s_takenSerial[SDL_SCANCODE_COUNT] = {};
+
 void ReleaseHeldInput()
 {
     std::fill(std::begin(s_keysHeld), std::end(s_keysHeld), false);
     s_buttonsHeld = 0;
+}
+
+void NotePress(InputPresses& presses, SDL_Scancode scancode)
+{
+    s_pressSerial[scancode] += 1;
+    presses.keys[scancode] = true;
+    if (presses.count < kMaxKeyPressesPerFrame) {
+        presses.order[presses.count] = KeyPress{static_cast<uint16_t>(scancode), s_pressSerial[scancode]};
+        presses.count += 1;
+    }
 }
 
 void SetButton(uint8_t button, bool down)
@@ -168,7 +200,12 @@ bool SDLCALL TrackInputEvent(void* /*userdata*/, SDL_Event* event)
         case SDL_EVENT_KEY_UP:
             // A pushed event may carry any number.
             if (event->key.scancode > SDL_SCANCODE_UNKNOWN && event->key.scancode < SDL_SCANCODE_COUNT) {
-                s_keysHeld[event->key.scancode] = event->type == SDL_EVENT_KEY_DOWN;
+                const bool down = event->type == SDL_EVENT_KEY_DOWN;
+                // The keyboard's own repeat is no new press.
+                if (down && !event->key.repeat && !s_keysHeld[event->key.scancode]) {
+                    NotePress(s_pendingPresses, event->key.scancode);
+                }
+                s_keysHeld[event->key.scancode] = down;
             }
             break;
         case SDL_EVENT_MOUSE_MOTION:
@@ -178,6 +215,10 @@ bool SDLCALL TrackInputEvent(void* /*userdata*/, SDL_Event* event)
         case SDL_EVENT_MOUSE_BUTTON_DOWN:
         case SDL_EVENT_MOUSE_BUTTON_UP:
             SetButton(event->button.button, event->type == SDL_EVENT_MOUSE_BUTTON_DOWN);
+            if (event->type == SDL_EVENT_MOUSE_BUTTON_DOWN && event->button.button >= 1 &&
+                event->button.button <= 32) {
+                s_pendingPresses.buttons |= 1u << (event->button.button - 1);
+            }
             s_pointerWindowX = event->button.x;
             s_pointerWindowY = event->button.y;
             break;
@@ -242,6 +283,8 @@ void SysStartInputTracking()
     // Removed first, so starting again never watches twice.
     SDL_RemoveEventWatch(TrackInputEvent, nullptr);
     ReleaseHeldInput();
+    s_pendingPresses = InputPresses{};
+    s_framePresses = InputPresses{};
     SDL_GetMouseState(&s_pointerWindowX, &s_pointerWindowY);
     if (!SDL_AddEventWatch(TrackInputEvent, nullptr)) {
         SDL_Log("SDL_AddEventWatch failed: %s", SDL_GetError());
@@ -291,25 +334,36 @@ bool SysKeyDownInState(int key, const bool* state, int numKeys)
     return ScancodeHeld(state, numKeys, g_keyScancodes[key]);
 }
 
-bool SysKeyDown(int key)
+void SysNextInputFrame()
+{
+    SDL_PumpEvents();
+    g_lastPumpNs = SDL_GetTicksNS();
+    s_framePresses = s_pendingPresses;
+    s_pendingPresses = InputPresses{};
+}
+
+bool SysKeyHeld(int key)
 {
     PumpAtMostEveryMs();
-    int numKeys = 0;
-    const bool* state = nullptr;
-    if (s_testKeyState) {
-        state = s_testKeyState;
-        numKeys = s_testKeyCount;
-    } else {
-        state = s_keysHeld;
-        numKeys = SDL_SCANCODE_COUNT;
-    }
     if (!SysIsGameKey(key)) {
         return false;
     }
     if (g_keyScancodes[0] == 0) {
         SysBuildKeyScancodes(s_keyLookup);
     }
-    return SysKeyDownInState(key, state, numKeys);
+    if (s_testKeyState) {
+        return SysKeyDownInState(key, s_testKeyState, s_testKeyCount);
+    }
+    return SysKeyDownInState(key, s_keysHeld, SDL_SCANCODE_COUNT);
+}
+
+bool SysKeyDown(int key)
+{
+    if (SysKeyHeld(key)) {
+        return true;
+    }
+    // The test's keyboard stands in for the events, presses included.
+    return SysIsGameKey(key) && !s_testKeyState && SysKeyDownInState(key, s_framePresses.keys, SDL_SCANCODE_COUNT);
 }
 
 bool SysKeyPressedOnce(int key)
@@ -325,7 +379,64 @@ bool SysKeyPressedOnce(int key)
         return false;
     }
     g_keyLatches[key] = 0;
+    // Whatever press made the key read down is the one acted on: the typed
+    // keys do not hand it out again.
+    const int scancodes[] = {g_keyScancodes[key], key == GK_ALT ? SDL_SCANCODE_RALT : SDL_SCANCODE_UNKNOWN,
+                             key == GK_RETURN ? SDL_SCANCODE_KP_ENTER : SDL_SCANCODE_UNKNOWN};
+    for (int scancode : scancodes) {
+        if (scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_SCANCODE_COUNT) {
+            s_takenSerial[scancode] = s_pressSerial[scancode];
+        }
+    }
     return true;
+}
+
+namespace {
+
+// The game key that reads the scancode, -1 for none.
+int GameKeyOfScancode(int scancode)
+{
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_SCANCODE_COUNT) {
+        return -1;
+    }
+    if (g_keyScancodes[0] == 0) {
+        SysBuildKeyScancodes(s_keyLookup);
+    }
+    if (scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT) {
+        return GK_ALT;
+    }
+    if (scancode == SDL_SCANCODE_KP_ENTER) {
+        return GK_RETURN;
+    }
+    for (int key = 0; key < kGameKeyCount; ++key) {
+        if (key != GK_ALT && g_keyScancodes[key] == scancode) {
+            return key;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int SysTakeKeyPress(bool (*wanted)(int key))
+{
+    if (s_testKeyState) {
+        return -1;  // the test's keyboard stands in for the events
+    }
+    for (int i = 0; i < s_framePresses.count; ++i) {
+        const KeyPress& press = s_framePresses.order[i];
+        if (press.serial <= s_takenSerial[press.scancode]) {
+            continue;
+        }
+        const int key = GameKeyOfScancode(press.scancode);
+        if (key < 0 || (wanted && !wanted(key))) {
+            continue;
+        }
+        s_takenSerial[press.scancode] = press.serial;
+        g_keyLatches[key] = 0;
+        return key;
+    }
+    return -1;
 }
 
 void SysSetKeyboardStateForTesting(const bool* state, int numKeys)
@@ -408,7 +519,7 @@ bool SysMouseLeftDown()
     if (s_testMouseButtons) {
         return s_testMouseButtons->left;
     }
-    return (s_buttonsHeld & SDL_BUTTON_LMASK) != 0;
+    return ((s_buttonsHeld | s_framePresses.buttons) & SDL_BUTTON_LMASK) != 0;
 }
 
 bool SysMouseRightDown()
@@ -417,7 +528,7 @@ bool SysMouseRightDown()
     if (s_testMouseButtons) {
         return s_testMouseButtons->right;
     }
-    return (s_buttonsHeld & SDL_BUTTON_RMASK) != 0;
+    return ((s_buttonsHeld | s_framePresses.buttons) & SDL_BUTTON_RMASK) != 0;
 }
 
 void SysSetMouseButtonsForTesting(const SysMouseButtonsTestState* state) { s_testMouseButtons = state; }

@@ -1,6 +1,10 @@
 // Keyboard, mouse and joysticks, read as state rather than events: the keys,
 // mouse buttons and pointer are the state SDL's key and mouse events (real or
-// pushed onto the queue) have left, the joysticks SDL's own state. Keys are addressed by game key numbers
+// pushed onto the queue) have left, the joysticks SDL's own state. A key or
+// button that went down since the last input frame began reads down for the
+// whole of the frame, even when it is already up again, so a tap shorter than
+// a frame is not lost; the keys that went down are also kept in the order
+// they were pressed, for typing. Keys are addressed by game key numbers
 // 0..99, which the settings file stores for the redefinable controls; letters,
 // digits and punctuation follow the keyboard layout, so a control set on a
 // letter follows the letter printed on the key. The mouse is reported in
@@ -146,11 +150,28 @@ inline bool SysIsGameKey(int key) { return key >= 0 && key < kGameKeyCount; }
 // button.
 void SysStartInputTracking();
 
+// Starts the next input frame: the presses gathered since the last call
+// become this frame's (the main loop calls it at the start of every pass,
+// the loops of their own once a round).
+void SysNextInputFrame();
+
+// Held, or pressed in this input frame.
 bool SysKeyDown(int key);
+// Held right now; a tap of this frame that is over does not count. For waits
+// until a key is let go.
+bool SysKeyHeld(int key);
 // The latch protocol in one place: true once per press of the key, and the
 // latch is re-armed in every call that finds the key up. False for a number
-// that is no game key.
+// that is no game key. The press acted on is taken: SysTakeKeyPress does not
+// hand it out again.
 bool SysKeyPressedOnce(int key);
+
+// The next key press of this input frame, in the order they were pressed,
+// that nobody has acted on yet and that `wanted` (null: any) accepts: it is
+// taken, its latch cleared so that no reader of the key's state acts on it
+// again, and its game key returned; -1 when none is left. Presses of keys
+// that are not wanted stay for other readers.
+int SysTakeKeyPress(bool (*wanted)(int key));
 
 // The key code a layout-following game key asks the layout for ('a'..'z',
 // '0'..'9' and the punctuation keys), 0 for every other key.
@@ -186,6 +207,7 @@ SysPointerGeometry SysCurrentPointerGeometry();
 void SysMousePosition(float* x, float* y);
 int SysMouseX();
 int SysMouseY();
+// Held, or pressed in this input frame.
 bool SysMouseLeftDown();
 bool SysMouseRightDown();
 // Tests hold the buttons through a state of their own, read at every query;

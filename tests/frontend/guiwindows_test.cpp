@@ -13,9 +13,12 @@
 #include "platform/input.h"
 #include "platform/window.h"
 
+#include "pushed_input.h"
+
 #include <SDL3/SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -433,6 +436,77 @@ TEST_F(GuiWindows, ReturnClicksTheDefaultOfOneFieldAndCyclesSeveralByPosition)
     EXPECT_EQ(FieldText(two, 0), "Y");
     EXPECT_TRUE(g_guiWindows[two].textFields[0].cursorShown);
     EXPECT_FALSE(g_guiWindows[two].textFields[1].cursorShown);
+}
+
+// Typing as a player types, through SDL's key events: every key that went
+// down since the last frame, even if it is up again, in the order pressed.
+class TypingFromEvents : public GuiWindows {
+protected:
+    void SetUp() override
+    {
+        GuiWindows::SetUp();
+        SysSetKeyboardStateForTesting(nullptr, 0);
+        SysInit();
+        ASSERT_TRUE(SysOpenWindow(800, 600, true, "typing", nullptr));
+        SysNextInputFrame();
+        SysNextInputFrame();
+    }
+    void TearDown() override
+    {
+        SysNextInputFrame();
+        SysNextInputFrame();
+        SysCloseWindow();
+        GuiWindows::TearDown();
+    }
+    // Each key down and up, all of them within one pump.
+    static void Type(std::initializer_list<SDL_Scancode> scancodes)
+    {
+        for (SDL_Scancode scancode : scancodes) {
+            fixture::PushKey(scancode, true);
+            fixture::PushKey(scancode, false);
+        }
+    }
+    static void NextFrame()
+    {
+        SysNextInputFrame();
+        Frame(0, 0, false);
+    }
+};
+
+TEST_F(TypingFromEvents, FiveKeysWithinOneFrameAreEachTypedOnceInTheirOrder)
+{
+    const int slot = OpenStill();
+    AddButton(20, 150, slot, 7, " OK ", 1);
+    SetDefaultButton(slot, 7);
+    AddTextField(20, 40, slot, 15, 0, 0, 1);
+    AddTextField(20, 80, slot, 15, 0, 0, 0);
+
+    Type({SDL_SCANCODE_P, SDL_SCANCODE_W, SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_W});
+    NextFrame();
+    EXPECT_EQ(FieldText(slot, 0), "PW12W");
+    NextFrame();
+    Frame(0, 0, false);
+    EXPECT_EQ(FieldText(slot, 0), "PW12W") << "nothing typed twice";
+
+    // An edit keeps its order; the next key may go down before the last is
+    // up; TAB moves on to the next field within the same frame.
+    Type({SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_X});
+    fixture::PushKey(SDL_SCANCODE_A, true);
+    fixture::PushKey(SDL_SCANCODE_B, true);
+    fixture::PushKey(SDL_SCANCODE_A, false);
+    fixture::PushKey(SDL_SCANCODE_B, false);
+    Type({SDL_SCANCODE_TAB, SDL_SCANCODE_SPACE, SDL_SCANCODE_K, SDL_SCANCODE_SPACE, SDL_SCANCODE_9});
+    NextFrame();
+    EXPECT_EQ(FieldText(slot, 0), "PW12XAB");
+    EXPECT_EQ(FieldText(slot, 1), "K 9") << "no leading blank";
+    EXPECT_EQ(g_guiWindows[slot].focusedTextField, 1);
+
+    // RETURN ends the typing: what follows it is not typed.
+    Type({SDL_SCANCODE_RETURN, SDL_SCANCODE_Q});
+    NextFrame();
+    EXPECT_EQ(g_guiWindows[slot].focusedTextField, 0);
+    EXPECT_EQ(FieldText(slot, 0), "PW12XAB");
+    EXPECT_EQ(g_clickedButtonId, -1) << "two fields: RETURN moves the focus";
 }
 
 TEST_F(GuiWindows, ANarrowTextPanelStillEndsAndWrapsAtBlanks)

@@ -9,9 +9,11 @@
 #include "frontend/guiwindows.h"
 #include "frontend/profilewindow.h"
 #include "game/framedriver.h"
+#include "game/hotkeys.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "platform/input.h"
+#include "playfield/control.h"
 #include "playfield/player.h"
 #include "profile_fixture.h"
 
@@ -333,6 +335,82 @@ TEST_F(PausedProfileWindow, TabClosesItAndResumesOncePastTheDebounce)
     EXPECT_EQ(g_profileWindowOpen, 0);
     EXPECT_EQ(g_gameState, GS_PLAYING);
     EXPECT_EQ(g_dialogDebounceMs, 6750);
+}
+
+// The two steps of a frame in play that read the profile keys: the option
+// hot keys while the game runs, the window's own while it is paused.
+int s_opened = 0;
+int s_closed = 0;
+void ProfileKeysFrame()
+{
+    g_nowMs += 16;
+    const int wasOpen = g_profileWindowOpen;
+    if (g_gameState == GS_PAUSED) {
+        g_runPausedProfileWindowFn();
+    } else {
+        HandleOptionHotkeys();
+    }
+    s_opened += !wasOpen && g_profileWindowOpen ? 1 : 0;
+    s_closed += wasOpen && !g_profileWindowOpen ? 1 : 0;
+}
+
+TEST_F(PausedProfileWindow, OnePressOpensItTheNextClosesItWhicheverWayItIsBound)
+{
+    LoadProfiles({ValidRecord("PILOT")});
+    const struct {
+        const char* what;
+        int profileKey;
+        int pressed;
+    } cases[] = {
+        {"TAB, the hot key and the profile control at once", GK_TAB, GK_TAB},
+        {"TAB as the hot key alone", GK_K, GK_TAB},
+        {"the profile control alone", GK_K, GK_K},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_settings.inputDevice[0] = INPUT_KEYBOARD;
+        g_settings.profileKey[0] = c.profileKey;
+        g_gameMode = MODE_ONE_PLAYER;
+        g_gameState = GS_PLAYING;
+        g_playerControlFn = ControlShipHuman;
+        g_profileWindowOpen = 0;
+        g_dialogDebounceMs = 0;
+        g_nowMs = 100000;
+        s_opened = s_closed = 0;
+        // Held for some frames, as a real key press is, then let go.
+        const auto press = [&](int frames) {
+            keys[kDefaultKeyScancodes[c.pressed]] = true;
+            for (int i = 0; i < frames; ++i) {
+                ProfileKeysFrame();
+            }
+            keys[kDefaultKeyScancodes[c.pressed]] = false;
+            for (int i = 0; i < 3; ++i) {
+                ProfileKeysFrame();
+            }
+        };
+
+        press(6);
+        EXPECT_EQ(g_profileWindowOpen, 1) << "the first press opens it";
+        EXPECT_EQ(g_gameState, GS_PAUSED);
+        EXPECT_EQ(s_closed, 0) << "and the same press does not close it";
+        g_nowMs += 1000;
+        press(6);
+        EXPECT_EQ(g_profileWindowOpen, 0) << "the next press closes it";
+        EXPECT_EQ(g_gameState, GS_PLAYING);
+        press(6);
+        EXPECT_EQ(g_profileWindowOpen, 0) << "a press right after the closing does nothing";
+        g_nowMs += 1000;
+        press(125);
+        EXPECT_EQ(g_profileWindowOpen, 1) << "a press held two seconds opens it once";
+        EXPECT_EQ(s_opened, 2);
+        EXPECT_EQ(s_closed, 1);
+        g_nowMs += 1000;
+        press(6);
+        EXPECT_EQ(g_profileWindowOpen, 0);
+        EXPECT_EQ(g_gameState, GS_PLAYING);
+        EXPECT_EQ(s_opened, 2);
+        EXPECT_EQ(s_closed, 2);
+    }
 }
 
 }  // namespace

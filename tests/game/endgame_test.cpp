@@ -17,6 +17,7 @@
 #include "playfield/control.h"
 
 #include "levelflow_fixture.h"
+#include "pushed_input.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,32 @@ TEST_F(GameEnd, BackspaceTakesBackTheLastCharacter)
     Tap(GK_BACKSPACE);
     Tap(GK_BACKSPACE);
     EXPECT_EQ(g_nameEntryCursor, 2) << "the guard holds a second BACKSPACE for a few frames";
+}
+
+TEST_F(GameEnd, KeysTypedWithinOneFrameEnterTheNameOnceEachInTheirOrder)
+{
+    g_players[0].score = 5000;
+    EndAndHandOver();
+    ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
+    // SDL's key events from here on, as a player gives them.
+    SysSetKeyboardStateForTesting(nullptr, 0);
+    SysInit();
+    ASSERT_TRUE(SysOpenWindow(800, 600, true, "name entry", nullptr));
+    SysNextInputFrame();
+    for (SDL_Scancode scancode :
+         {SDL_SCANCODE_P, SDL_SCANCODE_W, SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_P, SDL_SCANCODE_BACKSPACE}) {
+        fixture::PushKey(scancode, true);
+        fixture::PushKey(scancode, false);
+    }
+    SysNextInputFrame();
+    RunHiscoreEntryScreen();
+    RunHiscoreEntryScreen();
+    SysNextInputFrame();
+    RunHiscoreEntryScreen();
+    EXPECT_EQ(std::string(g_nameEntry, 6), "PW12__");
+    EXPECT_EQ(g_nameEntryCursor, 4);
+    SysNextInputFrame();
+    SysCloseWindow();
 }
 
 TEST_F(GameEnd, EscapeInsertsNothingAndLeavesTheFileAsItWas)

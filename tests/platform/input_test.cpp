@@ -292,6 +292,106 @@ TEST_F(MouseInWindow, PushedKeyIsHeldUntilItsReleaseAndActsOncePerPress)
     EXPECT_TRUE(SysKeyDown(GK_RETURN)) << "the keypad's ENTER";
 }
 
+// Presses shorter than a frame: down and up arrive in the same pump, between
+// two reads of the state, as from a quick tap or a touchpad click.
+TEST_F(MouseInWindow, AKeyTappedWithinOnePumpIsPressedOnceInTheNextFrame)
+{
+    using fixture::PushKey;
+    SysNextInputFrame();
+    EXPECT_FALSE(SysKeyPressedOnce(GK_F7)) << "arms the latch";
+
+    PushKey(SDL_SCANCODE_F7, true);
+    PushKey(SDL_SCANCODE_F7, false);
+    SysPumpEvents();
+    EXPECT_FALSE(SysKeyHeld(GK_F7));
+    SysNextInputFrame();
+    EXPECT_TRUE(SysKeyDown(GK_F7)) << "down for the whole frame";
+    EXPECT_FALSE(SysKeyHeld(GK_F7)) << "though already let go";
+    EXPECT_TRUE(SysKeyPressedOnce(GK_F7));
+    EXPECT_FALSE(SysKeyPressedOnce(GK_F7)) << "once";
+    EXPECT_TRUE(SysKeyDown(GK_F7));
+
+    SysNextInputFrame();
+    EXPECT_FALSE(SysKeyDown(GK_F7)) << "the next frame saw no press";
+    EXPECT_FALSE(SysKeyPressedOnce(GK_F7));
+
+    // Two taps in one pump are one press of the frame.
+    for (int i = 0; i < 2; ++i) {
+        PushKey(SDL_SCANCODE_F7, true);
+        PushKey(SDL_SCANCODE_F7, false);
+    }
+    SysNextInputFrame();
+    EXPECT_TRUE(SysKeyPressedOnce(GK_F7));
+    EXPECT_FALSE(SysKeyPressedOnce(GK_F7));
+    SysNextInputFrame();
+}
+
+TEST_F(MouseInWindow, AClickWithinOnePumpIsDownForOneFrameWhereItHappened)
+{
+    using fixture::PushMouseButton;
+    SysNextInputFrame();
+    PushMouseButton(SDL_BUTTON_LEFT, true, 300.0f, 200.0f);
+    PushMouseButton(SDL_BUTTON_LEFT, false, 300.0f, 200.0f);
+    PushMouseButton(SDL_BUTTON_RIGHT, true, 300.0f, 200.0f);
+    PushMouseButton(SDL_BUTTON_RIGHT, false, 300.0f, 200.0f);
+    SysPumpEvents();
+    EXPECT_FALSE(SysMouseLeftDown()) << "the press belongs to the next frame";
+    SysNextInputFrame();
+    EXPECT_TRUE(SysMouseLeftDown());
+    EXPECT_TRUE(SysMouseRightDown());
+    EXPECT_EQ(SysMouseX(), 300);
+    EXPECT_EQ(SysMouseY(), 200);
+    SysNextInputFrame();
+    EXPECT_FALSE(SysMouseLeftDown()) << "and only to that frame";
+    EXPECT_FALSE(SysMouseRightDown());
+}
+
+bool AnyKey(int) { return true; }
+bool NotF2(int key) { return key != GK_F2; }
+
+TEST_F(MouseInWindow, KeyPressesAreHandedOutInOrderOnceEach)
+{
+    using fixture::PushKey;
+    SysNextInputFrame();
+    // Five keys, each down and up, all within one pump; then a held key
+    // repeating, which is no new press.
+    for (SDL_Scancode scancode : {SDL_SCANCODE_P, SDL_SCANCODE_W, SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_P}) {
+        PushKey(scancode, true);
+        PushKey(scancode, false);
+    }
+    PushKey(SDL_SCANCODE_F2, true);
+    SDL_Event repeat{};
+    repeat.type = SDL_EVENT_KEY_DOWN;
+    repeat.key.scancode = SDL_SCANCODE_F2;
+    repeat.key.down = true;
+    repeat.key.repeat = true;
+    fixture::PushOrFail(repeat);
+    EXPECT_EQ(SysTakeKeyPress(AnyKey), -1) << "nothing before the frame starts";
+    SysNextInputFrame();
+
+    EXPECT_EQ(SysTakeKeyPress(NotF2), GK_P);
+    EXPECT_EQ(g_keyLatches[GK_P], 0) << "the key's state readers do not act on it again";
+    EXPECT_EQ(SysTakeKeyPress(NotF2), GK_W);
+    EXPECT_EQ(SysTakeKeyPress(NotF2), GK_1);
+    EXPECT_EQ(SysTakeKeyPress(NotF2), GK_2);
+    EXPECT_EQ(SysTakeKeyPress(NotF2), GK_P) << "a letter typed twice is typed twice";
+    EXPECT_EQ(SysTakeKeyPress(NotF2), -1);
+    EXPECT_EQ(SysTakeKeyPress(AnyKey), GK_F2) << "an unwanted key stays for another reader";
+    EXPECT_EQ(SysTakeKeyPress(AnyKey), -1) << "its repeat is no press";
+
+    // A press a state reader acted on is not handed out again.
+    PushKey(SDL_SCANCODE_F2, false);
+    PushKey(SDL_SCANCODE_RETURN, true);
+    g_keyLatches[GK_RETURN] = 1;
+    ASSERT_TRUE(SysKeyPressedOnce(GK_RETURN)) << "read while held, within the frame";
+    PushKey(SDL_SCANCODE_RETURN, false);
+    SysNextInputFrame();
+    EXPECT_TRUE(SysKeyDown(GK_RETURN));
+    EXPECT_EQ(SysTakeKeyPress(AnyKey), -1);
+    SysNextInputFrame();
+    EXPECT_EQ(SysTakeKeyPress(AnyKey), -1) << "a frame keeps only its own presses";
+}
+
 TEST_F(MouseInWindow, PushedKeysWithImpossibleScancodesAreIgnored)
 {
     for (int scancode : {0, static_cast<int>(SDL_SCANCODE_COUNT), static_cast<int>(SDL_SCANCODE_COUNT) + 400}) {
