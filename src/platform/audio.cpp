@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -51,8 +52,16 @@ struct SampleSlot {
 struct StreamSlot {
     bool used = false;
     int generation = 0;
-    int64_t frames = -1;  // the song's length; negative when it cannot be told
+    int64_t frames = -1;  // the song's length as its header tells it; negative when it cannot be told
     AudioChannel channel;
+    std::string path;  // kept for the frame count, which reads the file again
+    // The frame count: the file decoded a slice per SysUpdateSound, since a
+    // header's length misses the encoder's padding and a module's last row.
+    MIX_AudioDecoder* counter = nullptr;
+    SDL_AudioSpec counterSpec{};
+    int64_t countedFrames = 0;
+    bool countDone = false;
+    bool countFailed = false;
 };
 
 MIX_Mixer* g_mixer = nullptr;
@@ -303,7 +312,48 @@ void FreeStreamSlot(StreamSlot& slot)
     if (slot.channel.track) {
         MIX_DestroyTrack(slot.channel.track);
     }
+    if (slot.counter) {
+        MIX_DestroyAudioDecoder(slot.counter);
+    }
     slot = StreamSlot{};
+}
+
+// Frames decoded per stream per SysUpdateSound: about a fifth of a second of
+// a song, well under a millisecond of work, so a four-minute song is counted
+// in some twenty seconds of play, long before it ends.
+constexpr int kCountSliceFrames = 8192;
+// The decode buffer, shared by every count (they run one after another on
+// the main thread); room for a slice's worth of eight channels.
+std::array<float, 16384> g_countBuffer;
+
+void EndCount(StreamSlot& slot, bool failed)
+{
+    MIX_DestroyAudioDecoder(slot.counter);
+    slot.counter = nullptr;
+    slot.countDone = true;
+    slot.countFailed = failed || slot.countedFrames <= 0;
+}
+
+void StepCount(StreamSlot& slot)
+{
+    const int channels = std::clamp(slot.counterSpec.channels, 1, 8);
+    const int bytesPerFrame = channels * static_cast<int>(sizeof(float));
+    const int bufferFrames = static_cast<int>(g_countBuffer.size()) / channels;
+    int decoded = 0;
+    while (decoded < kCountSliceFrames) {
+        const int got =
+            MIX_DecodeAudio(slot.counter, g_countBuffer.data(), bufferFrames * bytesPerFrame, &slot.counterSpec);
+        if (got < 0) {
+            EndCount(slot, true);
+            return;
+        }
+        if (got == 0) {
+            EndCount(slot, false);
+            return;
+        }
+        slot.countedFrames += got / bytesPerFrame;
+        decoded += got / bytesPerFrame;
+    }
 }
 
 }  // namespace
@@ -536,6 +586,7 @@ SoundHandle SysCreateStream(const char* path)
         return 0;
     }
     slot.frames = frames;
+    slot.path = path;
     slot.used = true;
     slot.generation = NextGeneration();
     return MakeHandle(HANDLE_STREAM, slot.generation, static_cast<int>(free - g_streams.begin()), 0);
@@ -711,6 +762,54 @@ double SysGetChannelLength(SoundHandle handle)
     return static_cast<double>(frames) / static_cast<double>(AudioRate(audio));
 }
 
+bool SysCountStreamFrames(SoundHandle stream)
+{
+    StreamSlot* slot = ValidStream(stream);
+    if (!slot) {
+        return false;
+    }
+    if (slot->counter || slot->countDone) {
+        return true;  // counted once: the file does not change while it plays
+    }
+    SDL_IOStream* io = SDL_IOFromFile(slot->path.c_str(), "rb");
+    if (!io) {
+        return false;
+    }
+    const SDL_PropertiesID props = SDL_CreateProperties();
+    if (!props) {
+        SDL_CloseIO(io);
+        return false;
+    }
+    // Decoded as the track decodes it, so the count is in the track's frames.
+    SDL_SetPointerProperty(props, MIX_PROP_AUDIO_LOAD_PREFERRED_MIXER_POINTER, g_mixer);
+    slot->counter = MIX_CreateAudioDecoder_IO(io, true, props);  // closes the file when it fails
+    SDL_DestroyProperties(props);
+    if (!slot->counter) {
+        return false;
+    }
+    SDL_AudioSpec spec{};
+    if (!MIX_GetAudioDecoderFormat(slot->counter, &spec) || spec.freq < 1 || spec.channels < 1 || spec.channels > 8) {
+        MIX_DestroyAudioDecoder(slot->counter);
+        slot->counter = nullptr;
+        return false;
+    }
+    slot->counterSpec = SDL_AudioSpec{SDL_AUDIO_F32, spec.channels, spec.freq};
+    slot->countedFrames = 0;
+    return true;
+}
+
+bool SysStreamFramesCounted(SoundHandle stream, double* seconds)
+{
+    const StreamSlot* slot = ValidStream(stream);
+    if (!slot || !slot->countDone) {
+        return false;
+    }
+    *seconds = slot->countFailed
+                   ? -0.001
+                   : static_cast<double>(slot->countedFrames) / static_cast<double>(slot->counterSpec.freq);
+    return true;
+}
+
 bool SysChannelPlaying(SoundHandle channel)
 {
     AudioChannel* ch = LookupChannel(channel);
@@ -739,6 +838,9 @@ void SysUpdateSound()
     for (StreamSlot& slot : g_streams) {
         if (slot.used) {
             StepSlides(slot.channel, now);
+            if (slot.counter) {
+                StepCount(slot);
+            }
         }
     }
 }

@@ -73,6 +73,14 @@ int64_t SysGetChannelPosition(SoundHandle channel);
 // cannot be told (or the audio never ends).
 double SysGetChannelLength(SoundHandle handle);
 bool SysChannelPlaying(SoundHandle channel);
+// The length a song's file really decodes to, for a song that must be
+// followed by the next one on time. The count starts here and runs a slice
+// per SysUpdateSound; false for a handle that is no stream or a file that
+// cannot be decoded.
+bool SysCountStreamFrames(SoundHandle stream);
+// True once the count has finished: *seconds is the decoded length, or
+// negative when the file could not be decoded to its end.
+bool SysStreamFramesCounted(SoundHandle stream, double* seconds);
 
 int SysGetSoundError();
 

@@ -20,6 +20,7 @@ SoundHandle g_musicStream = 0;
 SoundHandle g_musicStreamAlt = 0;
 int g_songLengthMs = 0;
 Deadline g_songEndMs = kDeadlineOff;
+uint8_t g_songLengthCounting = 0;
 char g_musicPath[1024] = "";
 
 // ---- Each game
@@ -71,11 +72,36 @@ void FadeIn(SoundHandle stream, float gain)
     SysSlideChannelAttribute(stream, ATTR_VOLUME, gain, kMusicFadeMs);
 }
 
+int SongMs(double seconds)
+{
+    return seconds < 0.0 ? kUnknownSongMs : static_cast<int>(std::min(seconds * 1000.0, 2.0e9));
+}
+
+// A song from one of the player's lists is followed by the next at its end.
+// The header's length serves until the audio layer has counted the frames
+// the file really decodes to (CheckSongEnd then moves the end).
 void TakeSongLength(SoundHandle stream)
 {
-    const double seconds = SysGetChannelLength(stream);
-    g_songLengthMs = seconds < 0.0 ? kUnknownSongMs : static_cast<int>(std::min(seconds * 1000.0, 2.0e9));
+    g_songLengthMs = SongMs(SysGetChannelLength(stream));
     g_songEndMs = g_nowMs + static_cast<uint32_t>(g_songLengthMs);
+    g_songLengthCounting = SysCountStreamFrames(stream) ? 1 : 0;
+}
+
+// Once the count is in, the end moves by what the header had wrong.
+void SettleSongLength()
+{
+    const SoundHandle stream = g_musicStream != 0 ? g_musicStream : g_musicStreamAlt;
+    double seconds = 0.0;
+    if (!SysStreamFramesCounted(stream, &seconds)) {
+        return;
+    }
+    g_songLengthCounting = 0;
+    if (seconds < 0.0) {
+        return;  // the file breaks off: the header's length stands
+    }
+    const int counted = SongMs(seconds);
+    g_songEndMs += static_cast<uint32_t>(counted - g_songLengthMs);
+    g_songLengthMs = counted;
 }
 
 // A name from one of the player's lists as a path: absolute as it stands,
@@ -180,15 +206,22 @@ bool SceneFilePath(const char* extension, char* out, size_t outSize)
     return n > 0 && n < static_cast<int>(sizeof relative) && FormatDataFilePath(relative, out, outSize);
 }
 
-void StartSceneStream(SoundHandle stream)
+// A scene's own module or MP3 loops seamlessly by itself and so has no end
+// time: restarting it at an end would cut the tune and fade it in again. A
+// play list's song ends where the list moves on.
+void StartSceneStream(SoundHandle stream, bool movesOn)
 {
     if (SysPlayChannel(stream, true)) {
         FadeIn(stream, MusicGain());
-        TakeSongLength(stream);
+        if (movesOn) {
+            TakeSongLength(stream);
+        }
         if (g_savedGameMusicPos != 0 && g_musicScene == MUSIC_GAME) {
             SysSetChannelPosition(stream, g_savedGameMusicPos);
             g_savedGameMusicPos = 0;
-            TakeSongLength(stream);
+            if (movesOn) {
+                TakeSongLength(stream);
+            }
         }
     }
     // Under a pause a new scene only murmurs until the game resumes.
@@ -247,6 +280,7 @@ void PlayMusicForScene()
     }
     g_songLengthMs = 0;
     g_songEndMs = kDeadlineOff;
+    g_songLengthCounting = 0;
     if (g_m3uLoaded && g_settings.musicMode == MUSIC_SOURCE_PLAYLIST) {
         StopAndFreeStreams();
         PickM3uSong();
@@ -292,7 +326,7 @@ void PlayMusicForScene()
         return;  // the scene stays silent
     }
     RememberPath(path);
-    StartSceneStream(stream);
+    StartSceneStream(stream, g_playlistLoaded != 0);
 }
 
 void SaveGameMusicPosition()
@@ -356,11 +390,15 @@ void ForgetMusicStreams()
     g_musicStreamAlt = 0;
     g_songLengthMs = 0;
     g_songEndMs = kDeadlineOff;
+    g_songLengthCounting = 0;
     g_musicPath[0] = '\0';
 }
 
 void CheckSongEnd()
 {
+    if (g_songLengthCounting) {
+        SettleSongLength();
+    }
     if (!DeadlinePassed(g_songEndMs, g_nowMs)) {
         return;
     }

@@ -4,7 +4,8 @@
 // playlist.m3u. A play list written by the music-player program (.wpl,
 // persist/playlist.h) overrides the first two with songs the player chose.
 // The in-game song is held at a scene change and resumed where it was when
-// play returns; its end time tells the frame driver when to move on.
+// play returns. A scene's own tune loops by itself; a song from a list has
+// an end time that tells the frame driver when to move on.
 #pragma once
 
 #include "core/deadlines.h"
@@ -22,8 +23,10 @@ extern const char* g_musicSceneName;  // the scene's stem, null before the first
 // Modules play on the first, MP3 and m3u songs on the second.
 extern SoundHandle g_musicStream;
 extern SoundHandle g_musicStreamAlt;
-extern int g_songLengthMs;
-extern Deadline g_songEndMs;  // when the song ends; a pause moves it on
+extern int g_songLengthMs;    // a list's song only; 0 for a scene's own tune
+extern Deadline g_songEndMs;  // when the list's song ends; a pause moves it on
+// The length is the header's until the decoded frames have been counted.
+extern uint8_t g_songLengthCounting;
 // The file of the song playing, empty when none (for the log and tests).
 extern char g_musicPath[1024];
 
@@ -91,7 +94,8 @@ bool CopyM3uEntry(int entry, bool* stop);
 void ForgetMusicStreams();
 
 // ---- Frame steps
-// Once the song's end time passed: the next song.
+// Takes in the counted length of a list's song; once its end time passed,
+// the next song.
 void CheckSongEnd();
 // Pause frame: F6 restarts the game music.
 void RestartMusicOnF6();

@@ -2,6 +2,7 @@
 // boss's music, the dive calls, the weapon and a lost ship, and what a pause
 // does to all of it.
 #include "game/pauseddeadlines.h"
+#include "persist/playlist.h"
 #include "platform/audio.h"
 #include "playfield/alienshots.h"
 #include "playfield/collisions.h"
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace {
@@ -175,8 +179,13 @@ TEST_F(GameSound, ALostShipSilencesItsOwnHumsButNotTheBoss)
 TEST_F(GameSound, PausingSilencesEverythingAndTenSecondsLeaveTheTimesAsTheyWere)
 {
     FileLevels(LEVEL_FORMATION);
+    // A song of the player's list: it has an end, which the pause must keep.
+    const std::string list = "Gdata/music/valkoren.mp3\r\n";
+    ParsePlaylist(std::span(reinterpret_cast<const uint8_t*>(list.data()), list.size()),
+                  (fs::path(std::getenv("HOME")) / "gamesound").string().c_str());
     StartNewGame(false);
     Frame();
+    ASSERT_NE(g_songEndMs, kDeadlineOff);
     QueueSpeech(g_voiceSamples[VOICE_MONEY], 50, 1);
     ASSERT_EQ(g_speechQueueCount, 2);
     const uint32_t speechLeft = g_speechQueue[1].startMs - g_nowMs;

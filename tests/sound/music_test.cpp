@@ -13,6 +13,10 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -84,21 +88,22 @@ struct SourceCase {
     bool mp3File;
     int stream;        // 0 none, 1 the first, 2 the second
     const char* file;  // the end of the path that plays
+    bool ends;         // a list's song has an end; a scene's own tune loops
 };
 
 TEST_F(MusicFixture, TheSourceChoiceGivesTheFileAndTheStream)
 {
     const SourceCase cases[] = {
-        {"module", 0, false, false, true, true, 1, "data/music/title.mus"},
-        {"module missing", 0, false, false, false, true, 0, ""},
-        {"mp3", 1, false, false, true, true, 2, "data/music/title.mp3"},
-        {"mp3 missing", 1, false, false, true, false, 0, ""},
-        {"m3u chosen but none: module", 2, false, false, true, true, 1, "data/music/title.mus"},
-        {"m3u", 2, false, true, true, true, 2, "/own.mp3"},
-        {"m3u before the play list", 2, true, true, true, true, 2, "/own.mp3"},
-        {"play list over modules", 0, true, false, true, true, 1, "/mine/title.mp3"},
-        {"play list over MP3s", 1, true, false, true, true, 1, "/mine/title.mp3"},
-        {"m3u source, play list, no m3u", 2, true, false, false, false, 1, "/mine/title.mp3"},
+        {"module", 0, false, false, true, true, 1, "data/music/title.mus", false},
+        {"module missing", 0, false, false, false, true, 0, "", false},
+        {"mp3", 1, false, false, true, true, 2, "data/music/title.mp3", false},
+        {"mp3 missing", 1, false, false, true, false, 0, "", false},
+        {"m3u chosen but none: module", 2, false, false, true, true, 1, "data/music/title.mus", false},
+        {"m3u", 2, false, true, true, true, 2, "/own.mp3", true},
+        {"m3u before the play list", 2, true, true, true, true, 2, "/own.mp3", true},
+        {"play list over modules", 0, true, false, true, true, 1, "/mine/title.mp3", true},
+        {"play list over MP3s", 1, true, false, true, true, 1, "/mine/title.mp3", true},
+        {"m3u source, play list, no m3u", 2, true, false, false, false, 1, "/mine/title.mp3", true},
     };
     Song(user / "own.mp3");
     Song(user / "mine/title.mp3");
@@ -130,10 +135,12 @@ TEST_F(MusicFixture, TheSourceChoiceGivesTheFileAndTheStream)
         if (c.stream != 0) {
             EXPECT_TRUE(SysChannelPlaying(expected));
             EXPECT_TRUE(EndsWith(g_musicPath, c.file)) << g_musicPath;
+        }
+        if (c.ends) {
             EXPECT_EQ(g_songLengthMs, 1000);
             EXPECT_EQ(g_songEndMs, g_nowMs + 1000);
         } else {
-            EXPECT_EQ(g_songEndMs, kDeadlineOff) << "a silent scene has no end";
+            EXPECT_EQ(g_songEndMs, kDeadlineOff) << "a silent scene or a scene's own tune has no end";
         }
     }
 }
@@ -173,6 +180,21 @@ TEST_F(MusicFixture, LeavingForTheShopAndComingBackResumesTheSong)
     PlayGameMusic();
     EXPECT_EQ(g_savedGameMusicPos, 0);
     EXPECT_GE(SysGetChannelPosition(g_musicStream), saved);
+    EXPECT_EQ(g_songEndMs, kDeadlineOff) << "the game's tune loops on by itself";
+}
+
+TEST_F(MusicFixture, AListsGameSongResumedAfterTheShopEndsAWholeLengthLater)
+{
+    Song(user / "songs/long.mp3", 44100 * 4);
+    Song(user / "songs/shop.mp3");
+    Wpl("Gsongs/long.mp3\r\nSsongs/shop.mp3\r\n");
+    PlayGameMusic();
+    SDL_Delay(400);
+    PlayShopMusic();
+    ASSERT_GT(g_savedGameMusicPos, 0);
+    g_nowMs += 5000;
+    PlayGameMusic();
+    EXPECT_TRUE(EndsWith(g_musicPath, "songs/long.mp3")) << "the same song goes on";
     EXPECT_EQ(g_songEndMs, g_nowMs + 4000u) << "the whole length from the resume";
 }
 
@@ -193,10 +215,21 @@ TEST_F(MusicFixture, ANewGameAfterALostBossLevelStartsItsSongFromTheStart)
     EXPECT_LT(SysGetChannelPosition(g_musicStream), 44100 / 4);
 }
 
-TEST_F(MusicFixture, ASongThatEndsStartsAgainOrMovesOn)
+TEST_F(MusicFixture, AScenesOwnTuneLoopsOnWhileAListsSongEndsAndStartsAgain)
 {
     Song(dir / "data/music/title.mus");
     g_settings.musicMode = MUSIC_SOURCE_MOD;
+    PlayTitleMusic();
+    const SoundHandle tune = g_musicStream;
+    for (int i = 0; i < 3; ++i) {
+        g_nowMs += 1001;
+        CheckSongEnd();
+    }
+    EXPECT_EQ(g_musicStream, tune) << "never restarted at its end";
+    EXPECT_TRUE(SysChannelPlaying(tune));
+
+    Song(user / "mine/title.mp3");
+    Wpl("Tmine/title.mp3\r\n");
     PlayTitleMusic();
     const SoundHandle first = g_musicStream;
     g_nowMs += 1000;
@@ -208,6 +241,33 @@ TEST_F(MusicFixture, ASongThatEndsStartsAgainOrMovesOn)
     EXPECT_TRUE(SysChannelPlaying(g_musicStream));
     ReturnToTitleMusic();  // already the title: nothing
     EXPECT_EQ(g_songEndMs, g_nowMs + 1000);
+}
+
+// The built game's MP3 of the promotion: its header counts the encoder's
+// padding, so it says a few dozen milliseconds more than the file decodes to.
+TEST_F(MusicFixture, AListsSongEndsAtTheLengthItsFileDecodesTo)
+{
+    const fs::path song = fs::path(VALKOREN_TEST_DATA_DIR) / "music/promoted.mp3";
+    ASSERT_TRUE(fs::exists(song)) << song;
+    Wpl("G" + song.string() + "\r\n");
+    PlayGameMusic();
+    ASSERT_NE(g_musicStream, 0u);
+    const Deadline start = g_nowMs;
+    const int headerMs = g_songLengthMs;
+    ASSERT_GT(headerMs, 1000) << "the header's length first";
+    ASSERT_EQ(g_songLengthCounting, 1);
+    int updates = 0;
+    for (; updates < 2000 && g_songLengthCounting; ++updates) {
+        SysUpdateSound();
+        CheckSongEnd();
+    }
+    EXPECT_EQ(g_songLengthCounting, 0) << "counted within " << updates << " frames";
+    EXPECT_LT(g_songLengthMs, headerMs);
+    EXPECT_GT(g_songLengthMs, headerMs - 100);
+    EXPECT_EQ(g_songEndMs, start + static_cast<uint32_t>(g_songLengthMs)) << "the end moved with the length";
+    g_nowMs = start + static_cast<uint32_t>(g_songLengthMs);
+    CheckSongEnd();
+    EXPECT_EQ(g_songEndMs, start + static_cast<uint32_t>(g_songLengthMs)) << "not before the decoded end";
 }
 
 // ---- The play list's game songs
@@ -352,6 +412,113 @@ TEST_F(MusicFixture, CyclingTheSourceSkipsAnM3uThatWasNotLoaded)
     EXPECT_EQ(g_settings.musicMode, MUSIC_SOURCE_PLAYLIST);
     CycleMusicSource();
     EXPECT_EQ(g_settings.musicMode, MUSIC_SOURCE_MOD);
+}
+
+// ---- What the player hears across a loop point
+
+// A 440 Hz tone of exactly 110 periods, so the file's loop seam is as smooth
+// as the tone itself.
+constexpr int kLoopFrames = 11025;
+constexpr double kLoopAmplitude = 0.5;
+
+std::string LoopTune()
+{
+    std::vector<int16_t> samples;
+    for (int i = 0; i < kLoopFrames; ++i) {
+        const double v = kLoopAmplitude * std::sin(2.0 * 3.14159265358979323846 * 440.0 * i / 44100.0);
+        const auto s16 = static_cast<int16_t>(std::lround(v * 32767.0));
+        samples.push_back(s16);
+        samples.push_back(s16);
+    }
+    std::string bytes = fixture::WavBytes(kLoopFrames, 44100, 2);
+    std::memcpy(bytes.data() + 44, samples.data(), samples.size() * 2);
+    return bytes;
+}
+
+// The tune's largest sample-to-sample step, its seam included.
+double LargestStepOfTheTune()
+{
+    double largest = 0.0;
+    for (int i = 0; i < kLoopFrames; ++i) {
+        const auto at = [](int n) {
+            return std::lround(kLoopAmplitude *
+                               std::sin(2.0 * 3.14159265358979323846 * 440.0 * (n % kLoopFrames) / 44100.0) * 32767.0) /
+                   32768.0;
+        };
+        largest = std::max(largest, std::abs(at(i + 1) - at(i)));
+    }
+    return largest;
+}
+
+// The game on SDL's disk audio driver: what the mixer sends to the device
+// lands in a file, as float stereo at 44,100 Hz.
+struct MusicOnDisk : ::testing::Test {
+    fs::path output;
+    void SetUp() override
+    {
+        EnsureUserFolder();
+        CreateDebugLog();
+        output = fs::path(std::getenv("HOME")) / "heard.raw";
+        // Over the test main's dummy driver, which it names in the environment.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "disk", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, output.string().c_str(), SDL_HINT_OVERRIDE);
+        const fs::path dir = fixture::UseSoundFolder("music");
+        fixture::WriteFile(dir / "data/music/title.mus", LoopTune());
+        g_gameState = GS_MAIN_MENU;
+        g_settings.musicMode = MUSIC_SOURCE_MOD;
+        g_settings.musicVolume = 255;
+        ASSERT_TRUE(SysOpenAudio());
+        g_soundEnabled = 1;
+    }
+    void TearDown() override { CloseSound(); }
+};
+
+TEST_F(MusicOnDisk, TheTitleTuneRunsOverItsLoopPointWithoutACutOrADip)
+{
+    // The main loop's music steps, on the wall clock, for two and a half
+    // loops of the tune.
+    g_nowMs = static_cast<Deadline>(SDL_GetTicks());
+    PlayTitleMusic();
+    const uint64_t until = SDL_GetTicks() + 2 * 250 + 300;
+    while (SDL_GetTicks() < until) {
+        SDL_Delay(4);
+        g_nowMs = static_cast<Deadline>(SDL_GetTicks());
+        SysUpdateSound();
+        CheckSongEnd();
+    }
+    CloseSound();
+
+    std::ifstream in(output, std::ios::binary);
+    std::vector<float> heard;
+    for (float v; in.read(reinterpret_cast<char*>(&v), sizeof v);) {
+        heard.push_back(v);
+    }
+    size_t start = 0;
+    while (start < heard.size() && std::abs(heard[start]) < 1e-4f) {
+        start += 2;
+    }
+    // Past the 8 ms fade-in of the scene's start, over two whole loops.
+    const size_t from = start + 2 * 882;
+    const size_t to = from + 2 * (2 * kLoopFrames + 441);
+    ASSERT_LE(to, heard.size()) << "the device took two loops of the tune";
+    double largestStep = 0.0;
+    float quietestPeak = 1.0f;
+    for (size_t i = from + 2; i < to; i += 2) {
+        largestStep = std::max(largestStep, static_cast<double>(std::abs(heard[i] - heard[i - 2])));
+    }
+    // Every 5 ms holds at least one period at full height: a fade would not.
+    for (size_t w = from; w + 2 * 220 <= to; w += 2 * 220) {
+        float peak = 0.0f;
+        for (size_t i = w; i < w + 2 * 220; i += 2) {
+            peak = std::max(peak, std::abs(heard[i]));
+        }
+        quietestPeak = std::min(quietestPeak, peak);
+    }
+    const double tuneStep = LargestStepOfTheTune();
+    RecordProperty("largestStep", std::to_string(largestStep));
+    RecordProperty("tuneStep", std::to_string(tuneStep));
+    EXPECT_LE(largestStep, tuneStep * 1.02 + 1e-5) << "a cut at the loop point";
+    EXPECT_GE(quietestPeak, 0.98f * kLoopAmplitude) << "a dip at the loop point";
 }
 
 TEST(MusicWithoutSound, NothingStartsAndNothingIsAsked)

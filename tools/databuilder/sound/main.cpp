@@ -273,6 +273,11 @@ int main(int argc, char** argv)
         if (!WriteFile(folder / "wv.id", std::vector<uint8_t>(id.begin(), id.end())))
             report.Fail("wv.id", "cannot write");
     }
+    std::vector<double> medianHz;
+    for (const std::string& f : CheckVoiceSetsDistinct(voices, clips, medianHz)) report.Fail("voices", f);
+    for (size_t s = 0; s < medianHz.size(); ++s)
+        std::printf("soundbuilder: voice set %d (%s): median pitch %.0f Hz\n", voices.sets[s].number,
+                    voices.sets[s].name.c_str(), medianHz[s]);
 
     lap("voices");
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "sound/checks.h"
@@ -132,6 +133,9 @@ bool ParseVoiceTable(const std::string& text, VoiceTable& out, std::string* why)
                         if (dash == std::string::npos) return fail("bandpass=low-high");
                         s.bandLow = std::stod(v.substr(0, dash));
                         s.bandHigh = std::stod(v.substr(dash + 1));
+                    } else if (k == "radio") {
+                        s.radio = std::stod(v);
+                        if (!(s.radio >= 0 && s.radio <= 1)) return fail("radio=0..1");
                     } else
                         return fail("unknown key " + k);
                 } catch (...) {
@@ -185,7 +189,13 @@ bool MakeVoice(const VoiceSet& set, const Phrase& p, Pcm& out, std::string* why,
         if (raw.channels != 1) return Fail(why, "espeak-ng output is not mono");
         std::vector<double> x(raw.samples.size());
         for (size_t i = 0; i < x.size(); ++i) x[i] = raw.samples[i] / 32768.0;
-        if (set.bandLow > 0) BandPass(x, raw.rate, set.bandLow, set.bandHigh);
+        if (set.bandLow > 0) {
+            // The radio colour over the full voice, not instead of it: the
+            // consonants above the band keep the words clear under music.
+            std::vector<double> band = x;
+            BandPass(band, raw.rate, set.bandLow, set.bandHigh);
+            for (size_t i = 0; i < x.size(); ++i) x[i] = set.radio * band[i] + (1 - set.radio) * x[i];
+        }
         double mean = 0;
         for (double v : x) mean += v;
         for (double& v : x) v -= mean / double(std::max<size_t>(1, x.size()));
@@ -221,6 +231,120 @@ bool MakeVoice(const VoiceSet& set, const Phrase& p, Pcm& out, std::string* why,
         if (out.Seconds() <= limit) return true;
     }
     return Fail(why, "still longer than " + std::to_string(limit) + " s at the fastest pace");
+}
+
+std::vector<double> VoicedPitchesHz(const Pcm& clip)
+{
+    std::vector<double> pitches;
+    const std::vector<double> x = MonoOf(clip);
+    const double rate = clip.rate;
+    const size_t window = size_t(0.025 * rate), hop = size_t(0.020 * rate);
+    const size_t shortest = size_t(rate / 500.0), longest = size_t(rate / 60.0);
+    if (window == 0 || hop == 0 || shortest < 2) return pitches;
+    // Only steps loud enough to be speech: 20 dB under the loudest step.
+    double loudest = 0;
+    for (size_t at = 0; at + window <= x.size(); at += hop) {
+        double e = 0;
+        for (size_t j = at; j < at + window; ++j) e += x[j] * x[j];
+        loudest = std::max(loudest, e);
+    }
+    std::vector<double> d(longest + 2);
+    for (size_t at = 0; at + window + longest + 1 <= x.size(); at += hop) {
+        double e = 0;
+        for (size_t j = at; j < at + window; ++j) e += x[j] * x[j];
+        if (e < loudest * 0.01 || e <= 0) continue;
+        double running = 0;
+        d[0] = 1;
+        for (size_t lag = 1; lag <= longest + 1; ++lag) {
+            double diff = 0;
+            for (size_t j = at; j < at + window; ++j) {
+                const double v = x[j] - x[j + lag];
+                diff += v * v;
+            }
+            running += diff;
+            d[lag] = running > 0 ? diff * double(lag) / running : 1;
+        }
+        for (size_t lag = shortest; lag <= longest; ++lag) {
+            if (d[lag] >= 0.15) continue;
+            while (lag < longest && d[lag + 1] < d[lag]) ++lag;
+            // The dip between samples, from a parabola through its neighbours.
+            const double a = d[lag - 1], b = d[lag], c = d[lag + 1], bend = a - 2 * b + c;
+            const double exact = double(lag) + (bend > 0 ? 0.5 * (a - c) / bend : 0.0);
+            pitches.push_back(rate / exact);
+            break;
+        }
+    }
+    return pitches;
+}
+
+double MedianPitchHz(const std::vector<Pcm>& clips)
+{
+    std::vector<double> all;
+    for (const Pcm& c : clips) {
+        const std::vector<double> p = VoicedPitchesHz(c);
+        all.insert(all.end(), p.begin(), p.end());
+    }
+    if (all.empty()) return 0;
+    std::nth_element(all.begin(), all.begin() + long(all.size() / 2), all.end());
+    return all[all.size() / 2];
+}
+
+std::vector<std::string> CheckVoiceSetsApart(const std::vector<std::string>& names, const std::vector<double>& medianHz)
+{
+    constexpr double kFewestSemitones = 5.0;
+    std::vector<std::string> failures;
+    for (size_t a = 0; a < medianHz.size(); ++a)
+        for (size_t b = a + 1; b < medianHz.size(); ++b) {
+            const double apart =
+                medianHz[a] > 0 && medianHz[b] > 0 ? std::abs(12.0 * std::log2(medianHz[a] / medianHz[b])) : 0.0;
+            if (apart >= kFewestSemitones) continue;
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "voices apart: %s at %.0f Hz and %s at %.0f Hz, %.1f semitones (at least %.0f)",
+                          names[a].c_str(), medianHz[a], names[b].c_str(), medianHz[b], apart, kFewestSemitones);
+            failures.push_back(line);
+        }
+    return failures;
+}
+
+std::vector<std::string> CheckVoiceNotPlain(const VoiceSet& set, const std::string& words)
+{
+    const size_t plus = set.voice.find('+');
+    if (plus == std::string::npos)
+        return {"voice variant: " + set.voice + " names no variant, so it speaks the plain language"};
+    VoiceSet plain = set;
+    plain.voice = set.voice.substr(0, plus);
+    std::vector<uint8_t> own, theirs;
+    std::string why;
+    if (!Speak(set, words, set.speed, own, &why) || !Speak(plain, words, set.speed, theirs, &why))
+        return {"voice variant: " + why};
+    Pcm a, b;
+    if (!DecodeWav(own, a, &why) || !DecodeWav(theirs, b, &why)) return {"voice variant: espeak-ng output: " + why};
+    if (a.samples.size() != b.samples.size()) return {};
+    double signal = 0, difference = 0;
+    for (size_t i = 0; i < a.samples.size(); ++i) {
+        signal += double(a.samples[i]) * a.samples[i];
+        difference += (double(a.samples[i]) - b.samples[i]) * (double(a.samples[i]) - b.samples[i]);
+    }
+    if (difference > 0.01 * signal) return {};
+    return {"voice variant: espeak-ng speaks " + set.voice + " as plain " + plain.voice +
+            " (the variant is not applied)"};
+}
+
+std::vector<std::string> CheckVoiceSetsDistinct(const VoiceTable& table, const std::vector<std::vector<Pcm>>& clips,
+                                                std::vector<double>& medianHz)
+{
+    std::vector<std::string> failures, names;
+    medianHz.clear();
+    for (size_t s = 0; s < table.sets.size() && s < clips.size(); ++s) {
+        names.push_back(table.sets[s].name);
+        medianHz.push_back(MedianPitchHz(clips[s]));
+        if (!table.phrases.empty())
+            for (const std::string& f : CheckVoiceNotPlain(table.sets[s], table.phrases.front().words))
+                failures.push_back(table.sets[s].name + ": " + f);
+    }
+    for (const std::string& f : CheckVoiceSetsApart(names, medianHz)) failures.push_back(f);
+    return failures;
 }
 
 }  // namespace soundbuilder
