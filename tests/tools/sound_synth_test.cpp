@@ -65,8 +65,8 @@ TEST(SoundRecipes, AreMadeForTheRateTheGamePlaysThemAt)
     EXPECT_GT(MeasurePitch(pcm.samples, 1, 44100, n / 2 - 150, n / 2 + 150) * scale, 1100);
     EXPECT_LT(MeasurePitch(pcm.samples, 1, 44100, 100, 600) * scale, 560);
     EXPECT_LT(MeasurePitch(pcm.samples, 1, 44100, n - 600, n - 100) * scale, 560);
-    // Brought to its family's loudness.
-    EXPECT_NEAR(LoudestWindowRmsDb(pcm), TargetRmsDb(Family::Pickup), 1.5);
+    // Brought to its family's loudness as heard at that rate.
+    EXPECT_TRUE(CheckHeardLoudness(pcm, 17500, HeardGainDb(kStartEffectsVolume, 255), MixPart::Pickup).empty());
 }
 
 TEST(SoundRecipes, LoopsCloseOnThemselves)
