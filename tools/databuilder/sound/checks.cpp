@@ -19,7 +19,7 @@ constexpr std::array<FamilyLimits, 8> kFamilies = {{
     {"hit", 0.05, 0.50, -28, -12, true},
     {"explosion", 0.40, 2.00, -24, -8, false},
     {"pickup", 0.03, 0.60, -28, -10, false},
-    {"interface", 0.03, 0.60, -30, -12, true},
+    {"interface", 0.05, 0.60, -30, -12, true},  // a click or a key lasts at least 50 ms
     {"alien", 0.10, 2.00, -28, -10, false},
     {"fanfare", 0.50, 3.50, -26, -9, false},
     {"loop", 0.30, 4.00, -30, -12, false},
