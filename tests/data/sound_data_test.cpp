@@ -8,6 +8,7 @@
 #include <SDL3_mixer/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 
 #include "sound/checks.h"
 #include "sound/codecs.h"
+#include "sound/loudness.h"
 #include "sound/soundstems.h"
 #include "sound/synth.h"
 #include "sound/tunes.h"
@@ -226,6 +228,64 @@ TEST(SoundDataSet, TunesShareALevelAndTheWholeSetFitsItsBudget)
         if (entry.is_regular_file()) sizes.voices += entry.file_size();
     const Failures budget = CheckBudget(sizes);
     EXPECT_TRUE(budget.empty()) << Show(budget);
+}
+
+// As heard at the starting volumes through the game's volume tables: each
+// effect at its part's loudness (the guns at their shot kind's volume and
+// rate), every tune at the music's, each voice set at the voices', and the
+// guns and voices in their places over the music.
+TEST(SoundDataSet, TheMixHoldsAtTheStartingVolumes)
+{
+    std::vector<Recipe> recipes;
+    std::string why;
+    ASSERT_TRUE(ParseRecipes(ReadText(kAssets / "sound" / "effects.txt"), recipes, &why)) << why;
+    std::map<std::string, const Recipe*> byStem;
+    for (const Recipe& r : recipes) byStem[r.stem] = &r;
+    HeardLevels levels;
+    for (int id = 0; id < kEffectCount; ++id) {
+        const std::string stem(kEffectStems[size_t(id)].stem);
+        ASSERT_EQ(byStem.count(stem), 1u) << stem;
+        const Recipe& r = *byStem[stem];
+        MixPart part = PartOf(r.family);
+        int volume = 255;
+        for (const ShotSound& shot : kShotSounds)
+            if (shot.sample == id) {
+                part = MixPart::Weapon;
+                volume = shot.volume;
+                EXPECT_EQ(double(shot.hz), r.DesignRate()) << stem << " is made for the rate it is fired at";
+            }
+        Pcm pcm;
+        ASSERT_TRUE(DecodeWav(ReadBytes(kData / "samples" / (stem + ".wav")), pcm, &why)) << stem << ": " << why;
+        const double gain = HeardGainDb(kStartEffectsVolume, volume);
+        const Failures f = CheckHeardLoudness(pcm, r.DesignRate(), gain, part);
+        EXPECT_TRUE(f.empty()) << stem << ": " << Show(f);
+        if (part == MixPart::Weapon) levels.weapons.push_back(IntegratedLufs(pcm, r.DesignRate()) + gain);
+    }
+    EXPECT_EQ(levels.weapons.size(), size_t(kShotSoundKinds));
+    for (const std::string_view s : kMusicStems) {
+        Pcm rendered;
+        ASSERT_TRUE(RenderModule(ReadBytes(kData / "music" / (std::string(s) + ".mus")), rendered, &why)) << why;
+        const double gain = HeardGainDb(kStartMusicVolume, 255);
+        const Failures f = CheckHeardLoudness(rendered, 44100, gain, MixPart::Music);
+        EXPECT_TRUE(f.empty()) << s << ": " << Show(f);
+        levels.music.push_back(IntegratedLufs(rendered, 44100) + gain);
+    }
+    for (int set : {1, 2}) {
+        levels.voices.clear();
+        for (const auto& entry : fs::directory_iterator(kData / "samples" / "voices" / std::to_string(set))) {
+            if (entry.path().extension() != ".wav") continue;
+            Pcm pcm;
+            ASSERT_TRUE(DecodeWav(ReadBytes(entry.path()), pcm, &why)) << entry.path() << ": " << why;
+            levels.voices.push_back(IntegratedLufs(pcm, pcm.rate) + HeardGainDb(kStartSpeechVolume, 255));
+        }
+        std::vector<double> sorted = levels.voices;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_FALSE(sorted.empty());
+        const Failures level = CheckHeardLevel(sorted[sorted.size() / 2], MixPart::Voice);
+        EXPECT_TRUE(level.empty()) << "set " << set << ": " << Show(level);
+        const Failures order = CheckMixOrder(levels);
+        EXPECT_TRUE(order.empty()) << "set " << set << ": " << Show(order);
+    }
 }
 
 }  // namespace

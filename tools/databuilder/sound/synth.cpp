@@ -416,15 +416,17 @@ Pcm RenderRecipe(const Recipe& r, MixPart part, double heardGainDb)
     } else {
         chans.push_back(RenderLayers(r.layers, rate, 1.0, salt, loop, loopSeconds));
     }
-    if (!loop)
-        for (size_t c = 0; c < chans.size(); ++c) AddRoom(chans[c], rate, r.roomMix, r.roomSeconds, int(c));
+    for (size_t c = 0; c < chans.size(); ++c) {
+        // Remove the DC a pulse wave leaves, before the room so its tail dies
+        // away to nothing, then fade the ends so nothing clicks.
+        double mean = 0;
+        for (double v : chans[c]) mean += v;
+        mean /= double(std::max<size_t>(1, chans[c].size()));
+        for (double& v : chans[c]) v -= mean;
+        if (!loop) AddRoom(chans[c], rate, r.roomMix, r.roomSeconds, int(c));
+    }
     const size_t n = chans[0].size();
     for (auto& c : chans) {
-        // Remove the DC a pulse wave leaves, then fade the ends so nothing clicks.
-        double mean = 0;
-        for (double v : c) mean += v;
-        mean /= double(std::max<size_t>(1, n));
-        for (double& v : c) v -= mean;
         if (!loop) {
             // At least 2.5 ms in and 8 ms out at the design rate, and never fewer
             // samples than 2 ms of the stored 44,100 Hz.
