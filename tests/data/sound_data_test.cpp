@@ -204,37 +204,11 @@ INSTANTIATE_TEST_SUITE_P(EveryScene, SoundTune, ::testing::Range(0, kMusicSceneC
                              return std::string(kMusicStems[size_t(i.param)]);
                          });
 
-TEST(SoundDataSet, TunesShareALevelAndTheWholeSetFitsItsBudget)
-{
-    std::vector<std::string> names;
-    std::vector<double> levels;
-    SoundSizes sizes;
-    for (const std::string_view s : kMusicStems) {
-        const std::string stem(s);
-        Pcm rendered;
-        std::string why;
-        ASSERT_TRUE(RenderModule(ReadBytes(kData / "music" / (stem + ".mus")), rendered, &why)) << stem << ": " << why;
-        names.push_back(stem);
-        levels.push_back(RmsDb(rendered));
-        sizes.modules += fs::file_size(kData / "music" / (stem + ".mus"));
-        sizes.mp3s += fs::file_size(kData / "music" / (stem + ".mp3"));
-    }
-    const Failures f = CheckTuneLevels(names, levels);
-    EXPECT_TRUE(f.empty()) << Show(f);
-
-    for (const EffectStem& e : kEffectStems)
-        sizes.effects += fs::file_size(kData / "samples" / (std::string(e.stem) + ".wav"));
-    for (const auto& entry : fs::recursive_directory_iterator(kData / "samples" / "voices"))
-        if (entry.is_regular_file()) sizes.voices += entry.file_size();
-    const Failures budget = CheckBudget(sizes);
-    EXPECT_TRUE(budget.empty()) << Show(budget);
-}
-
 // As heard at the starting volumes through the game's volume tables: each
 // effect at its part's loudness (the guns at their shot kind's volume and
-// rate), every tune at the music's, each voice set at the voices', and the
-// guns and voices in their places over the music.
-TEST(SoundDataSet, TheMixHoldsAtTheStartingVolumes)
+// rate), each voice set at the voices', and the guns and voices in their
+// places over the music (whose levels the caller measured).
+void ExpectTheMixHolds(const std::vector<double>& music)
 {
     std::vector<Recipe> recipes;
     std::string why;
@@ -242,6 +216,7 @@ TEST(SoundDataSet, TheMixHoldsAtTheStartingVolumes)
     std::map<std::string, const Recipe*> byStem;
     for (const Recipe& r : recipes) byStem[r.stem] = &r;
     HeardLevels levels;
+    levels.music = music;
     for (int id = 0; id < kEffectCount; ++id) {
         const std::string stem(kEffectStems[size_t(id)].stem);
         ASSERT_EQ(byStem.count(stem), 1u) << stem;
@@ -262,14 +237,6 @@ TEST(SoundDataSet, TheMixHoldsAtTheStartingVolumes)
         if (part == MixPart::Weapon) levels.weapons.push_back(IntegratedLufs(pcm, r.DesignRate()) + gain);
     }
     EXPECT_EQ(levels.weapons.size(), size_t(kShotSoundKinds));
-    for (const std::string_view s : kMusicStems) {
-        Pcm rendered;
-        ASSERT_TRUE(RenderModule(ReadBytes(kData / "music" / (std::string(s) + ".mus")), rendered, &why)) << why;
-        const double gain = HeardGainDb(kStartMusicVolume, 255);
-        const Failures f = CheckHeardLoudness(rendered, 44100, gain, MixPart::Music);
-        EXPECT_TRUE(f.empty()) << s << ": " << Show(f);
-        levels.music.push_back(IntegratedLufs(rendered, 44100) + gain);
-    }
     for (int set : {1, 2}) {
         levels.voices.clear();
         for (const auto& entry : fs::directory_iterator(kData / "samples" / "voices" / std::to_string(set))) {
@@ -286,6 +253,39 @@ TEST(SoundDataSet, TheMixHoldsAtTheStartingVolumes)
         const Failures order = CheckMixOrder(levels);
         EXPECT_TRUE(order.empty()) << "set " << set << ": " << Show(order);
     }
+}
+
+// The tunes are rendered once for their levels, their loudness as heard and
+// the mix the rest of the set is weighed against.
+TEST(SoundDataSet, TunesShareALevelTheMixHoldsAndTheWholeSetFitsItsBudget)
+{
+    std::vector<std::string> names;
+    std::vector<double> levels, heard;
+    SoundSizes sizes;
+    for (const std::string_view s : kMusicStems) {
+        const std::string stem(s);
+        Pcm rendered;
+        std::string why;
+        ASSERT_TRUE(RenderModule(ReadBytes(kData / "music" / (stem + ".mus")), rendered, &why)) << stem << ": " << why;
+        names.push_back(stem);
+        levels.push_back(RmsDb(rendered));
+        const double gain = HeardGainDb(kStartMusicVolume, 255);
+        const Failures loud = CheckHeardLoudness(rendered, 44100, gain, MixPart::Music);
+        EXPECT_TRUE(loud.empty()) << stem << ": " << Show(loud);
+        heard.push_back(IntegratedLufs(rendered, 44100) + gain);
+        sizes.modules += fs::file_size(kData / "music" / (stem + ".mus"));
+        sizes.mp3s += fs::file_size(kData / "music" / (stem + ".mp3"));
+    }
+    const Failures f = CheckTuneLevels(names, levels);
+    EXPECT_TRUE(f.empty()) << Show(f);
+    ExpectTheMixHolds(heard);
+
+    for (const EffectStem& e : kEffectStems)
+        sizes.effects += fs::file_size(kData / "samples" / (std::string(e.stem) + ".wav"));
+    for (const auto& entry : fs::recursive_directory_iterator(kData / "samples" / "voices"))
+        if (entry.is_regular_file()) sizes.voices += entry.file_size();
+    const Failures budget = CheckBudget(sizes);
+    EXPECT_TRUE(budget.empty()) << Show(budget);
 }
 
 }  // namespace
