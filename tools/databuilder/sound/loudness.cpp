@@ -15,17 +15,17 @@ constexpr double kPi = 3.14159265358979323846;
 // dB over it so a shot cuts through, the voices over everything that plays
 // all the time; explosions and fanfares are rare and may stand out.
 constexpr std::array<LoudnessTarget, 11> kTargets = {{
-    {"shot", -24.0, 1.5},
-    {"hit", -23.0, 1.5},
-    {"explosion", -20.0, 1.5},
-    {"pickup", -22.0, 1.5},
-    {"interface", -23.5, 1.5},
-    {"alien", -23.5, 1.5},
-    {"fanfare", -20.5, 1.5},
-    {"loop", -27.5, 1.5},
-    {"weapon", -21.5, 1.0},
-    {"music", -26.0, 0.8},
-    {"voice", -18.0, 1.5},
+    {"shot", -25.0, 1.5},
+    {"hit", -24.0, 1.5},
+    {"explosion", -21.0, 1.5},
+    {"pickup", -23.0, 1.5},
+    {"interface", -24.5, 1.5},
+    {"alien", -24.5, 1.5},
+    {"fanfare", -21.5, 1.5},
+    {"loop", -28.5, 1.5},
+    {"weapon", -22.5, 1.0},
+    {"music", -27.0, 0.8},
+    {"voice", -19.5, 1.5},
 }};
 
 struct Biquad {

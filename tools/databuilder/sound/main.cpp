@@ -117,8 +117,8 @@ void CheckTheMix(Report& report, const std::vector<const Recipe*>& byId, const s
 {
     constexpr int kParts = int(MixPart::Voice) + 1;
     std::vector<std::vector<double>> heard(kParts);
-    size_t loudestWeapon = 0, loudestExplosion = 0, loudestHit = 0;
-    double weaponPeak = -200, explosionPeak = -200, hitPeak = -200;
+    size_t loudestWeapon = 0, loudestExplosion = 0, loudestHit = 0, loudestFanfare = 0;
+    double weaponPeak = -200, explosionPeak = -200, hitPeak = -200, fanfarePeak = -200;
     for (size_t id = 0; id < effects.size(); ++id) {
         const double rate = byId[id]->DesignRate();
         heard[size_t(parts[id])].push_back(IntegratedLufs(effects[id], rate) + heardGains[id]);
@@ -129,6 +129,7 @@ void CheckTheMix(Report& report, const std::vector<const Recipe*>& byId, const s
         keep(MixPart::Weapon, loudestWeapon, weaponPeak);
         keep(MixPart::Explosion, loudestExplosion, explosionPeak);
         keep(MixPart::Hit, loudestHit, hitPeak);
+        keep(MixPart::Fanfare, loudestFanfare, fanfarePeak);
     }
     const double musicGain = HeardGainDb(kStartMusicVolume, 255), speechGain = HeardGainDb(kStartSpeechVolume, 255);
     size_t loudestTune = 0;
@@ -163,7 +164,8 @@ void CheckTheMix(Report& report, const std::vector<const Recipe*>& byId, const s
                     std::string(TargetOf(MixPart(p)).name).c_str(), v.size(), v.front(), v.back(), v[v.size() / 2]);
     }
     // A busy scene: the loudest tune at its loudest, the loudest gun firing
-    // ten times a second, hits, an explosion and a voice over it all.
+    // ten times a second, hits, an explosion and a voice over it all, and a
+    // fanfare with the voice (as a level starts with the warp and "get ready").
     if (tunes.empty()) return;
     const Pcm& tune = *tunes[loudestTune];
     size_t peakAt = 0;
@@ -178,9 +180,13 @@ void CheckTheMix(Report& report, const std::vector<const Recipe*>& byId, const s
         scene.push_back({&effects[loudestHit], heardGains[loudestHit], at, byId[loudestHit]->DesignRate()});
     scene.push_back(
         {&effects[loudestExplosion], heardGains[loudestExplosion], 0.9, byId[loudestExplosion]->DesignRate()});
-    if (loudestVoice) scene.push_back({loudestVoice, speechGain, 0.7, double(loudestVoice->rate)});
+    if (loudestVoice) {
+        scene.push_back({loudestVoice, speechGain, 0.7, double(loudestVoice->rate)});
+        scene.push_back({loudestVoice, speechGain, 2.6, double(loudestVoice->rate)});
+    }
+    scene.push_back({&effects[loudestFanfare], heardGains[loudestFanfare], 2.6, byId[loudestFanfare]->DesignRate()});
     double scenePeak = 0;
-    report.Fail("mix", CheckBusyScene(scene, 2.5, &scenePeak));
+    report.Fail("mix", CheckBusyScene(scene, 5.0, &scenePeak));
     std::printf("soundbuilder: a busy scene peaks at %.1f dBFS\n", scenePeak);
 }
 
