@@ -48,25 +48,6 @@ constexpr const char* kExtensions[] = {".wav", ".mp3", ".ogg"};
 constexpr int kFirstVoiceSet = 1;
 constexpr int kLastVoiceSet = 99;
 
-struct ShotSound {
-    SoundEffectId sample;
-    int hz;
-    int volume;
-};
-// By shot kind: the weapons' sounds, their pitch and loudness.
-constexpr std::array<ShotSound, kShotSoundKinds> kShotSounds = {{
-    {SFX_SINGLESHOT, 44100, 255},
-    {SFX_ALIENSHOOT2, 25000, 180},
-    {SFX_ALIENSHOOT17, 22000, 220},
-    {SFX_ALIENSHOOT12_2, 32000, 150},
-    {SFX_ALIENSHOOT3, 32000, 128},
-    {SFX_ALIENSHOOT9, 17500, 128},
-    {SFX_ALIENSHOOT18, 28000, 128},
-    {SFX_LASER2, 24000, 120},
-    {SFX_ALIENSHOOT16, 44100, 255},
-    {SFX_ALIENSHOOT4, 20000, 200},
-}};
-
 int ClampVolumeIndex(int index) { return std::clamp(index, 0, 255); }
 
 float Gain(const std::array<int, 256>& table, int index)

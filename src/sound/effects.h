@@ -30,7 +30,6 @@ extern std::array<float, kScreenWidth> g_panByX;
 // Volume index by screen row: quieter at the top, 255 from row 500 down.
 extern std::array<int, kScreenHeight> g_volumeByY;
 
-inline constexpr int kShotSoundKinds = 10;
 extern std::array<SoundHandle, kShotSoundKinds> g_shotSamples;
 extern std::array<int, kShotSoundKinds> g_shotFrequencies;
 extern std::array<int, kShotSoundKinds> g_shotVolumes;

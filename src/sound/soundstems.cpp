@@ -246,3 +246,16 @@ int FindMusicStem(std::string_view stem)
 {
     return FindIn(kMusicStems, stem, [](const char* s) { return std::string_view(s); });
 }
+
+const std::array<ShotSound, kShotSoundKinds> kShotSounds = {{
+    {SFX_SINGLESHOT, 44100, 255},
+    {SFX_ALIENSHOOT2, 25000, 180},
+    {SFX_ALIENSHOOT17, 22000, 220},
+    {SFX_ALIENSHOOT12_2, 32000, 150},
+    {SFX_ALIENSHOOT3, 32000, 128},
+    {SFX_ALIENSHOOT9, 17500, 128},
+    {SFX_ALIENSHOOT18, 28000, 128},
+    {SFX_LASER2, 24000, 120},
+    {SFX_ALIENSHOOT16, 44100, 255},
+    {SFX_ALIENSHOOT4, 20000, 200},
+}};

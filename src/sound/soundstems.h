@@ -255,6 +255,16 @@ enum MusicScene : int {
 
 extern const std::array<const char*, MUSIC_SCENE_COUNT> kMusicStems;
 
+// By shot kind: the player's weapons' sounds, the rate they play at and
+// their volume index. The data builder sets their loudness by it.
+struct ShotSound {
+    SoundEffectId sample;
+    int hz;
+    int volume;
+};
+inline constexpr int kShotSoundKinds = 10;
+extern const std::array<ShotSound, kShotSoundKinds> kShotSounds;
+
 inline constexpr int kEffectCount = SFX_COUNT;
 inline constexpr int kVoiceCount = VOICE_COUNT;
 inline constexpr int kMusicSceneCount = MUSIC_SCENE_COUNT;

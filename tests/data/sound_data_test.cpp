@@ -8,6 +8,7 @@
 #include <SDL3_mixer/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 
 #include "sound/checks.h"
 #include "sound/codecs.h"
+#include "sound/loudness.h"
 #include "sound/soundstems.h"
 #include "sound/synth.h"
 #include "sound/tunes.h"
@@ -202,10 +204,63 @@ INSTANTIATE_TEST_SUITE_P(EveryScene, SoundTune, ::testing::Range(0, kMusicSceneC
                              return std::string(kMusicStems[size_t(i.param)]);
                          });
 
-TEST(SoundDataSet, TunesShareALevelAndTheWholeSetFitsItsBudget)
+// As heard at the starting volumes through the game's volume tables: each
+// effect at its part's loudness (the guns at their shot kind's volume and
+// rate), each voice set at the voices', and the guns and voices in their
+// places over the music (whose levels the caller measured).
+void ExpectTheMixHolds(const std::vector<double>& music)
+{
+    std::vector<Recipe> recipes;
+    std::string why;
+    ASSERT_TRUE(ParseRecipes(ReadText(kAssets / "sound" / "effects.txt"), recipes, &why)) << why;
+    std::map<std::string, const Recipe*> byStem;
+    for (const Recipe& r : recipes) byStem[r.stem] = &r;
+    HeardLevels levels;
+    levels.music = music;
+    for (int id = 0; id < kEffectCount; ++id) {
+        const std::string stem(kEffectStems[size_t(id)].stem);
+        ASSERT_EQ(byStem.count(stem), 1u) << stem;
+        const Recipe& r = *byStem[stem];
+        MixPart part = PartOf(r.family);
+        int volume = 255;
+        for (const ShotSound& shot : kShotSounds)
+            if (shot.sample == id) {
+                part = MixPart::Weapon;
+                volume = shot.volume;
+                EXPECT_EQ(double(shot.hz), r.DesignRate()) << stem << " is made for the rate it is fired at";
+            }
+        Pcm pcm;
+        ASSERT_TRUE(DecodeWav(ReadBytes(kData / "samples" / (stem + ".wav")), pcm, &why)) << stem << ": " << why;
+        const double gain = HeardGainDb(kStartEffectsVolume, volume);
+        const Failures f = CheckHeardLoudness(pcm, r.DesignRate(), gain, part);
+        EXPECT_TRUE(f.empty()) << stem << ": " << Show(f);
+        if (part == MixPart::Weapon) levels.weapons.push_back(IntegratedLufs(pcm, r.DesignRate()) + gain);
+    }
+    EXPECT_EQ(levels.weapons.size(), size_t(kShotSoundKinds));
+    for (int set : {1, 2}) {
+        levels.voices.clear();
+        for (const auto& entry : fs::directory_iterator(kData / "samples" / "voices" / std::to_string(set))) {
+            if (entry.path().extension() != ".wav") continue;
+            Pcm pcm;
+            ASSERT_TRUE(DecodeWav(ReadBytes(entry.path()), pcm, &why)) << entry.path() << ": " << why;
+            levels.voices.push_back(IntegratedLufs(pcm, pcm.rate) + HeardGainDb(kStartSpeechVolume, 255));
+        }
+        std::vector<double> sorted = levels.voices;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_FALSE(sorted.empty());
+        const Failures level = CheckHeardLevel(sorted[sorted.size() / 2], MixPart::Voice);
+        EXPECT_TRUE(level.empty()) << "set " << set << ": " << Show(level);
+        const Failures order = CheckMixOrder(levels);
+        EXPECT_TRUE(order.empty()) << "set " << set << ": " << Show(order);
+    }
+}
+
+// The tunes are rendered once for their levels, their loudness as heard and
+// the mix the rest of the set is weighed against.
+TEST(SoundDataSet, TunesShareALevelTheMixHoldsAndTheWholeSetFitsItsBudget)
 {
     std::vector<std::string> names;
-    std::vector<double> levels;
+    std::vector<double> levels, heard;
     SoundSizes sizes;
     for (const std::string_view s : kMusicStems) {
         const std::string stem(s);
@@ -214,11 +269,16 @@ TEST(SoundDataSet, TunesShareALevelAndTheWholeSetFitsItsBudget)
         ASSERT_TRUE(RenderModule(ReadBytes(kData / "music" / (stem + ".mus")), rendered, &why)) << stem << ": " << why;
         names.push_back(stem);
         levels.push_back(RmsDb(rendered));
+        const double gain = HeardGainDb(kStartMusicVolume, 255);
+        const Failures loud = CheckHeardLoudness(rendered, 44100, gain, MixPart::Music);
+        EXPECT_TRUE(loud.empty()) << stem << ": " << Show(loud);
+        heard.push_back(IntegratedLufs(rendered, 44100) + gain);
         sizes.modules += fs::file_size(kData / "music" / (stem + ".mus"));
         sizes.mp3s += fs::file_size(kData / "music" / (stem + ".mp3"));
     }
     const Failures f = CheckTuneLevels(names, levels);
     EXPECT_TRUE(f.empty()) << Show(f);
+    ExpectTheMixHolds(heard);
 
     for (const EffectStem& e : kEffectStems)
         sizes.effects += fs::file_size(kData / "samples" / (std::string(e.stem) + ".wav"));

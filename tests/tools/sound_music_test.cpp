@@ -4,6 +4,8 @@
 // start, the length is what the order adds up to).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,8 @@ TEST(SoundScore, RefusesScoresItCannotPlay)
         {"a note out of range", Replaced("loop note=69", "loop note=400")},
         {"a tempo out of range", Replaced("tempo 125", "tempo 900")},
         {"an unknown line", kScore + "volume 10\n"},
+        {"an instrument with no part to play", kScore + "instrument organ loop note=60 : wave=sine\n"},
+        {"a groove part of no drum", Replaced("hat=x.x.x.x.x.x.x.x.", "hat=x.x.x.x.x.x.x.x. bell=x...............")},
     };
     Tune ok;
     std::string why;
@@ -163,4 +167,65 @@ TEST(SoundScore, TheModuleSetsItsLevelAndEndsByJumpingToTheStart)
     EXPECT_NEAR(out.Seconds(), TuneSeconds(t), 0.05);
 }
 
+// A tune with the whole band: toms, a crash, hand percussion and a counter
+// voice, a soft section and a full one.
+TEST(SoundScore, TheBandPlaysSoftAndFullSectionsAcrossTheStereoField)
+{
+    std::string band = Replaced("order A B A+ B", "order A- A+");
+    band.replace(band.find("hat=x.x.x.x.x.x.x.x."), 20, "hat=x.x.x.x.x.x.x.x. perc=....x.......x...");
+    band += "instrument tom   oneshot rate=22050 : wave=sine f=160>80 a=0.001 h=0.02 d=0.2\n"
+            "instrument crash oneshot rate=22050 : wave=noise a=0.001 h=0.01 d=0.8 hp=3000\n"
+            "instrument perc  oneshot rate=44100 : wave=noise a=0.001 h=0.004 d=0.03 hp=5000\n"
+            "instrument counter loop note=57 : wave=tri\n";
+    Tune t;
+    std::string why;
+    ASSERT_TRUE(ParseTune("test", band, t, &why)) << why;
+    XmModule m;
+    ASSERT_TRUE(ComposeTune(t, 64, m, &why)) << why;
+    auto index = [&](const char* name) {
+        for (size_t i = 0; i < t.instruments.size(); ++i)
+            if (t.instruments[i].name == name) return uint8_t(i + 1);
+        return uint8_t(0);
+    };
+    // Where each instrument plays in the full section, and the pans it is given.
+    const XmPattern& soft = m.patterns[m.orders[0]];
+    const XmPattern& full = m.patterns[m.orders[1]];
+    auto rowsOf = [&](const XmPattern& p, uint8_t ins) {
+        std::vector<int> rows;
+        for (size_t i = 0; i < p.cells.size(); ++i)
+            if (p.cells[i].instrument == ins && p.cells[i].note && p.cells[i].note < 97)
+                rows.push_back(int(i / size_t(m.channels)));
+        return rows;
+    };
+    const std::vector<int> crash = rowsOf(full, index("crash"));
+    ASSERT_EQ(crash.size(), 1u);
+    EXPECT_EQ(crash[0], 0) << "the crash opens the full section";
+    EXPECT_TRUE(rowsOf(soft, index("crash")).empty());
+    for (int row : rowsOf(full, index("tom"))) EXPECT_GE(row, 3 * 16 + 8) << "toms only in the last bar's fill";
+    EXPECT_FALSE(rowsOf(full, index("tom")).empty());
+    EXPECT_EQ(rowsOf(full, index("perc")).size(), 8u) << "two hits a bar for four bars";
+    EXPECT_FALSE(rowsOf(full, index("counter")).empty());
+    std::vector<int> padPans;
+    for (size_t i = 0; i < full.cells.size(); ++i)
+        if (full.cells[i].instrument == index("pad") && full.cells[i].effect == 0x08)
+            if (std::find(padPans.begin(), padPans.end(), full.cells[i].param) == padPans.end())
+                padPans.push_back(full.cells[i].param);
+    EXPECT_EQ(padPans.size(), 3u) << "the pad's three voices stand apart";
+
+    // Heard: the full section well over the soft one, and wide.
+    Pcm out;
+    ASSERT_TRUE(RenderModule(EncodeXm(m), out, &why)) << why;
+    const size_t half = out.Frames() / 2;
+    double softPower = 0, fullPower = 0, mid = 0, side = 0;
+    for (size_t i = 0; i < out.Frames(); ++i) {
+        const double l = out.samples[2 * i], r = out.samples[2 * i + 1];
+        (i < half ? softPower : fullPower) += l * l + r * r;
+        mid += (l + r) * (l + r);
+        side += (l - r) * (l - r);
+    }
+    EXPECT_GT(10 * std::log10(fullPower / softPower), 4.0);
+    EXPECT_GT(side / mid, 0.05) << "not all in the middle";
+}
+
 }  // namespace
+

@@ -65,8 +65,8 @@ TEST(SoundRecipes, AreMadeForTheRateTheGamePlaysThemAt)
     EXPECT_GT(MeasurePitch(pcm.samples, 1, 44100, n / 2 - 150, n / 2 + 150) * scale, 1100);
     EXPECT_LT(MeasurePitch(pcm.samples, 1, 44100, 100, 600) * scale, 560);
     EXPECT_LT(MeasurePitch(pcm.samples, 1, 44100, n - 600, n - 100) * scale, 560);
-    // Brought to its family's loudness.
-    EXPECT_NEAR(LoudestWindowRmsDb(pcm), TargetRmsDb(Family::Pickup), 1.5);
+    // Brought to its family's loudness as heard at that rate.
+    EXPECT_TRUE(CheckHeardLoudness(pcm, 17500, HeardGainDb(kStartEffectsVolume, 255), MixPart::Pickup).empty());
 }
 
 TEST(SoundRecipes, LoopsCloseOnThemselves)
@@ -84,4 +84,54 @@ TEST(SoundRecipes, LoopsCloseOnThemselves)
     EXPECT_TRUE(f.empty()) << (f.empty() ? "" : f[0]);
 }
 
+TEST(SoundRecipes, ARoomAddsADyingTailAndWidth)
+{
+    const std::string layer = " wave=noise a=0.001 h=0.05 d=0.3 lp=3000";
+    std::vector<Recipe> r;
+    std::string why;
+    ASSERT_TRUE(ParseRecipes("dry explosion 44100 stereo" + layer + "\nwet explosion 44100 stereo room=0.3@0.5" + layer,
+                             r, &why))
+        << why;
+    const Pcm dry = RenderRecipe(r[0]), wet = RenderRecipe(r[1]);
+    EXPECT_NEAR(double(wet.Frames()) - double(dry.Frames()), 0.5 * 44100, 2);
+    EXPECT_TRUE(CheckEffect(wet, Family::Explosion, 44100, 44100).empty());
+    // Past the dry sound's end the room still sounds, then dies away.
+    auto rms = [&](size_t from, size_t to) {
+        Pcm part;
+        part.channels = 2;
+        part.samples.assign(wet.samples.begin() + long(from * 2), wet.samples.begin() + long(to * 2));
+        return RmsDb(part);
+    };
+    const size_t end = dry.Frames(), tenth = 4410;
+    EXPECT_GT(rms(end, end + tenth), -50.0);
+    EXPECT_LT(rms(wet.Frames() - tenth, wet.Frames()), rms(end, end + tenth) - 15.0);
+    // The two sides of the room differ.
+    std::vector<double> left, right;
+    for (size_t i = end; i < end + tenth; ++i) {
+        left.push_back(wet.samples[2 * i]);
+        right.push_back(wet.samples[2 * i + 1]);
+    }
+    EXPECT_LT(Correlation(left, right), 0.9);
+    for (const char* bad : {"x hit 44100 room=2@0.5 wave=sine", "x hit 44100 room=0.3 wave=sine",
+                            "x hit 44100 room=0.3@5 wave=sine"}) {
+        std::vector<Recipe> out;
+        EXPECT_FALSE(ParseRecipes(bad, out, &why)) << bad;
+    }
+}
+
+TEST(SoundRecipes, AGunPlayedQuieterIsMadeLouderToBeHeardAsLoud)
+{
+    std::vector<Recipe> r;
+    std::string why;
+    ASSERT_TRUE(ParseRecipes("pew shot 32000 wave=square f=1400>300 a=0.001 h=0.02 d=0.09 punch=0.4", r, &why)) << why;
+    const double full = HeardGainDb(kStartEffectsVolume, 255), half = HeardGainDb(kStartEffectsVolume, 128);
+    const Pcm atFull = RenderRecipe(r[0], MixPart::Weapon, full), atHalf = RenderRecipe(r[0], MixPart::Weapon, half);
+    EXPECT_NEAR(IntegratedLufs(atHalf, 32000) - IntegratedLufs(atFull, 32000), full - half, 0.3);
+    EXPECT_TRUE(CheckHeardLoudness(atFull, 32000, full, MixPart::Weapon).empty());
+    EXPECT_TRUE(CheckHeardLoudness(atHalf, 32000, half, MixPart::Weapon).empty());
+    // However far it must go up, its peak stays under -1 dBFS.
+    EXPECT_LE(PeakDb(RenderRecipe(r[0], MixPart::Weapon, -30.0)), -0.95);
+}
+
 }  // namespace
+

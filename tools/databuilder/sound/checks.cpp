@@ -13,12 +13,13 @@ namespace {
 
 constexpr std::array<FamilyLimits, 8> kFamilies = {{
     // Shots and hits sit lowest: fifteen copies of one shot may sound at
-    // once over the music and the speech.
-    {"shot", 0.05, 0.35, -30, -14, true},
+    // once over the music and the speech. A gun the game plays at half
+    // volume is made louder to be heard as loud as the rest.
+    {"shot", 0.05, 0.35, -30, -11, true},
     {"hit", 0.05, 0.50, -28, -12, true},
     {"explosion", 0.40, 2.00, -24, -8, false},
     {"pickup", 0.03, 0.60, -28, -10, false},
-    {"interface", 0.03, 0.60, -30, -12, true},
+    {"interface", 0.05, 0.60, -30, -12, true},  // a click or a key lasts at least 50 ms
     {"alien", 0.10, 2.00, -28, -10, false},
     {"fanfare", 0.50, 3.50, -26, -9, false},
     {"loop", 0.30, 4.00, -30, -12, false},
@@ -145,19 +146,30 @@ double SpeechRmsDb(const Pcm& pcm)
     return n ? ToDb(std::sqrt(sum / double(n))) : -200.0;
 }
 
+// Silence is 40 dB under the sound's own peak, so a voice set made quieter
+// is trimmed as closely as a loud one.
+double SilenceLevel(const std::vector<double>& m)
+{
+    double peak = 0;
+    for (double v : m) peak = std::max(peak, std::abs(v));
+    return std::min(0.01, peak * 0.01);
+}
+
 double LeadingSilence(const Pcm& pcm)
 {
     std::vector<double> m = MonoOf(pcm);
+    const double quiet = SilenceLevel(m);
     for (size_t i = 0; i < m.size(); ++i)
-        if (std::abs(m[i]) > 0.01) return double(i) / pcm.rate;
+        if (std::abs(m[i]) > quiet) return double(i) / pcm.rate;
     return m.size() / double(pcm.rate);
 }
 
 double TrailingSilence(const Pcm& pcm)
 {
     std::vector<double> m = MonoOf(pcm);
+    const double quiet = SilenceLevel(m);
     for (size_t i = m.size(); i-- > 0;)
-        if (std::abs(m[i]) > 0.01) return double(m.size() - 1 - i) / pcm.rate;
+        if (std::abs(m[i]) > quiet) return double(m.size() - 1 - i) / pcm.rate;
     return m.size() / double(pcm.rate);
 }
 

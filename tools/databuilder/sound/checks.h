@@ -37,8 +37,8 @@ double LoudestWindowRmsDb(const Pcm& pcm, double windowSeconds = 0.05);
 // RMS over the 20 ms frames louder than -50 dBFS: the level of the speech
 // itself, not of the pauses between words.
 double SpeechRmsDb(const Pcm& pcm);
-// Seconds from the start until the sound first passes -40 dBFS, and from its
-// last such sample to the end.
+// Seconds from the start until the sound first passes 40 dB under its peak
+// (or -40 dBFS, if that is lower), and from its last such sample to the end.
 double LeadingSilence(const Pcm& pcm);
 double TrailingSilence(const Pcm& pcm);
 // Quietest RMS over windows of the given length, stepped by a tenth of it.

@@ -25,6 +25,7 @@
 #include "sound/checks.h"
 #include "sound/codecs.h"
 #include "sound/contact.h"
+#include "sound/loudness.h"
 #include "sound/soundstems.h"
 #include "sound/synth.h"
 #include "sound/tunes.h"
@@ -36,7 +37,6 @@ using namespace soundbuilder;
 
 namespace {
 
-constexpr double kTuneTargetDb = -20.0;
 constexpr int kMp3Kbps = 128;
 
 bool ReadText(const fs::path& p, std::string& out)
@@ -89,6 +89,106 @@ struct Report {
     }
     void Fail(const std::string& file, const std::string& s) { Fail(file, Failures{s}); }
 };
+
+
+// Each voice set as a whole to the voices' level as heard, the clips kept in
+// their balance; never so far up that a peak passes -1 dBFS.
+void BringVoiceSetToItsLevel(std::vector<Pcm>& set)
+{
+    std::vector<double> heard;
+    double peak = 0;
+    for (const Pcm& clip : set) {
+        heard.push_back(IntegratedLufs(clip, clip.rate) + HeardGainDb(kStartSpeechVolume, 255));
+        for (int16_t v : clip.samples) peak = std::max(peak, std::abs(double(v)) / 32768.0);
+    }
+    if (heard.empty() || peak <= 0) return;
+    std::sort(heard.begin(), heard.end());
+    double gain = std::pow(10.0, (TargetOf(MixPart::Voice).lufs - heard[heard.size() / 2]) / 20.0);
+    gain = std::min(gain, std::pow(10.0, -1.0 / 20.0) / peak);
+    for (Pcm& clip : set)
+        for (int16_t& v : clip.samples) v = int16_t(std::clamp(std::lround(v * gain), -32767L, 32767L));
+}
+
+// Every part of the mix as heard at the starting volumes, for the log, then
+// the checks of their order and of a busy scene.
+void CheckTheMix(Report& report, const std::vector<const Recipe*>& byId, const std::vector<MixPart>& parts,
+                 const std::vector<double>& heardGains, const std::vector<Pcm>& effects,
+                 const std::vector<std::vector<Pcm>>& voiceSets, const std::vector<const Pcm*>& tunes)
+{
+    constexpr int kParts = int(MixPart::Voice) + 1;
+    std::vector<std::vector<double>> heard(kParts);
+    size_t loudestWeapon = 0, loudestExplosion = 0, loudestHit = 0, loudestFanfare = 0;
+    double weaponPeak = -200, explosionPeak = -200, hitPeak = -200, fanfarePeak = -200;
+    for (size_t id = 0; id < effects.size(); ++id) {
+        const double rate = byId[id]->DesignRate();
+        heard[size_t(parts[id])].push_back(IntegratedLufs(effects[id], rate) + heardGains[id]);
+        const double peak = PeakDb(effects[id]) + heardGains[id];
+        auto keep = [&](MixPart part, size_t& at, double& most) {
+            if (parts[id] == part && peak > most) at = id, most = peak;
+        };
+        keep(MixPart::Weapon, loudestWeapon, weaponPeak);
+        keep(MixPart::Explosion, loudestExplosion, explosionPeak);
+        keep(MixPart::Hit, loudestHit, hitPeak);
+        keep(MixPart::Fanfare, loudestFanfare, fanfarePeak);
+    }
+    const double musicGain = HeardGainDb(kStartMusicVolume, 255), speechGain = HeardGainDb(kStartSpeechVolume, 255);
+    size_t loudestTune = 0;
+    double tunePeak = -200;
+    for (size_t i = 0; i < tunes.size(); ++i) {
+        heard[size_t(MixPart::Music)].push_back(IntegratedLufs(*tunes[i], 44100) + musicGain);
+        if (PeakDb(*tunes[i]) > tunePeak) loudestTune = i, tunePeak = PeakDb(*tunes[i]);
+    }
+    const Pcm* loudestVoice = nullptr;
+    double voicePeak = -200;
+    HeardLevels levels{heard[size_t(MixPart::Weapon)], heard[size_t(MixPart::Music)], {}};
+    for (size_t s = 0; s < voiceSets.size(); ++s) {
+        std::vector<double> set;
+        for (const Pcm& clip : voiceSets[s]) {
+            set.push_back(IntegratedLufs(clip, clip.rate) + speechGain);
+            if (PeakDb(clip) > voicePeak) loudestVoice = &clip, voicePeak = PeakDb(clip);
+        }
+        heard[size_t(MixPart::Voice)].insert(heard[size_t(MixPart::Voice)].end(), set.begin(), set.end());
+        std::vector<double> sorted = set;
+        std::sort(sorted.begin(), sorted.end());
+        const std::string name = "voices/" + std::to_string(s + 1);
+        if (!sorted.empty()) report.Fail(name, CheckHeardLevel(sorted[sorted.size() / 2], MixPart::Voice));
+        levels.voices = set;
+        report.Fail(name, CheckMixOrder(levels));
+    }
+    if (voiceSets.empty()) report.Fail("mix", CheckMixOrder(levels));
+    for (int p = 0; p < kParts; ++p) {
+        std::vector<double> v = heard[size_t(p)];
+        if (v.empty()) continue;
+        std::sort(v.begin(), v.end());
+        std::printf("soundbuilder: heard at the starting volumes: %-9s %3zu sounds %6.1f..%6.1f LUFS, median %6.1f\n",
+                    std::string(TargetOf(MixPart(p)).name).c_str(), v.size(), v.front(), v.back(), v[v.size() / 2]);
+    }
+    // A busy scene: the loudest tune at its loudest, the loudest gun firing
+    // ten times a second, hits, an explosion and a voice over it all, and a
+    // fanfare with the voice (as a level starts with the warp and "get ready").
+    if (tunes.empty()) return;
+    const Pcm& tune = *tunes[loudestTune];
+    size_t peakAt = 0;
+    for (size_t i = 0; i < tune.samples.size(); ++i)
+        if (std::abs(int(tune.samples[i])) > std::abs(int(tune.samples[peakAt]))) peakAt = i;
+    const double peakSeconds = double(peakAt / size_t(tune.channels)) / 44100.0;
+    std::vector<SceneSound> scene = {{&tune, musicGain, 0.0, 44100, std::max(0.0, peakSeconds - 1.0)}};
+    for (int shot = 0; shot < 20; ++shot)
+        scene.push_back({&effects[loudestWeapon], heardGains[loudestWeapon], shot * 0.1,
+                         byId[loudestWeapon]->DesignRate()});
+    for (double at : {0.45, 0.95, 1.3})
+        scene.push_back({&effects[loudestHit], heardGains[loudestHit], at, byId[loudestHit]->DesignRate()});
+    scene.push_back(
+        {&effects[loudestExplosion], heardGains[loudestExplosion], 0.9, byId[loudestExplosion]->DesignRate()});
+    if (loudestVoice) {
+        scene.push_back({loudestVoice, speechGain, 0.7, double(loudestVoice->rate)});
+        scene.push_back({loudestVoice, speechGain, 2.6, double(loudestVoice->rate)});
+    }
+    scene.push_back({&effects[loudestFanfare], heardGains[loudestFanfare], 2.6, byId[loudestFanfare]->DesignRate()});
+    double scenePeak = 0;
+    report.Fail("mix", CheckBusyScene(scene, 5.0, &scenePeak));
+    std::printf("soundbuilder: a busy scene peaks at %.1f dBFS\n", scenePeak);
+}
 
 }  // namespace
 
@@ -148,14 +248,30 @@ int main(int argc, char** argv)
             report.Fail("effects.txt", "no recipe for " + std::string(kEffectStems[size_t(id)].stem));
     if (!report.ok) return 1;
 
+    // Each effect's part of the mix and its gain as heard: the player's
+    // weapons play at their shot kind's volume index and rate.
+    std::vector<MixPart> parts(kEffectCount);
+    std::vector<double> heardGains(kEffectCount, HeardGainDb(kStartEffectsVolume, 255));
+    for (int id = 0; id < kEffectCount; ++id) parts[size_t(id)] = PartOf(byId[size_t(id)]->family);
+    for (const ShotSound& shot : kShotSounds) {
+        const Recipe& r = *byId[size_t(shot.sample)];
+        if (r.lowHz != shot.hz || r.highHz != shot.hz)
+            report.Fail("effects.txt", r.stem + ": the game fires it at " + std::to_string(shot.hz) + " Hz");
+        parts[size_t(shot.sample)] = MixPart::Weapon;
+        heardGains[size_t(shot.sample)] = HeardGainDb(kStartEffectsVolume, shot.volume);
+    }
+    if (!report.ok) return 1;
+
     std::vector<Pcm> effects(kEffectCount);
     std::vector<std::string> effectNames(kEffectCount);
     std::vector<bool> effectOk(kEffectCount, true);
     Parallel(kEffectCount, threads, [&](size_t id) {
         const Recipe& r = *byId[id];
         effectNames[id] = r.stem;
-        effects[id] = RenderRecipe(r);
+        effects[id] = RenderRecipe(r, parts[id], heardGains[id]);
         Failures f = CheckEffect(effects[id], r.family, r.lowHz, r.highHz);
+        const Failures heard = CheckHeardLoudness(effects[id], r.DesignRate(), heardGains[id], parts[id]);
+        f.insert(f.end(), heard.begin(), heard.end());
         if (!f.empty()) {
             effectOk[id] = false;
             report.Fail("samples/" + r.stem + ".wav", f);
@@ -239,6 +355,7 @@ int main(int argc, char** argv)
             report.Fail("voices/" + std::to_string(voices.sets[s].number) + "/" + phrases[i]->stem + ".wav", err);
     });
     if (!report.ok) return 1;
+    for (std::vector<Pcm>& set : clips) BringVoiceSetToItsLevel(set);
     for (size_t s = 0; s < voices.sets.size(); ++s) {
         const fs::path folder = dataDir / "samples" / "voices" / std::to_string(voices.sets[s].number);
         std::vector<std::string> names;
@@ -293,7 +410,7 @@ int main(int argc, char** argv)
     struct Made {
         std::vector<uint8_t> module, mp3;
         Pcm rendered;
-        double rmsDb = 0;
+        double rmsDb = 0, lufs = 0, rangeLu = 0;
         SeamMeasure seam;
         Failures failures;
     };
@@ -309,7 +426,8 @@ int main(int argc, char** argv)
             mk.failures.push_back("compose: " + err);
             return;
         }
-        const double gv = 64.0 * std::pow(10.0, (kTuneTargetDb - RmsDb(mk.rendered)) / 20.0);
+        const double fileLufs = TargetOf(MixPart::Music).lufs - HeardGainDb(kStartMusicVolume, 255);
+        const double gv = 64.0 * std::pow(10.0, (fileLufs - IntegratedLufs(mk.rendered, 44100)) / 20.0);
         ComposeTune(t, int(std::lround(std::min(64.0, gv))), m, &err);
         mk.module = EncodeXm(m);
         ModuleInfo info;
@@ -318,8 +436,13 @@ int main(int argc, char** argv)
             return;
         }
         mk.rmsDb = RmsDb(mk.rendered);
+        mk.lufs = IntegratedLufs(mk.rendered, 44100);
+        mk.rangeLu = LoudnessRangeLu(mk.rendered, 44100);
         mk.seam = MeasureSeam(mk.rendered);
         mk.failures = CheckTune(mk.rendered, info, TunePlan{t.planSeconds, t.bpm, 6});
+        const Failures heard =
+            CheckHeardLoudness(mk.rendered, 44100, HeardGainDb(kStartMusicVolume, 255), MixPart::Music);
+        mk.failures.insert(mk.failures.end(), heard.begin(), heard.end());
         Pcm decoded;
         if (!EncodeMp3(mk.rendered, kMp3Kbps, mk.mp3, &err) || !DecodeMp3(mk.mp3, decoded, &err)) {
             mk.failures.push_back("mp3: " + err);
@@ -349,13 +472,17 @@ int main(int argc, char** argv)
         if (!WriteFile(dataDir / "music" / (stem + ".mp3"), made[i].mp3))
             report.Fail("music/" + stem + ".mp3", "cannot write");
         std::printf(
-            "soundbuilder: %-9s %5.1f s  %3d bpm  %-10s rms %.1f dBFS  peak %.1f dBFS  seam %.4f/%.4f  %zu + %zu "
-            "bytes\n",
+            "soundbuilder: %-9s %5.1f s  %3d bpm  %-10s rms %.1f dBFS  %.1f LUFS  range %.1f LU  peak %.1f dBFS  "
+            "seam %.4f/%.4f  %zu + %zu bytes\n",
             stem.c_str(), made[i].rendered.Seconds(), tunes[i].bpm, tunes[i].mode.c_str(), made[i].rmsDb,
+            made[i].lufs, made[i].rangeLu,
             PeakDb(made[i].rendered), made[i].seam.seamStep, made[i].seam.largestStep, made[i].module.size(),
             made[i].mp3.size());
     }
     for (const std::string& f : CheckBudget(sizes)) report.Fail("data", f);
+    std::vector<const Pcm*> rendered;
+    for (const Made& mk : made) rendered.push_back(&mk.rendered);
+    CheckTheMix(report, byId, parts, heardGains, effects, clips, rendered);
     lap("writing");
 
     if (!contactDir.empty()) {

@@ -167,12 +167,6 @@ bool ParseLayer(const std::string& words, Layer& out, std::string* why)
 
 double Recipe::DesignRate() const { return std::sqrt(lowHz * highHz); }
 
-double TargetRmsDb(Family f)
-{
-    const FamilyLimits& l = LimitsOf(f);
-    return (l.minRmsDb + l.maxRmsDb) / 2.0;
-}
-
 bool ParseRecipes(const std::string& text, std::vector<Recipe>& out, std::string* why)
 {
     std::istringstream in(text);
@@ -223,6 +217,14 @@ bool ParseRecipes(const std::string& text, std::vector<Recipe>& out, std::string
                 } catch (...) {
                     return fail("bad level");
                 }
+                continue;
+            }
+            if (key == "room") {
+                double mix = 0, secs = 0;
+                if (!ParseAt(value, mix, secs) || mix < 0 || mix > 1 || secs <= 0 || secs > 3)
+                    return fail("room=mix@seconds, mix 0..1, up to 3 s");
+                out.back().roomMix = mix;
+                out.back().roomSeconds = secs;
                 continue;
             }
             if (!SetKey(layer, key, value)) return fail("bad " + word);
@@ -354,6 +356,38 @@ std::vector<double> RenderLayers(const std::vector<Layer>& layers, double rate, 
     return mix;
 }
 
+void AddRoom(std::vector<double>& x, double rate, double mix, double seconds, int channel)
+{
+    if (mix <= 0 || seconds <= 0 || x.empty()) return;
+    x.resize(x.size() + size_t(seconds * rate), 0.0);
+    const double spread = 0.00052 * double(channel);  // seconds added to each delay on the right
+    const double combs[] = {0.0297, 0.0371, 0.0411, 0.0437};
+    std::vector<double> wet(x.size(), 0.0);
+    for (double c : combs) {
+        const size_t d = std::max<size_t>(1, size_t((c + spread) * rate));
+        const double g = std::pow(10.0, -3.0 * double(d) / rate / seconds);
+        std::vector<double> line(d, 0.0);
+        double damp = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double y = line[i % d];
+            damp = 0.7 * y + 0.3 * damp;  // the walls soak up the highs first
+            line[i % d] = x[i] + g * damp;
+            wet[i] += y * 0.25;
+        }
+    }
+    for (double a : {0.005, 0.0017}) {
+        const size_t d = std::max<size_t>(1, size_t((a + spread * 0.3) * rate));
+        std::vector<double> line(d, 0.0);
+        for (size_t i = 0; i < wet.size(); ++i) {
+            const double delayed = line[i % d];
+            const double in = wet[i] + 0.6 * delayed;
+            line[i % d] = in;
+            wet[i] = delayed - 0.6 * in;
+        }
+    }
+    for (size_t i = 0; i < x.size(); ++i) x[i] = x[i] * (1.0 - 0.5 * mix) + wet[i] * mix;
+}
+
 std::vector<int16_t> ToPcm16(const std::vector<double>& x, double gain)
 {
     std::vector<int16_t> out(x.size());
@@ -363,6 +397,11 @@ std::vector<int16_t> ToPcm16(const std::vector<double>& x, double gain)
 }
 
 Pcm RenderRecipe(const Recipe& r)
+{
+    return RenderRecipe(r, PartOf(r.family), HeardGainDb(kStartEffectsVolume, 255));
+}
+
+Pcm RenderRecipe(const Recipe& r, MixPart part, double heardGainDb)
 {
     const bool loop = r.family == Family::Loop;
     const double rate = r.DesignRate();
@@ -377,13 +416,17 @@ Pcm RenderRecipe(const Recipe& r)
     } else {
         chans.push_back(RenderLayers(r.layers, rate, 1.0, salt, loop, loopSeconds));
     }
+    for (size_t c = 0; c < chans.size(); ++c) {
+        // Remove the DC a pulse wave leaves, before the room so its tail dies
+        // away to nothing, then fade the ends so nothing clicks.
+        double mean = 0;
+        for (double v : chans[c]) mean += v;
+        mean /= double(std::max<size_t>(1, chans[c].size()));
+        for (double& v : chans[c]) v -= mean;
+        if (!loop) AddRoom(chans[c], rate, r.roomMix, r.roomSeconds, int(c));
+    }
     const size_t n = chans[0].size();
     for (auto& c : chans) {
-        // Remove the DC a pulse wave leaves, then fade the ends so nothing clicks.
-        double mean = 0;
-        for (double v : c) mean += v;
-        mean /= double(std::max<size_t>(1, n));
-        for (double& v : c) v -= mean;
         if (!loop) {
             // At least 2.5 ms in and 8 ms out at the design rate, and never fewer
             // samples than 2 ms of the stored 44,100 Hz.
@@ -393,31 +436,38 @@ Pcm RenderRecipe(const Recipe& r)
             for (size_t i = 0; i < outLen; ++i) c[n - 1 - i] *= double(i) / double(outLen);
         }
     }
-    // Loudness of the loudest 50 ms at the family's target, peak at most -1 dBFS.
-    const size_t w = std::max<size_t>(1, size_t(0.05 * rate));
-    double best = 0, peak = 0;
-    for (size_t at = 0; at < n; at += std::max<size_t>(1, w / 5)) {
-        double s = 0;
-        size_t m = 0;
-        for (size_t i = at; i < std::min(n, at + w); ++i, ++m)
-            for (auto& c : chans) s += c[i] * c[i] / double(chans.size());
-        if (m == w || at == 0) best = std::max(best, std::sqrt(s / double(std::max<size_t>(1, m))));
-        if (at + w >= n) break;
-    }
+    // Loudness as heard at the part's target, peak at most -1 dBFS.
+    double peak = 0;
     for (auto& c : chans)
         for (double v : c) peak = std::max(peak, std::abs(v));
-    double gain = best > 0 ? std::pow(10.0, (TargetRmsDb(r.family) + r.levelDb) / 20.0) / best : 1.0;
-    if (peak * gain > std::pow(10.0, -1.0 / 20.0)) gain = std::pow(10.0, -1.0 / 20.0) / peak;
-
-    Pcm pcm;
-    pcm.rate = 44100;
-    pcm.channels = int(chans.size());
-    pcm.samples.resize(n * chans.size());
-    for (size_t c = 0; c < chans.size(); ++c) {
-        std::vector<int16_t> s = ToPcm16(chans[c], gain);
-        for (size_t i = 0; i < n; ++i) pcm.samples[i * chans.size() + c] = s[i];
-    }
-    return pcm;
+    // Peaks over half of -1 dBFS are rounded off softly towards it, so a
+    // loud sound with a sharp transient still reaches its loudness.
+    const double ceiling = std::pow(10.0, -1.0 / 20.0), knee = 0.5 * ceiling;
+    auto made = [&](double gain) {
+        Pcm pcm;
+        pcm.rate = 44100;
+        pcm.channels = int(chans.size());
+        pcm.samples.resize(n * chans.size());
+        for (size_t c = 0; c < chans.size(); ++c) {
+            std::vector<double> x = chans[c];
+            for (double& v : x) {
+                const double a = std::abs(v * gain);
+                v = a <= knee ? v * gain : std::copysign(knee + (ceiling - knee) * std::tanh((a - knee) / (ceiling - knee)), v);
+            }
+            std::vector<int16_t> s = ToPcm16(x, 1.0);
+            for (size_t i = 0; i < n; ++i) pcm.samples[i * chans.size() + c] = s[i];
+        }
+        return pcm;
+    };
+    if (peak <= 0) return made(1.0);
+    const double target = TargetOf(part).lufs + r.levelDb - heardGainDb;
+    // Measured below the knee first, then once more after the rounding off.
+    double gain = knee / peak;
+    const double lufs = IntegratedLufs(made(gain), rate);
+    if (lufs < -150) return made(gain);
+    gain *= std::pow(10.0, (target - lufs) / 20.0);
+    if (peak * gain > knee) gain *= std::pow(10.0, (target - IntegratedLufs(made(gain), rate)) / 20.0);
+    return made(std::min(gain, 4.0 * ceiling / peak));
 }
 
 }  // namespace soundbuilder

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sound/checks.h"
+#include "sound/loudness.h"
 #include "sound/wav.h"
 
 namespace soundbuilder {
@@ -45,12 +46,15 @@ struct Recipe {
     double lowHz = 44100, highHz = 44100;  // the rates the game plays it at
     bool stereo = false;
     double levelDb = 0;  // offset from the family's loudness
+    // A small room over all the layers: the reverb's share of the sound and
+    // the seconds its tail takes to die away by 60 dB (that long is added).
+    double roomMix = 0, roomSeconds = 0;
     std::vector<Layer> layers;
 
     double DesignRate() const;  // the rate it is made for
 };
 
-// Parses the recipe table. Lines: "stem family rate [stereo] [level=dB] key=value...",
+// Parses the recipe table. Lines: "stem family rate [stereo] [level=dB] [room=mix@seconds] key=value...",
 // and "+ key=value..." for each further layer of the same sound.
 bool ParseRecipes(const std::string& text, std::vector<Recipe>& out, std::string* why);
 
@@ -64,11 +68,13 @@ std::vector<double> RenderLayers(const std::vector<Layer>& layers, double rate, 
                                  bool loop, double loopSeconds);
 
 // The finished effect at 44,100 Hz: rendered, faded at the ends unless it
-// loops, and brought to its family's loudness.
+// loops, and brought to its part's loudness as heard through a playback gain.
 Pcm RenderRecipe(const Recipe& r);
+Pcm RenderRecipe(const Recipe& r, MixPart part, double heardGainDb);
 
-// The loudness each family is brought to.
-double TargetRmsDb(Family f);
+// A short reverb tail over a sound: four damped combs and two all-passes,
+// their lengths set apart for each channel so a stereo room is wide.
+void AddRoom(std::vector<double>& x, double rate, double mix, double seconds, int channel);
 
 // Writes doubles as 16-bit samples with a gain.
 std::vector<int16_t> ToPcm16(const std::vector<double>& x, double gain);

@@ -9,10 +9,19 @@ namespace soundbuilder {
 namespace {
 
 // The module's channels.
-enum Channel { kLead, kArp, kBass, kPad1, kPad2, kPad3, kKick, kSnare, kHat, kEcho, kChannels };
+enum Channel { kLead, kArp, kBass, kPad1, kPad2, kPad3, kKick, kSnare, kHat, kEcho, kTom, kCrash, kPerc, kChannels };
 constexpr int kRowsPerBar = 16;
 constexpr int kEchoRows = 3;
 const char* const kRoles[] = {"lead", "arp", "bass", "pad", "kick", "snare", "hat"};
+// Roles a tune may add to its band: toms for the fills, a crash on the
+// downbeat of a full section, a hand percussion part of the groove, and a
+// second voice answering the lead in place of its echo.
+const char* const kOptionalRoles[] = {"tom", "crash", "perc", "counter"};
+// How loud each kind of section plays: soft (-), as written, full (+).
+constexpr double kSoftScale = 0.5, kPlainScale = 0.78, kFullScale = 1.0;
+// Where the pad's three voices and the other parts stand, 0 left .. 255 right.
+constexpr uint8_t kPadPans[3] = {0x38, 0x80, 0xC8};
+constexpr uint8_t kEchoPan = 0xE0, kArpPan = 0x40, kPercPan = 0x30, kTomPans[2] = {0x50, 0xB0};
 
 bool Fail(std::string* why, const std::string& text)
 {
@@ -224,9 +233,9 @@ bool ParseTune(const std::string& stem, const std::string& text, Tune& out, std:
                 std::string err;
                 if (!ParseInstrument(line, ins, &err)) return fail(err);
                 out.instruments.push_back(ins);
-            } else if (w[0] == "groove" && w.size() == 5) {
+            } else if (w[0] == "groove" && (w.size() == 5 || w.size() == 6)) {
                 Groove g;
-                for (size_t i = 2; i < 5; ++i) {
+                for (size_t i = 2; i < w.size(); ++i) {
                     const size_t eq = w[i].find('=');
                     if (eq == std::string::npos || w[i].size() - eq - 1 != 16) return fail("groove steps are 16 long");
                     const std::string k = w[i].substr(0, eq), v = w[i].substr(eq + 1);
@@ -236,8 +245,10 @@ bool ParseTune(const std::string& stem, const std::string& text, Tune& out, std:
                         g.snare = v;
                     else if (k == "hat")
                         g.hat = v;
+                    else if (k == "perc")
+                        g.perc = v;
                     else
-                        return fail("groove parts are kick, snare, hat");
+                        return fail("groove parts are kick, snare, hat and perc");
                 }
                 out.grooves[w[1]] = g;
             } else if (w[0] == "section" && w.size() >= 3) {
@@ -293,6 +304,10 @@ bool ParseTune(const std::string& stem, const std::string& text, Tune& out, std:
         if (std::none_of(out.instruments.begin(), out.instruments.end(),
                          [&](const TuneInstrument& i) { return i.name == role; }))
             return Fail(why, std::string("no ") + role + " instrument");
+    for (const TuneInstrument& ins : out.instruments)
+        if (std::find(std::begin(kRoles), std::end(kRoles), ins.name) == std::end(kRoles) &&
+            std::find(std::begin(kOptionalRoles), std::end(kOptionalRoles), ins.name) == std::end(kOptionalRoles))
+            return Fail(why, "no part for an instrument called " + ins.name);
     const std::vector<int>& scale = *ScaleOf(out.mode);
     for (const Section& s : out.sections) {
         if (s.chords.empty() || s.chords.size() != s.melody.size())
@@ -405,7 +420,8 @@ bool ComposeTune(const Tune& t, int globalVolume, XmModule& m, std::string* why)
     };
     for (const TuneInstrument& ti : t.instruments) m.instruments.push_back(MakeInstrument(ti));
     const uint8_t iLead = insIndex("lead"), iArp = insIndex("arp"), iBass = insIndex("bass"), iPad = insIndex("pad"),
-                  iKick = insIndex("kick"), iSnare = insIndex("snare"), iHat = insIndex("hat");
+                  iKick = insIndex("kick"), iSnare = insIndex("snare"), iHat = insIndex("hat"), iTom = insIndex("tom"),
+                  iCrash = insIndex("crash"), iPerc = insIndex("perc"), iCounter = insIndex("counter");
     const int leadBase = 60 + t.tonic, bassBase = 36 + t.tonic;
 
     std::map<std::string, uint8_t> made;  // section + variant (+ last) -> pattern
@@ -430,12 +446,18 @@ bool ComposeTune(const Tune& t, int globalVolume, XmModule& m, std::string* why)
         p.rows = bars * kRowsPerBar;
         p.cells.assign(size_t(p.rows) * kChannels, XmCell{});
         auto cell = [&](int row, int ch) -> XmCell& { return p.cells[size_t(row) * kChannels + size_t(ch)]; };
+        const double sectionLevel = variant == '-' ? kSoftScale : variant == '+' ? kFullScale : kPlainScale;
         auto put = [&](int row, int ch, int midi, uint8_t ins, int vol) {
             if (row < 0 || row >= p.rows) return;
             XmCell& c = cell(row, ch);
             c.note = XmNoteFromMidi(midi);
             c.instrument = ins;
-            c.volume = uint8_t(0x10 + std::clamp(vol, 0, 64));
+            c.volume = uint8_t(0x10 + std::clamp(int(std::lround(vol * sectionLevel)), 1, 64));
+        };
+        auto pan = [&](int row, int ch, uint8_t where) {
+            if (row < 0 || row >= p.rows || cell(row, ch).effect) return;
+            cell(row, ch).effect = 0x08;
+            cell(row, ch).param = where;
         };
         auto off = [&](int row, int ch) {
             if (row >= 0 && row < p.rows && cell(row, ch).Empty()) cell(row, ch).note = kXmKeyOff;
@@ -464,12 +486,16 @@ bool ComposeTune(const Tune& t, int globalVolume, XmModule& m, std::string* why)
                     off(row + kEchoRows, kEcho);
                 } else if (mel[i] != "." && ParseNote(mel[i], scale, semis)) {
                     put(row, kLead, leadBase + semis, iLead, 56);
-                    put(row + kEchoRows, kEcho, leadBase + semis, iLead, 20);
-                    // The echo answers from the right of the lead.
-                    if (row + kEchoRows < p.rows) {
-                        cell(row + kEchoRows, kEcho).effect = 0x08;
-                        cell(row + kEchoRows, kEcho).param = 0xC0;
-                    }
+                    // The echo (or the counter voice, an octave below) answers
+                    // from the far right of the lead.
+                    // The tune's last beat keeps the quiet echo, so the end
+                    // runs into the start no louder than the start begins.
+                    const bool lastBeat = last && row + kEchoRows >= p.rows - 4;
+                    if (iCounter && !lastBeat)
+                        put(row + kEchoRows, kEcho, leadBase + semis - 12, iCounter, 30);
+                    else
+                        put(row + kEchoRows, kEcho, leadBase + semis, iLead, 20);
+                    pan(row + kEchoRows, kEcho, kEchoPan);
                 }
             }
             // Pads: the chord voiced between G3 and F#4, held until it changes.
@@ -481,6 +507,7 @@ bool ComposeTune(const Tune& t, int globalVolume, XmModule& m, std::string* why)
                         while (midi < 55) midi += 12;
                         while (midi > 66) midi -= 12;
                         put(r0 + half * 8, kPad1 + v, midi, iPad, 40);
+                        pan(r0 + half * 8, kPad1 + v, kPadPans[v]);
                     }
                 }
             }
@@ -515,6 +542,7 @@ bool ComposeTune(const Tune& t, int globalVolume, XmModule& m, std::string* why)
                     const int n = int(ch.size());
                     const int midi = 72 + t.tonic + ch[size_t(k % n)] + 12 * ((k / n) % 2) - (ch[0] > 6 ? 12 : 0);
                     put(r0 + r, kArp, midi, iArp, 30);
+                    pan(r0 + r, kArp, kArpPan);
                 }
             // Drums, with a fill in the last bar of the section.
             if (groove != "off" && !groove.empty()) {
@@ -528,16 +556,34 @@ bool ComposeTune(const Tune& t, int globalVolume, XmModule& m, std::string* why)
                             put(r0 + r, ch, 60, ins, soft);
                     };
                     hit(g.kick[size_t(r)], kKick, iKick, 64, 44);
-                    if (fill && r >= 8) {
+                    if (fill && r >= 8 && iTom) {
+                        // Toms walk down from high on the left to low on the
+                        // right; at the end of the tune they stop short, so
+                        // none rings on over the jump back to the start.
+                        if ((r % 2 == 0 || r >= 12) && !(last && r >= 14)) {
+                            put(r0 + r, kTom, 67 - (r - 8) * 2, iTom, 40 + (r - 8) * 3);
+                            pan(r0 + r, kTom, kTomPans[r < 12 ? 0 : 1]);
+                        }
+                        if (r == 15 && !last) put(r0 + r, kSnare, 60, iSnare, 56);
+                    } else if (fill && r >= 8) {
                         if (r % 2 == 0 || r >= 12) put(r0 + r, kSnare, 60, iSnare, 30 + (r - 8) * 4);
                     } else {
                         hit(g.snare[size_t(r)], kSnare, iSnare, 56, 30);
                     }
                     hit(g.hat[size_t(r)], kHat, iHat, 40, 24);
+                    if (iPerc && !g.perc.empty()) {
+                        hit(g.perc[size_t(r)], kPerc, iPerc, 40, 22);
+                        pan(r0 + r, kPerc, kPercPan);
+                    }
                 }
             } else if (variant == '-') {
                 // A soft section keeps a quiet pulse so it never falls silent.
                 for (int r = 0; r < kRowsPerBar; r += 4) put(r0 + r, kHat, 60, iHat, 18);
+            }
+            // A crash opens a full section.
+            if (iCrash && variant == '+' && bar == 0) {
+                put(r0, kCrash, 60, iCrash, 48);
+                pan(r0, kCrash, 0xA0);
             }
         }
         if (oi == 0) {

@@ -1,9 +1,12 @@
 // The tunes: each is a small text score under assets/music/ (tempo, key,
 // instruments made by the effect synthesiser, drum grooves, sections with
 // their chords and melody, and the order of the sections). The composer
-// turns a score into an XM module: melody and its echo, an arpeggio, bass
-// lines in the section's style, three pad voices holding the chords, and
-// kick, snare and hats, with a fill at the end of each section. The last
+// turns a score into an XM module: melody and its echo (or a counter voice),
+// an arpeggio, bass lines in the section's style, three pad voices holding
+// the chords across the stereo field, and kick, snare and hats, with a fill
+// at the end of each section (on toms where the tune has them), a crash
+// opening a full section and a hand percussion part where the groove has
+// one. Soft sections play quieter than full ones. The last
 // order jumps back to the first, so the end runs into the start.
 #pragma once
 
@@ -31,7 +34,7 @@ struct TuneInstrument {
 };
 
 struct Groove {
-    std::string kick, snare, hat;  // 16 steps each: x hit, o soft, . none
+    std::string kick, snare, hat, perc;  // 16 steps each: x hit, o soft, . none; perc may be empty
 };
 
 struct Section {
