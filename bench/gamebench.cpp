@@ -7,6 +7,8 @@
 //                    idle demo's first level
 //   title [SECONDS]  the real game on its title screen: its share of a core
 //   demo [SECONDS]   the same for the game in play, its demo
+//   titleframes [FRAMES]  the title's first FRAMES frames on a clock that
+//                    moves one period a frame: the same work every run
 //   soak MINUTES     the real game left to its title and demo on a virtual
 //                    clock that never waits, for MINUTES of wall time
 // scripts/bench.sh runs the modes, several start-ups, and prints the table.
@@ -567,6 +569,43 @@ int RunGameMemory(int argc, char** argv)
     return 0;
 }
 
+// ---- The title's first frames on a clock that moves only when the game
+// waits: the same frames, in-between frames included, the same draws and the
+// same instruction count every run (for a profiler such as callgrind),
+// whatever the machine's load.
+
+long s_titleFramesWanted = 0;
+long s_titleFramesRun = 0;
+
+void TitleFramesPass()
+{
+    if (g_gameState == GS_MAIN_MENU && ++s_titleFramesRun >= s_titleFramesWanted) {
+        SysRequestQuit();
+    }
+}
+
+int RunTitleFrames(int argc, char** argv, long frames)
+{
+    s_titleFramesWanted = frames;
+    SysSetClockForTesting(VirtualNow, VirtualDelay);
+    // A renderer with vsync and no display to wait for sleeps for real.
+    SysAllowVSyncForTesting(false);
+    g_showCompanySplashFn = nullptr;
+    g_showGameSplashFn = nullptr;
+    WriteDefaultSettingsFile();
+    g_mainLoopPassHook = TitleFramesPass;
+    g_startSeedHook = [] { return 1234; };
+    const int rc = GameMain(argc, argv);
+    SysAllowVSyncForTesting(true);
+    SysSetClockForTesting(nullptr, nullptr);
+    if (rc != 0 || s_titleFramesRun < frames) {
+        std::fprintf(stderr, "bench: the title did not run its frames (exit %d)\n", rc);
+        return 1;
+    }
+    std::printf("{\"title_frames\":%ld}\n", s_titleFramesRun);
+    return 0;
+}
+
 // ---- Soak: title, idle demo, title again, as fast as the machine goes
 
 // The clock the game paces its frames by, through the platform's clock seam:
@@ -758,6 +797,9 @@ int main(int argc, char** argv)
     if (mode == "demo") {
         return RunTitle(argc, argv, argc > 2 ? std::max(1.0, std::atof(argv[2])) : 10.0, true);
     }
+    if (mode == "titleframes") {
+        return RunTitleFrames(argc, argv, argc > 2 ? std::max(1L, std::atol(argv[2])) : 600L);
+    }
     if (mode == "soak") {
         return RunSoak(argc, argv, argc > 2 ? std::max(0.1, std::atof(argv[2])) : 30.0);
     }
@@ -769,7 +811,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr,
                  "usage: %s [frames [FRAMES [SCENE]] | startup | memory | gamememory | title [SECONDS] | demo "
-                 "[SECONDS] | soak MINUTES]\n",
+                 "[SECONDS] | titleframes [FRAMES] | soak MINUTES]\n",
                  argv[0]);
     return 2;
 }
