@@ -399,6 +399,18 @@ long s_titleFrames = 0;
 bool s_measureDemo = false;  // the demo's play instead of the title
 bool s_demoSeen = false;
 
+long s_titlePeakKb = -1, s_titlePrivateKb = -1;
+char s_titleRenderer[32] = "";
+long ProcField(const char* file, const char* field);
+
+void NoteTitleRunMemory()
+{
+    s_titlePeakKb = ProcField("/proc/self/status", "VmHWM");
+    s_titlePrivateKb = ProcField("/proc/self/smaps_rollup", "Private_Clean") +
+                       ProcField("/proc/self/smaps_rollup", "Private_Dirty");
+    std::snprintf(s_titleRenderer, sizeof s_titleRenderer, "%s", SysRendererName());
+}
+
 bool DemoPlaying() { return g_playerControlFn == ControlShipDemo && g_gameState != GS_MAIN_MENU; }
 
 void CountTitlePass()
@@ -414,6 +426,7 @@ void CountTitlePass()
         } else if (!DemoPlaying()) {
             // The demo is over before the time: what was measured stands.
             s_titleCpu = CpuSeconds() - s_titleCpuStart;
+            NoteTitleRunMemory();
             SysRequestQuit();
             return;
         }
@@ -427,6 +440,7 @@ void CountTitlePass()
     s_titleWall = std::chrono::duration<double>(Clock::now() - s_titleStart).count();
     if (s_titleWall >= s_titleSeconds) {
         s_titleCpu = CpuSeconds() - s_titleCpuStart;
+        NoteTitleRunMemory();
         SysRequestQuit();
     }
 }
@@ -445,8 +459,12 @@ int RunTitle(int argc, char** argv, double seconds, bool demo)
         std::fprintf(stderr, "bench: the game did not reach its %s (exit %d)\n", demo ? "demo" : "title", rc);
         return 1;
     }
-    std::printf("{\"frames\":%ld,\"seconds\":%.3f,\"cpu_share\":%.4f}\n", s_titleFrames, s_titleWall,
-                s_titleCpu / s_titleWall);
+    // Memory as it stood at the end: the peak over the whole run, and what the
+    // process holds for itself alone.
+    std::printf(
+        "{\"frames\":%ld,\"seconds\":%.3f,\"cpu_share\":%.4f,\"peak_resident_kb\":%ld,\"private_kb\":%ld,"
+        "\"renderer\":\"%s\"}\n",
+        s_titleFrames, s_titleWall, s_titleCpu / s_titleWall, s_titlePeakKb, s_titlePrivateKb, s_titleRenderer);
     return 0;
 }
 
