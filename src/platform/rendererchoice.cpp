@@ -19,7 +19,7 @@ namespace {
 
 // The probe has this long to answer before the game goes on with SDL's
 // own choice: loading a rasteriser on a busy machine takes a while.
-constexpr int kProbeTimeoutMs = 5000;
+constexpr int kProbeTimeoutMs = 10000;
 
 pid_t s_probePid = -1;
 int s_probeFd = -1;
