@@ -277,6 +277,20 @@ const char* SysAutoRendererReason()
     return s_reason;
 }
 
+void SysEndRendererProbe()
+{
+    if (s_probePid < 0) {
+        return;
+    }
+    close(s_probeFd);
+    s_probeFd = -1;
+    kill(s_probePid, SIGKILL);
+    int status = 0;
+    while (waitpid(s_probePid, &status, 0) < 0 && errno == EINTR) {
+    }
+    s_probePid = -1;
+}
+
 void SysNoteAutoRendererFallback()
 {
     s_autoName = nullptr;

@@ -37,5 +37,8 @@ void SysStartRendererProbe();
 const char* SysAutoRendererName();
 // Why the automatic choice took the renderer it did, for the debug log.
 const char* SysAutoRendererReason();
+// A renderer named in the settings needs no probe: it is ended unread (an
+// automatic open after that takes SDL's own choice).
+void SysEndRendererProbe();
 // Kept for the log when the software renderer could not be created after all.
 void SysNoteAutoRendererFallback();

@@ -100,6 +100,9 @@ bool SysOpenWindow(int width, int height, bool windowed, const char* title, cons
 
     // The automatic choice takes the software renderer where SDL's first
     // choice would rasterise on the CPU.
+    if (driver) {
+        SysEndRendererProbe();
+    }
     const char* asked = driver ? driver : SysAutoRendererName();
     const SDL_WindowFlags flags = windowed ? SDL_WINDOW_RESIZABLE : (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_RESIZABLE);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, asked);
