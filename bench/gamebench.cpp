@@ -7,6 +7,8 @@
 //                    idle demo's first level
 //   title [SECONDS]  the real game on its title screen: its share of a core
 //   demo [SECONDS]   the same for the game in play, its demo
+//   titleframes [FRAMES]  the title's first FRAMES frames on a clock that
+//                    moves one period a frame: the same work every run
 //   soak MINUTES     the real game left to its title and demo on a virtual
 //                    clock that never waits, for MINUTES of wall time
 // scripts/bench.sh runs the modes, several start-ups, and prints the table.
@@ -397,6 +399,18 @@ long s_titleFrames = 0;
 bool s_measureDemo = false;  // the demo's play instead of the title
 bool s_demoSeen = false;
 
+long s_titlePeakKb = -1, s_titlePrivateKb = -1;
+char s_titleRenderer[32] = "";
+long ProcField(const char* file, const char* field);
+
+void NoteTitleRunMemory()
+{
+    s_titlePeakKb = ProcField("/proc/self/status", "VmHWM");
+    s_titlePrivateKb = ProcField("/proc/self/smaps_rollup", "Private_Clean") +
+                       ProcField("/proc/self/smaps_rollup", "Private_Dirty");
+    std::snprintf(s_titleRenderer, sizeof s_titleRenderer, "%s", SysRendererName());
+}
+
 bool DemoPlaying() { return g_playerControlFn == ControlShipDemo && g_gameState != GS_MAIN_MENU; }
 
 void CountTitlePass()
@@ -412,6 +426,7 @@ void CountTitlePass()
         } else if (!DemoPlaying()) {
             // The demo is over before the time: what was measured stands.
             s_titleCpu = CpuSeconds() - s_titleCpuStart;
+            NoteTitleRunMemory();
             SysRequestQuit();
             return;
         }
@@ -425,6 +440,7 @@ void CountTitlePass()
     s_titleWall = std::chrono::duration<double>(Clock::now() - s_titleStart).count();
     if (s_titleWall >= s_titleSeconds) {
         s_titleCpu = CpuSeconds() - s_titleCpuStart;
+        NoteTitleRunMemory();
         SysRequestQuit();
     }
 }
@@ -443,8 +459,12 @@ int RunTitle(int argc, char** argv, double seconds, bool demo)
         std::fprintf(stderr, "bench: the game did not reach its %s (exit %d)\n", demo ? "demo" : "title", rc);
         return 1;
     }
-    std::printf("{\"frames\":%ld,\"seconds\":%.3f,\"cpu_share\":%.4f}\n", s_titleFrames, s_titleWall,
-                s_titleCpu / s_titleWall);
+    // Memory as it stood at the end: the peak over the whole run, and what the
+    // process holds for itself alone.
+    std::printf(
+        "{\"frames\":%ld,\"seconds\":%.3f,\"cpu_share\":%.4f,\"peak_resident_kb\":%ld,\"private_kb\":%ld,"
+        "\"renderer\":\"%s\"}\n",
+        s_titleFrames, s_titleWall, s_titleCpu / s_titleWall, s_titlePeakKb, s_titlePrivateKb, s_titleRenderer);
     return 0;
 }
 
@@ -564,6 +584,43 @@ int RunGameMemory(int argc, char** argv)
         "{\"level_played\":%d,\"peak_resident_kb\":%ld,\"resident_kb\":%ld,\"anonymous_kb\":%ld,"
         "\"private_kb\":%ld}\n",
         s_demoLevel, s_gameHwmKb, s_gameRssKb, s_gameAnonKb, s_gamePrivateKb);
+    return 0;
+}
+
+// ---- The title's first frames on a clock that moves only when the game
+// waits: the same frames, in-between frames included, the same draws and the
+// same instruction count every run (for a profiler such as callgrind),
+// whatever the machine's load.
+
+long s_titleFramesWanted = 0;
+long s_titleFramesRun = 0;
+
+void TitleFramesPass()
+{
+    if (g_gameState == GS_MAIN_MENU && ++s_titleFramesRun >= s_titleFramesWanted) {
+        SysRequestQuit();
+    }
+}
+
+int RunTitleFrames(int argc, char** argv, long frames)
+{
+    s_titleFramesWanted = frames;
+    SysSetClockForTesting(VirtualNow, VirtualDelay);
+    // A renderer with vsync and no display to wait for sleeps for real.
+    SysAllowVSyncForTesting(false);
+    g_showCompanySplashFn = nullptr;
+    g_showGameSplashFn = nullptr;
+    WriteDefaultSettingsFile();
+    g_mainLoopPassHook = TitleFramesPass;
+    g_startSeedHook = [] { return 1234; };
+    const int rc = GameMain(argc, argv);
+    SysAllowVSyncForTesting(true);
+    SysSetClockForTesting(nullptr, nullptr);
+    if (rc != 0 || s_titleFramesRun < frames) {
+        std::fprintf(stderr, "bench: the title did not run its frames (exit %d)\n", rc);
+        return 1;
+    }
+    std::printf("{\"title_frames\":%ld}\n", s_titleFramesRun);
     return 0;
 }
 
@@ -758,6 +815,9 @@ int main(int argc, char** argv)
     if (mode == "demo") {
         return RunTitle(argc, argv, argc > 2 ? std::max(1.0, std::atof(argv[2])) : 10.0, true);
     }
+    if (mode == "titleframes") {
+        return RunTitleFrames(argc, argv, argc > 2 ? std::max(1L, std::atol(argv[2])) : 600L);
+    }
     if (mode == "soak") {
         return RunSoak(argc, argv, argc > 2 ? std::max(0.1, std::atof(argv[2])) : 30.0);
     }
@@ -769,7 +829,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr,
                  "usage: %s [frames [FRAMES [SCENE]] | startup | memory | gamememory | title [SECONDS] | demo "
-                 "[SECONDS] | soak MINUTES]\n",
+                 "[SECONDS] | titleframes [FRAMES] | soak MINUTES]\n",
                  argv[0]);
     return 2;
 }

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds a Release tree with the benchmarks and the data set, runs them
 # headless (dummy video and audio, software renderer, a fresh HOME) and prints
-# one table: median, 99th percentile and maximum of each figure. The same
-# figures go to build-bench/bench.json. Not part of the test run.
+# one table: median, 99th percentile and maximum of each figure. Then the
+# present floor, the title and the demo run under a real X display (DISPLAY,
+# else a virtual one) on the renderer the game's automatic choice takes, each
+# with its CPU share, peak resident and private memory and their ratios to the
+# floor's. The same figures go to build-bench/bench.json. Not part of the test
+# run.
 #
 #   VALKOREN_BENCH_BUILD   the build folder (default build-bench)
 #   VALKOREN_BENCH_FRAMES  frames timed per scene (default 3000)
@@ -102,19 +106,26 @@ rm -rf "${HOME_DIR:?}"/* "$HOME_DIR"/.[!.]* 2>/dev/null || true
 game_memory_json="$("$BENCH" gamememory 2>>"$LOG")"
 
 # The present floor and the game on its title and in its demo, for the same
-# time under the same X display (a virtual one when there is none), on the
-# software renderer.
+# time under the same X display (a virtual one when there is none): the
+# game's own window on the renderer its automatic choice takes (the title's
+# run reports it), and the floor on that same renderer.
 # (xvfb-run's shell passes no exported function on, so the runs are a string.)
 export BUILD BENCH LOG PRESENT_SECONDS
-present='"$BUILD/valkoren_presentfloor" "$PRESENT_SECONDS" 2>>"$LOG"; "$BENCH" title "$PRESENT_SECONDS" 2>>"$LOG"; "$BENCH" demo "$PRESENT_SECONDS" 2>>"$LOG"'
+present='title="$("$BENCH" title "$PRESENT_SECONDS" 2>>"$LOG")"; echo "$title"
+  renderer="$(printf "%s" "$title" | jq -r ".renderer // empty")"
+  SDL_RENDER_DRIVER="$renderer" "$BUILD/valkoren_presentfloor" "$PRESENT_SECONDS" 2>>"$LOG"
+  "$BENCH" demo "$PRESENT_SECONDS" 2>>"$LOG"'
 rm -rf "${HOME_DIR:?}"/* "$HOME_DIR"/.[!.]* 2>/dev/null || true
 if [ -n "${DISPLAY:-}" ]; then
-  present_out="$(env -u SDL_VIDEO_DRIVER bash -c "$present")"
+  present_out="$(env -u SDL_VIDEO_DRIVER -u SDL_RENDER_DRIVER bash -c "$present")"
 else
-  present_out="$(env -u SDL_VIDEO_DRIVER xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$present" 2>>"$LOG")"
+  present_out="$(env -u SDL_VIDEO_DRIVER -u SDL_RENDER_DRIVER xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$present" 2>>"$LOG")"
 fi
-present_json="$(printf '%s\n' "$present_out" | jq -s '{floor: .[0], title: .[1], title_ratio: (.[1].cpu_share / .[0].cpu_share),
-  demo: .[2], demo_ratio: (.[2].cpu_share / .[0].cpu_share)}')"
+present_json="$(printf '%s\n' "$present_out" | jq -s '
+  def ratios(f): {cpu: (.cpu_share / f.cpu_share), peak: (.peak_resident_kb / f.peak_resident_kb),
+                  private: (.private_kb / f.private_kb)};
+  .[1] as $floor | {floor: $floor, title: .[0], title_ratio: (.[0] | ratios($floor)),
+                    demo: .[2], demo_ratio: (.[2] | ratios($floor))}')"
 
 startup_json="$(printf '%s\n' "${startups[@]}" | jq -s '
   sort as $s | ($s | length) as $n
@@ -136,10 +147,20 @@ jq -r '
   (.game_memory | ["whole game: peak resident after a demo level", (.peak_resident_kb | mb), "", "", "MB"] | @tsv),
   (.game_memory | ["whole game: private after a demo level", (.private_kb | mb), "", "", "MB"] | @tsv),
   (.game_memory | ["whole game: anonymous after a demo level", (.anonymous_kb | mb), "", "", "MB"] | @tsv),
-  (.present | ["present floor CPU share", (.floor.cpu_share | r3), "", "", "of a core"] | @tsv),
-  (.present | ["title CPU share", (.title.cpu_share | r3), "", "", "of a core"] | @tsv),
-  (.present | ["title / present floor", (.title_ratio | r3), "", "", "ratio"] | @tsv),
-  (.present | ["demo CPU share", (.demo.cpu_share | r3), "", "", "of a core"] | @tsv),
-  (.present | ["demo / present floor", (.demo_ratio | r3), "", "", "ratio"] | @tsv)
+  (.present | ["real display (" + .title.renderer + "): present floor CPU share", (.floor.cpu_share | r3), "", "", "of a core"] | @tsv),
+  (.present | ["real display: present floor peak resident", (.floor.peak_resident_kb | mb), "", "", "MB"] | @tsv),
+  (.present | ["real display: present floor private", (.floor.private_kb | mb), "", "", "MB"] | @tsv),
+  (.present | ["real display: title CPU share", (.title.cpu_share | r3), "", "", "of a core"] | @tsv),
+  (.present | ["real display: title peak resident", (.title.peak_resident_kb | mb), "", "", "MB"] | @tsv),
+  (.present | ["real display: title private", (.title.private_kb | mb), "", "", "MB"] | @tsv),
+  (.present | ["real display: title / floor, CPU", (.title_ratio.cpu | r3), "", "", "ratio"] | @tsv),
+  (.present | ["real display: title / floor, peak resident", (.title_ratio.peak | r3), "", "", "ratio"] | @tsv),
+  (.present | ["real display: title / floor, private", (.title_ratio.private | r3), "", "", "ratio"] | @tsv),
+  (.present | ["real display: demo CPU share", (.demo.cpu_share | r3), "", "", "of a core"] | @tsv),
+  (.present | ["real display: demo peak resident", (.demo.peak_resident_kb | mb), "", "", "MB"] | @tsv),
+  (.present | ["real display: demo private", (.demo.private_kb | mb), "", "", "MB"] | @tsv),
+  (.present | ["real display: demo / floor, CPU", (.demo_ratio.cpu | r3), "", "", "ratio"] | @tsv),
+  (.present | ["real display: demo / floor, peak resident", (.demo_ratio.peak | r3), "", "", "ratio"] | @tsv),
+  (.present | ["real display: demo / floor, private", (.demo_ratio.private | r3), "", "", "ratio"] | @tsv)
 ' "$BUILD/bench.json" | column -t -s $'\t'
 echo "(figures in $BUILD/bench.json, the runs' messages in $LOG)"

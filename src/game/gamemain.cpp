@@ -37,6 +37,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/pack.h"
+#include "platform/rendererchoice.h"
 #include "platform/system.h"
 #include "platform/texture.h"
 #include "platform/version.h"
@@ -129,7 +130,13 @@ int InitGame()
         return 0;
     }
     g_rendererInUse = renderer;
-    WriteDebugLogF("Renderer : %s\n", SysRendererName());
+    // Which renderer runs, and why: the settings named it, or the automatic
+    // choice took it (and passed over a CPU-only OpenGL or Vulkan).
+    if (renderer != 1) {
+        WriteDebugLogF("Renderer : %s (chosen in the settings)\n", SysRendererName());
+    } else {
+        WriteDebugLogF("Renderer : %s (automatic: %s)\n", SysRendererName(), SysAutoRendererReason());
+    }
     SysSetWindowIcon("valkoren.ico");
     WriteDebugLog("Screens zeroed passed...\r\n");
     if (!LoadGraphics()) {

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/drawcommands.h"
 #include "platform/input.h"
+#include "platform/rendererchoice.h"
 #include "platform/sdl_handles.h"
 #include "platform/softdraw.h"
 #include "platform/system.h"
@@ -80,6 +81,13 @@ const char* SysRendererNameForIndex(int index) { return (index >= 2 && index <= 
 void SysInit()
 {
     SDL_SetAppMetadata("Valkoren", VALKOREN_VERSION, "org.valkoren.game");
+    // The software renderer presents through the display's own shared
+    // memory, not through an OpenGL texture: that would load the OpenGL
+    // driver (on a machine without a GPU, a rasteriser of tens of megabytes)
+    // only to copy the finished frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Before SDL opens the display, which the probe's process must not share.
+    SysStartRendererProbe();
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK)) {
         SDL_Log("SDL_Init failed: %s", SDL_GetError());
     }
@@ -90,10 +98,21 @@ bool SysOpenWindow(int width, int height, bool windowed, const char* title, cons
 {
     SysCloseWindow();
 
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    // The automatic choice takes the software renderer where SDL's first
+    // choice would rasterise on the CPU.
+    if (driver) {
+        SysEndRendererProbe();
+    }
+    const char* asked = driver ? driver : SysAutoRendererName();
     const SDL_WindowFlags flags = windowed ? SDL_WINDOW_RESIZABLE : (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_RESIZABLE);
-    const bool created = SDL_CreateWindowAndRenderer(title, width, height, flags, &g_window, &g_renderer);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, asked);
+    bool created = SDL_CreateWindowAndRenderer(title, width, height, flags, &g_window, &g_renderer);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    if (!created && !driver && asked) {
+        SDL_Log("SDL_CreateWindowAndRenderer (%s) failed: %s", asked, SDL_GetError());
+        SysNoteAutoRendererFallback();
+        created = SDL_CreateWindowAndRenderer(title, width, height, flags, &g_window, &g_renderer);
+    }
     if (!created) {
         SDL_Log("SDL_CreateWindowAndRenderer (%s) failed: %s", driver ? driver : "auto", SDL_GetError());
         g_window = nullptr;
