@@ -121,26 +121,26 @@ TEST_P(RenumberTest, LoadingClosesTheGaps)
 
 INSTANTIATE_TEST_SUITE_P(Folders, RenumberTest, ::testing::ValuesIn(kRenumberCases), TitleOf<RenumberCase>);
 
-TEST_F(ProfileStoreTest, AnUnreadableProfileStopsTheLoadingAndIsNeverRenamedOntoOrWrittenOver)
+TEST_F(ProfileStoreTest, AnUnreadableProfileIsSetAsideAndTheLaterOnesStillLoad)
 {
     fixture::WriteProfileFixture(0, fixture::ValidRecord("P0"));
     fs::create_directories(fixture::ProfileFile(1));  // exists, cannot be read, even as root
+    fixture::WriteFileBytes(fixture::ProfileFile(1, ".svg"), Bytes{'s'});
     fixture::WriteProfileFixture(2, fixture::ValidRecord("P2"));
     fixture::WriteFileBytes(fixture::ProfileFile(2, ".wpl"), Bytes{'w'});
-    const Bytes third = fixture::ReadFileBytes(fixture::ProfileFile(2));
     g_settings.defaultProfile = 2;
 
-    EXPECT_EQ(LoadAllProfiles(), 1);
-    EXPECT_TRUE(fs::is_directory(fixture::ProfileFile(1)));
-    EXPECT_EQ(fixture::ReadFileBytes(fixture::ProfileFile(2)), third) << "later files are left alone";
-    EXPECT_TRUE(fs::exists(fixture::ProfileFile(2, ".wpl")));
-    EXPECT_EQ(g_settings.defaultProfile, -1) << "the default was not loaded";
-    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "cannot be read"), 1);
+    EXPECT_EQ(LoadAllProfiles(), 2);
+    EXPECT_STREQ(GetProfileName(1), "P2") << "the later profile moved into the gap";
+    EXPECT_TRUE(fs::is_directory(fixture::ProfilesFolder() / "profile001.acc.bad")) << "kept as a bad copy";
+    EXPECT_EQ(fixture::ReadFileText(fixture::ProfileFile(1, ".wpl")), "w") << "its play list went with it";
+    EXPECT_EQ(fixture::ReadFileText(fixture::ProfilesFolder() / "profile001.svg.orphan"), "s")
+        << "the unreadable profile's saved game is nobody's";
+    EXPECT_FALSE(fs::exists(fixture::ProfileFile(2)));
+    EXPECT_EQ(g_settings.defaultProfile, 1) << "the default followed its profile";
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "cannot be read; it is skipped"), 1);
 
-    EXPECT_EQ(AllocateProfileNumber(), -1) << "the next number is taken by a file the store did not load";
-    EXPECT_EQ(CreateProfile("New", "", false), -1);
-    EXPECT_EQ(g_profileCount, 1);
-    EXPECT_TRUE(fs::is_directory(fixture::ProfileFile(1)));
+    EXPECT_EQ(CreateProfile("New", "N", false), 2) << "the next number is free again";
 }
 
 TEST_F(ProfileStoreTest, ProfilesAreRewrittenWithNewFillerAndDecodeTheSame)
