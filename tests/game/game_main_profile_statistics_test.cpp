@@ -1,9 +1,11 @@
 // A logged-in profile's statistics after real play: the whole game on the
 // built data set, the log-in through the title's profile list with a typed
-// password, two one-player games flown by the computer until a level is
-// cleared and then retired through the QUIT GAME? window, the end pages
-// passed as a player passes them, and then the profile file read back from
-// disk: every figure the profile window shows must tell of those two games.
+// password, two one-player games flown by the computer and retired through
+// the QUIT GAME? window (the first once its first level is cleared, the
+// second still on its first level), the end pages passed as a player passes
+// them, and then the profile file read back from disk: every figure the
+// profile window shows must tell of those two games. A game counts among the
+// games played only when it ended past its first level.
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/session.h"
@@ -39,6 +41,8 @@ constexpr int kGames = 2;
 // Game time the computer is given to clear the first level: five minutes at
 // the play's 60 frames a second.
 constexpr int kFirstLevelFrames = 5 * 60 * 60;
+// The second game's two seconds of play on its first level.
+constexpr int kShortGameFrames = 2 * 60;
 
 // The answering window with a button of this id, or -1.
 int WindowWithButton(int id)
@@ -133,8 +137,16 @@ TEST(GameMainProfileStatistics, TwoGamesOfALoggedInProfileAreCountedInItsFile)
 {
     auto games = std::make_shared<std::array<GameSeen, kGames>>();
     GameMainRun run;
-    fixture::title::ReachTheTitle(run);
-    run.Do("a profile to log into", [] { ASSERT_EQ(CreateProfile("PILOT", "PW", false), 0); })
+    // The lightest preset keeps the frames cheap: the computer has a whole
+    // level to fly. Its offer of a profile is declined; the profile is made
+    // by the store and logged into as a player does.
+    fixture::title::PlainFrames(run);
+    run.WaitUntil([] { return OnTitle() && AnyGuiWindowOpen(); }, 3000, "PRESETS window on a first start");
+    ClickWindowButton(run, DLG_PRESET_FIRST);
+    ClickWindowButton(run, DLG_CREATE_PROFILE_NO);
+    run.WaitUntil(fixture::title::TitleTakesKeys, 300, "title taking keys after PRESETS")
+        .Do("the lightest preset", [] { EXPECT_EQ(g_settings.backgroundOn, 0); })
+        .Do("a profile to log into", [] { ASSERT_EQ(CreateProfile("PILOT", "PW", false), 0); })
         // A: the profile list; USE PROFILE; the password typed; RETURN.
         .TapKey(SDL_SCANCODE_A);
     ClickWindowButton(run, DLG_USE_PROFILE_BASE);
@@ -159,10 +171,19 @@ TEST(GameMainProfileStatistics, TwoGamesOfALoggedInProfileAreCountedInItsFile)
                     EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER);
                     EXPECT_EQ(g_currentProfile, 0) << "still logged in";
                     g_autoplay = 1;
-                })
-            .WaitUntil([] { return g_players[0].level >= 2 && g_gameState == GS_PLAYING; }, kFirstLevelFrames,
-                       which + ": the first level cleared and the second under way")
-            .Do(which + ": the player takes over",
+                });
+        if (game == 0) {
+            // Spent credits: the warp leads straight on to the next level,
+            // not into the shop, where the computer would browse a while.
+            run.WaitUntil([] { return g_players[0].level >= 2; }, kFirstLevelFrames, which + ": the first level cleared")
+                .Do(which + ": no credits for the shop", [] { g_players[0].money = 0; })
+                .WaitUntil([] { return g_players[0].level >= 2 && g_gameState == GS_PLAYING; }, kFirstLevelFrames,
+                           which + ": the second level under way");
+        } else {
+            run.WaitForState(GS_PLAYING, 600).WaitFrames(kShortGameFrames).WaitUntil(
+                [] { return g_gameState == GS_PLAYING; }, 600, which + ": still playing");
+        }
+        run.Do(which + ": the player takes over",
                 [games, game] {
                     g_autoplay = 0;
                     (*games)[game] = GameSeen{g_players[0].level, g_players[0].score};
@@ -183,11 +204,12 @@ TEST(GameMainProfileStatistics, TwoGamesOfALoggedInProfileAreCountedInItsFile)
     ASSERT_FALSE(run.aborted()) << run.abortReason();
 
     // What the two games were.
+    ASSERT_GE((*games)[0].level, 2);
+    ASSERT_EQ((*games)[1].level, 1) << "the second game ended on its first level";
     int levelsCleared = 0;
     int highestLevel = 0;
     int64_t bestScore = 0;
     for (const GameSeen& g : *games) {
-        ASSERT_GE(g.level, 2);
         levelsCleared += g.level - 1;
         highestLevel = std::max(highestLevel, g.level);
         bestScore = std::max(bestScore, g.score);
@@ -196,7 +218,7 @@ TEST(GameMainProfileStatistics, TwoGamesOfALoggedInProfileAreCountedInItsFile)
     // The profile as the disk has it.
     const ProfileRecord r = fixture::ReadProfileFixture(0);
     EXPECT_STREQ(r.name, "PILOT");
-    EXPECT_EQ(r.totalGamesPlayed, kGames) << "TOTAL GAMES PLAYED";
+    EXPECT_EQ(r.totalGamesPlayed, 1) << "TOTAL GAMES PLAYED: the game that ended past its first level";
     EXPECT_EQ(r.totalLevelsPlayed, levelsCleared) << "TOTAL LEVEL PLAYED";
     EXPECT_EQ(r.highestLevel, highestLevel) << "HIGHEST LEVEL REACHED";
     EXPECT_GE(r.highScore, bestScore) << "HIGHEST POINTS SCORED IN THE GAME";
