@@ -177,6 +177,7 @@ void ResetShopForGame() { g_shopForGame = ShopForGame{}; }
 
 ShopForLevel g_shopForLevel{};
 int32_t& g_shopStagePromotion = g_shopForLevel.stagePromotion;
+Deadline& g_shopSaveFailedUntil = g_shopForLevel.saveFailedUntil;
 void ResetShopForLevel() { g_shopForLevel = ShopForLevel{}; }
 
 namespace {
@@ -686,7 +687,8 @@ bool SaveForExit()
         return false;
     }
     if (!g_shopSaveGameFn(g_currentProfile)) {
-        WriteDebugLog("The game could not be saved; the shop stays open\r\n");
+        WriteDebugLog("ERROR: The game could not be saved; the shop stays open\r\n");
+        g_shopSaveFailedUntil = g_nowMs + kSaveFailedNoticeMs;
         return false;
     }
     return true;
@@ -1181,6 +1183,12 @@ void StartSecondPlayerShopVisit()
 
 void DrawSavePrompt()
 {
+    const int promptX = static_cast<int>(g_shopPanelX) + 130;
+    const int promptY = static_cast<int>(g_savePromptOffset + g_shopPanelY) + 534;
+    if (DeadlineRunning(g_shopSaveFailedUntil) && !DeadlinePassed(g_shopSaveFailedUntil, g_nowMs)) {
+        DrawTextSmallProportional(kSaveFailedNotice, promptX, promptY, 2);
+        return;
+    }
     const uint32_t span = g_blinkOn ? 4 * kBlinkPeriodMs : kBlinkPeriodMs;
     if (g_nowMs - g_blinkTime > span) {
         g_blinkOn = g_blinkOn ? 0 : 1;
@@ -1198,8 +1206,7 @@ void DrawSavePrompt()
                   g_savePromptLine ? "PRESS F2 TO SAVE GAME AND EXIT TO MENUSCREEN   %d SAVES LEFT"
                                    : "PRESS F1 TO SAVE GAME AND EXIT TO DESKTOP      %d SAVES LEFT",
                   static_cast<int>(g_savesLeft));
-    DrawTextSmallProportional(line, static_cast<int>(g_shopPanelX) + 130,
-                              static_cast<int>(g_savePromptOffset + g_shopPanelY) + 534, 1);
+    DrawTextSmallProportional(line, promptX, promptY, 1);
 }
 
 void AddShopSparkle(SysTexture* picture, int x, int y, int size, int red, int green, int blue, float alpha,

@@ -13,6 +13,7 @@
 // should have left and no table is read outside its rows.
 #pragma once
 
+#include "core/deadlines.h"
 #include "platform/texture.h"
 
 #include <array>
@@ -128,10 +129,15 @@ void ResetShopForGame();
 struct ShopForLevel {
     // A new top rank was made available at this exit: no normal promotion.
     int32_t stagePromotion = 0;
+    // A save that failed is told in the save prompt's strip until then.
+    Deadline saveFailedUntil = kDeadlineOff;
     bool operator==(const ShopForLevel&) const = default;
 };
 extern ShopForLevel g_shopForLevel;
 extern int32_t& g_shopStagePromotion;
+extern Deadline& g_shopSaveFailedUntil;
+inline constexpr uint32_t kSaveFailedNoticeMs = 4000;
+inline constexpr char kSaveFailedNotice[] = "THE GAME COULD NOT BE SAVED - SEE VALKOREN.DBG";
 void ResetShopForLevel();
 
 // ---- Routines of the game above the shop, which it calls through these.

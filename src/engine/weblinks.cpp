@@ -1,5 +1,6 @@
 #include "engine/weblinks.h"
 
+#include "engine/debuglog.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -162,14 +163,20 @@ const char* MapWebLink(const char* address)
     return address;
 }
 
-void OpenWebLink(const char* address)
+bool OpenWebLink(const char* address)
 {
     if (!address) {
-        return;
+        return false;
     }
     // Forgetting the pressed window control, closing the windows and writing
     // the hiscores before the browser takes over belong with the window
     // toolkit and the hiscore store.
-    SysOpenURL(MapWebLink(address));
+    const char* mapped = MapWebLink(address);
+    if (!SysOpenURL(mapped)) {
+        // Nothing took the player away: the game stays in view.
+        WriteDebugLogF("ERROR: Could not open the web page %s (%s): %s\n", address, mapped, SysLastFailure());
+        return false;
+    }
     SysMinimizeWindow();
+    return true;
 }

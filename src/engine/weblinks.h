@@ -54,4 +54,6 @@ const char* WebLinkAddress(int entry);
 // that the next call overwrites.
 const char* MapWebLink(const char* address);
 // Opens the mapped address in the default browser and minimises the window.
-void OpenWebLink(const char* address);
+// Without a browser to take it: one debug-log line naming the page and the
+// reason, the window stays, and false.
+bool OpenWebLink(const char* address);

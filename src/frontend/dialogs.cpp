@@ -200,6 +200,25 @@ bool WindowAnswersWithButton(int slot, int id)
     return false;
 }
 
+// A refusal told inside the window that met it, on one line below its
+// text fields, so the player mends what was typed and tries again.
+constexpr int kRefusalLineY = 60;
+constexpr int kRefusalColour = 2;
+void SayInClickedWindow(const char* text)
+{
+    if (g_clickedWindow < 0 || g_clickedWindow >= kGuiWindowSlots) {
+        return;
+    }
+    GuiWindow& w = g_guiWindows[g_clickedWindow];
+    for (int i = 0; i <= w.lastLabel && i < kGuiLabels; ++i) {
+        if (w.labels[i].y == kRefusalLineY) {
+            std::snprintf(w.labels[i].text, sizeof w.labels[i].text, "%s", text);
+            return;
+        }
+    }
+    AddLabel(kGuiCentre, kRefusalLineY, g_clickedWindow, text, kRefusalColour);
+}
+
 // Text field i of the clicked window, or null.
 GuiTextField* ClickedField(int i)
 {
@@ -424,7 +443,9 @@ void ResumeSavedGameOrRefillSaves()
         // The resume starts the game itself once the file passed its checks;
         // a refused file leaves the player on the title.
         g_savedGamePending = 0;
-        ResumeSavedGame(n);
+        if (!ResumeSavedGame(n)) {
+            ShowFailureBox("THE SAVED GAME COULD NOT BE LOADED");
+        }
         return;
     }
     g_savesLimitedByLogin = 1;
@@ -462,10 +483,7 @@ void LaunchPlaylistEditor()
     ClearHiscoreWorkCopy();
     g_mouseLeftDown = 0;
     SetInputLock();
-    if (SysLaunchTuneloft()) {
-        PauseSound();
-        SysMinimizeWindow();
-    }
+    LaunchMusicPlayerForPlayer();
 }
 
 void ApplyResetChoice(int choice)
@@ -626,19 +644,39 @@ void ShowListAfterCreation()
     OpenProfileList();
 }
 
+// A new profile needs both texts; the window stays to have them typed.
+bool NewProfileTextsTyped()
+{
+    if (FieldText(ClickedField(0))[0] != '\0' && FieldText(ClickedField(1))[0] != '\0') {
+        return true;
+    }
+    WriteDebugLog("No profile created: a user name and a password must be typed\r\n");
+    SayInClickedWindow("TYPE A USER NAME AND A PASSWORD");
+    return false;
+}
+
+void ShowListOrSayNotCreated(int created)
+{
+    ShowListAfterCreation();
+    if (created < 0) {
+        WriteDebugLog("ERROR: The new profile could not be created\n");
+        ShowFailureBox("THE PROFILE COULD NOT BE CREATED");
+    }
+}
+
 void CreateNormalProfile()
 {
-    const char* name = FieldText(ClickedField(0));
-    const char* password = FieldText(ClickedField(1));
-    if (name[0] == '\0' || password[0] == '\0') {
+    if (!NewProfileTextsTyped()) {
         return;
     }
-    CreateProfile(name, password, false);
-    ShowListAfterCreation();
+    ShowListOrSayNotCreated(CreateProfile(FieldText(ClickedField(0)), FieldText(ClickedField(1)), false));
 }
 
 void KeepEasyProfileTexts()
 {
+    if (!NewProfileTextsTyped()) {
+        return;
+    }
     CopyInto(g_newEasyProfileName, sizeof g_newEasyProfileName, FieldText(ClickedField(0)), kProfileNameSize - 1);
     CopyInto(g_newEasyProfilePassword, sizeof g_newEasyProfilePassword, FieldText(ClickedField(1)),
              kProfilePasswordSize);
@@ -648,12 +686,13 @@ void KeepEasyProfileTexts()
 
 void CreateEasyProfile()
 {
+    int created = -1;
     if (g_newEasyProfileName[0] != '\0' && g_newEasyProfilePassword[0] != '\0') {
-        CreateProfile(g_newEasyProfileName, g_newEasyProfilePassword, true);
+        created = CreateProfile(g_newEasyProfileName, g_newEasyProfilePassword, true);
     }
     std::memset(g_newEasyProfileName, 0, sizeof g_newEasyProfileName);
     std::memset(g_newEasyProfilePassword, 0, sizeof g_newEasyProfilePassword);
-    ShowListAfterCreation();
+    ShowListOrSayNotCreated(created);
 }
 
 void UseOrViewProfile(int n, bool view)
@@ -745,12 +784,15 @@ void LogIn()
     GuiTextField* field = ClickedField(0);
     const char* typed = FieldText(field);
     if (typed[0] == '\0') {
+        SayInClickedWindow("TYPE THE PASSWORD");
         return;
     }
     const int n = g_loginProfile;
     if (!CheckProfilePassword(n, typed)) {
         g_savedGamePending = 0;
         EmptyField(field);
+        WriteDebugLogF("Log-in to profile %d refused: wrong password\r\n", n);
+        SayInClickedWindow("WRONG PASSWORD, TRY AGAIN");
         return;
     }
     g_currentProfile = n;
@@ -1031,6 +1073,37 @@ void ShowMessageBox(const char* text)
     SetDefaultButton(slot, DLG_CLOSE_ALL);
 }
 
+void ShowFailureBox(const char* text)
+{
+    const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 300, 70, kSlidingFrame);
+    g_dialogWindow = slot;
+    AddLabel(kGuiCentre, 20, slot, text ? text : "", 7);
+    AddButton(kGuiCentre, 40, slot, DLG_CLOSE_WINDOW, " OK ", 5);
+    SetDefaultButton(slot, DLG_CLOSE_WINDOW);
+}
+
+bool OpenWebPageForPlayer(const char* address)
+{
+    if (!OpenWebLinkAfterSavingHiscores(address)) {
+        ShowFailureBox("NO WEB BROWSER OPENED THE PAGE");
+        return false;
+    }
+    PauseSound();
+    return true;
+}
+
+bool LaunchMusicPlayerForPlayer()
+{
+    if (!SysLaunchTuneloft()) {
+        WriteDebugLogF("ERROR: Could not start the music player %s: %s\n", SysDataPath("tuneloft"), SysLastFailure());
+        ShowFailureBox("THE MUSIC PLAYER COULD NOT START");
+        return false;
+    }
+    PauseSound();
+    SysMinimizeWindow();
+    return true;
+}
+
 void OpenProfileList()
 {
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 450, 260, kSlidingFrame);
@@ -1042,14 +1115,15 @@ void OpenProfileList()
     AddLabel(kGuiCentre, 20, slot, "USER PROFILES", 8);
     for (int j = 0; j < g_profileCount && j < kMaxProfiles; ++j) {
         const int y = 40 + 17 * j;
-        AddLabel(30, y, slot, GetProfileName(j), 8);
+        // A damaged row cannot be logged into; the next new profile takes it.
+        AddLabel(30, y, slot, IsDamagedProfile(j) ? "(DAMAGED)" : GetProfileName(j), 8);
         if (j == g_settings.defaultProfile) {
             AddLabel(20, y, slot, "*", 6);
         }
         AddButton(270, y - 4, slot, DLG_USE_PROFILE_BASE + j, j == g_currentProfile ? "  IN  USE  " : "USE PROFILE", 5);
         AddButton(374, y - 4, slot, DLG_VIEW_PROFILE_BASE + j, "VIEW", 5);
     }
-    if (g_profileCount < kMaxProfiles) {
+    if (g_profileCount < kMaxProfiles || DamagedProfileRow() >= 0) {
         AddButton(27, 220, slot, DLG_NEW_PROFILE, "NEW", 5);
     }
     AddButton(363, 220, slot, DLG_CLOSE_WINDOW, "CLOSE", 5);
@@ -1094,11 +1168,14 @@ void OpenQuitGameDialog()
 bool OpenStartupLogin(int profile)
 {
     if (!IsProfileIndex(profile)) {
+        WriteDebugLogF("ERROR: The default profile %d is not among the %d loaded; no log-in is offered\n", profile,
+                       g_profileCount);
         return false;
     }
     DisableGuiWindowInput();
     const int slot = OpenGuiWindow(kGuiCentre, 410, 450, 110, kSlidingFrame);
     if (slot < 0) {
+        WriteDebugLog("ERROR: No window slot was free for the default profile's log-in\n");
         return false;
     }
     g_dialogWindow = slot;

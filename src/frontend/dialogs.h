@@ -68,6 +68,17 @@ void OpenQuitGameDialog();
 void OpenProfileList();
 void OpenCreateProfilePrompt();
 void ShowMessageBox(const char* text);
+// The message box for a failure the player met: its OK closes only itself,
+// so it answers nothing else (ShowMessageBox's OK also resumes a pending
+// saved game or refills the saves).
+void ShowFailureBox(const char* text);
+// A web page opened from a menu or a link. The browser took it: the window
+// is minimised and the sound paused. Else the game stays as it was, with
+// the debug log's line and a failure box; false.
+bool OpenWebPageForPlayer(const char* address);
+// The music player started the same way: sound paused and window minimised
+// only when it runs, else a debug-log line and a failure box; false.
+bool LaunchMusicPlayerForPlayer();
 // The start-up windows. The log-in leads only to the profile window, so it
 // is not opened (false) while there is none.
 bool OpenStartupLogin(int profile);

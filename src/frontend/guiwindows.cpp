@@ -354,6 +354,24 @@ int TopAnsweringWindowUnderPointer()
     return -1;
 }
 
+// A press on a text field moves the typing into it, as TAB would.
+void FocusTextFieldUnderPointer(GuiWindow& w)
+{
+    constexpr int kFieldReach = 2;  // the glyphs are 8 high; a little above and below counts
+    for (int i = 0; i <= w.lastTextField && i < kGuiTextFields; ++i) {
+        const GuiTextField& f = w.textFields[i];
+        if (!InBox(g_mouseX, g_mouseY, w.x + f.x, w.y + f.y - kFieldReach, (f.maxLength > 0 ? f.maxLength : 1) * 8,
+                   8 + 2 * kFieldReach)) {
+            continue;
+        }
+        for (int j = 0; j <= w.lastTextField && j < kGuiTextFields; ++j) {
+            w.textFields[j].cursorShown = j == i ? 1 : 0;
+        }
+        w.focusedTextField = i;
+        return;
+    }
+}
+
 void TakePress()
 {
     g_mouseMode = 1;
@@ -370,6 +388,7 @@ void TakePress()
     }
     GuiWindow& w = g_guiWindows[slot];
     g_pressOverWindow = 1;
+    FocusTextFieldUnderPointer(w);
     for (int i = 0; i <= w.lastButton; ++i) {
         if (ButtonUnderPointer(w, w.buttons[i])) {
             g_pressedWindow = w.slotIndex;
@@ -1030,10 +1049,9 @@ void ProcessWindowEvents()
     }
     DialogActions();
     if (g_clickedLinkId != -1 && g_clickedWindow != -1) {
-        PauseSound();
         // The windows close and the hiscores are saved before the browser
-        // takes over; the window is then minimised.
-        OpenWebLinkAfterSavingHiscores(g_clickedLinkUrl);
+        // takes over; the window is then minimised and the sound paused.
+        OpenWebPageForPlayer(g_clickedLinkUrl);
         g_clickedLinkId = -1;
         g_clickedWindow = -1;
         return;

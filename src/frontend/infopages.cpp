@@ -11,6 +11,7 @@
 #include "engine/strings.h"
 #include "engine/text.h"
 #include "engine/weblinks.h"
+#include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "frontend/titlemenu.h"
 #include "frontend/titlescreen.h"
@@ -169,13 +170,12 @@ void OpenPersonCard(const PersonCard& person)
 // way back, and the hiscores are written before the page opens.
 void OpenAboutWebAddress(const char* address)
 {
-    PauseSound();
     g_attractPage = kAboutPage;
     g_attractPageStart = static_cast<int>(g_nowMs);
     g_attractPageDuration = kAboutReturnMs;
     SetInputLock();
     g_mouseLeftDown = 0;
-    OpenWebLinkAfterSavingHiscores(address);
+    OpenWebPageForPlayer(address);
 }
 
 void DrawAboutTexts()

@@ -349,11 +349,10 @@ void TakeMenuPress()
 
 void OpenWebPageFromMenu(const char* address)
 {
-    PauseSound();
     ShowAttractPage(3, kPageLongMs);
     Lock(kLockMs);
     g_mouseLeftDown = 0;
-    OpenWebLinkAfterSavingHiscores(address);
+    OpenWebPageForPlayer(address);
 }
 
 void OpenProfileListWindow()
@@ -667,10 +666,7 @@ void LaunchMusicPlayer()
     Lock(kLockMs);
     g_mouseLeftDown = 0;
     // A player that does not start leaves the game playing and in view.
-    if (SysLaunchTuneloft()) {
-        PauseSound();
-        SysMinimizeWindow();
-    }
+    LaunchMusicPlayerForPlayer();
 }
 
 void StepSparks(bool up)
@@ -933,11 +929,10 @@ void RunSettingButtons(const TitleKeys& k)
         ConsumePress();
     }
     if (Clicked(MENU_ONLINE_HALL_OF_FAME)) {
-        PauseSound();
         PlayMinimizeSound();
         CloseAllGuiWindows();
         ShowAttractPage(5, kOnlineHallMs);
-        OpenWebLinkAfterSavingHiscores(WebLinkAddress(WEBLINK_HALL_OF_FAME));
+        OpenWebPageForPlayer(WebLinkAddress(WEBLINK_HALL_OF_FAME));
         ConsumePress();
     }
 }

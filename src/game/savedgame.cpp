@@ -149,15 +149,17 @@ bool SaveGame(int profile)
     return true;
 }
 
-void ResumeSavedGame(int profile)
+bool ResumeSavedGame(int profile)
 {
     char path[kSavedGamePathSize];
     if (!IsProfileIndex(profile) || !SavedGamePath(path, sizeof path, profile)) {
-        return;
+        WriteDebugLogF("ERROR: Profile %d has no saved game to resume\n", profile);
+        return false;
     }
     // 1. Everything is checked before anything of the title changes.
     if (!ReadSavedGame(path, s_resumeState, g_nowMs)) {
-        return;
+        WriteDebugLogF("ERROR: The saved game %s could not be resumed\n", path);
+        return false;
     }
     StartResumedGame();
     CommitGameState(s_resumeState);
@@ -226,4 +228,5 @@ void ResumeSavedGame(int profile)
     SysHideCursor();
     ResetDrawQueues();
     WriteDebugLogF("Saved game of profile %d resumed at level %d\r\n", profile, p.level);
+    return true;
 }

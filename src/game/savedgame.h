@@ -13,5 +13,5 @@ bool SaveGame(int profile);
 
 // Profile n's saved game, checked, as a new one-player game in the shop; the
 // file is deleted once the game is committed. A refused file stays on disk
-// (one log line) and nothing of the game or the title changes.
-void ResumeSavedGame(int profile);
+// (a log line) and nothing of the game or the title changes: false.
+bool ResumeSavedGame(int profile);

@@ -490,7 +490,7 @@ void ClearTimeTrialNewFlags(int player)
     }
 }
 
-void OpenWebLinkAfterSavingHiscores(const char* address)
+bool OpenWebLinkAfterSavingHiscores(const char* address)
 {
     // The browser takes the player away: no window control stays pressed
     // and no window stays open behind it.
@@ -501,5 +501,5 @@ void OpenWebLinkAfterSavingHiscores(const char* address)
     }
     WriteHiscoreFile();
     ClearHiscoreWorkCopy();
-    OpenWebLink(address);
+    return OpenWebLink(address);
 }

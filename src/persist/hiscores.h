@@ -188,5 +188,6 @@ void ClearTimeTrialNewFlags(int player);
 
 // Forgets the pressed window control, closes every window, writes the
 // hiscores and clears their work copy before a web page opens
-// (the browser may take the player away from the game for good).
-void OpenWebLinkAfterSavingHiscores(const char* address);
+// (the browser may take the player away from the game for good). False
+// when no browser took the page (OpenWebLink).
+bool OpenWebLinkAfterSavingHiscores(const char* address);

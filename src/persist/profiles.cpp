@@ -720,9 +720,11 @@ int LoadAllProfiles()
     std::memset(g_profileSlotLengths, 0, sizeof g_profileSlotLengths);
     ClearProfileRecord();
 
-    // What is at each number. The first name that exists but cannot be read
-    // ends the loading: it and every later file are left alone this run, so
-    // nothing is ever renamed onto them or written over them.
+    // What is at each number. A name that exists but cannot be read is set
+    // aside as a bad copy and counts as missing, so the later profiles still
+    // load. One that cannot even be set aside ends the loading: it and every
+    // later file are left alone this run, so nothing is ever renamed onto
+    // them or written over them.
     std::array<SysPathKind, kMaxProfiles> kinds{};
     std::array<std::vector<uint8_t>, kMaxProfiles> images;
     int limit = kMaxProfiles;
@@ -737,6 +739,12 @@ int LoadAllProfiles()
             continue;
         }
         if (kinds[i] != SYS_PATH_FILE || !SysReadDiskFilePrefix(path, kProfileImageSize, images[i])) {
+            images[i].clear();
+            if (SetUserFileAside(path, kDamagedFileSuffix)) {
+                WriteDebugLogF("Profile file %s cannot be read; it is skipped\r\n", path);
+                kinds[i] = SYS_PATH_MISSING;
+                continue;
+            }
             WriteDebugLogF("Profile file %s cannot be read; it and the later profile files are left alone\r\n", path);
             limit = i;
             break;
@@ -886,19 +894,54 @@ int LoadProfileBackupSlot(int n)
 
 // ---- For the profile dialogs
 
+bool IsDamagedProfile(int n)
+{
+    if (!IsProfileIndex(n)) {
+        return false;
+    }
+    const bool usable = LoadWorking(n) && (g_profileRecord.name[0] != '\0' || g_profileRecord.password[0] != '\0');
+    ClearProfileRecord();
+    return !usable;
+}
+
+int DamagedProfileRow()
+{
+    for (int n = 0; n < g_profileCount && n < kMaxProfiles; ++n) {
+        if (IsDamagedProfile(n)) {
+            return n;
+        }
+    }
+    return -1;
+}
+
 int CreateProfile(const char* name, const char* password, bool easy)
 {
-    const int count = AllocateProfileNumber();
-    if (count < 0) {
-        return -1;
+    int n = DamagedProfileRow();
+    const bool takenOver = n >= 0;
+    if (takenOver) {
+        // The damaged row's saved game and play list were another player's.
+        for (const char* extension : {kPlayListFileExtension, kSavedGameFileExtension}) {
+            char path[kPathSize];
+            if (ProfileFilePath(path, sizeof path, n, extension) && SysProbePath(path) != SYS_PATH_MISSING) {
+                SetUserFileAside(path, kOrphanFileSuffix);
+            }
+        }
+        WriteDebugLogF("Profile %d was damaged; the new profile takes its place\r\n", n);
+    } else {
+        const int count = AllocateProfileNumber();
+        if (count < 0) {
+            return -1;
+        }
+        n = count - 1;
     }
-    const int n = count - 1;
     ResetProfileRecord();
     CopyBounded(g_profileRecord.name, sizeof g_profileRecord.name, name, kProfileNameSize - 1);
     CopyBounded(g_profileRecord.password, sizeof g_profileRecord.password, password, kProfilePasswordSize);
     g_profileRecord.easyProfile = easy ? 1 : 0;
     if (!EncodeProfileSlot(n)) {
-        g_profileCount -= 1;
+        if (!takenOver) {
+            g_profileCount -= 1;
+        }
         return -1;
     }
     // A failed write is reported there; the slot keeps the new profile.

@@ -138,9 +138,15 @@ int LoadProfileBackupSlot(int n);
 
 // ---- For the profile dialogs, so none writes the record's fields by hand
 // A new profile with the name (29 characters at most), the password (15 at
-// most) and the easy flag, written to its file. Its index, or -1 when no
-// profile can be created.
+// most) and the easy flag, written to its file. It takes the place of the
+// first damaged row (DamagedProfileRow) before a new number is used. Its
+// index, or -1 when no profile can be created.
 int CreateProfile(const char* name, const char* password, bool easy);
+// A profile no one can log into: a damaged file's fresh record, with neither
+// name nor password. False for no profile.
+bool IsDamagedProfile(int n);
+// The first damaged profile, or -1.
+int DamagedProfileRow();
 // The typed password matches when it has the stored password's length and
 // every byte is equal. False for no profile.
 bool CheckProfilePassword(int n, const char* typed);

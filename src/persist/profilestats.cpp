@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "engine/scorepopups.h"
 #include "engine/strings.h"
+#include "engine/timestamps.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
 #include "platform/window.h"
@@ -44,6 +45,9 @@ constexpr int64_t kTicksPerMs = 10000;
 constexpr int64_t kTicksPerSecond = 1000 * kTicksPerMs;
 constexpr int64_t kMsPerMinute = 60000;
 constexpr int64_t kNoTimeValue = 9999999999LL;
+// A record still at its start value (kNoFastestTime) was never set: it reads
+// as no time, not as the 1 M, 39.999 SEC its ticks would give.
+constexpr char kNoTimeText[] = "--.--- SEC";
 constexpr int kFastestLevelMaxMinutes = 43;
 constexpr int kFastestStormMaxMinutes = 14;
 constexpr int kMaxRanksAvailable = 32;
@@ -497,8 +501,8 @@ void FormatProfileFastestLevel(int n)
     const int64_t ticks = g_profileRecord.fastestLevel;
     ClearProfileRecord();
     g_statValue = kNoTimeValue;
-    if (ticks > kMaxRecordedLevelTicks) {
-        SetText("--.--- SEC");
+    if (ticks >= kNoFastestTime) {
+        SetText(kNoTimeText);
         return;
     }
     g_statValue = FormatRecordTime(ticks, kFastestLevelMaxMinutes, g_textBuffer, sizeof g_textBuffer);
@@ -516,6 +520,11 @@ void FormatProfileFastestStorm(int n)
     if (BeginFormat(n)) {
         const int64_t ticks = g_profileRecord.fastestStorm;
         ClearProfileRecord();
+        if (ticks >= kNoFastestTime) {
+            g_statValue = kNoTimeValue;
+            SetText(kNoTimeText);
+            return;
+        }
         g_statValue = FormatRecordTime(ticks, kFastestStormMaxMinutes, g_textBuffer, sizeof g_textBuffer);
     }
 }

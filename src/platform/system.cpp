@@ -11,7 +11,19 @@ char g_pathBuffer[1024] = "";
 
 namespace {
 char s_dataFolderOverride[1024] = "";
+// Why the last web page or music player did not open.
+char s_lastFailure[256] = "";
+bool (*s_openUrlOverride)(const char* address) = nullptr;
+
+void NoteFailure(const char* reason)
+{
+    std::snprintf(s_lastFailure, sizeof s_lastFailure, "%s", reason ? reason : "unknown reason");
 }
+}  // namespace
+
+const char* SysLastFailure() { return s_lastFailure; }
+
+void SysSetOpenURLForTesting(bool (*open)(const char* address)) { s_openUrlOverride = open; }
 
 void SysSetDataFolderForTesting(const char* folder)
 {
@@ -76,11 +88,24 @@ void SysErrorBox(const char* title, const char* text)
     SDL_ShowMessageBox(&box, &pressed);
 }
 
-void SysOpenURL(const char* address)
+bool SysOpenURL(const char* address)
 {
-    if (!SDL_OpenURL(address)) {
-        SDL_Log("SDL_OpenURL failed: %s", SDL_GetError());
+    if (!address || address[0] == '\0') {
+        NoteFailure("no address");
+        return false;
     }
+    if (s_openUrlOverride) {
+        if (!s_openUrlOverride(address)) {
+            NoteFailure("no browser took the page");
+            return false;
+        }
+        return true;
+    }
+    if (!SDL_OpenURL(address)) {
+        NoteFailure(SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 bool SysLaunchTuneloft()
@@ -88,13 +113,13 @@ bool SysLaunchTuneloft()
     char path[sizeof g_pathBuffer];
     std::memcpy(path, SysDataPath("tuneloft"), sizeof path);
     if (!SysPathExists(path)) {
-        SDL_Log("Could not start %s: %s", path, "no such file");
+        NoteFailure("no such file");
         return false;
     }
     const char* args[] = {path, nullptr};
     SDL_Process* process = SDL_CreateProcess(args, false);
     if (!process) {
-        SDL_Log("Could not start %s: %s", path, SDL_GetError());
+        NoteFailure(SDL_GetError());
         return false;
     }
     // It runs on by itself; the game never waits for it.

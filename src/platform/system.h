@@ -19,8 +19,14 @@ bool SysPathExists(const char* path);
 bool SysCreateDirectory(const char* path);
 
 void SysErrorBox(const char* title, const char* text);
-void SysOpenURL(const char* address);
+// Hands the address to the desktop's browser; false when none took it.
+bool SysOpenURL(const char* address);
 
 // The music-player program sits beside the game as "tuneloft". Starts it
-// detached; false (and a log line) when it is missing or cannot start.
+// detached; false when it is missing or cannot start.
 bool SysLaunchTuneloft();
+// Why the last SysOpenURL or SysLaunchTuneloft failed, for the debug log.
+const char* SysLastFailure();
+// Tests stand in for the browser, so that no test run starts one; null
+// restores the desktop's.
+void SysSetOpenURLForTesting(bool (*open)(const char* address));

@@ -2,6 +2,7 @@
 // its one-time award, the exit with its promotion rules, the panel's timing,
 // saving from the shop, and the demo shopping at random.
 #include "levelflow_fixture.h"
+#include "log_fixture.h"
 
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
@@ -752,6 +753,10 @@ TEST_F(Shop, AFailedSaveKeepsThePlayerInTheShop)
         EXPECT_EQ(GetProfileSavesLeft(0), 2);
         EXPECT_EQ(s_titleReturns, 0);
         EXPECT_EQ(g_gameState, GS_SHOP);
+        // Said in the prompt's strip for a while, and in the log.
+        EXPECT_GT(g_shopSaveFailedUntil, g_nowMs);
+        EXPECT_LE(g_shopSaveFailedUntil, g_nowMs + kSaveFailedNoticeMs);
+        EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "ERROR: The game could not be saved"), 1);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "engine/weblinks.h"
+#include "engine/debuglog.h"
 #include "platform/system.h"
+
+#include "log_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,38 @@ TEST_F(WebLinks, AMissingShippedPageFallsBackToTheHomePage)
     EXPECT_STREQ(MapWebLink(WebLinkAddress(WEBLINK_FAQ)), kMaker.gameHomePage);
     EXPECT_STREQ(WebLinkAddress(-1), kMaker.gameHomePage);
     EXPECT_STREQ(WebLinkAddress(kWebLinkCount), kMaker.gameHomePage);
+}
+
+}  // namespace
+
+namespace {
+
+std::string s_handedToBrowser;
+
+// Without a browser the page's address, what was tried and why it failed
+// stand on one log line; with one, the mapped address is what it gets.
+TEST_F(WebLinks, APageNoBrowserTakesIsRefusedWithOneLogLine)
+{
+    ASSERT_TRUE(EnsureUserFolder());
+    CreateDebugLog();
+    EXPECT_FALSE(OpenWebLink(WebLinkAddress(WEBLINK_HELP)));
+    const std::string log = fixture::DebugLogText();
+    EXPECT_EQ(fixture::CountOccurrences(log, "ERROR: Could not open the web page "
+                                             "https://www.brelomatics.com/valkoren/help.html (" +
+                                                 FileAddress("help.html") + "): "),
+              1)
+        << log;
+    EXPECT_EQ(fixture::CountOccurrences(log, "\n"), 2) << "the banner and that one line";
+
+    SysSetOpenURLForTesting([](const char* address) {
+        s_handedToBrowser = address;
+        return true;
+    });
+    EXPECT_TRUE(OpenWebLink(WebLinkAddress(WEBLINK_FAQ)));
+    EXPECT_EQ(s_handedToBrowser, FileAddress("faq.html"));
+    EXPECT_EQ(fixture::DebugLogText(), log) << "nothing logged";
+    SysSetOpenURLForTesting([](const char*) { return false; });
+    EXPECT_FALSE(OpenWebLink(nullptr));
 }
 
 }  // namespace

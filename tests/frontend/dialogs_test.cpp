@@ -495,8 +495,11 @@ TEST_F(ProfileActions, AMusicPlayerThatDoesNotStartLeavesTheSoundPlaying)
     g_soundEnabled = 1;
     g_attractPage = 0;
     g_inputLock = 0;
+    CreateDebugLog();
     Click(DLG_PLAYLIST);  // this data folder has no music player
     EXPECT_FALSE(SysAudioPaused());
+    EXPECT_NE(AnsweringLabels().find("THE MUSIC PLAYER COULD NOT START"), std::string::npos);
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "ERROR: Could not start the music player "), 1);
     EXPECT_EQ(g_attractPage, 3) << "the controls page shows while the list is edited";
     EXPECT_EQ(g_attractPageDuration, 15000);
     EXPECT_EQ(g_inputLock, 1);

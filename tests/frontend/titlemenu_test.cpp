@@ -3,6 +3,7 @@
 // the attract cycle over the pages that exist, the idle demo, ESC, and the
 // guard that keeps keys held from the demo from acting on the title.
 #include "levelflow_fixture.h"
+#include "log_fixture.h"
 
 #include "core/frontstate.h"
 #include "core/titlehooks.h"
@@ -16,6 +17,8 @@
 #include "frontend/titlescreen.h"
 #include "game/hud.h"
 #include "persist/profiles.h"
+#include "platform/audio.h"
+#include "platform/system.h"
 #include "playfield/control.h"
 #include "sound/effects.h"
 #include "sound/music.h"
@@ -672,6 +675,73 @@ TEST_F(TitleMenu, QuitFromTheMenuWritesTheSettingsAndEndsTheProgram)
     EXPECT_TRUE(SysQuitRequested());
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(std::filesystem::file_size(file), sizeof(Settings));
+}
+
+// The test main's browser refuses every page, and this data folder has no
+// music player: each item says so on screen and once in the debug log, and
+// the sound plays on, for nothing took the player away.
+TEST_F(TitleMenu, WebPagesAndTheMusicPlayerThatDoNotOpenSaySoAndKeepTheSound)
+{
+    ASSERT_TRUE(EnsureUserFolder());
+    ASSERT_TRUE(SysOpenAudio());
+    g_soundEnabled = 1;
+    struct Case {
+        const char* what;
+        int id;   // a menu item, or 0
+        int key;  // a game key, or -1
+        const char* logLine;
+        const char* shown;
+    };
+    const std::string page = "ERROR: Could not open the web page https://www.brelomatics.com/valkoren/";
+    const Case cases[] = {
+        {"HELP", MENU_HELP, -1, "help.html", "NO WEB BROWSER OPENED THE PAGE"},
+        {"F.A.Q.", MENU_FAQ, -1, "faq.html", "NO WEB BROWSER OPENED THE PAGE"},
+        {"USER MANUAL", MENU_MANUAL, -1, "manual.html", "NO WEB BROWSER OPENED THE PAGE"},
+        {"TUNELOFT", MENU_TUNELOFT, -1, nullptr, "THE MUSIC PLAYER COULD NOT START"},
+        {"F6", 0, GK_F6, nullptr, "THE MUSIC PLAYER COULD NOT START"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CreateDebugLog();
+        InitGuiWindows();
+        BuildMainMenu();
+        g_inputLock = 0;
+        g_inputLockUntil = 0;
+        SysResumeAudio();
+        if (c.id != 0) {
+            ClickItem(c.id);
+        } else {
+            TapKey(c.key);
+        }
+        EXPECT_FALSE(SysAudioPaused()) << "the sound is not paused";
+        std::string labels;
+        for (const GuiWindow& w : g_guiWindows) {
+            for (int i = 0; w.active && i <= w.lastLabel; ++i) {
+                labels += w.labels[i].text;
+            }
+        }
+        EXPECT_EQ(labels, c.shown);
+        const std::string log = fixture::DebugLogText();
+        if (c.logLine != nullptr) {
+            EXPECT_EQ(fixture::CountOccurrences(log, page + c.logLine + " ("), 1) << log;
+        } else {
+            EXPECT_EQ(fixture::CountOccurrences(log, "ERROR: Could not start the music player "), 1) << log;
+        }
+        EXPECT_EQ(fixture::CountOccurrences(log, "ERROR:"), 1) << "one line, naming the reason after it";
+    }
+
+    // A browser that takes the page: the sound pauses and nothing is shown.
+    SysSetOpenURLForTesting([](const char*) { return true; });
+    InitGuiWindows();
+    BuildMainMenu();
+    g_inputLock = 0;
+    g_inputLockUntil = 0;
+    ClickItem(MENU_HELP);
+    EXPECT_TRUE(SysAudioPaused());
+    EXPECT_FALSE(AnyGuiWindowOpen());
+    SysSetOpenURLForTesting([](const char*) { return false; });
+    g_soundEnabled = 0;
+    SysCloseAudio();
 }
 
 }  // namespace

@@ -174,6 +174,31 @@ TEST_F(ProfileStoreTest, AnUnreadableProfileThatCannotBeSetAsideStopsTheLoading)
     EXPECT_TRUE(fs::is_directory(fixture::ProfileFile(1)));
 }
 
+// The later profiles close the gap with their own play lists; the set-aside
+// profile's saved game is nobody's, the default follows its profile and the
+// freed number is the next new profile's.
+TEST_F(ProfileStoreTest, AnUnreadableProfileIsSetAsideAndTheLaterOnesStillLoad)
+{
+    fixture::WriteProfileFixture(0, fixture::ValidRecord("P0"));
+    fs::create_directories(fixture::ProfileFile(1));  // not a file: set aside
+    fixture::WriteFileBytes(fixture::ProfileFile(1, ".svg"), Bytes{'s'});
+    fixture::WriteProfileFixture(2, fixture::ValidRecord("P2"));
+    fixture::WriteFileBytes(fixture::ProfileFile(2, ".wpl"), Bytes{'w'});
+    g_settings.defaultProfile = 2;
+
+    EXPECT_EQ(LoadAllProfiles(), 2);
+    EXPECT_STREQ(GetProfileName(1), "P2") << "the later profile moved into the gap";
+    EXPECT_TRUE(fs::is_directory(fixture::ProfilesFolder() / "profile001.acc.bad")) << "kept as a bad copy";
+    EXPECT_EQ(fixture::ReadFileText(fixture::ProfileFile(1, ".wpl")), "w") << "its play list went with it";
+    EXPECT_EQ(fixture::ReadFileText(fixture::ProfilesFolder() / "profile001.svg.orphan"), "s")
+        << "the unreadable profile's saved game is nobody's";
+    EXPECT_FALSE(fs::exists(fixture::ProfileFile(2)));
+    EXPECT_EQ(g_settings.defaultProfile, 1) << "the default followed its profile";
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "is not a regular file"), 1);
+
+    EXPECT_EQ(CreateProfile("New", "N", false), 2) << "the next number is free again";
+}
+
 TEST_F(ProfileStoreTest, ProfilesAreRewrittenWithNewFillerAndDecodeTheSame)
 {
     fixture::WriteProfileFixture(0, fixture::ValidRecord("Same"));

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/session.h"
 #include "engine/strings.h"
+#include "engine/timestamps.h"
 #include "persist/profilestats.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
@@ -75,7 +76,7 @@ TEST(RecordTimeText, ShowsMinutesSecondsAndWholeMilliseconds)
         int64_t ms;
     };
     const Case cases[] = {
-        {999999999, 43, "1 M, 39.999 SEC", 99999},  // a new profile's "no time"
+        {999999999, 43, "1 M, 39.999 SEC", 99999},  // the ticks alone; the profile texts read it as none
         {1500 * kTicksPerMs, 43, "1.500 SEC", 1500},
         {900 * kTicksPerMs, 43, "0.900 SEC", 900},
         {61500 * kTicksPerMs, 43, "1 M, 1.500 SEC", 61500},
@@ -161,6 +162,32 @@ TEST_F(ProfileStats, FastestLevelRaisesThePowerTimeOnlyOutsideTheTimeTrial)
     FormatProfileFastestLevel(0);
     EXPECT_EQ(Text(), "--.--- SEC");
     EXPECT_EQ(g_statValue, 9999999999LL);
+}
+
+TEST_F(ProfileStats, ARecordTimeNeverSetShowsAsNoTime)
+{
+    struct Case {
+        const char* what;
+        void (*format)(int);
+        void (*set)(ProfileRecord&, int64_t);
+    };
+    const Case cases[] = {
+        {"fastest level", FormatProfileFastestLevel, [](ProfileRecord& r, int64_t t) { r.fastestLevel = t; }},
+        {"fastest storm", FormatProfileFastestStorm, [](ProfileRecord& r, int64_t t) { r.fastestStorm = t; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_gameMode = MODE_ONE_PLAYER;
+        g_session.powerSecondsMax = 45;
+        Edit([&](ProfileRecord& r) { c.set(r, kNoFastestTime); });
+        c.format(0);
+        EXPECT_EQ(Text(), "--.--- SEC") << "not the start value's 1 M, 39.999 SEC";
+        EXPECT_EQ(g_statValue, 9999999999LL) << "no lamp is lit by a time never set";
+        EXPECT_EQ(g_session.powerSecondsMax, 45);
+        Edit([&](ProfileRecord& r) { c.set(r, kNoFastestTime - 1); });
+        c.format(0);
+        EXPECT_EQ(Text(), "1 M, 39.999 SEC") << "one tick less is a time";
+    }
 }
 
 TEST_F(ProfileStats, HighestRankAboveTheAvailableRanksIsForgotten)

@@ -1,5 +1,7 @@
 // Every test runs headless, on SDL's dummy drivers and software renderer, with
 // HOME in a fresh temporary folder so no test touches a real user folder.
+#include "platform/system.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +22,11 @@ int main(int argc, char** argv)
         return 2;
     }
     setenv("HOME", home.c_str(), 1);
+
+    // No test run starts the desktop's browser: a page handed to it is
+    // refused, as on a desktop without one. Tests that want one accepted
+    // stand in their own.
+    SysSetOpenURLForTesting([](const char*) { return false; });
 
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
