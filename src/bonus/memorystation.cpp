@@ -269,7 +269,6 @@ void LetterPrize(Player& p, int kind)
         FullSetReward(p);
         ClampLivesToMax(p);
         p.hasLetterE = p.hasLetterX = p.hasLetterT = p.hasLetterR = p.hasLetterA = 0;
-        g_sideBarRedrawFrames = 2;
     }
 }
 
@@ -712,7 +711,6 @@ void DealMemoryBoard()
     g_memoryAllFound = 0;
     g_memoryResultOn = 0;
     g_memoryDeadline = g_nowMs + 1000u * static_cast<uint32_t>(MemoryStationSeconds(p.powerSeconds));
-    g_sideBarRedrawFrames = 2;
     ResetScorePopupsForGame();
     ClearBanner(g_memoryBanner);
     AddBannerLine(g_memoryBanner, -42, 0, "M E M O R Y S T A T I O N");

@@ -140,7 +140,6 @@ int InitGame()
     SetMusicScene(MUSIC_TITLE);
     g_nextSongMs = g_nowMs + kTitleSongDelayMs;
     WriteDebugLog("Set volum passed...\r\n");  // spelled so: the log's own words
-    g_lastPlayFrameMs = g_nowMs;
     g_gameState = GS_MAIN_MENU;
     return 1;
 }
@@ -311,7 +310,6 @@ void InstallOnePlayerRoutines()
     g_alienShotsHitFn = CheckAlienShotsHitShip;
     g_scoopFn = ScoopCaptureAliens;
     g_collectPickupsFn = CollectPickups;
-    g_drawBordersFn = DrawPlayfieldBorders;
     g_playerControlFn = ControlShipHuman;
     g_drawShipsFn = DrawShipOnePlayer;
 }
@@ -346,8 +344,6 @@ int GameMain(int /*argc*/, char** /*argv*/)
     InitCounterCodes();
     DeleteSetProFile();  // a music player left over from the last run edits no list
 
-    g_sideBarRedrawFrames = 2;
-    g_clearPlayfieldFn = ClearPlayfield;
     g_hudTopLineFn = DrawTopLineOnePlayer;
 
     LoadSettings();
