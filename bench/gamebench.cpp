@@ -142,8 +142,6 @@ bool SetUpBuiltData()
     g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
     g_settings.starsAsPoints = 0;  // the star pictures, the dearer way to draw them
     // The routines start-up wires for a one-player game, as GameMain does.
-    g_sideBarRedrawFrames = 2;
-    g_clearPlayfieldFn = ClearPlayfield;
     g_hudTopLineFn = DrawTopLineOnePlayer;
     InstallOnePlayerRoutines();
     g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured;

@@ -116,7 +116,6 @@ void ClampMoneyToCap(Player& p) { p.money = std::min(p.money, p.maxMoney); }
 
 void RefreshPanelMoney()
 {
-    g_sideBarRedrawFrames = 2;
     g_panelMoneyRefresh = 0;
 }
 

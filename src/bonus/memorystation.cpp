@@ -255,7 +255,6 @@ void LetterPrize(Player& p, int kind)
     if (p.hasLetterE && p.hasLetterX && p.hasLetterT && p.hasLetterR && p.hasLetterA) {
         PayFullLetterSet(p);
         p.hasLetterE = p.hasLetterX = p.hasLetterT = p.hasLetterR = p.hasLetterA = 0;
-        g_sideBarRedrawFrames = 2;
     }
 }
 
@@ -685,7 +684,6 @@ void DealMemoryBoard()
     g_memoryAllFound = 0;
     g_memoryResultOn = 0;
     g_memoryDeadline = g_nowMs + 1000u * static_cast<uint32_t>(MemoryStationSeconds(p.powerSeconds));
-    g_sideBarRedrawFrames = 2;
     ResetScorePopupsForGame();
     ClearBanner(g_memoryBanner);
     AddBannerLine(g_memoryBanner, -42, 0, "M E M O R Y S T A T I O N");

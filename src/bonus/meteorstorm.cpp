@@ -40,7 +40,6 @@ int g_stormObjectCount = 0;
 float g_stormObjectTarget = 4.0f;
 float g_stormFallBoost = 1.5f;
 int g_stormCountdown = 0;
-int g_stormDistanceLeft = 0;
 int g_stormSlowFrames = 0;
 int g_stormFastFrames = 0;
 float g_stormSpeedPercent = 0.0f;
@@ -459,7 +458,6 @@ void StartMeteorStorm()
     g_stormCountdown = 3;
     g_stormFallBoost = 1.5f;
     g_stormSpeed = 5.0f;
-    g_stormDistanceLeft = p.stormLength;
     g_stormDistance = static_cast<float>(p.stormLength);
     g_stormStartMs = g_nowMs + kCountdownMs;
     p.stormStarFallBase = p.starFallSpeed;
@@ -584,7 +582,6 @@ void UpdateMeteorStorm()
         const int64_t points = StormPointsPerFrame(g_stormSpeed) * multiplier;
         p.score += points;
         p.stormResult += points;
-        g_stormDistanceLeft = TruncToInt(g_stormDistance);
         if (g_stormDistance < 0.0f) {
             EndStorm(p, player);
         }

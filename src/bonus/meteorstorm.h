@@ -28,7 +28,6 @@ extern int g_stormObjectCount;
 extern float g_stormObjectTarget;  // objects wanted; grows while the ship flies
 extern float g_stormFallBoost;     // extra fall speed of every object
 extern int g_stormCountdown;       // 3, 2, 1, 0: the numbers still to be said
-extern int g_stormDistanceLeft;    // whole distance for the side panel
 extern int g_stormSlowFrames;
 extern int g_stormFastFrames;
 extern float g_stormSpeedPercent;

@@ -873,9 +873,6 @@ void ExitShop()
     g_shopLeaving = 0;
     SetInputLock();
     g_panelMoneyRefresh = 0;
-    g_sideBarRedrawFrames = 2;
-    g_clearPlayfieldFn = ClearPlayfield;
-    g_drawBordersFn = DrawPlayfieldBorders;
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         g_players[0].warpOwnsLevelEnd = 0;
         g_players[1].warpOwnsLevelEnd = 0;

@@ -3,7 +3,6 @@
 unsigned char g_profileWindowOpen = 0;
 unsigned char g_quitGameDialogOpen = 0;
 unsigned char g_quitProgramDialogOpen = 0;
-int g_dialogWindow = -1;
 int g_profileWindow = -1;
 int g_quitGameWindow = -1;
 int g_quitProgramWindow = -1;

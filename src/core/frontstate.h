@@ -9,8 +9,6 @@
 extern unsigned char g_profileWindowOpen;
 extern unsigned char g_quitGameDialogOpen;
 extern unsigned char g_quitProgramDialogOpen;
-// The slot of the dialog built last; every builder stores its slot here.
-extern int g_dialogWindow;
 // The slot of the profile window or of the profile list.
 extern int g_profileWindow;
 // The slot of the in-game "QUIT GAME?" dialog.

@@ -11,8 +11,6 @@ void (*g_alienShotsHitFn)() = nullptr;
 void (*g_scoopFn)() = nullptr;
 void (*g_drawShipsFn)() = nullptr;
 void (*g_hudTopLineFn)() = nullptr;
-void (*g_clearPlayfieldFn)() = nullptr;
-void (*g_drawBordersFn)() = nullptr;
 void (*g_drawStarsFn)() = nullptr;
 void (*g_drawAlienShotsFn)() = nullptr;
 

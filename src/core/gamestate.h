@@ -52,8 +52,6 @@ extern void (*g_alienShotsHitFn)();   // play and malfunction frames
 extern void (*g_scoopFn)();           // play frames
 extern void (*g_drawShipsFn)();       // by the play-field frame drawers
 extern void (*g_hudTopLineFn)();      // last layer of the play-field drawers
-extern void (*g_clearPlayfieldFn)();  // first layer; ClearPlayfield
-extern void (*g_drawBordersFn)();
 extern void (*g_drawStarsFn)();
 extern void (*g_drawAlienShotsFn)();
 

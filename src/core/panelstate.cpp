@@ -1,5 +1,4 @@
 #include "core/panelstate.h"
 
-int32_t g_sideBarRedrawFrames = 0;
 int32_t g_panelMoneyRefresh = 0;
 int32_t g_panelBarsRefresh = 0;

@@ -6,9 +6,6 @@
 #include <cstdint>
 
 // ---- Kept for the whole program
-// Frames for which the side bars are to be drawn again. Many places set it;
-// the panels are drawn whole every frame, so nothing waits for it.
-extern int32_t g_sideBarRedrawFrames;
 // Count-downs shared by every panel drawn: at 0 or below the drawn player's
 // money text (gauge values) is formatted again and the count reloads.
 // Setting one to 0 refreshes the next panel drawn.

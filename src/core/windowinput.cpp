@@ -13,7 +13,6 @@ unsigned char g_medalTooltipLatch = 0;
 unsigned char g_linkHovered = 0;
 int g_menuClickedId = -1;
 int g_uiNextX = 0;
-int g_lampLitCount = 0;
 int g_lampUnlitCount = 0;
 
 void ReleaseWindowPressLatches()

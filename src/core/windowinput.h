@@ -36,8 +36,7 @@ extern unsigned char g_linkHovered;
 extern int g_menuClickedId;
 // Just right of the last lamp or text field added, for chaining layouts.
 extern int g_uiNextX;
-// Lamps added lit and unlit (the profile window resets and reads them).
-extern int g_lampLitCount;
+// Lamps added unlit (the profile window resets and reads it).
 extern int g_lampUnlitCount;
 
 // The main loop calls this in every pass with the left button up: a press,

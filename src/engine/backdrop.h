@@ -24,6 +24,6 @@ void FillScreenBlack();
 // screens; then it scrolls on.
 void DrawScrollingBackground();
 
-// For g_drawBordersFn: the border picture of the difficulty, scrolling
+// The play field's border picture of the difficulty, scrolling
 // (Settings.scrollingBorder 0) or still (1 and 2), into the top blit queue.
 void DrawPlayfieldBorders();

@@ -282,7 +282,6 @@ void OpenPasswordWindow(int n)
     g_loginProfile = n;
     DisableGuiWindowInput();
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 450, 110, kSlidingFrame);
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, "USE PROFILE", 8);
     AddLabel(24, 40, slot, "PASSWORD :", 8);
     AddTextField(115, 40, slot, 15, 1, 7, 1);
@@ -296,7 +295,6 @@ void OpenNewProfileWindow()
     CloseAll();
     DisableGuiWindowInput();
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 450, 110, kSlidingFrame);
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, "NEW PROFILE", 8);
     AddLabel(24, 40, slot, "USER NAME :", 8);
     AddLabel(24, 50, slot, "PASSWORD  :", 8);
@@ -311,7 +309,6 @@ void OpenNewProfileWindow()
 void OpenEasyProfileWarning()
 {
     const int slot = OpenGuiWindow(kGuiCentre, 220, 550, 160, kSlidingFrame);
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, "W A R N I N G", 2);
     AddLabel(kGuiCentre, 50, slot, "USING AN EASY PROFILE WILL MAKE SOME", 2);
     AddLabel(kGuiCentre, 65, slot, "HIGH RANKS AND SOME OTHER FEATURES UNAVAILABLE!", 2);
@@ -324,7 +321,6 @@ void OpenEasyProfileWarning()
 void OpenResetWindow()
 {
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 300, 225, kSlidingFrame);
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, "RESET PROFILE", 6);
     for (int n = 0; n < kResetChoiceCount; ++n) {
         AddButton(kGuiCentre, 40 + 20 * n, slot, DLG_RESET_FIRST + n, kResetChoices[n].button, 5);
@@ -336,7 +332,6 @@ void OpenResetWindow()
 void OpenRestoreWarning()
 {
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 500, 110, kSlidingFrame);
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, "W A R N I N G", 5);
     AddLabel(kGuiCentre, 40, slot, "DO YOU REALY WANT TO RESTORE THE PROFILE?", 7);
     AddLabel(kGuiCentre, 50, slot, "RECORDED INFO AND LOCKS MAY BE LOST!", 7);
@@ -348,7 +343,6 @@ void OpenRestoreWarning()
 void OpenChangeNameWindow()
 {
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 500, 115, kSlidingFrame);
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, "CHANGE USER NAME", 7);
     AddLabel(24, 40, slot, "OLD USER NAME :", 7);
     AddLabel(144, 40, slot, GetProfileName(g_currentProfile), 7);
@@ -362,7 +356,6 @@ void OpenChangeNameWindow()
 void OpenChangePasswordWindow()
 {
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 500, 115, kSlidingFrame);
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, "CHANGE PASSWORD", 7);
     AddLabel(24, 40, slot, "ENTER OLD PASSWORD :", 7);
     AddLabel(24, 55, slot, "NEW PASSWORD :", 7);
@@ -1067,7 +1060,6 @@ void DialogActions()
 void ShowMessageBox(const char* text)
 {
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 300, 70, kSlidingFrame);
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, text ? text : "", 7);
     AddButton(kGuiCentre, 40, slot, DLG_CLOSE_ALL, " OK ", 5);
     SetDefaultButton(slot, DLG_CLOSE_ALL);
@@ -1108,7 +1100,6 @@ void OpenProfileList()
 {
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 450, 260, kSlidingFrame);
     g_profileWindow = slot;
-    g_dialogWindow = slot;
     if (slot >= 0) {
         g_profileWindowOpen = 1;
     }
@@ -1133,7 +1124,6 @@ void OpenProfileList()
 void OpenCreateProfilePrompt()
 {
     const int slot = OpenGuiWindow(kGuiCentre, 225, 600, 150, kSlidingFrame);
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, "CREATE A NEW PROFILE", 4);
     AddLabel(kGuiCentre, 35, slot, "DO YOU WANT TO CREATE A NEW PLAYER PROFILE ?", 3);
     AddLabel(kGuiCentre, 45, slot, "WITH THE PROFILE SYSTEM YOU CAN RECORD YOUR PROGRESS", 3);
@@ -1151,7 +1141,6 @@ void OpenQuitGameDialog()
     if (slot < 0) {
         return;
     }
-    g_dialogWindow = slot;
     g_quitGameWindow = slot;
     g_quitGameDialogOpen = 1;
     AddLabel(kGuiCentre, 20, slot, "QUIT GAME?", 4);
@@ -1178,7 +1167,6 @@ bool OpenStartupLogin(int profile)
         WriteDebugLog("ERROR: No window slot was free for the default profile's log-in\n");
         return false;
     }
-    g_dialogWindow = slot;
     g_loginProfile = profile;
     s_startupLoginSlot = slot;
     AddLabel(30, 20, slot, "USE PROFILE : ", 12);
@@ -1194,7 +1182,6 @@ bool OpenStartupLogin(int profile)
 void OpenPresetsWindow()
 {
     const int slot = OpenGuiWindow(kGuiCentre, 220, 250, 160, kSlidingFrame);
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, "PRESETS", 5);
     for (int n = 0; n < kPresetCount; ++n) {
         AddButton(kGuiCentre, 40 + 20 * n, slot, DLG_PRESET_FIRST + n, kPresets[n].text, 5);

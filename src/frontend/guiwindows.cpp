@@ -806,9 +806,7 @@ void AddLamp(int x, int y, int slot, int lit, const char* tooltip, int tooltipEn
     l.height = 11;
     l.index = index;
     CopyText(l.tooltip, sizeof l.tooltip, tooltip);
-    if (lit) {
-        g_lampLitCount += 1;
-    } else {
+    if (!lit) {
         g_lampUnlitCount += 1;
     }
     g_uiNextX = x + 8;

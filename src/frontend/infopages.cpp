@@ -151,7 +151,6 @@ void OpenPersonCard(const PersonCard& person)
     if (slot < 0) {
         return;
     }
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, person.name, 4);
     if (g_cardPortrait) {
         SysReleaseTexture(g_cardPortrait);

@@ -484,7 +484,6 @@ void OpenProfileWindow(bool pressTabHint)
     if (slot < 0) {
         return;
     }
-    g_dialogWindow = slot;
     g_profileWindow = slot;
     g_profileWindowOpen = 1;
 
@@ -494,7 +493,6 @@ void OpenProfileWindow(bool pressTabHint)
         AddLabel(420, 20, slot, "EASY PROFILE", 10);
     }
 
-    g_lampLitCount = 0;
     g_lampUnlitCount = 0;
     AddStatisticRows(slot, n, figures, own);
 

@@ -50,7 +50,6 @@
 
 std::array<MenuButton, kMenuButtons> g_menuButtons{};
 int g_menuPressedId = -1;
-int g_menuNextId = 0;
 int g_menuTopX = 0, g_menuTopRight = 0, g_menuTopY = 0, g_menuTopBottom = 0;
 int g_menuChildX = 0, g_menuChildRight = 0, g_menuChildY = 0, g_menuChildBottom = 0;
 
@@ -681,7 +680,6 @@ void OpenQuitProgramWindow()
 {
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 250, 100, kSlidingFrame);
     g_quitProgramWindow = slot;
-    g_dialogWindow = slot;
     if (slot < 0) {
         return;  // no free slot: no window, so nothing to answer
     }
@@ -1154,7 +1152,6 @@ void AddMenuRecord(int x, int y, const char* text, int page, int id, int parentI
         g_menuChildY = y;
         g_menuChildBottom = y + height;
     }
-    g_menuNextId = id + 1;
 }
 
 void AddBarEntry(int x, const BarEntry& e)

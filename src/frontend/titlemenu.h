@@ -109,7 +109,6 @@ extern std::array<MenuButton, kMenuButtons> g_menuButtons;
 // The id under the current press, -1 none.
 extern int g_menuPressedId;
 // The boxes of the last items added, for laying out the next ones.
-extern int g_menuNextId;
 extern int g_menuTopX, g_menuTopRight, g_menuTopY, g_menuTopBottom;
 extern int g_menuChildX, g_menuChildRight, g_menuChildY, g_menuChildBottom;
 

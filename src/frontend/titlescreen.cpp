@@ -604,8 +604,6 @@ void ReturnToTitle()
     one.warpPhaseLength = 100.0f;
     one.warpRunning = 0.0f;
     ResetStarfield();
-    g_sideBarRedrawFrames = 4;
-    g_clearPlayfieldFn = ClearPlayfield;
     g_playerControlFn = ControlShipHuman;
     g_idleDeadline = g_nowMs + kReturnIdleMs;
     PlayTitleMusic();

@@ -64,7 +64,7 @@ void DrawFireworksWhenLive()
 
 void DrawStormFrame(bool ended)
 {
-    CallIfSet(g_clearPlayfieldFn);
+    ClearPlayfield();
     DrawScrollingBackground();
     DrawSparks(0, kScreenWidth, 0, kScreenHeight);
     DrawExplosions();
@@ -83,7 +83,7 @@ void DrawStormFrame(bool ended)
     DrawScreenFlash();
     DrawMeteorStormTexts();
     DrawPauseRaysWhenPaused();
-    CallIfSet(g_drawBordersFn);
+    DrawPlayfieldBorders();
     if (ended || !g_stormBannerOn) {
         DrawStormSpeedMeter();
     }
@@ -98,7 +98,7 @@ void DrawMeteorStormEndFrame() { DrawStormFrame(true); }
 
 void DrawGemDropFrame()
 {
-    CallIfSet(g_clearPlayfieldFn);
+    ClearPlayfield();
     DrawScrollingBackground();
     CallIfSet(g_drawStarsFn);
     DrawFireworksWhenLive();
@@ -109,13 +109,13 @@ void DrawGemDropFrame()
     DrawDebris();
     DrawScreenFlash();
     DrawPauseRaysWhenPaused();
-    CallIfSet(g_drawBordersFn);
+    DrawPlayfieldBorders();
     CallIfSet(g_hudTopLineFn);
 }
 
 void DrawMemoryStationFrame()
 {
-    CallIfSet(g_clearPlayfieldFn);
+    ClearPlayfield();
     DrawScrollingBackground();
     CallIfSet(g_drawStarsFn);
     DrawFireworksWhenLive();
@@ -138,6 +138,6 @@ void DrawMemoryStationFrame()
     DrawMemoryBanners();
     DrawPauseRaysWhenPaused();
     DrawScreenFlash();
-    CallIfSet(g_drawBordersFn);
+    DrawPlayfieldBorders();
     CallIfSet(g_hudTopLineFn);
 }

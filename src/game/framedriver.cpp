@@ -45,7 +45,6 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
-uint32_t g_lastPlayFrameMs = 0;
 int g_prevMouseX = 0;
 int g_prevMouseY = 0;
 int g_mouseMode = 0;
@@ -53,7 +52,6 @@ int g_mouseIdleFrames = 0;
 int g_mouseMoved = 0;
 int g_screenshotKeyLatch = 0;
 uint32_t g_pauseStartMs = 0;
-int g_pauseCount = 0;
 float g_pauseRayAngle = 0.0f;
 float g_pauseBounce = 0.0f;
 int g_pauseBounceRiseFrames = 0;
@@ -193,8 +191,6 @@ void ScreenshotKey()
 
 // ---- Steps of the states
 
-void StampPlayFrame() { g_lastPlayFrameMs = g_nowMs; }
-
 void CheckOutOfLives()
 {
     const int current = g_currentPlayer == 1 ? 1 : 0;
@@ -221,7 +217,6 @@ void CheckOutOfLives()
 
 void EnterShopFrame()
 {
-    g_clearPlayfieldFn = ClearPlayfield;
     if (g_gameMode != MODE_TWO_PLAYERS_TOGETHER) {
         g_session.shopPlayer = g_currentPlayer;
     }
@@ -382,7 +377,6 @@ FrameStep kPausedSteps[] = {
 
 FrameStep kPlayingSteps[] = {
     STEP(HandleOptionHotkeys),
-    OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
     STEP(SpawnMoneySucker),
@@ -458,7 +452,6 @@ FrameStep kMemoryStationSteps[] = {
 FrameStep kGetReadySteps[] = {
     OWN("CheckOutOfLives", CheckOutOfLives),
     STEP(HandleOptionHotkeys),
-    OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
     STEP(SpawnMoneySucker),
@@ -479,7 +472,6 @@ FrameStep kGetReadySteps[] = {
 
 FrameStep kWarpSteps[] = {
     STEP(HandleOptionHotkeys),
-    OWN("FrameStamp", StampPlayFrame),
     STEP(CheckWarpMalfunction),
     HOOK(g_collectPickupsFn),
     STEP(UpdateDebris),
@@ -503,7 +495,6 @@ FrameStep kStarfieldOnlySteps[] = {
 
 FrameStep kWarpMalfunctionSteps[] = {
     STEP(HandleOptionHotkeys),
-    OWN("FrameStamp", StampPlayFrame),
     STEP(RepeatMalfunctionWarning),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
@@ -527,7 +518,6 @@ FrameStep kWarpMalfunctionSteps[] = {
 
 FrameStep kMeteorStormEndSteps[] = {
     STEP(HandleOptionHotkeys),
-    OWN("FrameStamp", StampPlayFrame),
     OWN("ShowStormEndMeter", ShowStormEndMeter),
     STEP(UpdateDebris),
     STEP(UpdateMeteorStormBanner),
@@ -542,7 +532,6 @@ FrameStep kMeteorStormEndSteps[] = {
 FrameStep kGemDropSteps[] = {
     STEP(EndShieldAndScoop),
     STEP(HandleOptionHotkeys),
-    OWN("FrameStamp", StampPlayFrame),
     STEP(UpdateGemDropBanner),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
@@ -554,7 +543,6 @@ FrameStep kGemDropSteps[] = {
 
 FrameStep kPromotionSteps[] = {
     STEP(HandleOptionHotkeys),
-    OWN("FrameStamp", StampPlayFrame),
     STEP(UpdateDebris),
     STEP(UpdatePromotionWait),
     STEP(UpdateExplosions),
@@ -568,7 +556,6 @@ FrameStep kPromotionSteps[] = {
 
 FrameStep kTurnGetReadySteps[] = {
     STEP(HandleOptionHotkeys),
-    OWN("FrameStamp", StampPlayFrame),
     HOOK(g_collectPickupsFn),
     STEP(CheckPlayerShotsHitAliens),
     STEP(SpawnMoneySucker),
@@ -703,7 +690,6 @@ void PauseGame()
     if (g_gameState == GS_PAUSED) {
         return;
     }
-    g_pauseCount += 1;
     g_pausedState = g_gameState;
     StampPauseStart();
     g_gameState = GS_PAUSED;

@@ -20,7 +20,6 @@
 #include <span>
 
 // ---- Frame-driver state kept for the whole program
-extern uint32_t g_lastPlayFrameMs;  // clock of the last play-like frame
 extern int g_prevMouseX;
 extern int g_prevMouseY;
 extern int g_mouseMode;  // the pointer is in use
@@ -28,7 +27,6 @@ extern int g_mouseIdleFrames;
 extern int g_mouseMoved;          // the pointer moved in this frame
 extern int g_screenshotKeyLatch;  // F7: 1 = released since the last shot
 extern uint32_t g_pauseStartMs;   // clock up to which the pause has moved the deadlines
-extern int g_pauseCount;
 extern float g_pauseRayAngle;  // degrees
 extern float g_pauseBounce;
 extern int g_pauseBounceRiseFrames;

@@ -68,7 +68,7 @@ void DrawSparksInClip() { DrawSparks(g_clipRect.left, g_clipRect.right, g_clipRe
 // Not const: tests stand recorders in for the layers.
 FrameStep kGameFrameLayers[] = {
     STEP_UNLESS(AdvanceColourCycles, Paused),
-    HOOK(g_clearPlayfieldFn),
+    STEP(ClearPlayfield),
     STEP(DrawScrollingBackground),
     OWN("DrawSparks", DrawSparksInClip),
     HOOK(g_drawStarsFn),
@@ -85,7 +85,7 @@ FrameStep kGameFrameLayers[] = {
     STEP(DrawDebris),
     STEP(DrawScreenFlash),
     STEP_UNLESS(DrawBossBar, NotBossLevel),
-    HOOK(g_drawBordersFn),
+    STEP(DrawPlayfieldBorders),
     STEP_UNLESS(DrawPauseRays, NotPaused),
     HOOK(g_hudTopLineFn),
 };
@@ -93,7 +93,7 @@ FrameStep kGameFrameLayers[] = {
 // No sparks and no score pop-ups after the shop. The promotion screen may
 // pause the game, and the rays then show in the same frame.
 FrameStep kAfterShopFrameLayers[] = {
-    HOOK(g_clearPlayfieldFn),
+    STEP(ClearPlayfield),
     STEP(DrawScrollingBackground),
     HOOK(g_drawStarsFn),
     STEP_UNLESS(DrawFireworks, NoFireworks),
@@ -105,14 +105,14 @@ FrameStep kAfterShopFrameLayers[] = {
     STEP(DrawScreenFlash),
     STEP_UNLESS(DrawPromotionScreen, Paused),
     STEP_UNLESS(DrawPauseRays, NotPaused),
-    HOOK(g_drawBordersFn),
+    STEP(DrawPlayfieldBorders),
     HOOK(g_hudTopLineFn),
 };
 
 FrameStep kWorldBehindShopLayers[] = {
-    HOOK(g_clearPlayfieldFn), STEP(DrawScrollingBackground), OWN("DrawSparks", DrawSparksInClip),
+    STEP(ClearPlayfield), STEP(DrawScrollingBackground), OWN("DrawSparks", DrawSparksInClip),
     HOOK(g_drawStarsFn),      HOOK(g_drawShipsFn),           STEP(DrawScreenFlash),
-    HOOK(g_drawBordersFn),    HOOK(g_hudTopLineFn),
+    STEP(DrawPlayfieldBorders),    HOOK(g_hudTopLineFn),
 };
 
 #undef STEP

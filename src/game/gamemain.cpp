@@ -148,7 +148,6 @@ int InitGame()
     SetMusicScene(MUSIC_TITLE);
     g_nextSongMs = g_nowMs + kTitleSongDelayMs;
     WriteDebugLog("Set volum passed...\r\n");  // spelled so: the log's own words
-    g_lastPlayFrameMs = g_nowMs;
     g_gameState = GS_MAIN_MENU;
     return 1;
 }
@@ -320,7 +319,6 @@ void InstallOnePlayerRoutines()
     g_alienShotsHitFn = CheckAlienShotsHitShip;
     g_scoopFn = ScoopCaptureAliens;
     g_collectPickupsFn = CollectPickups;
-    g_drawBordersFn = DrawPlayfieldBorders;
     g_playerControlFn = ControlShipHuman;
     g_drawShipsFn = DrawShipOnePlayer;
 }
@@ -356,8 +354,6 @@ int GameMain(int /*argc*/, char** /*argv*/)
     DeleteSetProFile();           // a music player left over from the last run edits no list
     RemoveLeftoverTemporaries();  // what a run killed in the middle of a write left
 
-    g_sideBarRedrawFrames = 2;
-    g_clearPlayfieldFn = ClearPlayfield;
     g_hudTopLineFn = DrawTopLineOnePlayer;
 
     // Read once: nothing in the settings depends on the pack, and a second

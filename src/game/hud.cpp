@@ -146,18 +146,10 @@ void PanelLives(const Player& p, int player, int x)
     }
 }
 
-void RedrawSideBars(int frames)
-{
-    g_sideBarRedrawFrames = frames;
-    g_clearPlayfieldFn = ClearPlayfield;
-    g_drawBordersFn = DrawPlayfieldBorders;
-}
-
 void PanelFreeze(Player& p, int x)
 {
     if (DeadlinePassed(p.freezeUntil, g_nowMs)) {
         p.freezeUntil = kDeadlineOff;
-        RedrawSideBars(10);
     }
     if (!DeadlineRunning(p.freezeUntil)) {
         return;
@@ -176,7 +168,6 @@ void PanelMultiplier(Player& p, int player, int x)
         if (DeadlinePassed(*until, g_nowMs)) {
             *until = kDeadlineOff;
             multiplier = 1;
-            g_sideBarRedrawFrames = 2;
         }
     }
     if (multiplier == 2) {
@@ -227,7 +218,6 @@ void PanelGauges(const Player& p, int player, int x)
 {
     if (g_panelBarsRefresh <= 0) {
         g_panelBarsRefresh = kPanelBarsReload;
-        g_sideBarRedrawFrames = 2;
         RecomputeGauges(p, player);
     } else {
         g_panelBarsRefresh -= 1;

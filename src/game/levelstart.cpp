@@ -495,8 +495,6 @@ void StartLevel()
     ResetSpecialAliensForLevel();
 
     g_lastAlienSeenMs = g_nowMs;
-    g_clearPlayfieldFn = ClearPlayfield;
-    g_sideBarRedrawFrames = 2;
     for (Player& q : g_players) {
         q.freezeUntil = kDeadlineOff;
     }

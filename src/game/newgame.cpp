@@ -80,7 +80,6 @@ bool DemoRunning() { return g_playerControlFn == ControlShipDemo; }
 void InstallModeHooks(bool demo)
 {
     g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStreakStars;
-    g_drawBordersFn = DrawPlayfieldBorders;
     g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER && !demo) {
         g_playerControlFn = ControlShipsTogether;
@@ -288,12 +287,10 @@ void StartNewGame(bool refillSaves)
     ResetBonusForGame();
 
     PlayGameMusic();
-    g_clearPlayfieldFn = ClearPlayfield;
     CurrentPlayer().bonusLevel = 0;
     CurrentPlayer().tallyDone = 0;
 
     InstallModeHooks(demo);
-    g_sideBarRedrawFrames = 2;
     const ProfileStartRewards rewards = ApplyProfileStartBonuses();
     if (rewards.longTimeTrialClock) {
         g_timeTrialEndMs = g_nowMs + kLongTimeTrialMs;

@@ -99,9 +99,6 @@ void ReturnDestroyedShip()
         // No turn to hand over in these modes: this only asks.
         gameOver = IsGameOver();
     }
-    g_sideBarRedrawFrames = 2;
-    g_clearPlayfieldFn = ClearPlayfield;
-    g_drawBordersFn = DrawPlayfieldBorders;
     g_bonusWeights[BONUS_EXTRA_LIFE] = kNormalBonusWeights[BONUS_EXTRA_LIFE];
     g_bonusWeights[BONUS_MONEY_DOUBLER] = kNormalBonusWeights[BONUS_MONEY_DOUBLER];
     g_bonusWeights[BONUS_MONEY_BOMB] = kNormalBonusWeights[BONUS_MONEY_BOMB];

@@ -85,13 +85,6 @@ void Say(VoiceId voice, int gapMs = kVoiceGapMs, int queueMode = 0)
     QueueSpeech(g_voiceSamples[voice], gapMs, queueMode);
 }
 
-void RefreshPanel()
-{
-    g_sideBarRedrawFrames = 2;
-    g_clearPlayfieldFn = ClearPlayfield;
-    g_drawBordersFn = DrawPlayfieldBorders;
-}
-
 void Flash(int colour)
 {
     g_flashActive = 1;
@@ -212,7 +205,6 @@ void FullLetterSet(Player& p)
     p.artxeOrder = kRunBroken;
     FullSetReward(p);
     p.hasLetterE = p.hasLetterX = p.hasLetterT = p.hasLetterR = p.hasLetterA = 0;
-    RefreshPanel();
 }
 
 void Letter(Player& p, int kind)
@@ -435,7 +427,6 @@ void Coin(Player& p, int kind)
     } else {
         p.money = static_cast<int32_t>(money);
         PlayerMessage("MONEY");
-        RefreshPanel();
         if (value >= 100) {
             g_panelMoneyRefresh = 0;
         }
@@ -462,7 +453,6 @@ void MoneyDoubler(Player& p)
         }
         PlayerMessage("MONEY DOUBLER", kLongMessageMs);
         g_panelMoneyRefresh = 0;
-        RefreshPanel();
     } else {
         p.money = p.maxMoney;
         MaxedUpgradeAward(p, int64_t{2} * p.maxMoney);
@@ -484,7 +474,6 @@ void ScoreMultiplierItem(Player& p, int64_t factor)
         p.x2Until = kDeadlineOff;
         Say(VOICE_TIMES5);
     }
-    RefreshPanel();
 }
 
 void ExtraSpeed(Player& p)
@@ -717,7 +706,6 @@ void Gem(Player& p)
     AddGemSteps(1);
     p.score += kGemPoints * Multiplier();
     SpawnScorePopup(TruncToInt(p.x + 5.0f), TruncToInt(p.y - 10.0f), kGemPoints, false);
-    RefreshPanel();
 }
 
 // ---- Rank markers

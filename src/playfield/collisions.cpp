@@ -710,9 +710,6 @@ bool AutoplayIgnores() { return g_autoplay && RandInt(0, 1000) < g_autoplayIgnor
 
 void ShieldWithArmour(Player& p, float testX)
 {
-    g_sideBarRedrawFrames = 2;
-    g_clearPlayfieldFn = ClearPlayfield;
-    g_drawBordersFn = DrawPlayfieldBorders;
     SpawnSparks(testX + 20.0f, p.y + 13.0f, 500, 255, 0, 0);
     p.shieldUntil = g_nowMs + static_cast<uint32_t>(std::max(0, p.powerSeconds / 5)) * 1000u;
     UseArmour(p);

@@ -109,11 +109,24 @@ TEST_F(AboutLinks, AnOpenWindowHidesTheLinks)
     EXPECT_EQ(Frame(150, 104, false), 0);
 }
 
+// The one window open: the card a link opened.
+static const GuiWindow* OpenCard()
+{
+    const GuiWindow* card = nullptr;
+    for (const GuiWindow& w : g_guiWindows) {
+        if (w.active) {
+            EXPECT_EQ(card, nullptr) << "one card at a time";
+            card = &w;
+        }
+    }
+    return card;
+}
+
 TEST_F(AboutLinks, APersonLinkOpensACardWithMailAndWebPage)
 {
     ActOnAboutLink(1);
-    ASSERT_GE(g_dialogWindow, 0);
-    const GuiWindow& card = g_guiWindows[static_cast<size_t>(g_dialogWindow)];
+    ASSERT_NE(OpenCard(), nullptr);
+    const GuiWindow& card = *OpenCard();
     EXPECT_EQ(card.width, 300);
     EXPECT_EQ(card.lastLink, 1);
     EXPECT_STREQ(card.links[0].caption, "EMAIL");
@@ -126,7 +139,8 @@ TEST_F(AboutLinks, APersonLinkOpensACardWithMailAndWebPage)
     CloseAllGuiWindows();
     InitGuiWindows();
     ActOnAboutLink(11);
-    EXPECT_EQ(g_guiWindows[static_cast<size_t>(g_dialogWindow)].lastLink, 0);
+    ASSERT_NE(OpenCard(), nullptr);
+    EXPECT_EQ(OpenCard()->lastLink, 0);
     CloseAllGuiWindows();
     InitGuiWindows();
     ActOnAboutLink(5);

@@ -553,7 +553,6 @@ TEST_F(TitleMenu, EscOpensTheQuitWindowOrClosesTheOpenOne)
     TapKey(GK_ESCAPE);
     ASSERT_EQ(g_quitProgramDialogOpen, 1);
     ASSERT_GE(g_quitProgramWindow, 0);
-    EXPECT_EQ(g_dialogWindow, g_quitProgramWindow);
     const GuiWindow& w = g_guiWindows[static_cast<size_t>(g_quitProgramWindow)];
     EXPECT_EQ(w.width, 250);
     EXPECT_EQ(w.height, 100);

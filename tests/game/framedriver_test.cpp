@@ -201,7 +201,7 @@ std::vector<ExpectedState> ExpectedStates()
          true,
          nullptr},
         {GS_PLAYING,
-         Join({{"HandleOptionHotkeys", "FrameStamp"},
+         Join({{"HandleOptionHotkeys"},
                kCore,
                {"StartPendingWarp", "CheckWaveComplete", "EndWaveInPlay", "g_alienShotsHitFn", "g_scoopFn"}}),
          true, nullptr, DrawGameFrame},
@@ -227,43 +227,43 @@ std::vector<ExpectedState> ExpectedStates()
          nullptr,
          DrawMemoryStationFrame},
         {GS_GET_READY,
-         Join({{"CheckOutOfLives", "HandleOptionHotkeys", "FrameStamp"},
+         Join({{"CheckOutOfLives", "HandleOptionHotkeys"},
                CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateGetReady"}}),
          true, nullptr, DrawGameFrame},
         {GS_WARP,
-         Join({{"HandleOptionHotkeys", "FrameStamp", "CheckWarpMalfunction"},
+         Join({{"HandleOptionHotkeys", "CheckWarpMalfunction"},
                CoreWithout({"CheckPlayerShotsHitAliens", "SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateGetReady"}}),
          true, nullptr, DrawGameFrame},
         {GS_HISCORE_ENTRY, {"UpdateStarfield3D"}, true, nullptr, RunHiscoreEntryScreen},
         {GS_WARP_MALFUNCTION,
-         Join({{"HandleOptionHotkeys", "FrameStamp", "RepeatMalfunctionWarning"},
+         Join({{"HandleOptionHotkeys", "RepeatMalfunctionWarning"},
                CoreWithout({"SpawnMoneySucker", "UpdateHurryUp", "SpawnGuardShip"}),
                {"StartPendingWarp", "CheckWaveComplete", "EndMalfunctionWave", "g_alienShotsHitFn"}}),
          true, nullptr, DrawGameFrame},
         {GS_METEOR_STORM_END,
-         {"HandleOptionHotkeys", "FrameStamp", "ShowStormEndMeter", "UpdateDebris", "UpdateMeteorStormBanner",
+         {"HandleOptionHotkeys", "ShowStormEndMeter", "UpdateDebris", "UpdateMeteorStormBanner",
           "UpdateWarpSequence", "UpdateScorePopups", "UpdateSparks", "UpdateExplosions", "g_playerControlFn",
           "EndMeteorStorm"},
          true,
          nullptr,
          DrawMeteorStormEndFrame},
         {GS_GEM_DROP,
-         {"EndShieldAndScoop", "HandleOptionHotkeys", "FrameStamp", "UpdateGemDropBanner", "UpdateDebris",
+         {"EndShieldAndScoop", "HandleOptionHotkeys", "UpdateGemDropBanner", "UpdateDebris",
           "UpdateScorePopups", "UpdateGemDrop", "UpdateWarpSequence", "g_playerControlFn", "CatchDropGems"},
          true,
          nullptr,
          DrawGemDropFrame},
         {GS_PROMOTION,
-         {"HandleOptionHotkeys", "FrameStamp", "UpdateDebris", "UpdatePromotionWait", "UpdateExplosions",
+         {"HandleOptionHotkeys", "UpdateDebris", "UpdatePromotionWait", "UpdateExplosions",
           "UpdateParticles", "UpdateSparks", "UpdateWarpSequence", "g_playerControlFn", "LaunchPromotionFireworks",
           "AfterPromotion"},
          true,
          nullptr,
          DrawAfterShopFrame},
         {GS_TURN_GET_READY,
-         Join({{"HandleOptionHotkeys", "FrameStamp"},
+         Join({{"HandleOptionHotkeys"},
                CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateTurnGetReady"}}),
          true, nullptr, DrawGameFrame},
@@ -455,17 +455,14 @@ TEST_F(DriverFixture, PausingAndResumingStateSoundAndPlayTime)
     OpenSound();
     g_gameState = GS_WARP;
     Frame();
-    const int count = g_pauseCount;
     PauseGame();
     EXPECT_EQ(g_gameState, GS_PAUSED);
     EXPECT_EQ(g_pausedState, GS_WARP);
-    EXPECT_EQ(g_pauseCount, count + 1);
     EXPECT_TRUE(SysAudioPaused());
     EXPECT_NE(g_pauseStartTime, 0);
     EXPECT_EQ(g_keyLatches[GK_P], 0);
 
     PauseGame();  // already paused: nothing
-    EXPECT_EQ(g_pauseCount, count + 1);
     EXPECT_EQ(g_pausedState, GS_WARP);
 
     g_mouseMode = 1;
@@ -974,14 +971,12 @@ TEST_F(DriverFixture, F6InAPauseRestartsTheGameMusicOfTheMode)
 
 TEST_F(DriverFixture, TheShopFrameSetsTheShopperAndEndsTheWarp)
 {
-    g_clearPlayfieldFn = nullptr;
     g_warpUnderWay = 1;
     g_session.shopPlayer = 0;
     g_currentPlayer = 1;
     g_gameMode = MODE_TWO_PLAYERS_TURNS;
     g_gameState = GS_SHOP;
     Frame();
-    EXPECT_EQ(g_clearPlayfieldFn, ClearPlayfield);
     EXPECT_EQ(g_session.shopPlayer, 1);
     EXPECT_EQ(g_warpUnderWay, 0);
 
@@ -989,20 +984,6 @@ TEST_F(DriverFixture, TheShopFrameSetsTheShopperAndEndsTheWarp)
     g_session.shopPlayer = 0;
     Frame();
     EXPECT_EQ(g_session.shopPlayer, 0) << "with two ships the shop keeps its own turn";
-}
-
-TEST_F(DriverFixture, PlayLikeFramesStampTheirTime)
-{
-    for (int state : {GS_PLAYING, GS_GET_READY, GS_WARP, GS_WARP_MALFUNCTION, GS_METEOR_STORM_END, GS_GEM_DROP,
-                      GS_PROMOTION, GS_TURN_GET_READY}) {
-        SCOPED_TRACE(state);
-        g_gameState = state;
-        Frame();
-        EXPECT_EQ(g_lastPlayFrameMs, g_nowMs);
-    }
-    g_gameState = GS_MAIN_MENU;
-    Frame();
-    EXPECT_NE(g_lastPlayFrameMs, g_nowMs);
 }
 
 TEST_F(DriverFixture, TheStormMeterShowsThroughTheStormAndItsEnd)

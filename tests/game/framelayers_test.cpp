@@ -67,22 +67,22 @@ struct FrameLayers : ::testing::Test {
 // The game's layers of each screen in full; a case drops those its state
 // leaves out.
 const Names kGameFrame = {
-    "AdvanceColourCycles", "g_clearPlayfieldFn", "DrawScrollingBackground",
+    "AdvanceColourCycles", "ClearPlayfield", "DrawScrollingBackground",
     "DrawSparks",          "g_drawStarsFn",      "DrawFireworks",
     "DrawPickups",         "DrawAliens",         "DrawParticles",
     "g_drawAlienShotsFn",  "DrawPlayerShots",    "g_drawShipsFn",
     "DrawExplosions",      "DrawScorePopups",    "DrawTimedMessages",
     "DrawDebris",          "DrawScreenFlash",    "DrawBossBar",
-    "g_drawBordersFn",     "DrawPauseRays",      "g_hudTopLineFn",
+    "DrawPlayfieldBorders",     "DrawPauseRays",      "g_hudTopLineFn",
 };
 const Names kAfterShopFrame = {
-    "g_clearPlayfieldFn",  "DrawScrollingBackground", "g_drawStarsFn",     "DrawFireworks",  "DrawParticles",
+    "ClearPlayfield",  "DrawScrollingBackground", "g_drawStarsFn",     "DrawFireworks",  "DrawParticles",
     "DrawExplosions",      "g_drawShipsFn",           "DrawTimedMessages", "DrawDebris",     "DrawScreenFlash",
-    "DrawPromotionScreen", "DrawPauseRays",           "g_drawBordersFn",   "g_hudTopLineFn",
+    "DrawPromotionScreen", "DrawPauseRays",           "DrawPlayfieldBorders",   "g_hudTopLineFn",
 };
 const Names kWorldBehindShop = {
-    "g_clearPlayfieldFn", "DrawScrollingBackground", "DrawSparks",      "g_drawStarsFn",
-    "g_drawShipsFn",      "DrawScreenFlash",         "g_drawBordersFn", "g_hudTopLineFn",
+    "ClearPlayfield", "DrawScrollingBackground", "DrawSparks",      "g_drawStarsFn",
+    "g_drawShipsFn",      "DrawScreenFlash",         "DrawPlayfieldBorders", "g_hudTopLineFn",
 };
 
 Names Without(const Names& all, std::initializer_list<const char*> left)

@@ -24,7 +24,6 @@ namespace {
 
 struct Seen {
     void (*stars)() = nullptr;
-    void (*borders)() = nullptr;
     int starsAsPoints = -1;
     float axisSpeed = 0.0f;
     bool spritesSet = false;
@@ -35,7 +34,6 @@ struct Seen {
 void LookAtTheScenery()
 {
     s_seen.stars = g_drawStarsFn;
-    s_seen.borders = g_drawBordersFn;
     s_seen.starsAsPoints = g_settings.starsAsPoints;
     s_seen.axisSpeed = g_starAxisSpeed[1];
     s_seen.spritesSet = true;
@@ -66,7 +64,6 @@ TEST(GameMainScenery, StartUpScattersTheStarsAndResetsTheField)
     EXPECT_EQ(GameMain(0, nullptr), 0);
     g_mainLoopPassHook = nullptr;
 
-    EXPECT_EQ(s_seen.borders, DrawPlayfieldBorders);
     EXPECT_EQ(s_seen.stars, s_seen.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured);
     EXPECT_FLOAT_EQ(s_seen.axisSpeed, 3.0f) << "the field was reset";
     EXPECT_TRUE(s_seen.spritesSet);

@@ -85,7 +85,6 @@ TEST(GameMainServices, StartUpShowsTheOnePlayerTopLineAndThePassCountsFramesWhen
     g_showFps = 0;
     RunOnce();
     EXPECT_EQ(g_hudTopLineFn, DrawTopLineOnePlayer);
-    EXPECT_EQ(g_sideBarRedrawFrames, 2);
     EXPECT_EQ(g_fpsFrameCount, 0);
     EXPECT_EQ(g_fpsLastMs, 0u);
 

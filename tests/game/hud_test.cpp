@@ -223,13 +223,11 @@ TEST_F(Hud, ThePanelEndsAPassedMultiplierAndFreeze)
     EXPECT_EQ(PanelCells(16, 0), 1);
     EXPECT_EQ(PanelCells(0, 64), 1);
     g_nowMs += 5001;
-    g_sideBarRedrawFrames = 0;
     ResetDrawQueues();
     DrawPlayerPanel(0, 32, 768);
     EXPECT_EQ(g_scoreMultiplier[0], 1);
     EXPECT_EQ(p.x2Until, kDeadlineOff);
     EXPECT_EQ(p.freezeUntil, kDeadlineOff);
-    EXPECT_GT(g_sideBarRedrawFrames, 0);
     EXPECT_EQ(PanelCells(16, 0), 0);
     EXPECT_EQ(PanelCells(0, 64), 0);
     g_scoreMultiplier[0] = 3;  // no such multiplier

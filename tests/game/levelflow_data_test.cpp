@@ -21,6 +21,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -58,14 +59,19 @@ struct DataLevels : fixture::GameFlow {
     // renderer dearly over so many levels and tell this test nothing.
     static void DrawLayers()
     {
-        void (*const clear)() = g_clearPlayfieldFn;
-        void (*const stars)() = g_drawStarsFn;
-        g_clearPlayfieldFn = nullptr;
-        g_drawStarsFn = nullptr;
-        DrawGameFrame();
+        for (const FrameStep& layer : GameFrameLayers()) {
+            const std::string_view name = layer.name;
+            if (name == "ClearPlayfield" || name == "g_drawStarsFn") {
+                continue;
+            }
+            if (layer.skipWhen && layer.skipWhen()) {
+                continue;
+            }
+            if (layer.routine) {
+                layer.routine();
+            }
+        }
         ResetDrawQueues();
-        g_clearPlayfieldFn = clear;
-        g_drawStarsFn = stars;
     }
 
     long bombFrames = 0;  // bombs in flight, summed over the frames flown

@@ -88,8 +88,6 @@ TEST_F(NewGame, EachModeInstallsItsHooksAndStartsWithPlayerZero)
         EXPECT_EQ(g_scoopFn, c.scoop);
         EXPECT_EQ(g_drawShipsFn, c.ships);
         EXPECT_EQ(g_hudTopLineFn, c.topLine);
-        EXPECT_EQ(g_drawBordersFn, DrawPlayfieldBorders);
-        EXPECT_EQ(g_clearPlayfieldFn, ClearPlayfield);
         EXPECT_EQ(DemoRunning(), c.demo);
         EXPECT_EQ(g_currentPlayer, 0);
         EXPECT_EQ(g_gameState, GS_GET_READY);

@@ -679,7 +679,7 @@ TEST_F(ShipHits, EscortsAreHitFirstAndOneHitIsHandledPerCall)
     EXPECT_EQ(g_players[0].destroyed, 0);
 }
 
-TEST_F(ShipHits, ArmourGivesAShieldOfAFifthOfThePowerTimeAndTheSideBarsShowItsLoss)
+TEST_F(ShipHits, ArmourGivesAShieldOfAFifthOfThePowerTime)
 {
     for (const int seconds : {20, 24}) {
         SCOPED_TRACE(seconds);
@@ -688,15 +688,9 @@ TEST_F(ShipHits, ArmourGivesAShieldOfAFifthOfThePowerTimeAndTheSideBarsShowItsLo
         p.powerSeconds = seconds;
         p.armourHitsThisWave = 0;
         SetArmourCount(p, 1);
-        g_sideBarRedrawFrames = 0;
-        g_clearPlayfieldFn = nullptr;
-        g_drawBordersFn = nullptr;
         BombAt(0, 380.0f, 510.0f);
         BombAt(1, 385.0f, 510.0f);  // the same frame
         CheckAlienShotsHitShip();
-        EXPECT_EQ(g_sideBarRedrawFrames, 2) << "the panel's armour icon goes at once";
-        EXPECT_EQ(g_clearPlayfieldFn, &ClearPlayfield);
-        EXPECT_EQ(g_drawBordersFn, &DrawPlayfieldBorders);
         EXPECT_EQ(p.shieldUntil, g_nowMs + 4000);
         EXPECT_EQ(ArmourCount(p), 0);
         EXPECT_EQ(p.armourHitsThisWave, 1);

@@ -85,8 +85,8 @@ TEST_F(Pickups, AWeightSetOnlyEverYieldsItsNonZeroKinds)
     EXPECT_EQ(seen, (std::set<int>{BONUS_SHIELD, BONUS_SCOOP, BONUS_FREEZE}));
 }
 
-// Weight sets on which the draw of the original never ends: now nothing
-// falls, after a bounded number of redraws.
+// Weight sets from which a redraw could never yield an item would loop for
+// ever; after a bounded number of redraws nothing falls.
 TEST_F(Pickups, WeightsThatCanNeverYieldAnItemDropNothing)
 {
     struct Case {
