@@ -1068,7 +1068,6 @@ void ShowMessageBox(const char* text)
 void ShowFailureBox(const char* text)
 {
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 300, 70, kSlidingFrame);
-    g_dialogWindow = slot;
     AddLabel(kGuiCentre, 20, slot, text ? text : "", 7);
     AddButton(kGuiCentre, 40, slot, DLG_CLOSE_WINDOW, " OK ", 5);
     SetDefaultButton(slot, DLG_CLOSE_WINDOW);

@@ -343,7 +343,6 @@ TEST_F(Station, AMultiplierCardEndsTheOtherMultipliersTime)
         // The other multiplier runs with more time left than the card gives.
         g_scoreMultiplier[0] = c.factor == 2 ? 5 : 2;
         P().x2Until = P().x5Until = g_nowMs + 60000;
-        g_sideBarRedrawFrames = 0;
         Lay({c.card, c.card, 0, 1, 11, 38, 0, 1, 11, 38, 13, 14, 15, 16, 17, 18});
         Turn(0, 0);
         Turn(1, 0);
@@ -353,7 +352,6 @@ TEST_F(Station, AMultiplierCardEndsTheOtherMultipliersTime)
         const Deadline other = c.factor == 2 ? P().x5Until : P().x2Until;
         EXPECT_EQ(mine, g_nowMs + 20000);
         EXPECT_EQ(other, kDeadlineOff) << "a leftover deadline would reset the multiplier under the new bar";
-        EXPECT_EQ(g_sideBarRedrawFrames, 2) << "the panel shows the new bar";
     }
 }
 

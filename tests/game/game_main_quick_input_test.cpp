@@ -21,15 +21,28 @@ using fixture::PushMouseButton;
 using fixture::title::OnTitle;
 using fixture::title::TitleTakesKeys;
 
+// The open window with the PRESETS window's CLOSE button, or null.
+const GuiWindow* PresetsWindow()
+{
+    for (const GuiWindow& w : g_guiWindows) {
+        for (int i = 0; w.active && i <= w.lastButton; ++i) {
+            if (w.buttons[i].id == DLG_PRESETS_CLOSE) {
+                return &w;
+            }
+        }
+    }
+    return nullptr;
+}
+
 // The middle of the PRESETS window's CLOSE button on the screen.
 bool PresetsCloseCentre(float* x, float* y)
 {
-    const GuiWindow& w = g_guiWindows[static_cast<size_t>(g_dialogWindow)];
-    for (int i = 0; i <= w.lastButton; ++i) {
-        const GuiButton& b = w.buttons[i];
+    const GuiWindow* w = PresetsWindow();
+    for (int i = 0; w && i <= w->lastButton; ++i) {
+        const GuiButton& b = w->buttons[i];
         if (b.id == DLG_PRESETS_CLOSE) {
-            *x = static_cast<float>(w.x + b.x + b.width / 2);
-            *y = static_cast<float>(w.y + b.y + b.height / 2);
+            *x = static_cast<float>(w->x + b.x + b.width / 2);
+            *y = static_cast<float>(w->y + b.y + b.height / 2);
             return true;
         }
     }
@@ -49,7 +62,7 @@ TEST(GameMainQuickInput, AClickAndKeysShorterThanAFrameEachActOnce)
     GameMainRun run;
     fixture::title::PlainFrames(run);
     run.WaitUntil([] { return OnTitle() && AnyGuiWindowOpen(); }, 3000, "PRESETS window on a first start")
-        .WaitUntil([] { return g_dialogWindow >= 0 && g_guiWindows[g_dialogWindow].slideOffset == 0.0f; }, 300,
+        .WaitUntil([] { return PresetsWindow() && PresetsWindow()->slideOffset == 0.0f; }, 300,
                    "PRESETS in place")
         .Do("point at CLOSE",
             [] {
