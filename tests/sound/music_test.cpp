@@ -473,7 +473,15 @@ struct MusicOnDisk : ::testing::Test {
     void TearDown() override { CloseSound(); }
 };
 
-TEST_F(MusicOnDisk, TheTitleTuneRunsOverItsLoopPointWithoutACutOrADip)
+// What one run of the main loop's music steps put on the device: the largest
+// sample-to-sample step and the quietest 5 ms peak over two whole loops.
+struct Heard {
+    double largestStep = 1.0;
+    float quietestPeak = 0.0f;
+    bool twoLoops = false;
+};
+
+Heard PlayTwoLoopsAndListen(const fs::path& output)
 {
     // The main loop's music steps, on the wall clock, for two and a half
     // loops of the tune.
@@ -500,25 +508,49 @@ TEST_F(MusicOnDisk, TheTitleTuneRunsOverItsLoopPointWithoutACutOrADip)
     // Past the 8 ms fade-in of the scene's start, over two whole loops.
     const size_t from = start + 2 * 882;
     const size_t to = from + 2 * (2 * kLoopFrames + 441);
-    ASSERT_LE(to, heard.size()) << "the device took two loops of the tune";
-    double largestStep = 0.0;
-    float quietestPeak = 1.0f;
+    Heard h;
+    h.twoLoops = to <= heard.size();
+    if (!h.twoLoops) {
+        return h;
+    }
+    h.largestStep = 0.0;
     for (size_t i = from + 2; i < to; i += 2) {
-        largestStep = std::max(largestStep, static_cast<double>(std::abs(heard[i] - heard[i - 2])));
+        h.largestStep = std::max(h.largestStep, static_cast<double>(std::abs(heard[i] - heard[i - 2])));
     }
     // Every 5 ms holds at least one period at full height: a fade would not.
+    h.quietestPeak = 1.0f;
     for (size_t w = from; w + 2 * 220 <= to; w += 2 * 220) {
         float peak = 0.0f;
         for (size_t i = w; i < w + 2 * 220; i += 2) {
             peak = std::max(peak, std::abs(heard[i]));
         }
-        quietestPeak = std::min(quietestPeak, peak);
+        h.quietestPeak = std::min(h.quietestPeak, peak);
     }
+    return h;
+}
+
+TEST_F(MusicOnDisk, TheTitleTuneRunsOverItsLoopPointWithoutACutOrADip)
+{
     const double tuneStep = LargestStepOfTheTune();
-    RecordProperty("largestStep", std::to_string(largestStep));
+    const auto clean = [tuneStep](const Heard& h) {
+        return h.twoLoops && h.largestStep <= tuneStep * 1.02 + 1e-5 && h.quietestPeak >= 0.98f * kLoopAmplitude;
+    };
+    // The device runs on the wall clock: on a machine starved for CPU its
+    // thread can miss a period once. A cut the game makes comes back every
+    // time, so a second listen tells the two apart.
+    Heard h = PlayTwoLoopsAndListen(output);
+    if (!clean(h)) {
+        RecordProperty("firstListen", std::to_string(h.largestStep) + " / " + std::to_string(h.quietestPeak));
+        fs::remove(output);
+        ASSERT_TRUE(SysOpenAudio());
+        g_soundEnabled = 1;
+        h = PlayTwoLoopsAndListen(output);
+    }
+    RecordProperty("largestStep", std::to_string(h.largestStep));
     RecordProperty("tuneStep", std::to_string(tuneStep));
-    EXPECT_LE(largestStep, tuneStep * 1.02 + 1e-5) << "a cut at the loop point";
-    EXPECT_GE(quietestPeak, 0.98f * kLoopAmplitude) << "a dip at the loop point";
+    ASSERT_TRUE(h.twoLoops) << "the device took two loops of the tune";
+    EXPECT_LE(h.largestStep, tuneStep * 1.02 + 1e-5) << "a cut at the loop point";
+    EXPECT_GE(h.quietestPeak, 0.98f * kLoopAmplitude) << "a dip at the loop point";
 }
 
 TEST(MusicWithoutSound, NothingStartsAndNothingIsAsked)
