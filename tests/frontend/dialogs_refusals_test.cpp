@@ -14,6 +14,7 @@
 #include "persist/profiles.h"
 #include "platform/input.h"
 
+#include "gui_window_probe.h"
 #include "log_fixture.h"
 #include "profile_fixture.h"
 
@@ -28,38 +29,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::AnsweringLabels;
 using fixture::Bytes;
-
-int WindowWithButton(int id)
-{
-    for (int slot = 0; slot < kGuiWindowSlots; ++slot) {
-        const GuiWindow& w = g_guiWindows[slot];
-        if (!w.active || !w.acceptsInput) {
-            continue;
-        }
-        for (int i = 0; i <= w.lastButton; ++i) {
-            if (w.buttons[i].id == id) {
-                return slot;
-            }
-        }
-    }
-    return -1;
-}
-
-// The label texts of the answering windows, joined by '|'.
-std::string AnsweringLabels()
-{
-    std::string all;
-    for (const GuiWindow& w : g_guiWindows) {
-        if (w.active && w.acceptsInput) {
-            for (int i = 0; i <= w.lastLabel; ++i) {
-                all += w.labels[i].text;
-                all += '|';
-            }
-        }
-    }
-    return all;
-}
+using fixture::WindowWithButton;
 
 bool Shown(const std::string& text) { return AnsweringLabels().find(text) != std::string::npos; }
 

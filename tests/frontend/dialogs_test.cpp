@@ -22,6 +22,7 @@
 #include "playfield/control.h"
 #include "sound/effects.h"
 
+#include "../support/gui_window_probe.h"
 #include "../support/levelflow_fixture.h"
 #include "../support/profile_fixture.h"
 
@@ -35,39 +36,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::AnsweringLabels;
 using fixture::Bytes;
-
-// The answering window that has a button of this id, or -1.
-int WindowWithButton(int id)
-{
-    for (int slot = 0; slot < kGuiWindowSlots; ++slot) {
-        const GuiWindow& w = g_guiWindows[slot];
-        if (!w.active || !w.acceptsInput) {
-            continue;
-        }
-        for (int i = 0; i <= w.lastButton; ++i) {
-            if (w.buttons[i].id == id) {
-                return slot;
-            }
-        }
-    }
-    return -1;
-}
-
-// The label texts of the answering windows, joined.
-std::string AnsweringLabels()
-{
-    std::string all;
-    for (const GuiWindow& w : g_guiWindows) {
-        if (w.active && w.acceptsInput) {
-            for (int i = 0; i <= w.lastLabel; ++i) {
-                all += w.labels[i].text;
-                all += '|';
-            }
-        }
-    }
-    return all;
-}
+using fixture::WindowWithButton;
 
 void Click(int id)
 {

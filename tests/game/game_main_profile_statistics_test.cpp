@@ -21,6 +21,7 @@
 #include "playfield/player.h"
 
 #include "gamemain_fixture.h"
+#include "gui_window_probe.h"
 #include "profile_fixture.h"
 #include "title_menu_input.h"
 
@@ -35,6 +36,7 @@
 namespace {
 
 using fixture::GameMainRun;
+using fixture::WindowWithButton;
 using fixture::title::OnTitle;
 
 constexpr int kGames = 2;
@@ -43,23 +45,6 @@ constexpr int kGames = 2;
 constexpr int kFirstLevelFrames = 5 * 60 * 60;
 // The second game's two seconds of play on its first level.
 constexpr int kShortGameFrames = 2 * 60;
-
-// The answering window with a button of this id, or -1.
-int WindowWithButton(int id)
-{
-    for (int slot = 0; slot < kGuiWindowSlots; ++slot) {
-        const GuiWindow& w = g_guiWindows[slot];
-        if (!w.active || !w.acceptsInput) {
-            continue;
-        }
-        for (int i = 0; i <= w.lastButton; ++i) {
-            if (w.buttons[i].id == id) {
-                return slot;
-            }
-        }
-    }
-    return -1;
-}
 
 // The pointer onto the middle of a window's button, then a press and a
 // release there, as a player clicks it.
