@@ -99,31 +99,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 10) {
+    fuzzinput::HiscoreInput input{};
+    if (!fuzzinput::ReadHiscoreInput(data, size, *s_deflate, s_plain, s_stream, input)) {
         return 0;
     }
-    const uint8_t mode = data[0] % 3;
-    const int table = data[1] % 5;
-    int64_t score;
-    std::memcpy(&score, data + 2, sizeof score);
-    const uint8_t* rest = data + 10;
-    const size_t restSize = size - 10;
-    if (mode == 0) {
-        if (restSize == 0 || restSize > sizeof g_hiscoreImage) {
-            return 0;
-        }
-        s_stream.assign(rest, rest + restSize);
-    } else {
-        // The rest as a plain image of one of the known sizes, zero-padded,
-        // the current one with its magic.
-        const size_t plainSize = mode == 1 ? kHiscoreImageSize : kOldHiscoreImageSize;
-        std::fill(s_plain.begin(), s_plain.end(), 0);
-        std::memcpy(s_plain.data(), rest, std::min(plainSize, restSize));
-        if (mode == 1) {
-            std::memcpy(s_plain.data(), "VALX", 4);
-        }
-        s_deflate->Compress(std::span<const uint8_t>(s_plain.data(), plainSize), s_stream);
+    if (input.mode == 0 && (s_stream.empty() || s_stream.size() > sizeof g_hiscoreImage)) {
+        return 0;
     }
+    const int table = input.table;
+    const int64_t score = input.score;
     SetImage(s_stream);
     if (!DecodeHiscores()) {
         Require(g_hiscoreRawLen == 0);

@@ -10,10 +10,13 @@
 #include "core/settings.h"
 #include "playfield/player.h"
 
+#include "chunked_deflate.h"
 #include "user_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace fuzzinput {
@@ -24,6 +27,41 @@ inline std::vector<uint8_t> HiscoreSeedHeader(uint8_t mode, uint8_t table, int64
     header.resize(10);
     std::memcpy(header.data() + 2, &score, sizeof score);
     return header;
+}
+
+// What an input in that layout asks: the table and the score to place, and
+// the file's bytes: the rest as it stands (mode 0) or, zero-padded, as plain
+// tables of the current size with its magic (1) or of the old size (2),
+// compressed. plain is a work buffer of the current size.
+struct HiscoreInput {
+    int mode;
+    int table;
+    int64_t score;
+};
+
+inline bool ReadHiscoreInput(const uint8_t* data, size_t size, ChunkedDeflate& deflate, std::vector<uint8_t>& plain,
+                             std::vector<uint8_t>& file, HiscoreInput& input)
+{
+    if (size < 10) {
+        return false;
+    }
+    input.mode = data[0] % 3;
+    input.table = data[1] % 5;
+    std::memcpy(&input.score, data + 2, sizeof input.score);
+    const uint8_t* rest = data + 10;
+    const size_t restSize = size - 10;
+    if (input.mode == 0) {
+        file.assign(rest, rest + restSize);
+        return true;
+    }
+    const size_t plainSize = input.mode == 1 ? kHiscoreImageSize : kOldHiscoreImageSize;
+    std::fill(plain.begin(), plain.end(), 0);
+    std::memcpy(plain.data(), rest, std::min(plainSize, restSize));
+    if (input.mode == 1) {
+        std::memcpy(plain.data(), "VALX", 4);
+    }
+    deflate.Compress(std::span<const uint8_t>(plain.data(), plainSize), file);
+    return true;
 }
 
 inline void MakeHiscoreSeeds()

@@ -86,27 +86,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 10) {
+    fuzzinput::HiscoreInput input{};
+    std::vector<uint8_t> file;
+    if (!fuzzinput::ReadHiscoreInput(data, size, *s_deflate, s_plain, file, input)) {
         return 0;
     }
-    const uint8_t mode = data[0] % 3;
-    const int table = data[1] % 5;
-    int64_t score;
-    std::memcpy(&score, data + 2, sizeof score);
-    const uint8_t* rest = data + 10;
-    const size_t restSize = size - 10;
-    std::vector<uint8_t> file;
-    if (mode == 0) {
-        file.assign(rest, rest + restSize);
-    } else {
-        const size_t plainSize = mode == 1 ? kHiscoreImageSize : kOldHiscoreImageSize;
-        std::fill(s_plain.begin(), s_plain.end(), 0);
-        std::memcpy(s_plain.data(), rest, std::min(plainSize, restSize));
-        if (mode == 1) {
-            std::memcpy(s_plain.data(), "VALX", 4);
-        }
-        s_deflate->Compress(std::span<const uint8_t>(s_plain.data(), plainSize), file);
-    }
+    const int table = input.table;
+    const int64_t score = input.score;
     fuzzfiles::EmptyUserFolder();
     const std::filesystem::path path = fuzzfiles::UserFile(kHiscoreFileName);
     fuzzfiles::WriteBytes(path, file);
