@@ -7,8 +7,11 @@
 //                    idle demo's first level
 //   title [SECONDS]  the real game on its title screen: its share of a core
 //   demo [SECONDS]   the same for the game in play, its demo
-//   titleframes [FRAMES]  the title's first FRAMES frames on a clock that
-//                    moves one period a frame: the same work every run
+//   titleframes [FRAMES [FOLDER]]  the title's first FRAMES frames on a
+//                    clock that moves one period a frame: the same work every
+//                    run; with FOLDER, every 10th frame and the in-between
+//                    frame after it are written there as BMP pictures, to
+//                    compare what two builds show
 //   soak MINUTES     the real game left to its title and demo on a virtual
 //                    clock that never waits, for MINUTES of wall time
 // scripts/bench.sh runs the modes, several start-ups, and prints the table.
@@ -592,17 +595,51 @@ int RunGameMemory(int argc, char** argv)
 
 long s_titleFramesWanted = 0;
 long s_titleFramesRun = 0;
+const char* s_titleShotFolder = nullptr;
+bool s_titleShotInBetween = false;  // the next in-between frame is written
+
+// The picture now on the render target, into the shot folder.
+void WriteTitleShot(const char* what)
+{
+    SDL_Surface* shot = SDL_RenderReadPixels(g_renderer, nullptr);
+    if (shot) {
+        char path[512];
+        std::snprintf(path, sizeof path, "%s/%05ld-%s.bmp", s_titleShotFolder, s_titleFramesRun, what);
+        SDL_SaveBMP(shot, path);
+        SDL_DestroySurface(shot);
+    }
+}
 
 void TitleFramesPass()
 {
-    if (g_gameState == GS_MAIN_MENU && ++s_titleFramesRun >= s_titleFramesWanted) {
+    if (g_gameState != GS_MAIN_MENU) {
+        return;
+    }
+    ++s_titleFramesRun;
+    if (s_titleShotFolder && s_titleFramesRun % 10 == 0) {
+        WriteTitleShot("frame");  // the back buffer, as the frame left it
+        s_titleShotInBetween = true;
+    }
+    if (s_titleFramesRun >= s_titleFramesWanted) {
         SysRequestQuit();
     }
 }
 
-int RunTitleFrames(int argc, char** argv, long frames)
+void TitleInBetweenFrame(float)
+{
+    if (s_titleShotInBetween) {
+        s_titleShotInBetween = false;
+        WriteTitleShot("between");
+    }
+}
+
+int RunTitleFrames(int argc, char** argv, long frames, const char* shotFolder)
 {
     s_titleFramesWanted = frames;
+    s_titleShotFolder = shotFolder;
+    if (shotFolder) {
+        SysSetInBetweenFrameHook(TitleInBetweenFrame);
+    }
     SysSetClockForTesting(VirtualNow, VirtualDelay);
     // A renderer with vsync and no display to wait for sleeps for real.
     SysAllowVSyncForTesting(false);
@@ -614,6 +651,7 @@ int RunTitleFrames(int argc, char** argv, long frames)
     const int rc = GameMain(argc, argv);
     SysAllowVSyncForTesting(true);
     SysSetClockForTesting(nullptr, nullptr);
+    SysSetInBetweenFrameHook(nullptr);
     if (rc != 0 || s_titleFramesRun < frames) {
         std::fprintf(stderr, "bench: the title did not run its frames (exit %d)\n", rc);
         return 1;
@@ -814,7 +852,7 @@ int main(int argc, char** argv)
         return RunTitle(argc, argv, argc > 2 ? std::max(1.0, std::atof(argv[2])) : 10.0, true);
     }
     if (mode == "titleframes") {
-        return RunTitleFrames(argc, argv, argc > 2 ? std::max(1L, std::atol(argv[2])) : 600L);
+        return RunTitleFrames(argc, argv, argc > 2 ? std::max(1L, std::atol(argv[2])) : 600L, argc > 3 ? argv[3] : nullptr);
     }
     if (mode == "soak") {
         return RunSoak(argc, argv, argc > 2 ? std::max(0.1, std::atof(argv[2])) : 30.0);
@@ -827,7 +865,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr,
                  "usage: %s [frames [FRAMES [SCENE]] | startup | memory | gamememory | title [SECONDS] | demo "
-                 "[SECONDS] | titleframes [FRAMES] | soak MINUTES]\n",
+                 "[SECONDS] | titleframes [FRAMES [FOLDER]] | soak MINUTES]\n",
                  argv[0]);
     return 2;
 }
