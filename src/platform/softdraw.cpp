@@ -971,6 +971,173 @@ bool AddPlainCopyToRun(SysTexture* picture, const SDL_FRect& source, const SDL_F
     return true;
 }
 
+// A draw whose alpha the software renderer takes as 0 leaves every pixel
+// as it was under both blend modes (the destination is scaled by 255 / 255,
+// which SDL's rounding keeps exact, and nothing is added): the title's
+// sparks spend most of their life faded out.
+bool ShowsNothing(SDL_Texture* texture)
+{
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    float alpha = 1.0f;
+    return SDL_GetTextureBlendMode(texture, &blend) && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD) &&
+           SDL_GetTextureAlphaModFloat(texture, &alpha) && TintByte(alpha) == 0 && SoftwareRenderer();
+}
+
+// ---- Kept turns
+//
+// A picture drawn again at the same size, angle, centre and mirroring turns
+// into the same pixels wherever it lands: the title's swords once they have
+// settled, and each spark for its whole life. The whole turned box is kept
+// and each draw reads its visible part. A turn is kept only the second time
+// it is seen, so the spinning flares, at a new angle every frame, are turned
+// as before and cost no copy.
+
+struct TurnKey {
+    const SysTexture* picture;
+    SDL_Rect source;
+    int w, h;
+    double angle;
+    SDL_FPoint centre;
+    SDL_FlipMode flip;
+    SDL_ScaleMode scaleMode;
+};
+
+bool SameTurn(const TurnKey& a, const TurnKey& b)
+{
+    return a.picture == b.picture && SDL_RectsEqual(&a.source, &b.source) && a.w == b.w && a.h == b.h &&
+           a.angle == b.angle && a.centre.x == b.centre.x && a.centre.y == b.centre.y && a.flip == b.flip &&
+           a.scaleMode == b.scaleMode;
+}
+
+struct KeptTurn {
+    TurnKey key;
+    SDL_Rect box;
+    uint8_t* pixels;  // box.w x box.h, rows packed; over buffer
+    RowSpan* spans;   // each row's covered columns; over buffer
+    void* buffer;     // kept when the slot takes another turn; null: free
+    size_t capacity;
+    int lastFrame;
+    bool made;
+};
+constexpr int kKeptTurnSlots = 32;
+constexpr size_t kKeptTurnBudgetBytes = 32u << 20;
+constexpr size_t kKeptTurnMaxBytes = 8u << 20;  // a larger box is turned where it shows
+constexpr int kKeptTurnKeepFrames = 3;
+KeptTurn s_keptTurns[kKeptTurnSlots] = {};
+
+// The turns seen lately, by a hash of their key: a turn is kept when it
+// comes again. A hash that collides only keeps a turn one draw early.
+constexpr int kSeenTurns = 128;
+uint64_t s_seenTurns[kSeenTurns] = {};
+int s_seenNext = 0;
+
+uint64_t TurnHash(const TurnKey& k)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    uint64_t angleBits = 0;
+    std::memcpy(&angleBits, &k.angle, sizeof angleBits);
+    uint32_t centreX = 0, centreY = 0;
+    std::memcpy(&centreX, &k.centre.x, sizeof centreX);
+    std::memcpy(&centreY, &k.centre.y, sizeof centreY);
+    mix(reinterpret_cast<uintptr_t>(k.picture));
+    mix((static_cast<uint64_t>(static_cast<uint32_t>(k.source.x)) << 32) | static_cast<uint32_t>(k.source.y));
+    mix((static_cast<uint64_t>(static_cast<uint32_t>(k.source.w)) << 32) | static_cast<uint32_t>(k.source.h));
+    mix((static_cast<uint64_t>(static_cast<uint32_t>(k.w)) << 32) | static_cast<uint32_t>(k.h));
+    mix(angleBits);
+    mix((static_cast<uint64_t>(centreX) << 32) | centreY);
+    mix((static_cast<uint64_t>(k.flip) << 32) | static_cast<uint32_t>(k.scaleMode));
+    return h | 1;  // never 0, the empty record
+}
+
+// True when the turn was seen before; else it is noted.
+bool SeenTurn(uint64_t hash)
+{
+    for (uint64_t seen : s_seenTurns) {
+        if (seen == hash) {
+            return true;
+        }
+    }
+    s_seenTurns[s_seenNext] = hash;
+    s_seenNext = (s_seenNext + 1) % kSeenTurns;
+    return false;
+}
+
+void DropKeptTurn(KeptTurn& slot)
+{
+    SDL_free(slot.buffer);
+    slot = KeptTurn{};
+}
+
+// The whole turned box of the key, kept; null when this turn is not kept
+// (seen for the first time, too large, or no memory): the caller then turns
+// the visible part itself.
+const KeptTurn* KeptTurnFor(const TurnKey& key, const SDL_Rect& box, double cosAngle, double sinAngle,
+                            SDL_Surface* pixels, bool whole)
+{
+    KeptTurn* oldest = &s_keptTurns[0];
+    size_t bytes = 0;
+    for (KeptTurn& s : s_keptTurns) {
+        if (s.made && SameTurn(s.key, key)) {
+            s.lastFrame = g_frameCounter;
+            return &s;
+        }
+        if (!s.buffer || (oldest->buffer && s.lastFrame < oldest->lastFrame)) {
+            oldest = &s;
+        }
+        bytes += s.capacity;
+    }
+    const size_t pixelBytes = static_cast<size_t>(box.w) * static_cast<size_t>(box.h) * 4;
+    const size_t wanted = pixelBytes + static_cast<size_t>(box.h) * sizeof(RowSpan);
+    if (wanted > kKeptTurnMaxBytes || !SeenTurn(TurnHash(key))) {
+        return nullptr;
+    }
+    // The least recently drawn go first, down to the budget.
+    bytes -= oldest->capacity >= wanted ? 0 : oldest->capacity;
+    while (bytes + (oldest->capacity >= wanted ? 0 : wanted) > kKeptTurnBudgetBytes) {
+        KeptTurn* victim = nullptr;
+        for (KeptTurn& s : s_keptTurns) {
+            if (s.buffer && &s != oldest && (!victim || s.lastFrame < victim->lastFrame)) {
+                victim = &s;
+            }
+        }
+        if (!victim) {
+            return nullptr;
+        }
+        bytes -= victim->capacity;
+        DropKeptTurn(*victim);
+    }
+    KeptTurn& slot = *oldest;
+    slot.made = false;
+    if (slot.capacity < wanted) {
+        SDL_free(slot.buffer);
+        slot.buffer = SDL_malloc(wanted);
+        slot.capacity = slot.buffer ? wanted : 0;
+        if (!slot.buffer) {
+            return nullptr;
+        }
+    }
+    SDL_Surface* scaled = whole ? pixels
+                                : ScaledPictureFor(key.picture, pixels, key.source, key.w, key.h, key.scaleMode);
+    if (!scaled) {
+        return nullptr;
+    }
+    slot.key = key;
+    slot.box = box;
+    slot.pixels = static_cast<uint8_t*>(slot.buffer);
+    slot.spans = reinterpret_cast<RowSpan*>(slot.pixels + pixelBytes);
+    TurnRegion(scaled, box, cosAngle, sinAngle, key.angle, key.centre, key.scaleMode != SDL_SCALEMODE_NEAREST,
+               (key.flip & SDL_FLIP_HORIZONTAL) != 0, (key.flip & SDL_FLIP_VERTICAL) != 0, 0, 0, box.w, box.h,
+               slot.pixels, box.w * 4);
+    std::memcpy(slot.spans, s_spans, static_cast<size_t>(box.h) * sizeof(RowSpan));
+    slot.lastFrame = g_frameCounter;
+    slot.made = true;
+    return &slot;
+}
+
 // SDL's turned draw on the software renderer, on the visible part only.
 // False when the draw is not one this path covers; SDL then draws it.
 bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SDL_FRect& destination, double angle,
@@ -1036,26 +1203,64 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
 
     SDL_Surface* pixels = PixelCopy(picture);
     SDL_ScaleMode scaleMode = SDL_SCALEMODE_NEAREST;
-    if (!pixels || !SDL_GetTextureScaleMode(texture, &scaleMode) || !EnsureStage(x1 - x0, y1 - y0)) {
+    if (!pixels || !SDL_GetTextureScaleMode(texture, &scaleMode)) {
         return false;
     }
     const bool whole =
         src.x == 0 && src.y == 0 && src.w == dst.w && src.h == dst.h && src.w == pixels->w && src.h == pixels->h;
-    SDL_Surface* scaled = whole ? pixels : ScaledPictureFor(picture, pixels, src, dst.w, dst.h, scaleMode);
-    if (!scaled) {
+    const TurnKey key{picture, src, dst.w, dst.h, angle, centre, flip, scaleMode};
+    const KeptTurn* kept = KeptTurnFor(key, box, cosAngle, sinAngle, pixels, whole);
+    const SDL_Rect region{0, 0, x1 - x0, y1 - y0};
+    Tint tint{};
+    uint8_t* run = RunTint(texture, &tint) && RunTarget().plain ? RunPixels(targetW, targetH) : nullptr;
+    if (run && kept) {
+        // Straight from the kept picture, its covered columns on the target.
+        for (int row = 0; row < region.h; ++row) {
+            const RowSpan& span = kept->spans[static_cast<size_t>(y0 + row)];
+            const int from = std::max(span.first, x0), to = std::min(span.last, x1);
+            if (from < to) {
+                AddShares(kept->pixels + (static_cast<std::ptrdiff_t>(y0 + row) * box.w + from) * 4,
+                          run + static_cast<std::ptrdiff_t>(top + y0 + row) * s_runPitch + (left + from) * 4, to - from,
+                          tint);
+            }
+        }
+        Grow(s_runDirty, SDL_Rect{left + x0, top + y0, region.w, region.h});
+        return true;
+    }
+    SDL_Surface* scaled = nullptr;
+    if (!kept) {
+        scaled = whole ? pixels : ScaledPictureFor(picture, pixels, src, dst.w, dst.h, scaleMode);
+        if (!scaled) {
+            return false;
+        }
+    }
+    if (!EnsureStage(x1 - x0, y1 - y0)) {
         return false;
     }
     void* out = nullptr;
     int pitch = 0;
-    const SDL_Rect region{0, 0, x1 - x0, y1 - y0};
     if (!SDL_LockTexture(s_stage, &region, &out, &pitch)) {
         return false;
     }
-    TurnRegion(scaled, box, cosAngle, sinAngle, angle, centre, scaleMode != SDL_SCALEMODE_NEAREST,
-               (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, x0, y0, x1, y1,
-               static_cast<uint8_t*>(out), pitch);
-    Tint tint{};
-    uint8_t* run = RunTint(texture, &tint) && RunTarget().plain ? RunPixels(targetW, targetH) : nullptr;
+    if (kept) {
+        // The visible rows of the kept picture, with their covered columns.
+        for (int row = 0; row < region.h; ++row) {
+            std::memcpy(static_cast<uint8_t*>(out) + static_cast<std::ptrdiff_t>(row) * pitch,
+                        kept->pixels + (static_cast<std::ptrdiff_t>(y0 + row) * box.w + x0) * 4,
+                        static_cast<size_t>(region.w) * 4);
+            const RowSpan& span = kept->spans[static_cast<size_t>(y0 + row)];
+            RowSpan& visible = s_spans[static_cast<size_t>(row)];
+            visible.first = std::max(span.first, x0) - x0;
+            visible.last = std::min(span.last, x1) - x0;
+            if (visible.first >= visible.last) {
+                visible.first = visible.last = 0;
+            }
+        }
+    } else {
+        TurnRegion(scaled, box, cosAngle, sinAngle, angle, centre, scaleMode != SDL_SCALEMODE_NEAREST,
+                   (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, x0, y0, x1, y1,
+                   static_cast<uint8_t*>(out), pitch);
+    }
     if (run) {
         for (int row = 0; row < region.h; ++row) {
             const RowSpan& span = s_spans[static_cast<size_t>(row)];
@@ -1114,6 +1319,9 @@ void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const
     // A texture of a renderer since closed is left to SDL, which refuses it
     // without touching it.
     const bool ours = SDL_GetRendererFromTexture(texture->texture) == g_renderer;
+    if (ours && ShowsNothing(texture->texture)) {
+        return;
+    }
     const bool plain = flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360;
     if (ours && (plain ? AddPlainCopyToRun(texture, source, destination)
                        : DrawTurnedInSoftware(texture, source, destination, angle, centre, flip))) {
@@ -1168,6 +1376,11 @@ void SysFreeTexturePixelCopy(SysTexture* texture)
             DropScaled(s);
         }
     }
+    for (KeptTurn& s : s_keptTurns) {
+        if (s.buffer && s.key.picture == texture) {
+            DropKeptTurn(s);
+        }
+    }
 #if defined(__SSE2__)
     if (s_rowClasses.picture == texture) {
         s_rowClasses = RowClasses{};
@@ -1191,6 +1404,11 @@ void SysDropIdleSoftDrawMemory()
     for (ScaledPicture& s : s_scaled) {
         if (s.buffer && g_frameCounter - s.lastFrame > kScaledKeepFrames) {
             DropScaled(s);
+        }
+    }
+    for (KeptTurn& s : s_keptTurns) {
+        if (s.buffer && g_frameCounter - s.lastFrame > kKeptTurnKeepFrames) {
+            DropKeptTurn(s);
         }
     }
     for (SysTexture* r : s_copied) {
@@ -1227,5 +1445,8 @@ void SysReleaseRotateStage()
     s_stageW = s_stageH = 0;
     for (ScaledPicture& s : s_scaled) {
         DropScaled(s);
+    }
+    for (KeptTurn& s : s_keptTurns) {
+        DropKeptTurn(s);
     }
 }
