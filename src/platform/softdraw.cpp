@@ -707,6 +707,45 @@ void AddShares(const uint8_t* src, uint8_t* out, int count, const Tint& tint)
     }
 }
 
+// Blends count tinted source pixels over the target's row at under, into
+// out: SDL's generic tinted blend step by step (each channel tinted, then
+// weighted by the tinted alpha, the target weighted by what is left), which
+// is the one SDL takes when the colour is tinted. The sums never pass 255.
+void BlendShares(const uint8_t* src, const uint8_t* under, uint8_t* out, int count, const Tint& tint)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mods =
+        _mm_setr_epi16(tint.blue, tint.green, tint.red, tint.alpha, tint.blue, tint.green, tint.red, tint.alpha);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i full = _mm_set1_epi16(255);
+    auto blend = [&](__m128i pixels, __m128i target) {
+        const __m128i tinted = MulDiv255x8(pixels, mods);
+        const __m128i alpha =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(tinted, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        // The colour weighted by alpha; the alpha lane keeps the alpha.
+        const __m128i weighted = _mm_or_si128(_mm_andnot_si128(alphaLanes, MulDiv255x8(tinted, alpha)),
+                                              _mm_and_si128(alphaLanes, tinted));
+        return _mm_add_epi16(MulDiv255x8(target, _mm_sub_epi16(full, alpha)), weighted);
+    };
+    for (; i + 4 <= count; i += 4, src += 16, under += 16, out += 16) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under));
+        const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(target, zero));
+        const __m128i high = blend(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(target, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i, src += 4, under += 4, out += 4) {
+        const uint32_t a = MulDiv255(src[3], tint.alpha);
+        out[0] = static_cast<uint8_t>(MulDiv255(255 - a, under[0]) + MulDiv255(MulDiv255(src[0], tint.blue), a));
+        out[1] = static_cast<uint8_t>(MulDiv255(255 - a, under[1]) + MulDiv255(MulDiv255(src[1], tint.green), a));
+        out[2] = static_cast<uint8_t>(MulDiv255(255 - a, under[2]) + MulDiv255(MulDiv255(src[2], tint.red), a));
+        out[3] = static_cast<uint8_t>(MulDiv255(255 - a, under[3]) + a);
+    }
+}
+
 uint8_t TintByte(float v) { return static_cast<uint8_t>(SDL_roundf(SDL_clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // The tint of an additive draw that may join the run; false when this draw
@@ -981,6 +1020,23 @@ bool ShowsNothing(SDL_Texture* texture)
     float alpha = 1.0f;
     return SDL_GetTextureBlendMode(texture, &blend) && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD) &&
            SDL_GetTextureAlphaModFloat(texture, &alpha) && TintByte(alpha) == 0 && SoftwareRenderer();
+}
+
+// Whether a turned draw is blended by BlendShares: a tinted colour under
+// the ordinary blend (SDL's untinted blend takes another, faster routine
+// with other rounding, and stays SDL's), on a target this file reproduces.
+bool BlendedHere(SDL_BlendMode blend, float red, float green, float blue, int targetW, int targetH)
+{
+    int w = 0, h = 0;
+    return blend == SDL_BLENDMODE_BLEND &&
+           (TintByte(red) != 255 || TintByte(green) != 255 || TintByte(blue) != 255) && PlainSoftwareTarget() &&
+           SDL_GetCurrentRenderOutputSize(g_renderer, &w, &h) && w == targetW && h == targetH;
+}
+
+bool Additive(SDL_Texture* texture)
+{
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    return SDL_GetTextureBlendMode(texture, &blend) && blend == SDL_BLENDMODE_ADD;
 }
 
 // ---- Kept turns
@@ -1274,12 +1330,42 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
         Grow(s_runDirty, SDL_Rect{left + x0, top + y0, region.w, region.h});
         return true;
     }
-    SDL_UnlockTexture(s_stage);
     FlushRun();
-
     float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
     SDL_GetTextureColorModFloat(texture, &red, &green, &blue);
     SDL_GetTextureAlphaModFloat(texture, &alpha);
+    if (BlendedHere(blend, red, green, blue, targetW, targetH)) {
+        // SDL's tinted blend is its slowest: the target's pixels under the
+        // region are read once, blended here and copied back whole.
+        const SDL_Rect under{left + x0, top + y0, region.w, region.h};
+        SDL_Surface* target = SDL_RenderReadPixels(g_renderer, &under);
+        if (target && target->format == SDL_PIXELFORMAT_ARGB8888 && target->w == region.w && target->h == region.h) {
+            const Tint tinted{TintByte(red), TintByte(green), TintByte(blue), TintByte(alpha)};
+            for (int row = 0; row < region.h; ++row) {
+                uint8_t* stageRow = static_cast<uint8_t*>(out) + static_cast<std::ptrdiff_t>(row) * pitch;
+                const uint8_t* targetRow = static_cast<const uint8_t*>(target->pixels) +
+                                           static_cast<std::ptrdiff_t>(row) * target->pitch;
+                const RowSpan& span = s_spans[static_cast<size_t>(row)];
+                const int first = span.first < span.last ? span.first : region.w;
+                const int last = span.first < span.last ? span.last : region.w;
+                BlendShares(stageRow + first * 4, targetRow + first * 4, stageRow + first * 4, last - first, tinted);
+                std::memcpy(stageRow, targetRow, static_cast<size_t>(first) * 4);
+                std::memcpy(stageRow + last * 4, targetRow + last * 4, static_cast<size_t>(region.w - last) * 4);
+            }
+            SDL_DestroySurface(target);
+            SDL_UnlockTexture(s_stage);
+            SDL_SetTextureColorModFloat(s_stage, 1.0f, 1.0f, 1.0f);
+            SDL_SetTextureAlphaModFloat(s_stage, 1.0f);
+            SDL_SetTextureBlendMode(s_stage, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(s_stage, SDL_SCALEMODE_NEAREST);
+            const SDL_FRect area{0.0f, 0.0f, static_cast<float>(region.w), static_cast<float>(region.h)};
+            const SDL_FRect to{static_cast<float>(under.x), static_cast<float>(under.y), area.w, area.h};
+            SDL_RenderTexture(g_renderer, s_stage, &area, &to);
+            return true;
+        }
+        SDL_DestroySurface(target);
+    }
+    SDL_UnlockTexture(s_stage);
     SDL_SetTextureColorModFloat(s_stage, red, green, blue);
     SDL_SetTextureAlphaModFloat(s_stage, alpha);
     SDL_SetTextureBlendMode(s_stage, blend);
@@ -1323,8 +1409,18 @@ void SysRenderTextureRotated(SysTexture* texture, const SDL_FRect& source, const
         return;
     }
     const bool plain = flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360;
-    if (ours && (plain ? AddPlainCopyToRun(texture, source, destination)
-                       : DrawTurnedInSoftware(texture, source, destination, angle, centre, flip))) {
+    // An additive draw outside a run is a run of its own: SDL's tinted
+    // additive blend is its slowest routine, the run's sum and single
+    // untinted add give the same pixels for less.
+    const bool ownRun = ours && !s_runOpen && Additive(texture->texture);
+    s_runOpen = s_runOpen || ownRun;
+    const bool drawn = ours && (plain ? AddPlainCopyToRun(texture, source, destination)
+                                      : DrawTurnedInSoftware(texture, source, destination, angle, centre, flip));
+    if (ownRun) {
+        FlushRun();
+        s_runOpen = false;
+    }
+    if (drawn) {
         return;
     }
     FlushRun();
