@@ -598,10 +598,65 @@ void ClearRunArea(const SDL_Rect& area)
     }
 }
 
+bool PlainSoftwareTarget();
+
+// The run's sums added onto the target here, as SDL's untinted additive
+// blend does it (each colour byte summed and held at 255, the target's alpha
+// kept): the target's pixels under the run are read once, the sums written
+// over the run's own area and copied back whole. False when the target is
+// not one this file reproduces; SDL then adds the run.
+bool AddRunHere()
+{
+    const SDL_Rect& area = s_runDirty;
+    if (SDL_GetRenderTarget(g_renderer) != s_runTarget || !PlainSoftwareTarget()) {
+        return false;
+    }
+    SDL_Surface* target = SDL_RenderReadPixels(g_renderer, &area);
+    if (!target || target->format != SDL_PIXELFORMAT_ARGB8888 || target->w != area.w || target->h != area.h) {
+        SDL_DestroySurface(target);
+        return false;
+    }
+    for (int y = 0; y < area.h; ++y) {
+        const uint8_t* under = static_cast<const uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch;
+        uint8_t* sums = s_runPixels + static_cast<std::ptrdiff_t>(area.y + y) * s_runPitch + area.x * 4;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+        for (; i + 4 <= area.w; i += 4) {
+            const __m128i add = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i * 4)), colour);
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i * 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i * 4), _mm_adds_epu8(pixels, add));
+        }
+#endif
+        for (; i < area.w; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                sums[i * 4 + k] = static_cast<uint8_t>(std::min(255, sums[i * 4 + k] + under[i * 4 + k]));
+            }
+            sums[i * 4 + 3] = under[i * 4 + 3];
+        }
+    }
+    SDL_DestroySurface(target);
+    SDL_UnlockTexture(s_run);
+    s_runPixels = nullptr;
+    SDL_SetTextureBlendMode(s_run, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorModFloat(s_run, 1.0f, 1.0f, 1.0f);
+    SDL_SetTextureAlphaModFloat(s_run, 1.0f);
+    SDL_SetTextureScaleMode(s_run, SDL_SCALEMODE_NEAREST);
+    const SDL_FRect whole{static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
+                          static_cast<float>(area.h)};
+    SDL_RenderTexture(g_renderer, s_run, &whole, &whole);
+    return true;
+}
+
 void FlushRun()
 {
     s_runTargetState.known = false;
     if (!s_runPixels) {
+        return;
+    }
+    if (s_runDirty.w > 0 && s_runDirty.h > 0 && AddRunHere()) {
+        Grow(s_runStale, s_runDirty);
+        s_runDirty = SDL_Rect{};
         return;
     }
     SDL_UnlockTexture(s_run);
