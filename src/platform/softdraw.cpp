@@ -26,12 +26,18 @@ int s_stageH = 0;
 // The title's spinning flares keep their sizes from frame to frame, so the
 // last few scalings are kept; one not used for a few frames is dropped, and
 // all of them together stay under a budget.
+// The columns [first, last) of a row whose alpha is not 0; empty: 0, 0.
+struct AlphaRow {
+    int first, last;
+};
+
 struct ScaledPicture {
     const SysTexture* picture;
     SDL_Rect source;
     int w, h;
     SDL_ScaleMode scaleMode;
     SDL_Surface* surface;  // over buffer; null: the slot is free
+    AlphaRow* alphaRows;   // over buffer, after the pixels
     void* buffer;          // kept when the slot takes another scaling
     size_t capacity;
     int lastFrame;
@@ -163,7 +169,7 @@ void DropScaled(ScaledPicture& slot)
 // scaling takes the least recently used slot and, where it is large enough,
 // its memory: in-between frames scale to a new size every time.
 SDL_Surface* ScaledPictureFor(const SysTexture* picture, SDL_Surface* pixels, const SDL_Rect& source, int w, int h,
-                              SDL_ScaleMode scaleMode)
+                              SDL_ScaleMode scaleMode, const AlphaRow** alphaRows = nullptr)
 {
     ScaledPicture* slot = nullptr;
     ScaledPicture* oldest = &s_scaled[0];
@@ -183,9 +189,13 @@ SDL_Surface* ScaledPictureFor(const SysTexture* picture, SDL_Surface* pixels, co
     }
     if (slot) {
         slot->lastFrame = g_frameCounter;
+        if (alphaRows) {
+            *alphaRows = slot->alphaRows;
+        }
         return slot->surface;
     }
-    const size_t wanted = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    const size_t pixelBytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    const size_t wanted = pixelBytes + static_cast<size_t>(h) * sizeof(AlphaRow);
     bytes -= oldest->capacity >= wanted ? 0 : oldest->capacity;
     // Room for the new one: the least recently used others go first.
     while (bytes + (oldest->capacity >= wanted ? 0 : wanted) > kScaledBudgetBytes) {
@@ -216,6 +226,19 @@ SDL_Surface* ScaledPictureFor(const SysTexture* picture, SDL_Surface* pixels, co
         SDL_DestroySurface(scaled);
         return nullptr;
     }
+    // Where each row shows at all: a turn need not sample past it.
+    target.alphaRows = reinterpret_cast<AlphaRow*>(static_cast<uint8_t*>(target.buffer) + pixelBytes);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(scaled->pixels) + static_cast<std::ptrdiff_t>(y) * scaled->pitch;
+        int first = 0, last = w;
+        while (first < last && row[first * 4 + 3] == 0) {
+            ++first;
+        }
+        while (last > first && row[(last - 1) * 4 + 3] == 0) {
+            --last;
+        }
+        target.alphaRows[y] = first < last ? AlphaRow{first, last} : AlphaRow{0, 0};
+    }
     target.picture = picture;
     target.source = source;
     target.w = w;
@@ -223,6 +246,9 @@ SDL_Surface* ScaledPictureFor(const SysTexture* picture, SDL_Surface* pixels, co
     target.scaleMode = scaleMode;
     target.surface = scaled;
     target.lastFrame = g_frameCounter;
+    if (alphaRows) {
+        *alphaRows = target.alphaRows;
+    }
     return scaled;
 }
 
@@ -430,9 +456,13 @@ RowKernel PickKernel(bool smooth, bool flipX, bool flipY)
 // Rows [y0, y1) and columns [x0, x1) of the turned picture (box coordinates)
 // into out, one row every pitch bytes; what the turn leaves uncovered is 0,
 // as in SDL's freshly cleared surface.
+// With alphaRows (the source's rows' shown columns), the columns at each
+// end of a row whose samples read only pixels of alpha 0 are left 0 too:
+// their alpha comes out 0 either way, and a draw of alpha 0 changes nothing
+// under either blend mode, whatever its colour.
 void TurnRegion(const SDL_Surface* src, const SDL_Rect& box, double cosAngle, double sinAngle, double angle,
                 const SDL_FPoint& centre, bool smooth, bool flipX, bool flipY, int x0, int y0, int x1, int y1,
-                uint8_t* out, int pitch)
+                uint8_t* out, int pitch, const AlphaRow* alphaRows)
 {
     const auto* pixels = static_cast<const uint8_t*>(src->pixels);
     const int width = x1 - x0;
@@ -522,6 +552,28 @@ void TurnRegion(const SDL_Surface* src, const SDL_Rect& box, double cosAngle, do
         span.last = width;
         CoveredColumns(span.startX, icos, loX, hiX, &span.first, &span.last);
         CoveredColumns(span.startY, isin, loY, hiY, &span.first, &span.last);
+        if (alphaRows) {
+            auto shows = [&](int column) {
+                int dx = static_cast<int32_t>(span.startX + column * static_cast<int64_t>(icos)) >> 16;
+                int dy = static_cast<int32_t>(span.startY + column * static_cast<int64_t>(isin)) >> 16;
+                dx = flipX ? src->w - 1 - dx : dx;
+                dy = flipY ? src->h - 1 - dy : dy;
+                const int reach = smooth ? 1 : 0;  // the smooth turn reads right and below too
+                for (int r = dy; r <= dy + reach; ++r) {
+                    const AlphaRow& a = alphaRows[r];
+                    if (a.first < a.last && a.first <= dx + reach && dx < a.last) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            while (span.first < span.last && !shows(span.first)) {
+                ++span.first;
+            }
+            while (span.last > span.first && !shows(span.last - 1)) {
+                --span.last;
+            }
+        }
         uint8_t* pc = out + static_cast<std::ptrdiff_t>(y - y0) * pitch;
         if (span.first >= span.last) {
             span.first = span.last = 0;
@@ -1123,15 +1175,15 @@ bool SameTurn(const TurnKey& a, const TurnKey& b)
 struct KeptTurn {
     TurnKey key;
     SDL_Rect box;
-    uint8_t* pixels;  // box.w x box.h, rows packed; over buffer
     RowSpan* spans;   // each row's covered columns; over buffer
+    uint8_t* pixels;  // box.w x box.h, rows packed; over buffer, after the spans
     void* buffer;     // kept when the slot takes another turn; null: free
     size_t capacity;
     int lastFrame;
     bool made;
 };
 constexpr int kKeptTurnSlots = 32;
-constexpr size_t kKeptTurnBudgetBytes = 32u << 20;
+constexpr size_t kKeptTurnBudgetBytes = 16u << 20;
 constexpr size_t kKeptTurnMaxBytes = 8u << 20;  // a larger box is turned where it shows
 constexpr int kKeptTurnKeepFrames = 3;
 KeptTurn s_keptTurns[kKeptTurnSlots] = {};
@@ -1231,18 +1283,19 @@ const KeptTurn* KeptTurnFor(const TurnKey& key, const SDL_Rect& box, double cosA
             return nullptr;
         }
     }
-    SDL_Surface* scaled = whole ? pixels
-                                : ScaledPictureFor(key.picture, pixels, key.source, key.w, key.h, key.scaleMode);
+    const AlphaRow* alphaRows = nullptr;
+    SDL_Surface* scaled =
+        whole ? pixels : ScaledPictureFor(key.picture, pixels, key.source, key.w, key.h, key.scaleMode, &alphaRows);
     if (!scaled) {
         return nullptr;
     }
     slot.key = key;
     slot.box = box;
-    slot.pixels = static_cast<uint8_t*>(slot.buffer);
-    slot.spans = reinterpret_cast<RowSpan*>(slot.pixels + pixelBytes);
+    slot.spans = static_cast<RowSpan*>(slot.buffer);  // first: they need the stricter alignment
+    slot.pixels = static_cast<uint8_t*>(slot.buffer) + static_cast<size_t>(box.h) * sizeof(RowSpan);
     TurnRegion(scaled, box, cosAngle, sinAngle, key.angle, key.centre, key.scaleMode != SDL_SCALEMODE_NEAREST,
                (key.flip & SDL_FLIP_HORIZONTAL) != 0, (key.flip & SDL_FLIP_VERTICAL) != 0, 0, 0, box.w, box.h,
-               slot.pixels, box.w * 4);
+               slot.pixels, box.w * 4, alphaRows);
     std::memcpy(slot.spans, s_spans, static_cast<size_t>(box.h) * sizeof(RowSpan));
     slot.lastFrame = g_frameCounter;
     slot.made = true;
@@ -1339,8 +1392,9 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
         return true;
     }
     SDL_Surface* scaled = nullptr;
+    const AlphaRow* alphaRows = nullptr;
     if (!kept) {
-        scaled = whole ? pixels : ScaledPictureFor(picture, pixels, src, dst.w, dst.h, scaleMode);
+        scaled = whole ? pixels : ScaledPictureFor(picture, pixels, src, dst.w, dst.h, scaleMode, &alphaRows);
         if (!scaled) {
             return false;
         }
@@ -1370,7 +1424,7 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
     } else {
         TurnRegion(scaled, box, cosAngle, sinAngle, angle, centre, scaleMode != SDL_SCALEMODE_NEAREST,
                    (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, x0, y0, x1, y1,
-                   static_cast<uint8_t*>(out), pitch);
+                   static_cast<uint8_t*>(out), pitch, alphaRows);
     }
     if (run) {
         for (int row = 0; row < region.h; ++row) {

@@ -89,6 +89,10 @@ const TurnCase kCases[] = {
         SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::SDL},
     {"no blending", kWhole, {250, 250, 74, 46}, 45.0, {37, 23}, 0,
         SDL_BLENDMODE_NONE, SDL_SCALEMODE_LINEAR, 1, 1, 1, 1, Path::SDL},
+    {"faded out, blended", kWhole, {300, 300, 74, 46}, 20.0, {37, 23}, 0,
+        SDL_BLENDMODE_BLEND, SDL_SCALEMODE_LINEAR, 1, 0.5f, 0.2f, 0.001f, Path::NOTHING},
+    {"faded out, added", kWhole, {300, 300, 74, 46}, 20.0, {37, 23}, 0,
+        SDL_BLENDMODE_ADD, SDL_SCALEMODE_LINEAR, 1, 1, 1, 0.0f, Path::NOTHING},
 };
 // clang-format on
 
@@ -380,6 +384,72 @@ TEST_F(SoftDraw, RunsOfBeamsGiveSdlsPixels)
     SysEndAdditiveRun();
     ExpectSame(expected, Screen(), "a run of beams");
     std::swap(noise_, beam_);
+}
+
+TEST_F(SoftDraw, KeptTurnsFollowEveryChange)
+{
+    // A turn drawn again is kept whole and read wherever it lands next: a
+    // spark moving across the screen and over its edges, then each thing a
+    // kept turn depends on changed in turn, every change drawn three times
+    // (kept from the second), alone and in a run. A kept turn read at the
+    // wrong place or for a changed draw differs from SDL's pixels.
+    const TurnCase spark{"spark", kWhole, {-40, -20, 120, 80}, 33.0, {60, 40}, 0,
+                         SDL_BLENDMODE_ADD, SDL_SCALEMODE_LINEAR, 1.0f, 0.5f, 0.2f, 0.8f, Path::OWN};
+    std::vector<TurnCase> steps;
+    for (int i = 0; i < 6; ++i) {
+        TurnCase moved = spark;
+        moved.destination.x += 165.0f * static_cast<float>(i);
+        moved.destination.y += 115.0f * static_cast<float>(i);
+        steps.push_back(moved);
+    }
+    auto changed = [&](auto change) {
+        TurnCase c = steps.back();
+        change(c);
+        for (int i = 0; i < 3; ++i) {
+            c.destination.x = 200.0f + 7.0f * static_cast<float>(i);
+            steps.push_back(c);
+        }
+    };
+    changed([](TurnCase& c) { c.angle = 33.5; });
+    changed([](TurnCase& c) { c.destination.w = 121.0f; });
+    changed([](TurnCase& c) { c.destination.h = 90.0f; });
+    changed([](TurnCase& c) { c.centre = SDL_FPoint{10.0f, 40.0f}; });
+    changed([](TurnCase& c) { c.flip = kFlipH; });
+    changed([](TurnCase& c) { c.source = SDL_FRect{3, 2, 25, 15}; });
+    changed([](TurnCase& c) { c.scale = SDL_SCALEMODE_NEAREST; });
+    changed([](TurnCase& c) { c.red = 0.3f; c.alpha = 0.4f; });
+    changed([](TurnCase& c) { c.blend = SDL_BLENDMODE_BLEND; });
+    changed([](TurnCase& c) { c.green = 1.0f; c.blue = 1.0f; c.red = 1.0f; c.alpha = 0.6f; });
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const TurnCase& c = steps[i];
+        Backdrop();
+        DrawWithSdl(c);
+        const std::vector<uint8_t> expected = Screen();
+        Backdrop();
+        const bool inRun = i % 2 == 1;
+        if (inRun) {
+            SysBeginAdditiveRun();
+        }
+        DrawOurs(c);
+        if (inRun) {
+            SysEndAdditiveRun();
+        }
+        ExpectSame(expected, Screen(), "step " + std::to_string(i) + (inRun ? " in a run" : " alone"));
+    }
+    // A picture whose pixels are dropped and replaced under the same record
+    // keeps nothing of the old ones.
+    const TurnCase& last = steps.back();
+    DrawOurs(last);
+    DrawOurs(last);
+    SysFreeTexturePixelCopy(noise_);
+    std::swap(noise_->texture, beam_->texture);
+    Backdrop();
+    DrawWithSdl(last);
+    const std::vector<uint8_t> expected = Screen();
+    Backdrop();
+    DrawOurs(last);
+    ExpectSame(expected, Screen(), "another picture under the same record");
+    std::swap(noise_->texture, beam_->texture);
 }
 
 TEST_F(SoftDraw, ReleasedPicturesAndClosedWindowsLeaveNothingBehind)
