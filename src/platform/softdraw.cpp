@@ -455,14 +455,15 @@ RowKernel PickKernel(bool smooth, bool flipX, bool flipY)
 
 // Rows [y0, y1) and columns [x0, x1) of the turned picture (box coordinates)
 // into out, one row every pitch bytes; what the turn leaves uncovered is 0,
-// as in SDL's freshly cleared surface.
+// as in SDL's freshly cleared surface, unless clearUncovered is false (a
+// caller that reads only the covered columns, s_spans).
 // With alphaRows (the source's rows' shown columns), the columns at each
 // end of a row whose samples read only pixels of alpha 0 are left 0 too:
 // their alpha comes out 0 either way, and a draw of alpha 0 changes nothing
 // under either blend mode, whatever its colour.
 void TurnRegion(const SDL_Surface* src, const SDL_Rect& box, double cosAngle, double sinAngle, double angle,
                 const SDL_FPoint& centre, bool smooth, bool flipX, bool flipY, int x0, int y0, int x1, int y1,
-                uint8_t* out, int pitch, const AlphaRow* alphaRows)
+                uint8_t* out, int pitch, const AlphaRow* alphaRows, bool clearUncovered = true)
 {
     const auto* pixels = static_cast<const uint8_t*>(src->pixels);
     const int width = x1 - x0;
@@ -577,7 +578,12 @@ void TurnRegion(const SDL_Surface* src, const SDL_Rect& box, double cosAngle, do
         uint8_t* pc = out + static_cast<std::ptrdiff_t>(y - y0) * pitch;
         if (span.first >= span.last) {
             span.first = span.last = 0;
-            std::memset(pc, 0, static_cast<size_t>(width) * 4);
+            if (clearUncovered) {
+                std::memset(pc, 0, static_cast<size_t>(width) * 4);
+            }
+            continue;
+        }
+        if (!clearUncovered) {
             continue;
         }
         std::memset(pc, 0, static_cast<size_t>(span.first) * 4);
@@ -1424,7 +1430,7 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
     } else {
         TurnRegion(scaled, box, cosAngle, sinAngle, angle, centre, scaleMode != SDL_SCALEMODE_NEAREST,
                    (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, x0, y0, x1, y1,
-                   static_cast<uint8_t*>(out), pitch, alphaRows);
+                   static_cast<uint8_t*>(out), pitch, alphaRows, run == nullptr);
     }
     if (run) {
         for (int row = 0; row < region.h; ++row) {
