@@ -407,8 +407,8 @@ long ProcField(const char* file, const char* field);
 void NoteTitleRunMemory()
 {
     s_titlePeakKb = ProcField("/proc/self/status", "VmHWM");
-    s_titlePrivateKb = ProcField("/proc/self/smaps_rollup", "Private_Clean") +
-                       ProcField("/proc/self/smaps_rollup", "Private_Dirty");
+    s_titlePrivateKb =
+        ProcField("/proc/self/smaps_rollup", "Private_Clean") + ProcField("/proc/self/smaps_rollup", "Private_Dirty");
     std::snprintf(s_titleRenderer, sizeof s_titleRenderer, "%s", SysRendererName());
 }
 
@@ -852,7 +852,8 @@ int main(int argc, char** argv)
         return RunTitle(argc, argv, argc > 2 ? std::max(1.0, std::atof(argv[2])) : 10.0, true);
     }
     if (mode == "titleframes") {
-        return RunTitleFrames(argc, argv, argc > 2 ? std::max(1L, std::atol(argv[2])) : 600L, argc > 3 ? argv[3] : nullptr);
+        return RunTitleFrames(argc, argv, argc > 2 ? std::max(1L, std::atol(argv[2])) : 600L,
+                              argc > 3 ? argv[3] : nullptr);
     }
     if (mode == "soak") {
         return RunSoak(argc, argv, argc > 2 ? std::max(0.1, std::atof(argv[2])) : 30.0);

@@ -22,15 +22,15 @@ SDL_Texture* s_stage = nullptr;
 int s_stageW = 0;
 int s_stageH = 0;
 
-// The pictures scaled to their destination sizes before they are turned.
-// The title's spinning flares keep their sizes from frame to frame, so the
-// last few scalings are kept; one not used for a few frames is dropped, and
-// all of them together stay under a budget.
 // The columns [first, last) of a row whose alpha is not 0; empty: 0, 0.
 struct AlphaRow {
     int first, last;
 };
 
+// The pictures scaled to their destination sizes before they are turned.
+// The title's spinning flares keep their sizes from frame to frame, so the
+// last few scalings are kept; one not used for a few frames is dropped, and
+// all of them together stay under a budget.
 struct ScaledPicture {
     const SysTexture* picture;
     SDL_Rect source;
@@ -229,7 +229,8 @@ SDL_Surface* ScaledPictureFor(const SysTexture* picture, SDL_Surface* pixels, co
     // Where each row shows at all: a turn need not sample past it.
     target.alphaRows = reinterpret_cast<AlphaRow*>(static_cast<uint8_t*>(target.buffer) + pixelBytes);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(scaled->pixels) + static_cast<std::ptrdiff_t>(y) * scaled->pitch;
+        const uint8_t* row =
+            static_cast<const uint8_t*>(scaled->pixels) + static_cast<std::ptrdiff_t>(y) * scaled->pitch;
         int first = 0, last = w;
         while (first < last && row[first * 4 + 3] == 0) {
             ++first;
@@ -675,7 +676,8 @@ bool AddRunHere()
         return false;
     }
     for (int y = 0; y < area.h; ++y) {
-        const uint8_t* under = static_cast<const uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch;
+        const uint8_t* under =
+            static_cast<const uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch;
         uint8_t* sums = s_runPixels + static_cast<std::ptrdiff_t>(area.y + y) * s_runPitch + area.x * 4;
         int i = 0;
 #if defined(__SSE2__)
@@ -838,8 +840,8 @@ void BlendShares(const uint8_t* src, const uint8_t* under, uint8_t* out, int cou
         const __m128i alpha =
             _mm_shufflehi_epi16(_mm_shufflelo_epi16(tinted, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
         // The colour weighted by alpha; the alpha lane keeps the alpha.
-        const __m128i weighted = _mm_or_si128(_mm_andnot_si128(alphaLanes, MulDiv255x8(tinted, alpha)),
-                                              _mm_and_si128(alphaLanes, tinted));
+        const __m128i weighted =
+            _mm_or_si128(_mm_andnot_si128(alphaLanes, MulDiv255x8(tinted, alpha)), _mm_and_si128(alphaLanes, tinted));
         return _mm_add_epi16(MulDiv255x8(target, _mm_sub_epi16(full, alpha)), weighted);
     };
     for (; i + 4 <= count; i += 4, src += 16, under += 16, out += 16) {
@@ -1141,9 +1143,8 @@ bool ShowsNothing(SDL_Texture* texture)
 bool BlendedHere(SDL_BlendMode blend, float red, float green, float blue, int targetW, int targetH)
 {
     int w = 0, h = 0;
-    return blend == SDL_BLENDMODE_BLEND &&
-           (TintByte(red) != 255 || TintByte(green) != 255 || TintByte(blue) != 255) && PlainSoftwareTarget() &&
-           SDL_GetCurrentRenderOutputSize(g_renderer, &w, &h) && w == targetW && h == targetH;
+    return blend == SDL_BLENDMODE_BLEND && (TintByte(red) != 255 || TintByte(green) != 255 || TintByte(blue) != 255) &&
+           PlainSoftwareTarget() && SDL_GetCurrentRenderOutputSize(g_renderer, &w, &h) && w == targetW && h == targetH;
 }
 
 bool Additive(SDL_Texture* texture)
@@ -1458,8 +1459,8 @@ bool DrawTurnedInSoftware(SysTexture* picture, const SDL_FRect& source, const SD
             const Tint tinted{TintByte(red), TintByte(green), TintByte(blue), TintByte(alpha)};
             for (int row = 0; row < region.h; ++row) {
                 uint8_t* stageRow = static_cast<uint8_t*>(out) + static_cast<std::ptrdiff_t>(row) * pitch;
-                const uint8_t* targetRow = static_cast<const uint8_t*>(target->pixels) +
-                                           static_cast<std::ptrdiff_t>(row) * target->pitch;
+                const uint8_t* targetRow =
+                    static_cast<const uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(row) * target->pitch;
                 const RowSpan& span = s_spans[static_cast<size_t>(row)];
                 const int first = span.first < span.last ? span.first : region.w;
                 const int last = span.first < span.last ? span.last : region.w;

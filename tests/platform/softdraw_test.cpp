@@ -393,8 +393,10 @@ TEST_F(SoftDraw, KeptTurnsFollowEveryChange)
     // kept turn depends on changed in turn, every change drawn three times
     // (kept from the second), alone and in a run. A kept turn read at the
     // wrong place or for a changed draw differs from SDL's pixels.
+    // clang-format off
     const TurnCase spark{"spark", kWhole, {-40, -20, 120, 80}, 33.0, {60, 40}, 0,
                          SDL_BLENDMODE_ADD, SDL_SCALEMODE_LINEAR, 1.0f, 0.5f, 0.2f, 0.8f, Path::OWN};
+    // clang-format on
     std::vector<TurnCase> steps;
     for (int i = 0; i < 6; ++i) {
         TurnCase moved = spark;
@@ -417,9 +419,17 @@ TEST_F(SoftDraw, KeptTurnsFollowEveryChange)
     changed([](TurnCase& c) { c.flip = kFlipH; });
     changed([](TurnCase& c) { c.source = SDL_FRect{3, 2, 25, 15}; });
     changed([](TurnCase& c) { c.scale = SDL_SCALEMODE_NEAREST; });
-    changed([](TurnCase& c) { c.red = 0.3f; c.alpha = 0.4f; });
+    changed([](TurnCase& c) {
+        c.red = 0.3f;
+        c.alpha = 0.4f;
+    });
     changed([](TurnCase& c) { c.blend = SDL_BLENDMODE_BLEND; });
-    changed([](TurnCase& c) { c.green = 1.0f; c.blue = 1.0f; c.red = 1.0f; c.alpha = 0.6f; });
+    changed([](TurnCase& c) {
+        c.green = 1.0f;
+        c.blue = 1.0f;
+        c.red = 1.0f;
+        c.alpha = 0.6f;
+    });
     for (size_t i = 0; i < steps.size(); ++i) {
         const TurnCase& c = steps[i];
         Backdrop();
