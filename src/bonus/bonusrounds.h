@@ -10,9 +10,8 @@
 #include <cstdint>
 
 // ---- Routines of the game layer, called upwards. game/bonusframes.cpp
-// defines them with the game's routines; tests may stand others in.
-extern void (*g_resetPlayfieldKeepEscortsFn)();
-extern void (*g_restoreShipAfterMeteorStormFn)();
+// defines them with the game's routines; tests may stand others in. Mouse
+// mode is the frame driver's, and ESC opens the game's quit question.
 // The pointer leaves mouse mode and is hidden.
 extern void (*g_leaveMouseModeFn)();
 // ESC in a round does what ESC in play does: the windows close, the game
@@ -52,9 +51,11 @@ void DrawBanner(const Banner& banner, int fanLines);
 void CountRoundWaveDone(Player& p, uint32_t now);
 // No player shot is in flight any more.
 void ClearShotsInFlight();
-// The field is cleared of aliens' shots and everything but the escorts.
-void ResetPlayfieldKeepEscortsUp();
-void RestoreShipAfterMeteorStormUp();
+// The play field cleared of pickups, shots, explosions, particles, aliens
+// and aliens' shots; escorts stay with their ships and the ship's trail and
+// shock rings are left alone. The rounds' ends, the ending, a resumed game
+// and a stage's end use it.
+void ResetPlayfieldKeepEscorts();
 void LeaveMouseMode();
 // Money held within the player's credit cap.
 void ClampMoneyToCap(Player& p);

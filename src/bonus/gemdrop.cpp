@@ -73,7 +73,7 @@ void EndGemDrop()
     SetInputLock();
     CountRoundWaveDone(CurrentPlayer(), now);
     ClearShotsInFlight();
-    ResetPlayfieldKeepEscortsUp();
+    ResetPlayfieldKeepEscorts();
     ResetHurryTimer();
     g_superGemDrop = 0;
     g_gameState = GS_PLAYING;
@@ -85,7 +85,7 @@ int64_t DropGemPrize(int colour, bool super) { return kPrizes[super ? 1 : 0][std
 
 void StartGemDrop()
 {
-    ResetPlayfieldKeepEscortsUp();
+    ResetPlayfieldKeepEscorts();
     g_gemDropTime = kGemDropTime;
     ClearShotsInFlight();
     g_dropGemCount = 0;

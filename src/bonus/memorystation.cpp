@@ -173,7 +173,7 @@ void LeaveStation(const Player& p)
 {
     SetInputLock();
     CountRoundWaveDone(g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : CurrentPlayer(), g_nowMs);
-    ResetPlayfieldKeepEscortsUp();
+    ResetPlayfieldKeepEscorts();
     ClearShotsInFlight();
     ResetHurryTimer();
     RestoreWarpValues(p);

@@ -3,6 +3,8 @@
 // drops and bonus effects: the hundredth level makes the extra bullet speed
 // a common drop. The play field (playfield/pickups.h) names the slots, holds
 // the two start sets and draws from these weights.
+// Stays in core: the session (core/session.cpp) changes a weight, and it
+// sits below the play field.
 #pragma once
 
 #include <array>

@@ -23,8 +23,6 @@
 #include "playfield/pickups.h"
 
 // The rounds call these game routines upwards.
-void (*g_resetPlayfieldKeepEscortsFn)() = ResetPlayfieldKeepEscorts;
-void (*g_restoreShipAfterMeteorStormFn)() = RestoreShipAfterMeteorStorm;
 void (*g_leaveMouseModeFn)() = [] {
     g_mouseMode = 0;
     SysHideCursor();

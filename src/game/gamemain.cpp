@@ -2,6 +2,7 @@
 
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
+#include "bonus/secretviewer.h"
 #include "bonus/shop.h"
 #include "core/dialoghooks.h"
 #include "core/endscreenhooks.h"

@@ -567,14 +567,4 @@ void DrawScorePopups()
     }
 }
 
-void DrawIconRow(int x, int y, int icon, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        QueueBlitClipped(x + 19 * i, y, 0, g_texDiv, icon * 16, 160, 16, 15);
-    }
-}
-
-// The promotion screen's star medals are these icon rows.
-void (*g_drawIconRowFn)(int x, int y, int icon, int count) = DrawIconRow;
-
 void AnnounceNewRank() { ShowCentreMessage("******  NEW RANK IS NOW AVAILABLE  ******", kCentreStyleRandom, 5000); }

@@ -1137,3 +1137,18 @@ void UpdateAliens()
         }
     }
 }
+
+void ResetAlienField(int field, bool keepEscorts)
+{
+    if (field < 0 || field >= kAlienFields) {
+        return;
+    }
+    for (Alien& a : g_aliens[static_cast<size_t>(field)]) {
+        // A freed record is always made fresh, whatever mode it last had.
+        if (keepEscorts && a.active && a.mode == ALIEN_ESCORT) {
+            continue;
+        }
+        ReleaseAlienLoopOf(a);
+        ResetAlienForLevel(a);
+    }
+}

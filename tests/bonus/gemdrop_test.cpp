@@ -18,7 +18,6 @@ struct GemDrop : GameFlow {
     void SetUp() override
     {
         GameFlow::SetUp();
-        g_resetPlayfieldKeepEscortsFn = nullptr;
         StartGemDrop();
         g_gemDropBannerUntil = kDeadlineOff;
         g_gameState = GS_GEM_DROP;

@@ -29,8 +29,6 @@ struct Station : GameFlow {
     void SetUp() override
     {
         GameFlow::SetUp();
-        g_resetPlayfieldKeepEscortsFn = nullptr;
-        g_restoreShipAfterMeteorStormFn = nullptr;
         g_leaveMouseModeFn = nullptr;
         ResetMemoryStationForGame();
     }

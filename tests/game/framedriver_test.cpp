@@ -22,6 +22,7 @@
 #include "game/framelayers.h"
 #include "game/gamemain.h"
 #include "game/pauseddeadlines.h"
+#include "game/shopscreen.h"
 #include "game/tally.h"
 #include "platform/audio.h"
 #include "platform/input.h"

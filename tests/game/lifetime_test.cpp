@@ -7,6 +7,7 @@
 // Also the order of the random draws a new game and a level start make.
 #include "levelflow_fixture.h"
 
+#include "bonus/bonusrounds.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
