@@ -10,7 +10,7 @@
 #include "engine/scorepopups.h"
 #include "engine/screenflash.h"
 #include "platform/window.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/shipdraw.h"
 #include "playfield/specialaliens.h"
@@ -230,8 +230,9 @@ void DrawGemDropBanner()
 
 // Opened by the hundredth gem: the drop, its banner's time and the pointer
 // leaving play.
-void (*g_openGemDropFn)() = [] {
+void OpenGemDrop()
+{
     StartGemDrop();
     g_gemDropBannerUntil = g_nowMs + kGemDropBannerMs;
     LeaveMouseMode();
-};
+}

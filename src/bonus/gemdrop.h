@@ -32,3 +32,7 @@ void UpdateGemDrop();
 void CatchDropGems(int player);
 void DrawDropGems();
 void DrawGemDropBanner();
+
+// Opened by the hundredth gem (bonus/bonuseffects.cpp): the drop, its
+// banner's time and the pointer leaving play.
+void OpenGemDrop();

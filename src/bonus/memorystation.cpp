@@ -17,7 +17,7 @@
 #include "persist/profilestats.h"
 #include "platform/input.h"
 #include "platform/window.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/specialaliens.h"
@@ -824,9 +824,10 @@ void DrawMemoryBanners()
 
 // Opened by the station item: the intro banner's time, the deal, the
 // pointer leaving play and the first voice step.
-void (*g_openMemoryStationFn)() = [] {
+void OpenMemoryStation()
+{
     g_memoryIntroUntil = g_nowMs + kIntroMs;
     DealMemoryBoard();
     LeaveMouseMode();
     g_memoryVoiceStep = kFirstVoiceStep;
-};
+}

@@ -75,3 +75,7 @@ void UpdateMemoryIntroBanner();
 bool IsMemoryBannerShowing();
 void DrawMemoryBoard();
 void DrawMemoryBanners();
+
+// Opened by the station item (bonus/bonuseffects.cpp): the intro banner's
+// time, the deal, the pointer leaving play and the first voice step.
+void OpenMemoryStation();

@@ -18,7 +18,7 @@
 #include "persist/profilestats.h"
 #include "platform/clock.h"
 #include "platform/window.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/shipdraw.h"
@@ -663,11 +663,12 @@ void DrawMeteorStormTexts()
 
 // Opened by the storm item: the object target before the start, and the
 // start banner's time.
-void (*g_openMeteorStormFn)() = [] {
+void OpenMeteorStorm()
+{
     g_stormObjectTarget = kStartObjectTarget;
     StartMeteorStorm();
     g_stormBannerUntil = g_nowMs + kStartBannerMs;
-};
+}
 
 void RestoreShipAfterMeteorStorm()
 {

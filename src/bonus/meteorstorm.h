@@ -81,3 +81,7 @@ void DrawMeteorStormTexts();
 // The end of a meteor storm: the better storm result is kept and the warp
 // values saved when the storm began come back.
 void RestoreShipAfterMeteorStorm();
+
+// Opened by the storm item (bonus/bonuseffects.cpp): the object target
+// before the start, and the start banner's time.
+void OpenMeteorStorm();

@@ -16,7 +16,7 @@ inline constexpr int kExtraBulletSpeedWeightSlot = 36;
 inline constexpr int32_t kCommonExtraBulletSpeedWeight = 60;
 
 // ---- Reset for each game: a new game writes its mode's start set
-// (ResetBonusForGame, playfield/bonuseffects.h); during the game single
+// (ResetBonusForGame, bonus/bonuseffects.h); during the game single
 // weights are changed by a lost ship, the SUCKER items, the difficulty steps
 // and the profile's start rewards.
 extern std::array<int32_t, kBonusWeightSlots> g_bonusWeights;

@@ -29,7 +29,7 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/levelcache.h"
 #include "playfield/player.h"
 #include "sound/effects.h"

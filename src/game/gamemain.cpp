@@ -1,5 +1,6 @@
 #include "game/gamemain.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/secretviewer.h"

@@ -28,7 +28,7 @@
 #include "platform/texture.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/weapons.h"

@@ -20,7 +20,7 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/player.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "persist/playlist.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/pickups.h"
 #include "playfield/player.h"
 

@@ -13,7 +13,6 @@
 #include "engine/timestamps.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"

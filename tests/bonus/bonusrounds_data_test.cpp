@@ -12,7 +12,7 @@
 #include "bonus/meteorstorm.h"
 #include "core/pictures.h"
 #include "game/gamemain.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/pickups.h"
 #include "playfield/roundobjects.h"
 

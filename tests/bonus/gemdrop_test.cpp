@@ -5,7 +5,7 @@
 #include "levelflow_fixture.h"
 
 #include "bonus/gemdrop.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "engine/scorepopups.h"
 
 #include <gtest/gtest.h>

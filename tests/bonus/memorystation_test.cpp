@@ -13,7 +13,7 @@
 #include "game/framedriver.h"
 #include "persist/profiles.h"
 #include "platform/input.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/control.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "platform/clock.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/control.h"
 
 #include <gtest/gtest.h>

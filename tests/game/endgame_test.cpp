@@ -13,7 +13,7 @@
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/control.h"
 
 #include "levelflow_fixture.h"

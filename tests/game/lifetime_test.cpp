@@ -23,7 +23,7 @@
 #include "game/tally.h"
 #include "persist/gamelog.h"
 #include "persist/profilestats.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "engine/drawqueues.h"
 #include "game/gamemain.h"
 #include "playfield/aliendraw.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/pickups.h"
 #include "playfield/playershots.h"
 

@@ -15,7 +15,7 @@
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "persist/settingsfile.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/pickups.h"
 
 #include <gtest/gtest.h>
