@@ -138,4 +138,5 @@ int RoundPlayer(int32_t sessionPlayer)
 void ResetBonusRoundsForGame()
 {
     ResetMemoryStationForGame();
+    ResetGemDropForGame();
 }

@@ -11,12 +11,9 @@
 
 // ---- Routines of the game layer, called upwards. game/bonusframes.cpp
 // defines them with the game's routines; tests may stand others in. Mouse
-// mode is the frame driver's, and ESC opens the game's quit question.
+// mode is the frame driver's state.
 // The pointer leaves mouse mode and is hidden.
 extern void (*g_leaveMouseModeFn)();
-// ESC in a round does what ESC in play does: the windows close, the game
-// pauses and "QUIT GAME?" is offered with the pointer in use.
-extern void (*g_offerQuitGameFn)();
 // One frame of the pointer: it counts as standing still once more, and mouse
 // mode ends when it stood still more than idleFrames frames. True while mouse
 // mode is on.
@@ -30,10 +27,12 @@ struct BannerLine {
     char text[kBannerLineSize] = {};
     int dy = 0;  // from the screen's middle
     int colour = 0;
+    bool operator==(const BannerLine&) const = default;
 };
 struct Banner {
     BannerLine lines[kBannerLinesMax] = {};
     int count = 0;
+    bool operator==(const Banner&) const = default;
 };
 void ClearBanner(Banner& banner);
 void AddBannerLine(Banner& banner, int dy, int colour, const char* format, ...) __attribute__((format(printf, 4, 5)));

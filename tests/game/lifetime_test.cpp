@@ -8,6 +8,8 @@
 #include "levelflow_fixture.h"
 
 #include "bonus/bonusrounds.h"
+#include "bonus/gemdrop.h"
+#include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
@@ -95,6 +97,8 @@ const UnitState kForGame[] = {
     Record<g_warpForGame>("warp"),
     Record<g_gameStateForGame>("gamestate"),
     Record<g_meteorStormForGame>("meteorstorm"),
+    Record<g_memoryStationForGame>("memorystation"),
+    Record<g_gemDropForGame>("gemdrop"),
     Record<g_messagesForGame>("messages"),
     Record<g_scorePopupsForGame>("scorepopups"),
     Record<g_profileStatsForGame>("profilestats"),
