@@ -38,7 +38,7 @@
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/levelcache.h"
