@@ -1,5 +1,6 @@
 #include "bonus/gemdrop.h"
 
+#include "bonus/bonuseffects.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/session.h"
@@ -10,7 +11,6 @@
 #include "engine/scorepopups.h"
 #include "engine/screenflash.h"
 #include "platform/window.h"
-#include "bonus/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/shipdraw.h"
 #include "playfield/specialaliens.h"

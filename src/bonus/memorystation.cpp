@@ -1,5 +1,6 @@
 #include "bonus/memorystation.h"
 
+#include "bonus/bonuseffects.h"
 #include "core/dialoghooks.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
@@ -16,7 +17,6 @@
 #include "persist/profilestats.h"
 #include "platform/input.h"
 #include "platform/window.h"
-#include "bonus/bonuseffects.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/specialaliens.h"

@@ -1,5 +1,6 @@
 #include "bonus/meteorstorm.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/meteorshapes.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
@@ -18,7 +19,6 @@
 #include "persist/profilestats.h"
 #include "platform/clock.h"
 #include "platform/window.h"
-#include "bonus/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/shipdraw.h"

@@ -1,5 +1,6 @@
 #include "game/hud.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "core/gamestate.h"
@@ -20,7 +21,6 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
-#include "bonus/bonuseffects.h"
 #include "playfield/player.h"
 
 #include <algorithm>

@@ -6,13 +6,13 @@
 // what the banner says and hands the field back to play.
 #include "builtdata_game_fixture.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/gemdrop.h"
 #include "bonus/memorystation.h"
 #include "bonus/meteorshapes.h"
 #include "bonus/meteorstorm.h"
 #include "core/pictures.h"
 #include "game/gamemain.h"
-#include "bonus/bonuseffects.h"
 #include "playfield/pickups.h"
 #include "playfield/roundobjects.h"
 

@@ -4,8 +4,8 @@
 // the boxes alone decide a catch.
 #include "levelflow_fixture.h"
 
-#include "bonus/gemdrop.h"
 #include "bonus/bonuseffects.h"
+#include "bonus/gemdrop.h"
 #include "engine/scorepopups.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 // banner and the bonus, and the prizes that need more than the table.
 #include "levelflow_fixture.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/memorystation.h"
 #include "core/dialoghooks.h"
 #include "core/frontstate.h"
@@ -14,7 +15,6 @@
 #include "game/framedriver.h"
 #include "persist/profiles.h"
 #include "platform/input.h"
-#include "bonus/bonuseffects.h"
 #include "playfield/control.h"
 
 #include <gtest/gtest.h>

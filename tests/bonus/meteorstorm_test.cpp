@@ -5,6 +5,7 @@
 #include "levelflow_fixture.h"
 #include "ship_fixture.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/gemdrop.h"
 #include "bonus/meteorstorm.h"
 #include "core/messages.h"
@@ -15,7 +16,6 @@
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "platform/clock.h"
-#include "bonus/bonuseffects.h"
 #include "playfield/control.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 // Also the order of the random draws a new game and a level start make.
 #include "levelflow_fixture.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/bonusrounds.h"
 #include "bonus/gemdrop.h"
 #include "bonus/memorystation.h"
@@ -25,7 +26,6 @@
 #include "game/tally.h"
 #include "persist/gamelog.h"
 #include "persist/profilestats.h"
-#include "bonus/bonuseffects.h"
 
 #include <gtest/gtest.h>
 
