@@ -15,6 +15,7 @@
 //   soak MINUTES     the real game left to its title and demo on a virtual
 //                    clock that never waits, for MINUTES of wall time
 // scripts/bench.sh runs the modes, several start-ups, and prints the table.
+#include "bonus/bonuseffects.h"
 #include "bonus/meteorstorm.h"
 #include "core/endscreenhooks.h"
 #include "core/gamestate.h"
@@ -41,7 +42,6 @@
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/levelcache.h"

@@ -9,12 +9,17 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/debris.h"
+#include "engine/explosions.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/text.h"
 #include "persist/profiles.h"
 #include "platform/window.h"
+#include "playfield/aliens.h"
+#include "playfield/alienshots.h"
 #include "playfield/control.h"
+#include "playfield/pickups.h"
+#include "playfield/playershots.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -91,18 +96,14 @@ void ClearShotsInFlight()
     }
 }
 
-void ResetPlayfieldKeepEscortsUp()
+void ResetPlayfieldKeepEscorts()
 {
-    if (g_resetPlayfieldKeepEscortsFn) {
-        g_resetPlayfieldKeepEscortsFn();
-    }
-}
-
-void RestoreShipAfterMeteorStormUp()
-{
-    if (g_restoreShipAfterMeteorStormFn) {
-        g_restoreShipAfterMeteorStormFn();
-    }
+    ClearPickups();
+    ResetPlayerShotsForLevel();
+    ClearExplosions();
+    ClearParticles();
+    ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
+    ResetAlienShotsForLevel();
 }
 
 void LeaveMouseMode()
@@ -137,4 +138,5 @@ int RoundPlayer(int32_t sessionPlayer)
 void ResetBonusRoundsForGame()
 {
     ResetMemoryStationForGame();
+    ResetGemDropForGame();
 }

@@ -10,14 +10,10 @@
 #include <cstdint>
 
 // ---- Routines of the game layer, called upwards. game/bonusframes.cpp
-// defines them with the game's routines; tests may stand others in.
-extern void (*g_resetPlayfieldKeepEscortsFn)();
-extern void (*g_restoreShipAfterMeteorStormFn)();
+// defines them with the game's routines; tests may stand others in. Mouse
+// mode is the frame driver's state.
 // The pointer leaves mouse mode and is hidden.
 extern void (*g_leaveMouseModeFn)();
-// ESC in a round does what ESC in play does: the windows close, the game
-// pauses and "QUIT GAME?" is offered with the pointer in use.
-extern void (*g_offerQuitGameFn)();
 // One frame of the pointer: it counts as standing still once more, and mouse
 // mode ends when it stood still more than idleFrames frames. True while mouse
 // mode is on.
@@ -31,10 +27,12 @@ struct BannerLine {
     char text[kBannerLineSize] = {};
     int dy = 0;  // from the screen's middle
     int colour = 0;
+    bool operator==(const BannerLine&) const = default;
 };
 struct Banner {
     BannerLine lines[kBannerLinesMax] = {};
     int count = 0;
+    bool operator==(const Banner&) const = default;
 };
 void ClearBanner(Banner& banner);
 void AddBannerLine(Banner& banner, int dy, int colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
@@ -52,9 +50,11 @@ void DrawBanner(const Banner& banner, int fanLines);
 void CountRoundWaveDone(Player& p, uint32_t now);
 // No player shot is in flight any more.
 void ClearShotsInFlight();
-// The field is cleared of aliens' shots and everything but the escorts.
-void ResetPlayfieldKeepEscortsUp();
-void RestoreShipAfterMeteorStormUp();
+// The play field cleared of pickups, shots, explosions, particles, aliens
+// and aliens' shots; escorts stay with their ships and the ship's trail and
+// shock rings are left alone. The rounds' ends, the ending, a resumed game
+// and a stage's end use it.
+void ResetPlayfieldKeepEscorts();
 void LeaveMouseMode();
 // Money held within the player's credit cap.
 void ClampMoneyToCap(Player& p);

@@ -1,5 +1,6 @@
 #include "bonus/gemdrop.h"
 
+#include "bonus/bonuseffects.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/session.h"
@@ -10,7 +11,6 @@
 #include "engine/scorepopups.h"
 #include "engine/screenflash.h"
 #include "platform/window.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/shipdraw.h"
 #include "playfield/specialaliens.h"
@@ -18,12 +18,9 @@
 
 #include <algorithm>
 
-int g_dropGemCount = 0;
-float g_gemDropAllowance = 1.0f;
-float g_gemDropTime = 0.0f;
-int g_gemDropBannerOn = 0;
-Deadline g_gemDropBannerUntil = kDeadlineOff;
-Banner g_gemDropBanner{};
+GemDropForGame g_gemDropForGame{};
+
+void ResetGemDropForGame() { g_gemDropForGame = GemDropForGame{}; }
 
 namespace {
 
@@ -60,7 +57,7 @@ void SpawnDropGem(int slot, bool replacement)
     gem.mask = g_hitMaskDiamantbig;
     gem.maskWidth = kDiamantbigMaskWidth;
     gem.maskHeight = kDiamantbigMaskHeight;
-    g_dropGemCount += 1;
+    g_gemDropForGame.gemCount += 1;
     gem.fallSpeed = replacement ? RandFloat(6.0f, 10.0f) : RandFloat(7.0f, 14.0f);
 }
 
@@ -73,7 +70,7 @@ void EndGemDrop()
     SetInputLock();
     CountRoundWaveDone(CurrentPlayer(), now);
     ClearShotsInFlight();
-    ResetPlayfieldKeepEscortsUp();
+    ResetPlayfieldKeepEscorts();
     ResetHurryTimer();
     g_superGemDrop = 0;
     g_gameState = GS_PLAYING;
@@ -85,11 +82,11 @@ int64_t DropGemPrize(int colour, bool super) { return kPrizes[super ? 1 : 0][std
 
 void StartGemDrop()
 {
-    ResetPlayfieldKeepEscortsUp();
-    g_gemDropTime = kGemDropTime;
+    ResetPlayfieldKeepEscorts();
+    g_gemDropForGame.time = kGemDropTime;
     ClearShotsInFlight();
-    g_dropGemCount = 0;
-    g_gemDropAllowance = 1.0f;
+    g_gemDropForGame.gemCount = 0;
+    g_gemDropForGame.allowance = 1.0f;
     for (DropGem& gem : g_dropGems) {
         gem.active = 0;
         gem.height = kGemHeight;
@@ -104,23 +101,23 @@ void StartGemDrop()
 
 void UpdateGemDropBanner()
 {
-    g_bannerDebrisKill = g_nowMs >= g_gemDropBannerUntil ? 1 : 0;
-    g_gemDropBannerOn = g_nowMs < g_gemDropBannerUntil ? 1 : 0;
-    if (g_gemDropBannerOn) {
-        ClearBanner(g_gemDropBanner);
-        AddBannerLine(g_gemDropBanner, -22, 0, "%s",
+    g_bannerDebrisKill = g_nowMs >= g_gemDropForGame.bannerUntil ? 1 : 0;
+    g_gemDropForGame.bannerOn = g_nowMs < g_gemDropForGame.bannerUntil ? 1 : 0;
+    if (g_gemDropForGame.bannerOn) {
+        ClearBanner(g_gemDropForGame.banner);
+        AddBannerLine(g_gemDropForGame.banner, -22, 0, "%s",
                       g_superGemDrop ? "S U P E R   G E M   D R O P" : "G E M   D R O P");
-        AddBannerLine(g_gemDropBanner, 10, 0, "G E T   R E A D Y");
+        AddBannerLine(g_gemDropForGame.banner, 10, 0, "G E T   R E A D Y");
     }
 }
 
-bool IsGemDropBannerShowing() { return g_gemDropBannerOn != 0; }
+bool IsGemDropBannerShowing() { return g_gemDropForGame.bannerOn != 0; }
 
 void UpdateGemDrop()
 {
     const float dt = g_gameSpeed;
-    g_gemDropAllowance += kAllowanceStep;
-    if (g_dropGemCount < TruncToInt(g_gemDropAllowance) && g_gemDropTime > 0.0f) {
+    g_gemDropForGame.allowance += kAllowanceStep;
+    if (g_gemDropForGame.gemCount < TruncToInt(g_gemDropForGame.allowance) && g_gemDropForGame.time > 0.0f) {
         const int slot = FirstFreeGem();
         if (slot >= 0) {
             SpawnDropGem(slot, false);
@@ -138,8 +135,8 @@ void UpdateGemDrop()
         gem.y += dt * gem.fallSpeed;
         if (gem.y > static_cast<float>(kScreenHeight + 5 + gem.height)) {
             gem.active = 0;
-            g_dropGemCount -= 1;
-            while (g_dropGemCount < TruncToInt(g_gemDropAllowance)) {
+            g_gemDropForGame.gemCount -= 1;
+            while (g_gemDropForGame.gemCount < TruncToInt(g_gemDropForGame.allowance)) {
                 const int slot = FirstFreeGem();
                 if (slot < 0) {
                     break;
@@ -148,8 +145,8 @@ void UpdateGemDrop()
             }
         }
     }
-    g_gemDropTime -= dt;
-    if (g_gemDropTime < 0.0f) {
+    g_gemDropForGame.time -= dt;
+    if (g_gemDropForGame.time < 0.0f) {
         EndGemDrop();
     }
 }
@@ -193,7 +190,7 @@ void CatchDropGems(int player)
             continue;
         }
         gem.active = 0;
-        g_dropGemCount -= 1;
+        g_gemDropForGame.gemCount -= 1;
         const float centre = static_cast<float>(ClampToScreenX(gx + gem.width / 2));
         PlaySample(g_effectSamples[SFX_JINGLES], RandInt(30000, 45000), 255, PanForX(centre));
         QueueSpeech(g_voiceSamples[VOICE_BONUS], 50, 0);
@@ -223,15 +220,16 @@ void DrawDropGems()
 
 void DrawGemDropBanner()
 {
-    if (g_gemDropBannerOn && g_gemDropTime > 0.0f) {
-        DrawBanner(g_gemDropBanner, 20);
+    if (g_gemDropForGame.bannerOn && g_gemDropForGame.time > 0.0f) {
+        DrawBanner(g_gemDropForGame.banner, 20);
     }
 }
 
 // Opened by the hundredth gem: the drop, its banner's time and the pointer
 // leaving play.
-void (*g_openGemDropFn)() = [] {
+void OpenGemDrop()
+{
     StartGemDrop();
-    g_gemDropBannerUntil = g_nowMs + kGemDropBannerMs;
+    g_gemDropForGame.bannerUntil = g_nowMs + kGemDropBannerMs;
     LeaveMouseMode();
-};
+}

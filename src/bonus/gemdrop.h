@@ -12,13 +12,18 @@
 
 #include <cstdint>
 
-// ---- Kept for the whole program: StartGemDrop and the opener set them.
-extern int g_dropGemCount;
-extern float g_gemDropAllowance;  // gems allowed in play
-extern float g_gemDropTime;       // drop time left, frame-factor units
-extern int g_gemDropBannerOn;
-extern Deadline g_gemDropBannerUntil;
-extern Banner g_gemDropBanner;
+// ---- Reset for each game; StartGemDrop and the opener set them again.
+struct GemDropForGame {
+    int gemCount = 0;
+    float allowance = 1.0f;  // gems allowed in play
+    float time = 0.0f;       // drop time left, frame-factor units
+    int bannerOn = 0;
+    Deadline bannerUntil = kDeadlineOff;
+    Banner banner{};
+    bool operator==(const GemDropForGame&) const = default;
+};
+extern GemDropForGame g_gemDropForGame;
+void ResetGemDropForGame();
 
 inline constexpr float kGemDropTime = 2680.0f;
 
@@ -32,3 +37,7 @@ void UpdateGemDrop();
 void CatchDropGems(int player);
 void DrawDropGems();
 void DrawGemDropBanner();
+
+// Opened by the hundredth gem (bonus/bonuseffects.cpp): the drop, its
+// banner's time and the pointer leaving play.
+void OpenGemDrop();

@@ -1,12 +1,12 @@
 #include "bonus/memorystation.h"
 
+#include "bonus/bonuseffects.h"
 #include "core/dialoghooks.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
-#include "core/titlehooks.h"
 #include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
@@ -17,7 +17,6 @@
 #include "persist/profilestats.h"
 #include "platform/input.h"
 #include "platform/window.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/specialaliens.h"
@@ -26,38 +25,10 @@
 #include <algorithm>
 #include <cstdio>
 
-std::array<std::array<MemoryCard, 8>, 8> g_memoryCards{};
-int g_memoryBoardX = 0, g_memoryBoardY = 0;
-int g_memoryCursorCol = 0, g_memoryCursorRow = 0;
-int g_memoryCursorFrame = 0;
-Deadline g_memoryCursorFrameMs = kDeadlineOff;
-Deadline g_memoryDeadline = kDeadlineOff;
-Deadline g_memoryRevealUntil = kDeadlineOff;
-int g_memoryRevealedKind = -1;
-int g_memoryVoiceStep = 11;
-int g_memoryHoverCol = -1, g_memoryHoverRow = -1;
-Deadline g_memoryKillTimeMs = kDeadlineOff;
-int g_memoryMedalsFound = 0;
-int g_memoryAllFound = 0;
-int g_memoryResultOn = 0;
-Deadline g_memoryResultUntil = kDeadlineOff;
-int g_memoryIntroOn = 0;
-Deadline g_memoryIntroUntil = kDeadlineOff;
-Deadline g_memoryTickMs = kDeadlineOff;
-int g_memoryResultDebrisKill = 0;
-Banner g_memoryBanner{};
-char g_memoryTimeText[32] = {};
-char g_memoryCountText[48] = {};
-
 const std::array<int, kMemoryDealKinds> g_memoryCardKinds = {
     1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
     19, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38,
 };
-std::array<int, kMemoryDealKinds> g_memoryCardWeights = {
-    50,  200, 200, 200, 100, 50,  20,  150, 100, 50,  150, 50,  80,  80,  80,  80, 80, 80,
-    200, 200, 120, 120, 120, 120, 120, 120, 120, 100, 100, 100, 100, 100, 200, 50, 20,
-};
-
 MemoryStationForGame g_memoryStationForGame{};
 
 void ResetMemoryStationForGame() { g_memoryStationForGame = MemoryStationForGame{}; }
@@ -115,19 +86,19 @@ uint32_t SinglePause(int kind)
 // taken off until h is at most the next one; the walk ends at the last entry.
 int WalkWeights(int h)
 {
-    if (h <= g_memoryCardWeights[0]) {
+    if (h <= g_memoryStationForGame.cardWeights[0]) {
         return 0;
     }
     for (int i = 0; i + 1 < kMemoryDealKinds; ++i) {
-        h -= g_memoryCardWeights[static_cast<size_t>(i)];
-        if (h <= g_memoryCardWeights[static_cast<size_t>(i + 1)]) {
+        h -= g_memoryStationForGame.cardWeights[static_cast<size_t>(i)];
+        if (h <= g_memoryStationForGame.cardWeights[static_cast<size_t>(i + 1)]) {
             return i + 1;
         }
     }
     return kMemoryDealKinds - 1;
 }
 
-MemoryCard& CardAt(int c, int r) { return g_memoryCards[static_cast<size_t>(c)][static_cast<size_t>(r)]; }
+MemoryCard& CardAt(int c, int r) { return g_memoryStationForGame.cards[static_cast<size_t>(c)][static_cast<size_t>(r)]; }
 
 template <class Fn>
 void ForEachBoardCard(const Player& p, Fn fn)
@@ -173,7 +144,7 @@ void LeaveStation(const Player& p)
 {
     SetInputLock();
     CountRoundWaveDone(g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : CurrentPlayer(), g_nowMs);
-    ResetPlayfieldKeepEscortsUp();
+    ResetPlayfieldKeepEscorts();
     ClearShotsInFlight();
     ResetHurryTimer();
     RestoreWarpValues(p);
@@ -263,7 +234,7 @@ void MedalPrize(Player& p)
     if (p.medals >= kMedalsMax) {
         return;
     }
-    g_memoryMedalsFound += 1;
+    g_memoryStationForGame.medalsFound += 1;
     p.medalWeightCountdown = 3;
     p.medalCardWeight = std::max(p.medalCardWeight - 1, kMedalWeightMin);
     p.medals += 1;
@@ -285,7 +256,7 @@ bool ApplyPrize(Player& p, int kind)
 {
     switch (kind) {
         case kMemoryJoker:
-            g_memoryDeadline -= 15000;
+            g_memoryStationForGame.deadline -= 15000;
             PlaySample(g_voiceSamples[VOICE_OOPS], -1, 255, 0.0f);
             break;
         case 2:
@@ -312,7 +283,7 @@ bool ApplyPrize(Player& p, int kind)
             g_mostMoneyThisGame = std::max(g_mostMoneyThisGame, p.money);
             break;
         case 11:
-            g_memoryDeadline += 10000;
+            g_memoryStationForGame.deadline += 10000;
             PlayBell(40000);
             break;
         case 12:
@@ -416,44 +387,44 @@ int FirstTurnedUpKind(const Player& p)
 
 void BoardFinished(Player& p)
 {
-    if (!g_memoryAllFound) {
+    if (!g_memoryStationForGame.allFound) {
         PlaySample(g_effectSamples[SFX_HARPGLISS1], -1, 255, 0.0f);
     }
-    g_memoryResultUntil = g_nowMs + kResultMs;
-    g_memoryAllFound = 1;
-    if (g_memoryMedalsFound == 0 && p.medalCardWeight != 0) {
+    g_memoryStationForGame.resultUntil = g_nowMs + kResultMs;
+    g_memoryStationForGame.allFound = 1;
+    if (g_memoryStationForGame.medalsFound == 0 && p.medalCardWeight != 0) {
         p.medalWeightCountdown -= 1;
         if (p.medalWeightCountdown <= 0) {
             p.medalWeightCountdown = 3;
             p.medalCardWeight += 1;
         }
     }
-    ClearBanner(g_memoryBanner);
-    AddBannerLine(g_memoryBanner, -40, 0, "C O N G R A T U L A T I O N S");
-    AddBannerLine(g_memoryBanner, -10, 1, "YOU FOUND ALL THE PAIRS");
-    AddBannerLine(g_memoryBanner, 10, 1, "%lld POINTS BONUS", static_cast<long long>(p.memoryBonus));
+    ClearBanner(g_memoryStationForGame.banner);
+    AddBannerLine(g_memoryStationForGame.banner, -40, 0, "C O N G R A T U L A T I O N S");
+    AddBannerLine(g_memoryStationForGame.banner, -10, 1, "YOU FOUND ALL THE PAIRS");
+    AddBannerLine(g_memoryStationForGame.banner, 10, 1, "%lld POINTS BONUS", static_cast<long long>(p.memoryBonus));
 }
 
 // Returns true when the station was left.
 bool EndRevealPause(Player& p)
 {
-    if (g_memoryRevealedKind == -1) {
+    if (g_memoryStationForGame.revealedKind == -1) {
         ForEachBoardCard(p, [](MemoryCard& card) {
             if (card.present) {
                 card.faceDown = 1;
             }
         });
-        g_memoryRevealUntil = kDeadlineOff;  // the pause is over, or every later frame would turn cards back
+        g_memoryStationForGame.revealUntil = kDeadlineOff;  // the pause is over, or every later frame would turn cards back
         return false;
     }
-    g_memoryRevealUntil = kDeadlineOff;
-    const int kind = g_memoryRevealedKind;
+    g_memoryStationForGame.revealUntil = kDeadlineOff;
+    const int kind = g_memoryStationForGame.revealedKind;
     ForEachBoardCard(p, [kind](MemoryCard& card) {
         if (card.present && !card.faceDown && card.kind == kind) {
             card.present = 0;
         }
     });
-    g_memoryRevealedKind = -1;
+    g_memoryStationForGame.revealedKind = -1;
     if (ApplyPrize(p, kind)) {
         return true;
     }
@@ -466,7 +437,7 @@ bool EndRevealPause(Player& p)
 void TurnCard(Player& p)
 {
     const uint32_t now = g_nowMs;
-    MemoryCard& card = CardAt(g_memoryCursorCol, g_memoryCursorRow);
+    MemoryCard& card = CardAt(g_memoryStationForGame.cursorCol, g_memoryStationForGame.cursorRow);
     if (!card.present || !card.faceDown) {
         return;
     }
@@ -474,23 +445,23 @@ void TurnCard(Player& p)
         card.faceDown = 0;
         PlaySample(g_effectSamples[SFX_CLICK], 40000, 150, 0.0f);
         if (IsSingleMemoryKind(card.kind)) {
-            g_memoryRevealUntil = now + SinglePause(card.kind);
-            g_memoryRevealedKind = card.kind;
+            g_memoryStationForGame.revealUntil = now + SinglePause(card.kind);
+            g_memoryStationForGame.revealedKind = card.kind;
         }
         return;
     }
     const int first = FirstTurnedUpKind(p);
-    g_memoryRevealUntil = now + (g_autoplay ? kAutoplayRevealMs : kMismatchMs);
+    g_memoryStationForGame.revealUntil = now + (g_autoplay ? kAutoplayRevealMs : kMismatchMs);
     p.memoryTries += 1;
     card.faceDown = 0;
     PlaySample(g_effectSamples[SFX_CLICK], 40000, 150, 0.0f);
     if (IsSingleMemoryKind(card.kind)) {
-        g_memoryRevealUntil = now + SinglePause(card.kind);
-        g_memoryRevealedKind = card.kind;
+        g_memoryStationForGame.revealUntil = now + SinglePause(card.kind);
+        g_memoryStationForGame.revealedKind = card.kind;
         p.memoryTries -= 1;
     } else if (card.kind == first) {
-        g_memoryRevealUntil = now + (g_autoplay ? kAutoplayRevealMs : kMatchMs);
-        g_memoryRevealedKind = card.kind;
+        g_memoryStationForGame.revealUntil = now + (g_autoplay ? kAutoplayRevealMs : kMatchMs);
+        g_memoryStationForGame.revealedKind = card.kind;
         PlaySample(g_effectSamples[SFX_FOUNDIT], -1, 170, 0.0f);
     }
 }
@@ -510,11 +481,11 @@ void MoveCursor(const Player& p, int player)
             continue;
         }
         latch = 0;
-        const int col = g_memoryCursorCol + dc[i];
-        const int row = g_memoryCursorRow + dr[i];
+        const int col = g_memoryStationForGame.cursorCol + dc[i];
+        const int row = g_memoryStationForGame.cursorRow + dr[i];
         if (col >= 0 && col < Columns(p) && row >= 0 && row < Rows(p)) {
-            g_memoryCursorCol = col;
-            g_memoryCursorRow = row;
+            g_memoryStationForGame.cursorCol = col;
+            g_memoryStationForGame.cursorRow = row;
             PlaySample(g_effectSamples[SFX_OVER], -1, 60, 0.0f);
         }
     }
@@ -528,9 +499,9 @@ void AutoplayCursor(const Player& p)
         return;
     }
     for (;;) {
-        g_memoryCursorCol = RandInt(0, Columns(p));
-        g_memoryCursorRow = RandInt(0, Rows(p));
-        const MemoryCard& card = CardAt(g_memoryCursorCol, g_memoryCursorRow);
+        g_memoryStationForGame.cursorCol = RandInt(0, Columns(p));
+        g_memoryStationForGame.cursorRow = RandInt(0, Rows(p));
+        const MemoryCard& card = CardAt(g_memoryStationForGame.cursorCol, g_memoryStationForGame.cursorRow);
         if (card.present && card.faceDown) {
             return;
         }
@@ -541,15 +512,15 @@ void SpeakCountdown(uint32_t remaining, bool killing)
 {
     for (int n = 10; n >= 1; --n) {
         const uint32_t base = static_cast<uint32_t>(n) * 1000u;
-        if (remaining >= base + 1 && remaining <= base + 999 && g_memoryVoiceStep == n + 1) {
-            g_memoryVoiceStep = n;
+        if (remaining >= base + 1 && remaining <= base + 999 && g_memoryStationForGame.voiceStep == n + 1) {
+            g_memoryStationForGame.voiceStep = n;
             if (!killing) {
                 QueueSpeech(g_voiceSamples[VOICE_ONE + n - 1], 0, 0);
             }
         }
     }
-    if (remaining >= 1 && remaining <= 999 && g_memoryVoiceStep == 1) {
-        g_memoryVoiceStep = 11;
+    if (remaining >= 1 && remaining <= 999 && g_memoryStationForGame.voiceStep == 1) {
+        g_memoryStationForGame.voiceStep = 11;
     }
 }
 
@@ -567,11 +538,11 @@ void PickCardWithMouse(const Player& p)
             if (g_mouseX <= card.x || g_mouseX >= card.x + kCard || g_mouseY <= card.y || g_mouseY >= card.y + kCard) {
                 continue;
             }
-            g_memoryCursorCol = c;
-            g_memoryCursorRow = r;
-            if (c != g_memoryHoverCol || r != g_memoryHoverRow) {
-                g_memoryHoverCol = c;
-                g_memoryHoverRow = r;
+            g_memoryStationForGame.cursorCol = c;
+            g_memoryStationForGame.cursorRow = r;
+            if (c != g_memoryStationForGame.hoverCol || r != g_memoryStationForGame.hoverRow) {
+                g_memoryStationForGame.hoverCol = c;
+                g_memoryStationForGame.hoverRow = r;
                 PlaySample(g_effectSamples[SFX_OVER], -1, 60, 0.0f);
             }
             return;
@@ -582,11 +553,11 @@ void PickCardWithMouse(const Player& p)
 void KillTime(Player& p)
 {
     const uint32_t now = g_nowMs;
-    if (now < g_memoryKillTimeMs || g_memoryDeadline == now) {
+    if (now < g_memoryStationForGame.killTimeMs || g_memoryStationForGame.deadline == now) {
         return;
     }
-    g_memoryKillTimeMs = now + kKillTimeStepMs;
-    g_memoryDeadline -= 1000;
+    g_memoryStationForGame.killTimeMs = now + kKillTimeStepMs;
+    g_memoryStationForGame.deadline -= 1000;
     const int r = RandInt(1, 11);
     p.score += r * 100;
     const int x = kScreenWidth / 2 - 150 + RandInt(0, 300);
@@ -645,20 +616,20 @@ void DealMemoryBoard()
     p.memoryRows = Rows(p);
     const int cols = p.memoryColumns;
     const int rows = p.memoryRows;
-    g_memoryKillTimeMs = kDeadlineOff;
-    g_memoryBoardX = kScreenWidth / 2 - 32 * cols;
-    g_memoryBoardY = kScreenHeight / 2 - 32 * rows;
+    g_memoryStationForGame.killTimeMs = kDeadlineOff;
+    g_memoryStationForGame.boardX = kScreenWidth / 2 - 32 * cols;
+    g_memoryStationForGame.boardY = kScreenHeight / 2 - 32 * rows;
     for (int c = 0; c < 8; ++c) {
         for (int r = 0; r < 8; ++r) {
             MemoryCard& card = CardAt(c, r);
             const bool inside = c < cols && r < rows;
-            card = MemoryCard{inside ? 1 : 0, 1, g_memoryBoardX + kCard * c, g_memoryBoardY + kCard * r, 0};
+            card = MemoryCard{inside ? 1 : 0, 1, g_memoryStationForGame.boardX + kCard * c, g_memoryStationForGame.boardY + kCard * r, 0};
         }
     }
-    g_memoryMedalsFound = 0;
-    g_memoryCardWeights[kMemoryDealKinds - 1] = std::max(p.medalCardWeight, 0);
+    g_memoryStationForGame.medalsFound = 0;
+    g_memoryStationForGame.cardWeights[kMemoryDealKinds - 1] = std::max(p.medalCardWeight, 0);
     int total = 0;
-    for (int w : g_memoryCardWeights) {
+    for (int w : g_memoryStationForGame.cardWeights) {
         total += w;
     }
     bool jokerDealt = false;
@@ -676,56 +647,46 @@ void DealMemoryBoard()
             CardAt(c, r).kind = kMemoryJoker;
         }
     } while (BoardHasNoPair());
-    g_memoryCursorCol = 0;
-    g_memoryCursorRow = 0;
-    g_memoryRevealedKind = -1;
-    g_memoryCursorFrame = 0;
-    g_memoryRevealUntil = kDeadlineOff;
-    g_memoryAllFound = 0;
-    g_memoryResultOn = 0;
-    g_memoryDeadline = g_nowMs + 1000u * static_cast<uint32_t>(MemoryStationSeconds(p.powerSeconds));
+    g_memoryStationForGame.cursorCol = 0;
+    g_memoryStationForGame.cursorRow = 0;
+    g_memoryStationForGame.revealedKind = -1;
+    g_memoryStationForGame.cursorFrame = 0;
+    g_memoryStationForGame.revealUntil = kDeadlineOff;
+    g_memoryStationForGame.allFound = 0;
+    g_memoryStationForGame.resultOn = 0;
+    g_memoryStationForGame.deadline = g_nowMs + 1000u * static_cast<uint32_t>(MemoryStationSeconds(p.powerSeconds));
     ResetScorePopupsForGame();
-    ClearBanner(g_memoryBanner);
-    AddBannerLine(g_memoryBanner, -42, 0, "M E M O R Y S T A T I O N");
-    AddBannerLine(g_memoryBanner, -18, 1, "FIND A PAIR AND COLLECT THE BONUS");
-    AddBannerLine(g_memoryBanner, 2, 1, "BEFORE THE TIME RUNS OUT....");
-    AddBannerLine(g_memoryBanner, 33, 0, "G O O D   L U C K");
+    ClearBanner(g_memoryStationForGame.banner);
+    AddBannerLine(g_memoryStationForGame.banner, -42, 0, "M E M O R Y S T A T I O N");
+    AddBannerLine(g_memoryStationForGame.banner, -18, 1, "FIND A PAIR AND COLLECT THE BONUS");
+    AddBannerLine(g_memoryStationForGame.banner, 2, 1, "BEFORE THE TIME RUNS OUT....");
+    AddBannerLine(g_memoryStationForGame.banner, 33, 0, "G O O D   L U C K");
 }
 
-void UpdateMemoryStation()
+void PickMemoryCardWithMouse() { PickCardWithMouse(StationPlayer()); }
+
+void UpdateMemoryStationPlay()
 {
     const int player = StationPlayerIndex();
     Player& p = StationPlayer();
     const uint32_t now = g_nowMs;
-    const uint32_t remaining = g_memoryDeadline - now;
-    PickCardWithMouse(p);
-    if (SysKeyPressedOnce(GK_ESCAPE) && g_demoExitGuard <= 0) {
-        if (g_playerControlFn == ControlShipDemo) {
-            if (g_returnToTitleFn) {
-                g_returnToTitleFn();
-            }
-            g_demoExitGuard = kDemoExitGuardFrames;
-        } else if (g_offerQuitGameFn) {
-            g_offerQuitGameFn();
-        }
-        return;
-    }
+    const uint32_t remaining = g_memoryStationForGame.deadline - now;
     const bool killing = IsFireRocket(player) || g_mouseRightDown != 0;
     SpeakCountdown(remaining, killing);
     if (killing) {
         KillTime(p);
     }
-    if (now > g_memoryDeadline) {
+    if (now > g_memoryStationForGame.deadline) {
         LeaveStation(p);
         LeaveMouseMode();
         g_gameState = GS_PLAYING;
         return;
     }
-    if (!(now <= g_memoryRevealUntil)) {
-        if (DeadlineRunning(g_memoryRevealUntil) && EndRevealPause(p)) {
+    if (!(now <= g_memoryStationForGame.revealUntil)) {
+        if (DeadlineRunning(g_memoryStationForGame.revealUntil) && EndRevealPause(p)) {
             return;
         }
-        if (g_memoryRevealedKind == -1 && !DeadlineRunning(g_memoryRevealUntil) &&
+        if (g_memoryStationForGame.revealedKind == -1 && !DeadlineRunning(g_memoryStationForGame.revealUntil) &&
             (IsFireWeapon(player) || g_mouseLeftDown != 0)) {
             TurnCard(p);
         }
@@ -741,15 +702,15 @@ void UpdateMemoryStation()
 void FinishMemoryStation()
 {
     Player& p = StationPlayer();
-    g_memoryResultOn = 1;
-    g_memoryResultDebrisKill = 0;
-    if (g_nowMs <= g_memoryResultUntil) {
+    g_memoryStationForGame.resultOn = 1;
+    g_memoryStationForGame.resultDebrisKill = 0;
+    if (g_nowMs <= g_memoryStationForGame.resultUntil) {
         return;
     }
-    g_memoryResultUntil = kDeadlineOff;
-    g_memoryResultOn = 0;
-    g_memoryResultDebrisKill = 1;
-    if (!g_memoryAllFound) {
+    g_memoryStationForGame.resultUntil = kDeadlineOff;
+    g_memoryStationForGame.resultOn = 0;
+    g_memoryStationForGame.resultDebrisKill = 1;
+    if (!g_memoryStationForGame.allFound) {
         return;
     }
     const int before = p.memoryBoardCount;
@@ -763,7 +724,7 @@ void FinishMemoryStation()
     }
     AddPoints(p, p.memoryBonus);
     p.memoryBonus += kBoardBonusStep;
-    g_memoryAllFound = 0;
+    g_memoryStationForGame.allFound = 0;
     LeaveStation(p);
     ResetDrawQueues();
     g_gameState = GS_PLAYING;
@@ -771,11 +732,11 @@ void FinishMemoryStation()
 
 void UpdateMemoryIntroBanner()
 {
-    g_bannerDebrisKill = g_nowMs >= g_memoryIntroUntil ? 1 : 0;
-    g_memoryIntroOn = g_nowMs < g_memoryIntroUntil ? 1 : 0;
+    g_bannerDebrisKill = g_nowMs >= g_memoryStationForGame.introUntil ? 1 : 0;
+    g_memoryStationForGame.introOn = g_nowMs < g_memoryStationForGame.introUntil ? 1 : 0;
 }
 
-bool IsMemoryBannerShowing() { return g_memoryIntroOn != 0 || g_memoryResultOn != 0; }
+bool IsMemoryBannerShowing() { return g_memoryStationForGame.introOn != 0 || g_memoryStationForGame.resultOn != 0; }
 
 void DrawMemoryBoard()
 {
@@ -792,24 +753,24 @@ void DrawMemoryBoard()
                              kCard, kCard);
         }
     });
-    const uint32_t remaining = g_memoryDeadline - g_nowMs;
+    const uint32_t remaining = g_memoryStationForGame.deadline - g_nowMs;
     int seconds = static_cast<int>(remaining / 1000u);
     if (seconds > 500) {
         seconds = 0;
     }
     if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         const bool one = StationPlayerIndex() == 0;
-        DrawTextBig(one ? "PLAYER ONE" : "PLAYER TWO", -5000, g_memoryBoardY - 31, one ? 1 : 4);
+        DrawTextBig(one ? "PLAYER ONE" : "PLAYER TWO", -5000, g_memoryStationForGame.boardY - 31, one ? 1 : 4);
     }
-    std::snprintf(g_memoryTimeText, sizeof g_memoryTimeText, "TIME LEFT :%d", seconds);
-    DrawTextBig(g_memoryTimeText, -5000, g_memoryBoardY - 16, seconds > 10 ? 1 : 0);
-    std::snprintf(g_memoryCountText, sizeof g_memoryCountText, "PAIR LEFT :%d   TRIES :%d", MemoryPairsLeft(),
+    std::snprintf(g_memoryStationForGame.timeText, sizeof g_memoryStationForGame.timeText, "TIME LEFT :%d", seconds);
+    DrawTextBig(g_memoryStationForGame.timeText, -5000, g_memoryStationForGame.boardY - 16, seconds > 10 ? 1 : 0);
+    std::snprintf(g_memoryStationForGame.countText, sizeof g_memoryStationForGame.countText, "PAIR LEFT :%d   TRIES :%d", MemoryPairsLeft(),
                   p.memoryTries);
-    DrawTextBig(g_memoryCountText, -5000, g_memoryBoardY + 6 + kCard * rows, StationPlayerIndex() == 0 ? 1 : 4);
+    DrawTextBig(g_memoryStationForGame.countText, -5000, g_memoryStationForGame.boardY + 6 + kCard * rows, StationPlayerIndex() == 0 ? 1 : 4);
     DrawTextSmall("PRESS SECOND FIREBUTTON OR RIGHT MOUSEBUTTON TO KILL TIME", -5000,
-                  g_memoryBoardY + kCard * rows + 25, 2);
-    if (!(g_nowMs < g_memoryTickMs)) {
-        g_memoryTickMs = g_nowMs + 1000;
+                  g_memoryStationForGame.boardY + kCard * rows + 25, 2);
+    if (!(g_nowMs < g_memoryStationForGame.tickMs)) {
+        g_memoryStationForGame.tickMs = g_nowMs + 1000;
         const int volume = seconds > 10 ? 90 : (seconds >= 6 ? 175 : 255);
         PlaySample(g_effectSamples[SFX_BING], -1, volume, 0.0f);
     }
@@ -817,16 +778,17 @@ void DrawMemoryBoard()
 
 void DrawMemoryBanners()
 {
-    if (g_memoryIntroOn || g_memoryResultOn) {
-        DrawBanner(g_memoryBanner, 50);
+    if (g_memoryStationForGame.introOn || g_memoryStationForGame.resultOn) {
+        DrawBanner(g_memoryStationForGame.banner, 50);
     }
 }
 
 // Opened by the station item: the intro banner's time, the deal, the
 // pointer leaving play and the first voice step.
-void (*g_openMemoryStationFn)() = [] {
-    g_memoryIntroUntil = g_nowMs + kIntroMs;
+void OpenMemoryStation()
+{
+    g_memoryStationForGame.introUntil = g_nowMs + kIntroMs;
     DealMemoryBoard();
     LeaveMouseMode();
-    g_memoryVoiceStep = kFirstVoiceStep;
-};
+    g_memoryStationForGame.voiceStep = kFirstVoiceStep;
+}

@@ -1,5 +1,6 @@
 #include "bonus/meteorstorm.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/meteorshapes.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
@@ -18,7 +19,6 @@
 #include "persist/profilestats.h"
 #include "platform/clock.h"
 #include "platform/window.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/shipdraw.h"
@@ -295,7 +295,7 @@ void EndStorm(Player& p, int player)
     // ship flew the storm: the level flow reads it there.
     Player& wave = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : p;
     CountRoundWaveDone(wave, now);
-    ResetPlayfieldKeepEscortsUp();
+    ResetPlayfieldKeepEscorts();
     ClearShotsInFlight();
 
     RewardShieldsAndStreak(p);
@@ -359,7 +359,7 @@ void MeteorHit(Player& p)
     p.stormPerfectStreak = 0;
     p.starFallSpeed = p.stormStarFallBase;
     g_stormDistance = 1.0f;
-    ResetPlayfieldKeepEscortsUp();
+    ResetPlayfieldKeepEscorts();
     ClearShotsInFlight();
     ResetHurryTimer();
     g_stormBannerUntil = now + kHitBannerMs;
@@ -409,7 +409,7 @@ bool GemCaught(Player& p, int player, StormObject& o)
         g_stormMeterSlidingIn = 1;
         g_stormMeterUntil = g_nowMs - 100;
         g_stormHudReady = 0;
-        RestoreShipAfterMeteorStormUp();
+        RestoreShipAfterMeteorStorm();
         LeaveMouseMode();
     }
     FreeObject(o);
@@ -663,8 +663,32 @@ void DrawMeteorStormTexts()
 
 // Opened by the storm item: the object target before the start, and the
 // start banner's time.
-void (*g_openMeteorStormFn)() = [] {
+void OpenMeteorStorm()
+{
     g_stormObjectTarget = kStartObjectTarget;
     StartMeteorStorm();
     g_stormBannerUntil = g_nowMs + kStartBannerMs;
-};
+}
+
+void RestoreShipAfterMeteorStorm()
+{
+    int stormPlayer = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_session.meteorStormPlayer : g_currentPlayer;
+    if (stormPlayer < 0 || stormPlayer >= kPlayerSlots) {
+        stormPlayer = 0;  // a damaged saved game
+    }
+    const int first = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? 0 : stormPlayer;
+    const int last = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? 1 : stormPlayer;
+    for (int i = first; i <= last; ++i) {
+        Player& p = g_players[static_cast<size_t>(i)];
+        p.stormScore = std::max(p.stormScore, p.stormResult);
+    }
+    Player& p = g_players[static_cast<size_t>(stormPlayer)];
+    p.warpRunning = p.warpSave[0];
+    p.warpPhaseLength = p.warpSave[1];
+    p.warpPhase3 = p.warpSave[2];
+    p.warpPhase1 = p.warpSave[3];
+    p.starFallSpeed = p.warpSave[4];
+    p.starDepthSpeed = p.warpSave[5];
+    p.warpSpeed = p.warpSave[6];
+    p.warpPhase2 = p.warpSave[7];
+}

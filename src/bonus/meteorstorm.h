@@ -77,3 +77,11 @@ void SpawnStormObject(int slot);
 void DrawStormObjects();
 void DrawStormSpeedMeter();
 void DrawMeteorStormTexts();
+
+// The end of a meteor storm: the better storm result is kept and the warp
+// values saved when the storm began come back.
+void RestoreShipAfterMeteorStorm();
+
+// Opened by the storm item (bonus/bonuseffects.cpp): the object target
+// before the start, and the start banner's time.
+void OpenMeteorStorm();

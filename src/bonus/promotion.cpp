@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
+#include "engine/iconrow.h"
 #include "engine/random.h"
 #include "engine/text.h"
 #include "platform/texture.h"
@@ -124,8 +125,8 @@ void DrawLowerRank(int rank)
     DrawTextBig(title, TEXT_CENTRE, h2 + 5, 2);
     DrawInsignia(w2 - kInsigniaWidth / 2, h2 + 40, rank);
     const RankInfo& info = RankEntry(rank);
-    if (info.starCount > 0 && g_drawIconRowFn) {
-        g_drawIconRowFn(w2 + 40, h2 + 38, info.starIcon, info.starCount);
+    if (info.starCount > 0) {
+        DrawIconRow(w2 + 40, h2 + 38, info.starIcon, info.starCount);
     }
 }
 

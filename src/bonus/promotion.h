@@ -87,7 +87,3 @@ void DrawPromotionScreen();
 void DrawPromotionOverlay();
 // The main loop's planet picture, while g_promotionPlanetOn.
 void DrawPromotionPlanet();
-
-// Draws count star icons of the interface sheet in a row; the HUD defines
-// it (game/hud.cpp), which sits above this unit.
-extern void (*g_drawIconRowFn)(int x, int y, int icon, int count);

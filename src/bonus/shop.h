@@ -1,20 +1,20 @@
-// The shop between stages: a panel slides down over the play field and lists
-// EXIT and the items with their prices, the cheapest at the bottom. The
-// shopping player (g_session.shopPlayer) moves a selection with the keys, the
-// joystick or the mouse and buys with fire or a click; a GAME SECRET opens a
-// viewer with a secret picture. Leaving the shop promotes the player (all six
-// rank markers held), opens the second player's visit in the duel, or goes on
-// with the next level.
+// The shop's panel between stages: it slides down over the play field and
+// lists EXIT and the items with their prices, the cheapest at the bottom, for
+// the shopping player (g_session.shopPlayer), with his state below the list
+// and the save prompt's strip under the panel. This unit holds the shop's
+// tables, the panel's state, its slide and its drawing; what is bought is
+// bonus/shoppurchases.h, the secret pictures bonus/secretviewer.h, and the
+// shop's frame with its input, its exit and its save game/shop*.h.
 //
-// RunShopScreen is the screen routine of GS_SHOP and of a pause in the shop:
-// it updates and draws in one pass, every frame. Every lookup by the
-// selection is bounded to the rows offered this frame, and the rows offered
-// are computed afresh each frame, so nothing bought can stay on offer when it
-// should have left and no table is read outside its rows.
+// Every lookup by the selection is bounded to the rows offered this frame,
+// and the rows offered are computed afresh each frame, so nothing bought can
+// stay on offer when it should have left and no table is read outside its
+// rows.
 #pragma once
 
 #include "core/deadlines.h"
 #include "platform/texture.h"
+#include "playfield/player.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +26,6 @@ inline constexpr int kShopRowsBase = 65;
 inline constexpr int kShopRowsDefault = 83;  // EXIT and 17 items, up to WAR.I.PLASMA
 inline constexpr int kShopRowsMax = kShopRowsBase + kShopRows;
 inline constexpr int kShopItemPictureCount = 23;
-inline constexpr int kSecretPictureFiles = 32;
 inline constexpr int kShopSparkleSlots = 10;
 // Below this the panel slides out by itself; the warp opens no shop for less.
 inline constexpr int32_t kShopMinimumMoney = 50;
@@ -34,7 +33,6 @@ inline constexpr float kShopPanelHiddenY = -600.0f;
 inline constexpr float kShopPanelEntrySpeed = 40.0f;
 inline constexpr float kShopLeaveSpeed = 4.0f;
 inline constexpr float kSavePromptHidden = -30.0f;
-inline constexpr float kSecretViewerParked = 500.0f;
 
 enum ShopRow : int {
     SHOP_EXIT = 0,
@@ -66,7 +64,6 @@ extern const std::array<int32_t, kShopRows> g_shopPrices;
 extern const char g_shopItemLabels[kShopRows][kShopLabelSize];
 // Index = row - 1; the last three are all the rank marker's picture.
 extern const std::array<const char*, kShopItemPictureCount> g_shopItemPictures;
-extern const std::array<const char*, kSecretPictureFiles> g_secretPictures;
 // One text per row: a spaced title, an empty line and the sales talk;
 // "|" starts a new line.
 extern const std::array<const char*, kShopRows> g_shopDescriptions;
@@ -91,13 +88,8 @@ extern float g_shopPanelY, g_shopPanelYSpeed;
 extern float g_savePromptOffset;
 extern int32_t g_shopLeaving;
 extern float g_shopLightLevel;
-extern int32_t g_secretViewerOpen;
-extern float g_secretViewerSlide;
-extern float g_secretViewerSlideFactor;
-extern int32_t g_secretShown, g_secretLast, g_secretBeforeLast;
-extern int32_t g_secretPictureIndex, g_shopPictureIndex;
-extern int32_t g_secretPictureCount;  // secrets drawn at random
-extern int32_t g_clearShieldsOffered;
+extern int32_t g_shopPictureIndex;
+extern int32_t g_clearShieldsOffered;  // CLEAR SHIELDS is on offer
 extern uint8_t g_saveAwardLatch;
 extern int32_t g_savesLeft;
 extern uint8_t g_savesAvailable;
@@ -108,8 +100,6 @@ extern uint32_t g_blinkTime;
 inline constexpr uint32_t kBlinkPeriodMs = 450;
 extern std::array<ShopSparkle, kShopSparkleSlots> g_shopSparkles;
 extern SysTexture* g_texShopItemPicture;
-extern SysTexture* g_texSecretPicture;
-extern SysTexture* g_texSecretScreen;
 
 // ---- Reset for each game
 struct ShopForGame {
@@ -140,56 +130,57 @@ inline constexpr uint32_t kSaveFailedNoticeMs = 4000;
 inline constexpr char kSaveFailedNotice[] = "THE GAME COULD NOT BE SAVED - SEE VALKOREN.DBG";
 void ResetShopForLevel();
 
-// ---- Routines of the game above the shop, which it calls through these.
-// The game defines them with its routines (game/shoplinks.cpp); tests may
-// stand recorders in.
-extern void (*g_shopCompleteLevelFn)();
-extern void (*g_shopResumeGameFn)();
-extern void (*g_shopAnnounceNewRankFn)();
-extern bool (*g_shopMouseModeFn)();     // the pointer is in use
-extern void (*g_shopEndMouseModeFn)();  // mouse mode off, pointer hidden
-extern void (*g_shopDrawWorldBehindFn)();  // the play field under the panel
-extern void (*g_shopDrawPauseRaysFn)();    // the pause's rays over the shop
-// Saves the running game as profile n's; false when the file was not
-// written (the save is then not charged).
-extern bool (*g_shopSaveGameFn)(int profile);
+// The list: rows from y 490 upwards over 380 pixels; the pointer selects
+// strictly between the list's columns. A click buys within the buy columns,
+// which reach over the longest names.
+inline constexpr float kShopListTop = 502.0f;
+inline constexpr float kShopListHeight = 380.0f;
+inline constexpr int kShopListLeft = 464;
+inline constexpr int kShopListRight = 704;
+inline constexpr int kShopBuyLeft = 469;
+inline constexpr int kShopBuyRight = 725;
 
 // ---- Routines
-// One frame of the shop: updates and draws.
-void RunShopScreen();
-// The profile's part of the offer (CLEAR SHIELDS), the 250-level save award
-// and the saves left, for the shopping player.
-void UpdateShopProfileState();
+// The shopping player and his index (0 or 1).
+int ShopPlayerIndex();
+Player& ShopPlayer();
+// His score multiplier, for the shop's awards.
+int64_t ShopScoreMultiplier();
+// A profile is logged in; a profile game is one player with it, outside the
+// demo.
+bool ShopProfileLoggedIn();
+bool ShopProfileGame();
+// Only a profile game can be saved: a duel would resume with the wrong
+// control routines.
+bool ShopSavingOffered();
+// Secret pos (1..100) counts as found for the player and his profile.
+void MarkShopSecretFound(Player& p, int pos);
+// Row 0 .. n - 1 is on offer.
+bool ShopRowOffered(int row, int n);
+// The selection held within the n rows offered (the demo's -1 kept).
+void ClampShopSelection(int n);
+// The panel starts to slide out.
+void StartShopLeaving();
+
+// The panel's frame of slide and drawing over the world already drawn: the
+// save prompt's strip, the panel with the n rows offered, the selected item's
+// picture and text, and the player's state.
+void DrawShopPanel(int n);
+// The shop's draw queues in their order, the sparkles among them.
+void FlushShopQueues();
 // The panel ready to come in: selection 0, panel at the top out of sight,
 // falling at its entry speed, the save prompt strip tucked in.
 void ResetShopPanel();
-// Player 1 shops after player 0 in the duel: he has the money and a life.
-bool SecondPlayerMayShop();
-// Player 1's own visit, with a shop voice.
-void StartSecondPlayerShopVisit();
-
-// Rows 0 .. n - 1 are offered this frame (n = g_shopItemRows - 65), from
-// kShopRowsDefault by the profile's best hit percentage, CLEAR SHIELDS and
-// the demo; g_shopItemRows is set to match.
-int ComputeOfferedRows();
-// The shopping player has the price of row 0..21; false for any other row.
-bool CanPayShopRow(int row);
-// Buys row 1..21 for the shopping player: the buzzer when he cannot pay; a
-// refused item (already fitted, at its limit) plays the refusal and costs
-// nothing; a bought one is counted and charged. Other rows buy nothing.
-void BuyShopRow(int row);
 
 void DrawSavePrompt();
 void AddShopSparkle(SysTexture* picture, int x, int y, int size, int red, int green, int blue, float alpha,
                     float fadeStep);
 void DrawShopSparkles();
 void ClearShopSparkles();
-void CountShopPurchase();
-void PlayShopRefusedSound();
 void PlayShopPanelSound();
+void PlayShopRolloverSound();
 void LoadShopItemPicture(int index);
-void LoadSecretPicture(int index);
+// Releases a picture the shop loaded; null stays null.
+void FreeShopPicture(SysTexture*& texture);
 void FreeShopPanel();
 void FreeShopItemPicture();
-void FreeSecretPicture();
-void FreeSecretScreen();

@@ -3,6 +3,8 @@
 // drops and bonus effects: the hundredth level makes the extra bullet speed
 // a common drop. The play field (playfield/pickups.h) names the slots, holds
 // the two start sets and draws from these weights.
+// Stays in core: the session (core/session.cpp) changes a weight, and it
+// sits below the play field.
 #pragma once
 
 #include <array>
@@ -14,7 +16,7 @@ inline constexpr int kExtraBulletSpeedWeightSlot = 36;
 inline constexpr int32_t kCommonExtraBulletSpeedWeight = 60;
 
 // ---- Reset for each game: a new game writes its mode's start set
-// (ResetBonusForGame, playfield/bonuseffects.h); during the game single
+// (ResetBonusForGame, bonus/bonuseffects.h); during the game single
 // weights are changed by a lost ship, the SUCKER items, the difficulty steps
 // and the profile's start rewards.
 extern std::array<int32_t, kBonusWeightSlots> g_bonusWeights;

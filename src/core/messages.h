@@ -3,6 +3,8 @@
 // game shows one by filling its buffer and setting its deadline; only the
 // play-field drawers draw them (game/messages.h). They live this low so that
 // the play field and the bonus rounds can show a message without reaching up.
+// Stays in core: the play field, the profile statistics and the bonus rounds
+// set these, and all of them sit below the game layer that draws them.
 #pragma once
 
 #include "core/deadlines.h"

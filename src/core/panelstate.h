@@ -1,6 +1,8 @@
 // What the side panels share with the code that changes what they show: the
 // play field, the bonus rounds and the game flow ask the panels to catch up
 // through these, from below the game layer that draws them (game/hud.h).
+// Stays in core: the play field and the bonus rounds set these and sit
+// below the HUD.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // the star fields, the background picture and the side borders. The engine
 // draws the scenery but may not look into the play field, so what it reads
 // of the players comes through here.
+// Stays in core: the engine that reads it sits below the player unit.
 #pragma once
 
 #include <array>

@@ -9,6 +9,7 @@
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
+#include "engine/iconrow.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/strings.h"

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"
+#include "engine/iconrow.h"
 #include "engine/images.h"
 #include "engine/strings.h"
 #include "engine/text.h"

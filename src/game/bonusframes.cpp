@@ -6,6 +6,7 @@
 #include "bonus/meteorstorm.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
+#include "core/titlehooks.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -20,16 +21,14 @@
 #include "game/pauserays.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "playfield/control.h"
 #include "playfield/pickups.h"
 
 // The rounds call these game routines upwards.
-void (*g_resetPlayfieldKeepEscortsFn)() = ResetPlayfieldKeepEscorts;
-void (*g_restoreShipAfterMeteorStormFn)() = RestoreShipAfterMeteorStorm;
 void (*g_leaveMouseModeFn)() = [] {
     g_mouseMode = 0;
     SysHideCursor();
 };
-void (*g_offerQuitGameFn)() = OfferQuitGame;
 bool (*g_pointerStillInUseFn)(int) = [](int idleFrames) {
     g_mouseIdleFrames += 1;
     if (g_mouseIdleFrames > idleFrames) {
@@ -121,15 +120,15 @@ void DrawMemoryStationFrame()
     DrawFireworksWhenLive();
     if (!IsMemoryBannerShowing()) {
         DrawMemoryBoard();
-        if (!(g_nowMs < g_memoryCursorFrameMs)) {
-            g_memoryCursorFrameMs = g_nowMs + 50;
-            g_memoryCursorFrame = (g_memoryCursorFrame + 1) % 6;
+        if (!(g_nowMs < g_memoryStationForGame.cursorFrameMs)) {
+            g_memoryStationForGame.cursorFrameMs = g_nowMs + 50;
+            g_memoryStationForGame.cursorFrame = (g_memoryStationForGame.cursorFrame + 1) % 6;
         }
         static constexpr int kCursorX[6] = {0, 0, 64, 128, 64, 0};
         if (g_texMemoryblocks) {
-            const int x = g_memoryBoardX + 64 * g_memoryCursorCol;
-            const int y = g_memoryBoardY + 64 * g_memoryCursorRow;
-            QueueBlitClipped(x, y, 0, g_texMemoryblocks, kCursorX[g_memoryCursorFrame % 6], 320, 64, 64);
+            const int x = g_memoryStationForGame.boardX + 64 * g_memoryStationForGame.cursorCol;
+            const int y = g_memoryStationForGame.boardY + 64 * g_memoryStationForGame.cursorRow;
+            QueueBlitClipped(x, y, 0, g_texMemoryblocks, kCursorX[g_memoryStationForGame.cursorFrame % 6], 320, 64, 64);
         }
     }
     DrawDebris();
@@ -140,4 +139,23 @@ void DrawMemoryStationFrame()
     DrawScreenFlash();
     DrawPlayfieldBorders();
     CallIfSet(g_hudTopLineFn);
+}
+
+void UpdateMemoryStation()
+{
+    PickMemoryCardWithMouse();
+    // ESC does what it does in play: the demo goes back to the title, a game
+    // pauses and "QUIT GAME?" is offered.
+    if (SysKeyPressedOnce(GK_ESCAPE) && g_demoExitGuard <= 0) {
+        if (g_playerControlFn == ControlShipDemo) {
+            if (g_returnToTitleFn) {
+                g_returnToTitleFn();
+            }
+            g_demoExitGuard = kDemoExitGuardFrames;
+        } else {
+            OfferQuitGame();
+        }
+        return;
+    }
+    UpdateMemoryStationPlay();
 }

@@ -8,3 +8,6 @@ void DrawMeteorStormFrame();
 void DrawMeteorStormEndFrame();
 void DrawGemDropFrame();
 void DrawMemoryStationFrame();
+
+// One frame of the memory station's play, with ESC as in play.
+void UpdateMemoryStation();

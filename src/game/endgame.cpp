@@ -1,5 +1,6 @@
 #include "game/endgame.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "core/frontstate.h"
@@ -29,7 +30,6 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/levelcache.h"
 #include "playfield/player.h"
 #include "sound/effects.h"

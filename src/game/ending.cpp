@@ -1,5 +1,6 @@
 #include "game/ending.h"
 
+#include "bonus/bonusrounds.h"
 #include "bonus/promotion.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"

@@ -30,6 +30,7 @@
 #include "game/pauseddeadlines.h"
 #include "game/pauserays.h"
 #include "game/shipreturn.h"
+#include "game/shopscreen.h"
 #include "game/tally.h"
 #include "game/warpsequence.h"
 #include "platform/clock.h"

@@ -1,7 +1,9 @@
 #include "game/gamemain.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
+#include "bonus/secretviewer.h"
 #include "bonus/shop.h"
 #include "core/dialoghooks.h"
 #include "core/endscreenhooks.h"

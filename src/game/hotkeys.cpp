@@ -1,5 +1,6 @@
 #include "game/hotkeys.h"
 
+#include "bonus/bonuseffects.h"
 #include "core/dialoghooks.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
@@ -28,7 +29,6 @@
 #include "platform/texture.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/weapons.h"

@@ -1,5 +1,6 @@
 #include "game/hud.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "core/gamestate.h"
@@ -20,7 +21,6 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/player.h"
 
 #include <algorithm>
@@ -566,15 +566,5 @@ void DrawScorePopups()
         }
     }
 }
-
-void DrawIconRow(int x, int y, int icon, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        QueueBlitClipped(x + 19 * i, y, 0, g_texDiv, icon * 16, 160, 16, 15);
-    }
-}
-
-// The promotion screen's star medals are these icon rows.
-void (*g_drawIconRowFn)(int x, int y, int icon, int count) = DrawIconRow;
 
 void AnnounceNewRank() { ShowCentreMessage("******  NEW RANK IS NOW AVAILABLE  ******", kCentreStyleRandom, 5000); }

@@ -55,8 +55,6 @@ void DrawPlayerPanel(int player, int x, int meterX);
 void DrawBossBar();
 void DrawFps();
 void DrawScorePopups();
-// count icons 16 x 15 from cell (icon x 16, 160), 19 px apart.
-void DrawIconRow(int x, int y, int icon, int count);
 void AnnounceNewRank();
 
 // The row of "ranks3.tga" and the count and cell x of the icons under it, by

@@ -1,5 +1,6 @@
 #include "game/levelflow.h"
 
+#include "bonus/bonusrounds.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
@@ -11,6 +12,7 @@
 #include "game/framedriver.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"
+#include "game/shopexit.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
 #include "playfield/levelfiles.h"
@@ -279,30 +281,6 @@ void SwitchPlayer()
     g_warpUnderWay = 1;
     g_gameState = GS_WARP;
 }
-
-void RestoreShipAfterMeteorStorm()
-{
-    int stormPlayer = TwoShips() ? g_session.meteorStormPlayer : g_currentPlayer;
-    if (stormPlayer < 0 || stormPlayer >= kPlayerSlots) {
-        stormPlayer = 0;  // a damaged saved game
-    }
-    const int first = TwoShips() ? 0 : stormPlayer;
-    const int last = TwoShips() ? 1 : stormPlayer;
-    for (int i = first; i <= last; ++i) {
-        Player& p = g_players[static_cast<size_t>(i)];
-        p.stormScore = std::max(p.stormScore, p.stormResult);
-    }
-    Player& p = g_players[static_cast<size_t>(stormPlayer)];
-    p.warpRunning = p.warpSave[0];
-    p.warpPhaseLength = p.warpSave[1];
-    p.warpPhase3 = p.warpSave[2];
-    p.warpPhase1 = p.warpSave[3];
-    p.starFallSpeed = p.warpSave[4];
-    p.starDepthSpeed = p.warpSave[5];
-    p.warpSpeed = p.warpSave[6];
-    p.warpPhase2 = p.warpSave[7];
-}
-
 // ---- Steps of the frame driver
 
 void CheckWaveComplete() { ApplyWaveCompleteRule(WavePlayer(), g_nowMs); }

@@ -64,9 +64,6 @@ void UpdateTurnGetReady();
 // Taking turns: the other player's turn, his level made live again, or his
 // pending warp started.
 void SwitchPlayer();
-// The end of a meteor storm: the better storm result is kept and the warp
-// values saved when the storm began come back.
-void RestoreShipAfterMeteorStorm();
 // The live level ends a stage (swarm, bonus or boss level) and no time
 // trial runs.
 bool LevelEndsStage();

@@ -429,22 +429,6 @@ void MakeLevelLive(int level)
     g_levelMirrored = LevelIsMirrored(level) ? 1 : 0;
     ActivateCachedLevel();
 }
-
-void ResetAlienField(int field, bool keepEscorts)
-{
-    if (field < 0 || field >= kAlienFields) {
-        return;
-    }
-    for (Alien& a : g_aliens[static_cast<size_t>(field)]) {
-        // A freed record is always made fresh, whatever mode it last had.
-        if (keepEscorts && a.active && a.mode == ALIEN_ESCORT) {
-            continue;
-        }
-        ReleaseAlienLoopOf(a);
-        ResetAlienForLevel(a);
-    }
-}
-
 void ResetPlayfield()
 {
     ClearShopSparkles();
@@ -456,17 +440,6 @@ void ResetPlayfield()
     ResetAlienField(AlienFieldIndex(g_currentPlayer), false);
     ResetAlienShotsForLevel();
 }
-
-void ResetPlayfieldKeepEscorts()
-{
-    ClearPickups();
-    ResetPlayerShotsForLevel();
-    ClearExplosions();
-    ClearParticles();
-    ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
-    ResetAlienShotsForLevel();
-}
-
 // ---- The level start
 
 void StartLevel()

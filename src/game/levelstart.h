@@ -54,12 +54,7 @@ void MakeLevelLive(int level);
 // Clears every play-field table of the current alien field (field 0 with two
 // ships at once); escorts are reset too.
 void ResetPlayfield();
-// The same, but escorts stay with their ships and the ship's trail and
-// shock rings are left alone.
-void ResetPlayfieldKeepEscorts();
-// Every alien of field 0..1 freed and reset to a fresh alien; escorts kept
-// as they are when keepEscorts.
-void ResetAlienField(int field, bool keepEscorts);
+// ResetPlayfieldKeepEscorts (bonus/bonusrounds.h) keeps the escorts.
 
 // The backdrop of a classic level: 1 for levels 0..25 of each hundred, 2 for
 // 26..50, 3 for 51..75, 4 for 76..99.

@@ -1,5 +1,6 @@
 #include "game/newgame.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/bonusrounds.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
@@ -34,7 +35,6 @@
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/pickups.h"

@@ -44,14 +44,14 @@ const PausedDeadline kPausedDeadlines[] = {
     {"g_songEndMs", &g_songEndMs, 1, 0},
     {"g_stormStartMs", &g_stormStartMs, 1, 0},
     {"g_stormBannerUntil", &g_stormBannerUntil, 1, 0},
-    {"g_gemDropBannerUntil", &g_gemDropBannerUntil, 1, 0},
-    {"g_memoryIntroUntil", &g_memoryIntroUntil, 1, 0},
-    {"g_memoryResultUntil", &g_memoryResultUntil, 1, 0},
-    {"g_memoryDeadline", &g_memoryDeadline, 1, 0},
-    {"g_memoryRevealUntil", &g_memoryRevealUntil, 1, 0},
-    {"g_memoryCursorFrameMs", &g_memoryCursorFrameMs, 1, 0},
-    {"g_memoryTickMs", &g_memoryTickMs, 1, 0},
-    {"g_memoryKillTimeMs", &g_memoryKillTimeMs, 1, 0},
+    {"GemDropForGame.bannerUntil", &g_gemDropForGame.bannerUntil, 1, 0},
+    {"MemoryStationForGame.introUntil", &g_memoryStationForGame.introUntil, 1, 0},
+    {"MemoryStationForGame.resultUntil", &g_memoryStationForGame.resultUntil, 1, 0},
+    {"MemoryStationForGame.deadline", &g_memoryStationForGame.deadline, 1, 0},
+    {"MemoryStationForGame.revealUntil", &g_memoryStationForGame.revealUntil, 1, 0},
+    {"MemoryStationForGame.cursorFrameMs", &g_memoryStationForGame.cursorFrameMs, 1, 0},
+    {"MemoryStationForGame.tickMs", &g_memoryStationForGame.tickMs, 1, 0},
+    {"MemoryStationForGame.killTimeMs", &g_memoryStationForGame.killTimeMs, 1, 0},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/profilegame.h"
 
+#include "bonus/bonuseffects.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "game/levelflow.h"
@@ -7,7 +8,6 @@
 #include "persist/playlist.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/pickups.h"
 #include "playfield/player.h"
 

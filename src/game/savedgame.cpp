@@ -1,6 +1,9 @@
 #include "game/savedgame.h"
 
+#include "bonus/bonusrounds.h"
+#include "bonus/secretviewer.h"
 #include "bonus/shop.h"
+#include "bonus/shoppurchases.h"
 #include "core/bonusweights.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"

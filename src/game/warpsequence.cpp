@@ -1,6 +1,8 @@
 #include "game/warpsequence.h"
 
+#include "bonus/secretviewer.h"
 #include "bonus/shop.h"
+#include "bonus/shoppurchases.h"
 #include "bonus/warp.h"
 #include "core/gamestate.h"
 #include "core/session.h"

@@ -37,7 +37,6 @@ void ResetProfileStatsForGame() { g_profileStatsForGame = ProfileStatsForGame{};
 void (*g_recordGameSecretFn)(int pos) = RecordGameSecret;
 int64_t (*g_loggedInProfileIdFn)() = [] { return GetProfileId(g_currentProfile); };
 int (*g_currentProfileFn)() = [] { return g_currentProfile; };
-void (*g_addProfileLevelsPlayedFn)(int n, int64_t levels) = AddProfileLevelsPlayed;
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "engine/timestamps.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
@@ -1135,5 +1134,20 @@ void UpdateAliens()
             default:
                 break;
         }
+    }
+}
+
+void ResetAlienField(int field, bool keepEscorts)
+{
+    if (field < 0 || field >= kAlienFields) {
+        return;
+    }
+    for (Alien& a : g_aliens[static_cast<size_t>(field)]) {
+        // A freed record is always made fresh, whatever mode it last had.
+        if (keepEscorts && a.active && a.mode == ALIEN_ESCORT) {
+            continue;
+        }
+        ReleaseAlienLoopOf(a);
+        ResetAlienForLevel(a);
     }
 }

@@ -285,6 +285,9 @@ AlienField& CurrentAlienField();
 // A record as every level start leaves it before filling it (two draws:
 // the animation frame, then its direction).
 void ResetAlienForLevel(Alien& alien);
+// Every alien of field 0..1 freed and reset to a fresh alien; escorts kept
+// as they are when keepEscorts.
+void ResetAlienField(int field, bool keepEscorts);
 // Brings every field that indexes a table (path, path point, attack wave,
 // graphic slot, group, leader, escort owner and side, directions and
 // frames) into range, for a record read from a saved game. A mode the game

@@ -16,7 +16,6 @@
 #include "playfield/aliendraw.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 #include "playfield/levelcache.h"
 #include "playfield/pickups.h"
@@ -57,11 +56,6 @@ constexpr int kMoneyShipInset = 14;
 constexpr int kEscortLeft = 36, kEscortRight = 76;
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-bool RectsOverlap(const IntRect& a, const IntRect& b)
-{
-    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
-}
 
 // A throttled sample: plays (its rate drawn first, then its next time) only
 // once its time has passed.
@@ -268,20 +262,6 @@ MaskSide AlienShotSide(const AlienShot& s)
     side.cell = AlienShotCell(s);
     side.offsetX = s.hitBox.x;
     side.offsetY = s.hitBox.y;
-    return side;
-}
-
-MaskSide ShipSide(Player& p, float testX)
-{
-    SetShipCell(p);
-    MaskSide side;
-    const int x = TruncToInt(testX);
-    const int y = TruncToInt(p.y);
-    side.box = IntRect{x, y, x + kShipWidth, y + kShipHeight};
-    side.mask = p.shipMask;
-    side.maskWidth = p.maskWidth;
-    side.maskHeight = p.maskHeight;
-    side.cell = IntRect{p.shipSrcRect[0], p.shipSrcRect[1], p.shipSrcRect[2], p.shipSrcRect[3]};
     return side;
 }
 
@@ -788,18 +768,26 @@ void KnockAway(Alien& a, Player& p, int player, int ay)
     RecordSecret(8);
 }
 
-template <void (*Routine)()>
-void ForBothShips()
+}  // namespace
+
+bool RectsOverlap(const IntRect& a, const IntRect& b)
 {
-    const int first = RandInt(0, 2);
-    g_currentPlayer = first;
-    Routine();
-    g_currentPlayer = 1 - first;
-    Routine();
-    g_currentPlayer = 0;
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
 }
 
-}  // namespace
+MaskSide ShipSide(Player& p, float testX)
+{
+    SetShipCell(p);
+    MaskSide side;
+    const int x = TruncToInt(testX);
+    const int y = TruncToInt(p.y);
+    side.box = IntRect{x, y, x + kShipWidth, y + kShipHeight};
+    side.mask = p.shipMask;
+    side.maskWidth = p.maskWidth;
+    side.maskHeight = p.maskHeight;
+    side.cell = IntRect{p.shipSrcRect[0], p.shipSrcRect[1], p.shipSrcRect[2], p.shipSrcRect[3]};
+    return side;
+}
 
 // ---------------------------------------------------------------------------
 
@@ -978,36 +966,3 @@ void CheckAlienShotsHitBothShips() { ForBothShips<CheckAlienShotsHitShip>(); }
 
 void ScoopCaptureBothShips() { ForBothShips<ScoopCaptureAliens>(); }
 
-void CollectPickups()
-{
-    const int player = Clamp(g_currentPlayer, 0, kPlayerSlots - 1);
-    Player& p = g_players[static_cast<size_t>(player)];
-    if (p.destroyed || !HasLivesLeft(p) || p.warpRunning >= 50.0f) {
-        return;
-    }
-    float testX = p.x;
-    if (p.mirrorUntil != kDeadlineOff && Rand512() > 255) {
-        testX = static_cast<float>(kScreenWidth - kShipWidth - TruncToInt(p.x));
-    }
-    const MaskSide shipSide = ShipSide(p, testX);
-    for (Pickup& item : g_pickups) {
-        if (item.active != 1 || item.collectible != 1) {
-            continue;
-        }
-        MaskSide side;
-        const int x = TruncToInt(item.x);
-        const int y = TruncToInt(item.y);
-        side.box = IntRect{x, y, x + item.frameWidth, y + item.frameHeight};
-        side.mask = item.mask;
-        side.maskWidth = item.maskWidth;
-        side.maskHeight = item.maskHeight;
-        side.cell = IntRect{item.maskRect[0], item.maskRect[1], item.maskRect[2], item.maskRect[3]};
-        if (!RectsOverlap(side.box, shipSide.box) || !MasksOverlap(side, shipSide, g_settings.collisionMode)) {
-            continue;
-        }
-        item.active = 0;
-        ApplyBonus(item.kind);
-    }
-}
-
-void CollectPickupsBothShips() { ForBothShips<CollectPickups>(); }

@@ -12,7 +12,10 @@
 #pragma once
 
 #include "core/pictures.h"
+#include "core/session.h"
 #include "engine/drawqueues.h"
+#include "engine/random.h"
+#include "playfield/player.h"
 
 #include <cstdint>
 
@@ -38,6 +41,23 @@ inline constexpr int kCollisionNormal = 3;
 // pixel flag 0, or without either mask, the boxes alone decide: the callers
 // test the rectangles first. Reads nothing outside either cell or mask.
 bool MasksOverlap(const MaskSide& a, const MaskSide& b, int pixelFlag);
+bool RectsOverlap(const IntRect& a, const IntRect& b);
+// The ship's side of a test, its box at testX (a mirrored ship tests where
+// it is drawn).
+MaskSide ShipSide(Player& p, float testX);
+
+// Runs a routine of the current ship for both ships, the first one drawn at
+// random; then the current player is 0 again.
+template <void (*Routine)()>
+void ForBothShips()
+{
+    const int first = RandInt(0, 2);
+    g_currentPlayer = first;
+    Routine();
+    g_currentPlayer = 1 - first;
+    Routine();
+    g_currentPlayer = 0;
+}
 
 // Once per play frame: every player shot against the aliens of the current
 // player's field (field 0 with two ships at once).
@@ -51,10 +71,6 @@ void ScoopCaptureAliens();
 // current player is 0 again.
 void CheckAlienShotsHitBothShips();
 void ScoopCaptureBothShips();
-// g_collectPickupsFn: every catchable pickup touching the current ship is
-// freed and applied (ApplyBonus). The two-ship form runs it for both ships.
-void CollectPickups();
-void CollectPickupsBothShips();
 
 // ---- Whole program: the only state the tests keep between frames.
 // The impact samples' next-allowed times (ms of the frame clock, 0 at the

@@ -284,7 +284,8 @@ extern float g_shipStartY;
 Player& CurrentPlayer();
 
 // ---- Calls into the profile store, which sits above the play field; the
-// store defines them (persist/profilestats.cpp).
+// store defines them (persist/profilestats.cpp). The secrets' finders, the
+// player's reset and the gem pull are play-field code, so they stay hooks.
 // The logged-in profile's id, 0 without one.
 extern int64_t (*g_loggedInProfileIdFn)();
 // Game secret pos (1-based) found by the current player: recorded in his
@@ -292,8 +293,6 @@ extern int64_t (*g_loggedInProfileIdFn)();
 extern void (*g_recordGameSecretFn)(int pos);
 // The logged-in profile's index, -1 without one.
 extern int (*g_currentProfileFn)();
-// Credits levels played to profile n at once (500 LEVELS ADDED).
-extern void (*g_addProfileLevelsPlayedFn)(int n, int64_t levels);
 // Records game secret n (1..100) through g_recordGameSecretFn, when set: the
 // one routine every finder calls.
 void RecordSecret(int n);

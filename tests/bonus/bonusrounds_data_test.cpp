@@ -6,13 +6,13 @@
 // what the banner says and hands the field back to play.
 #include "builtdata_game_fixture.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/gemdrop.h"
 #include "bonus/memorystation.h"
 #include "bonus/meteorshapes.h"
 #include "bonus/meteorstorm.h"
 #include "core/pictures.h"
 #include "game/gamemain.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/pickups.h"
 #include "playfield/roundobjects.h"
 
@@ -324,10 +324,10 @@ TEST_F(BonusRoundsInGame, TheHundredthGemOpensAGemDropThatPaysTheCaughtGemsUntil
             SteerUnderGems(*this);
             Pass();
             if (f == 0) {
-                EXPECT_EQ(Line(g_gemDropBanner, 0), c.title);
-                EXPECT_EQ(Line(g_gemDropBanner, 1), "G E T   R E A D Y");
+                EXPECT_EQ(Line(g_gemDropForGame.banner, 0), c.title);
+                EXPECT_EQ(Line(g_gemDropForGame.banner, 1), "G E T   R E A D Y");
             }
-            if (g_gemDropBannerOn) {
+            if (g_gemDropForGame.bannerOn) {
                 continue;
             }
             ++script.updates;
@@ -359,7 +359,7 @@ void PutGemOnTheShip(DropGem& gem)
 {
     const Player& p = g_players[0];
     if (gem.active == 0) {
-        g_dropGemCount += 1;
+        g_gemDropForGame.gemCount += 1;
     }
     gem.active = 1;
     gem.colourX = 0;
@@ -386,10 +386,10 @@ TEST_F(BonusRoundsInGame, NoGemIsCaughtOnceTheDropTimeHasRunOut)
     ApplyBonus(BONUS_GEM);
     ASSERT_EQ(g_gameState, GS_GEM_DROP);
     Pass();
-    for (int f = 0; f < kMaxBannerFrames && g_gemDropBannerOn; ++f) {
+    for (int f = 0; f < kMaxBannerFrames && g_gemDropForGame.bannerOn; ++f) {
         Pass();
     }
-    ASSERT_EQ(g_gemDropBannerOn, 0) << "the banner never went";
+    ASSERT_EQ(g_gemDropForGame.bannerOn, 0) << "the banner never went";
     ASSERT_EQ(g_gameState, GS_GEM_DROP);
 
     DropGem& gem = g_dropGems.back();
@@ -400,7 +400,7 @@ TEST_F(BonusRoundsInGame, NoGemIsCaughtOnceTheDropTimeHasRunOut)
     EXPECT_EQ(p.score - score, 1000000 * g_scoreMultiplier[0]);
 
     PutGemOnTheShip(gem);
-    g_gemDropTime = 0.5f;  // the next update runs it out
+    g_gemDropForGame.time = 0.5f;  // the next update runs it out
     score = p.score;
     Pass();
     ASSERT_EQ(g_gameState, GS_PLAYING);
@@ -415,7 +415,7 @@ int PairsOnBoard(const Player& p)
     std::array<int, kMemoryKinds> counts{};
     for (int c = 0; c < p.memoryColumns; ++c) {
         for (int r = 0; r < p.memoryRows; ++r) {
-            const MemoryCard& card = g_memoryCards[static_cast<size_t>(c)][static_cast<size_t>(r)];
+            const MemoryCard& card = g_memoryStationForGame.cards[static_cast<size_t>(c)][static_cast<size_t>(r)];
             counts[static_cast<size_t>(card.kind)] += card.present ? 1 : 0;
         }
     }
@@ -437,19 +437,19 @@ struct StationScript {
 
     const MemoryCard& CardAt(Cell cell) const
     {
-        return g_memoryCards[static_cast<size_t>(cell.col)][static_cast<size_t>(cell.row)];
+        return g_memoryStationForGame.cards[static_cast<size_t>(cell.col)][static_cast<size_t>(cell.row)];
     }
-    bool Playing() const { return g_gameState == GS_MEMORY_STATION && !g_memoryAllFound; }
+    bool Playing() const { return g_gameState == GS_MEMORY_STATION && !g_memoryStationForGame.allFound; }
 
     // Frames until no reveal pause runs and no banner shows.
     void WaitForTheCards()
     {
         for (int f = 0;
-             f < kMaxWaitFrames && Playing() && (DeadlineRunning(g_memoryRevealUntil) || IsMemoryBannerShowing());
+             f < kMaxWaitFrames && Playing() && (DeadlineRunning(g_memoryStationForGame.revealUntil) || IsMemoryBannerShowing());
              ++f) {
             game.Pass();
         }
-        ASSERT_FALSE(Playing() && (DeadlineRunning(g_memoryRevealUntil) || IsMemoryBannerShowing()))
+        ASSERT_FALSE(Playing() && (DeadlineRunning(g_memoryStationForGame.revealUntil) || IsMemoryBannerShowing()))
             << "the cards never came back to the player";
     }
     void Press(int gameKey)
@@ -461,19 +461,19 @@ struct StationScript {
     }
     void MoveTo(Cell cell)
     {
-        for (int step = 0; step < 20 && (g_memoryCursorCol != cell.col || g_memoryCursorRow != cell.row); ++step) {
-            if (g_memoryCursorCol < cell.col) {
+        for (int step = 0; step < 20 && (g_memoryStationForGame.cursorCol != cell.col || g_memoryStationForGame.cursorRow != cell.row); ++step) {
+            if (g_memoryStationForGame.cursorCol < cell.col) {
                 Press(g_settings.rightKey[0]);
-            } else if (g_memoryCursorCol > cell.col) {
+            } else if (g_memoryStationForGame.cursorCol > cell.col) {
                 Press(g_settings.leftKey[0]);
-            } else if (g_memoryCursorRow < cell.row) {
+            } else if (g_memoryStationForGame.cursorRow < cell.row) {
                 Press(g_settings.downKey[0]);
             } else {
                 Press(g_settings.upKey[0]);
             }
         }
-        ASSERT_EQ(g_memoryCursorCol, cell.col) << "the cursor keys did not reach the card";
-        ASSERT_EQ(g_memoryCursorRow, cell.row);
+        ASSERT_EQ(g_memoryStationForGame.cursorCol, cell.col) << "the cursor keys did not reach the card";
+        ASSERT_EQ(g_memoryStationForGame.cursorRow, cell.row);
     }
     void Turn(Cell cell)
     {
@@ -492,7 +492,7 @@ struct StationScript {
             int n = 0;
             for (int c = 0; c < p.memoryColumns && n < 2; ++c) {
                 for (int r = 0; r < p.memoryRows && n < 2; ++r) {
-                    const MemoryCard& card = g_memoryCards[static_cast<size_t>(c)][static_cast<size_t>(r)];
+                    const MemoryCard& card = g_memoryStationForGame.cards[static_cast<size_t>(c)][static_cast<size_t>(r)];
                     if (card.present && card.faceDown && card.kind == kind) {
                         found[static_cast<size_t>(n++)] = Cell{c, r};
                     }
@@ -510,13 +510,13 @@ struct StationScript {
         Cell first;
         for (int c = 0; c < p.memoryColumns; ++c) {
             for (int r = 0; r < p.memoryRows; ++r) {
-                const MemoryCard& card = g_memoryCards[static_cast<size_t>(c)][static_cast<size_t>(r)];
+                const MemoryCard& card = g_memoryStationForGame.cards[static_cast<size_t>(c)][static_cast<size_t>(r)];
                 if (IsSingleMemoryKind(card.kind)) {
                     continue;
                 }
                 if (first.col < 0) {
                     first = Cell{c, r};
-                } else if (g_memoryCards[static_cast<size_t>(first.col)][static_cast<size_t>(first.row)].kind !=
+                } else if (g_memoryStationForGame.cards[static_cast<size_t>(first.col)][static_cast<size_t>(first.row)].kind !=
                            card.kind) {
                     return {first, Cell{c, r}};
                 }
@@ -536,7 +536,7 @@ struct StationScript {
         }
         const std::string expected =
             "PAIR LEFT :" + std::to_string(PairsOnBoard(p)) + "   TRIES :" + std::to_string(tries);
-        EXPECT_EQ(std::string(g_memoryCountText), expected);
+        EXPECT_EQ(std::string(g_memoryStationForGame.countText), expected);
         EXPECT_EQ(p.memoryTries, tries);
     }
     // Turns pairs (and lone cards of the single kinds that lie twice) until
@@ -559,7 +559,7 @@ struct StationScript {
             ExpectCountText(p);
         }
         ASSERT_EQ(g_gameState, GS_MEMORY_STATION) << "the station ended before the board was cleared";
-        ASSERT_EQ(g_memoryAllFound, 1) << "the board was not cleared";
+        ASSERT_EQ(g_memoryStationForGame.allFound, 1) << "the board was not cleared";
     }
 };
 
@@ -569,7 +569,7 @@ void OpenStation(BonusRoundsInGame& game, StationScript& script)
     script.tries = 0;
     ApplyBonus(BONUS_MEMORY_STATION);
     ASSERT_EQ(g_gameState, GS_MEMORY_STATION);
-    EXPECT_EQ(Line(g_memoryBanner, 0), "M E M O R Y S T A T I O N");
+    EXPECT_EQ(Line(g_memoryStationForGame.banner, 0), "M E M O R Y S T A T I O N");
     game.Pass();
     ASSERT_TRUE(IsMemoryBannerShowing()) << "the intro shows first";
     ASSERT_NO_FATAL_FAILURE(script.WaitForTheCards());
@@ -584,10 +584,10 @@ void ClearBoardAndCollect(BonusRoundsInGame& game, StationScript& script, int64_
     const int64_t scoreAtResult = p.score;
     const uint32_t resultMs = g_nowMs;
     game.Pass();
-    EXPECT_EQ(g_memoryResultOn, 1);
-    EXPECT_EQ(Line(g_memoryBanner, 0), "C O N G R A T U L A T I O N S");
-    EXPECT_EQ(Line(g_memoryBanner, 1), "YOU FOUND ALL THE PAIRS");
-    EXPECT_EQ(Line(g_memoryBanner, 2), std::to_string(bonus) + " POINTS BONUS");
+    EXPECT_EQ(g_memoryStationForGame.resultOn, 1);
+    EXPECT_EQ(Line(g_memoryStationForGame.banner, 0), "C O N G R A T U L A T I O N S");
+    EXPECT_EQ(Line(g_memoryStationForGame.banner, 1), "YOU FOUND ALL THE PAIRS");
+    EXPECT_EQ(Line(g_memoryStationForGame.banner, 2), std::to_string(bonus) + " POINTS BONUS");
     EXPECT_EQ(p.score, scoreAtResult) << "paid only after the banner";
     game.RunWhile(GS_MEMORY_STATION, kMaxBannerFrames);
     ASSERT_EQ(g_gameState, GS_PLAYING) << "play never resumed after the result";
@@ -636,8 +636,8 @@ TEST_F(BonusRoundsInGame, AStationPlayedWithTheCursorKeysPaysItsGrowingBoardBonu
     ASSERT_NO_FATAL_FAILURE(OpenStation(*this, script));
     EXPECT_EQ(p.memoryColumns, 5);
     EXPECT_EQ(p.memoryRows, 5);
-    EXPECT_EQ(g_memoryCards[4][4].present, 1);
-    EXPECT_EQ(g_memoryCards[5][0].present, 0);
+    EXPECT_EQ(g_memoryStationForGame.cards[4][4].present, 1);
+    EXPECT_EQ(g_memoryStationForGame.cards[5][0].present, 0);
     EXPECT_EQ(p.memoryBonus, 75000);
 }
 

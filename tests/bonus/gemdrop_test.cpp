@@ -4,8 +4,8 @@
 // the boxes alone decide a catch.
 #include "levelflow_fixture.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/gemdrop.h"
-#include "playfield/bonuseffects.h"
 #include "engine/scorepopups.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +18,8 @@ struct GemDrop : GameFlow {
     void SetUp() override
     {
         GameFlow::SetUp();
-        g_resetPlayfieldKeepEscortsFn = nullptr;
         StartGemDrop();
-        g_gemDropBannerUntil = kDeadlineOff;
+        g_gemDropForGame.bannerUntil = kDeadlineOff;
         g_gameState = GS_GEM_DROP;
     }
     DropGem& GemAt(int slot, const Player& p, int colour)
@@ -30,7 +29,7 @@ struct GemDrop : GameFlow {
         gem.colourX = 80 * colour;
         gem.x = p.x;
         gem.y = p.y;
-        g_dropGemCount += 1;
+        g_gemDropForGame.gemCount += 1;
         return gem;
     }
 };
@@ -41,7 +40,7 @@ TEST_F(GemDrop, TheAllowanceGrowsPerUpdateAndTheDropLasts2680Updates)
     int update = 0;
     while (g_gameState == GS_GEM_DROP && update < 2700) {
         UpdateGemDrop();
-        counts[update++] = g_dropGemCount;
+        counts[update++] = g_gemDropForGame.gemCount;
     }
     EXPECT_EQ(update, 2681) << "the drop time runs below 0 at the 2,681st update";
     EXPECT_EQ(counts[0], 1);
@@ -56,12 +55,12 @@ TEST_F(GemDrop, TheAllowanceGrowsPerUpdateAndTheDropLasts2680Updates)
 TEST_F(GemDrop, AGemThatFallsOutIsReplacedAtOnceWithASlowerFall)
 {
     UpdateGemDrop();
-    ASSERT_EQ(g_dropGemCount, 1);
+    ASSERT_EQ(g_gemDropForGame.gemCount, 1);
     DropGem& gem = g_dropGems[0];
     gem.y = static_cast<float>(kScreenHeight + 5 + gem.height) - 0.5f;
     gem.fallSpeed = 10.0f;
     UpdateGemDrop();
-    EXPECT_EQ(g_dropGemCount, 1);
+    EXPECT_EQ(g_gemDropForGame.gemCount, 1);
     ASSERT_EQ(gem.active, 1) << "the free slot is refilled in the same pass";
     EXPECT_FLOAT_EQ(gem.y, -60.0f);
     EXPECT_GE(gem.fallSpeed, 6.0f);
@@ -85,12 +84,12 @@ TEST_F(GemDrop, ACaughtGemPaysItsColourTimesTheMultiplierAndShowsItsOwnPrize)
         g_superGemDrop = c.super ? 1 : 0;
         p.score = 0;
         GemAt(0, p, c.colour);
-        const int count = g_dropGemCount;
+        const int count = g_gemDropForGame.gemCount;
         CatchDropGems(0);
         EXPECT_EQ(p.score, c.prize * 5);
         EXPECT_EQ(g_scorePopups[0].points, c.prize);
         EXPECT_EQ(g_dropGems[0].active, 0);
-        EXPECT_EQ(g_dropGemCount, count - 1);
+        EXPECT_EQ(g_gemDropForGame.gemCount, count - 1);
     }
 }
 
@@ -116,14 +115,14 @@ TEST_F(GemDrop, TheBannerNamesTheSuperGemDrop)
 {
     for (const bool super : {false, true}) {
         g_superGemDrop = super ? 1 : 0;
-        g_gemDropBannerUntil = g_nowMs + 4000;
+        g_gemDropForGame.bannerUntil = g_nowMs + 4000;
         UpdateGemDropBanner();
         EXPECT_TRUE(IsGemDropBannerShowing());
-        ASSERT_EQ(g_gemDropBanner.count, 2);
-        EXPECT_STREQ(g_gemDropBanner.lines[0].text, super ? "S U P E R   G E M   D R O P" : "G E M   D R O P");
-        EXPECT_STREQ(g_gemDropBanner.lines[1].text, "G E T   R E A D Y");
+        ASSERT_EQ(g_gemDropForGame.banner.count, 2);
+        EXPECT_STREQ(g_gemDropForGame.banner.lines[0].text, super ? "S U P E R   G E M   D R O P" : "G E M   D R O P");
+        EXPECT_STREQ(g_gemDropForGame.banner.lines[1].text, "G E T   R E A D Y");
     }
-    g_nowMs = g_gemDropBannerUntil + 1;
+    g_nowMs = g_gemDropForGame.bannerUntil + 1;
     UpdateGemDropBanner();
     EXPECT_FALSE(IsGemDropBannerShowing());
 }

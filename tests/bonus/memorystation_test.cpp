@@ -4,16 +4,17 @@
 // banner and the bonus, and the prizes that need more than the table.
 #include "levelflow_fixture.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/memorystation.h"
 #include "core/dialoghooks.h"
 #include "core/frontstate.h"
 #include "core/panelstate.h"
 #include "core/messages.h"
 #include "engine/debuglog.h"
+#include "game/bonusframes.h"
 #include "game/framedriver.h"
 #include "persist/profiles.h"
 #include "platform/input.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 
 #include <gtest/gtest.h>
@@ -29,17 +30,15 @@ struct Station : GameFlow {
     void SetUp() override
     {
         GameFlow::SetUp();
-        g_resetPlayfieldKeepEscortsFn = nullptr;
-        g_restoreShipAfterMeteorStormFn = nullptr;
         g_leaveMouseModeFn = nullptr;
         ResetMemoryStationForGame();
     }
     void Open()
     {
         P().memoryTries = 0;
-        g_memoryIntroUntil = kDeadlineOff;
+        g_memoryStationForGame.introUntil = kDeadlineOff;
         DealMemoryBoard();
-        g_memoryVoiceStep = 11;
+        g_memoryStationForGame.voiceStep = 11;
         g_gameState = GS_MEMORY_STATION;
     }
     // A 4 x 4 board with the kinds given row by row.
@@ -47,7 +46,7 @@ struct Station : GameFlow {
     {
         for (int c = 0; c < 4; ++c) {
             for (int r = 0; r < 4; ++r) {
-                MemoryCard& card = g_memoryCards[static_cast<size_t>(c)][static_cast<size_t>(r)];
+                MemoryCard& card = g_memoryStationForGame.cards[static_cast<size_t>(c)][static_cast<size_t>(r)];
                 card.kind = kinds[r * 4 + c];
                 card.present = 1;
                 card.faceDown = 1;
@@ -57,8 +56,8 @@ struct Station : GameFlow {
     // FIRE on card (c, r) for one frame, then released.
     void Turn(int c, int r)
     {
-        g_memoryCursorCol = c;
-        g_memoryCursorRow = r;
+        g_memoryStationForGame.cursorCol = c;
+        g_memoryStationForGame.cursorRow = r;
         SetFire(true);
         UpdateMemoryStation();
         SetFire(false);
@@ -79,7 +78,7 @@ struct Station : GameFlow {
         g_mouseMode = 1;
         g_mouseIdleFrames = 0;
         g_mouseLeftDown = 0;
-        PointAt(g_memoryBoardX + 64 * c + 32, g_memoryBoardY + 64 * r + 32);
+        PointAt(g_memoryStationForGame.boardX + 64 * c + 32, g_memoryStationForGame.boardY + 64 * r + 32);
         g_mouseLeftDown = 1;
         g_nowMs += 16;
         UpdateMemoryStation();
@@ -103,11 +102,11 @@ TEST_F(Station, EveryDealHoldsAPairOnACentredBoardWithoutTheCursorKinds)
             P().medalCardWeight = seed % 2 ? 0 : 20;
             Open();
             EXPECT_FALSE(BoardHasNoPair());
-            EXPECT_EQ(g_memoryBoardX, kScreenWidth / 2 - 32 * size);
-            EXPECT_EQ(g_memoryBoardY, kScreenHeight / 2 - 32 * size);
+            EXPECT_EQ(g_memoryStationForGame.boardX, kScreenWidth / 2 - 32 * size);
+            EXPECT_EQ(g_memoryStationForGame.boardY, kScreenHeight / 2 - 32 * size);
             for (int c = 0; c < 8; ++c) {
                 for (int r = 0; r < 8; ++r) {
-                    const MemoryCard& card = g_memoryCards[static_cast<size_t>(c)][static_cast<size_t>(r)];
+                    const MemoryCard& card = g_memoryStationForGame.cards[static_cast<size_t>(c)][static_cast<size_t>(r)];
                     EXPECT_EQ(card.present, c < size && r < size ? 1 : 0);
                     if (card.present) {
                         EXPECT_TRUE(card.kind < 20 || card.kind > 22) << card.kind;
@@ -136,19 +135,19 @@ TEST_F(Station, TheTimeIsOneAndAHalfTimesThePowerSecondsUpTo300)
     EXPECT_EQ(MemoryStationSeconds(250), 300);
     P().powerSeconds = 45;
     Open();
-    EXPECT_EQ(g_memoryDeadline, g_nowMs + 67000);
+    EXPECT_EQ(g_memoryStationForGame.deadline, g_nowMs + 67000);
 }
 
 TEST_F(Station, AJokerAsFirstCardCosts15SecondsAndNoTry)
 {
     Open();
     Lay({1, 4, 4, 5, 5, 6, 6, 23, 23, 2, 2, 3, 3, 19, 19, 4});
-    const Deadline deadline = g_memoryDeadline;
+    const Deadline deadline = g_memoryStationForGame.deadline;
     Turn(0, 0);
     Wait(351);
-    EXPECT_EQ(g_memoryDeadline, deadline - 15000);
+    EXPECT_EQ(g_memoryStationForGame.deadline, deadline - 15000);
     EXPECT_EQ(P().memoryTries, 0);
-    EXPECT_EQ(g_memoryCards[0][0].present, 0);
+    EXPECT_EQ(g_memoryStationForGame.cards[0][0].present, 0);
 }
 
 // After a mismatch the next pair is found: the mismatch's pause ends once its
@@ -162,19 +161,19 @@ TEST_F(Station, AMismatchThenAPairFindsThePair)
     Turn(1, 0);  // 5: a mismatch
     EXPECT_EQ(P().memoryTries, 1);
     Wait(451);
-    EXPECT_EQ(g_memoryCards[0][0].faceDown, 1);
-    EXPECT_EQ(g_memoryCards[1][0].faceDown, 1);
-    EXPECT_EQ(g_memoryRevealUntil, kDeadlineOff);
+    EXPECT_EQ(g_memoryStationForGame.cards[0][0].faceDown, 1);
+    EXPECT_EQ(g_memoryStationForGame.cards[1][0].faceDown, 1);
+    EXPECT_EQ(g_memoryStationForGame.revealUntil, kDeadlineOff);
 
     const int64_t score = P().score;
     Turn(0, 0);
     g_nowMs += 16;
     UpdateMemoryStation();
-    EXPECT_EQ(g_memoryCards[0][0].faceDown, 0) << "the first card stays up";
+    EXPECT_EQ(g_memoryStationForGame.cards[0][0].faceDown, 0) << "the first card stays up";
     Turn(2, 0);  // the other 4
     Wait(151);
-    EXPECT_EQ(g_memoryCards[0][0].present, 0);
-    EXPECT_EQ(g_memoryCards[2][0].present, 0);
+    EXPECT_EQ(g_memoryStationForGame.cards[0][0].present, 0);
+    EXPECT_EQ(g_memoryStationForGame.cards[2][0].present, 0);
     EXPECT_EQ(P().score - score, 100);
     EXPECT_EQ(P().memoryTries, 2);
     EXPECT_EQ(MemoryPairsLeft(), 7);
@@ -184,7 +183,7 @@ TEST_F(Station, KillTimeAtOneSecondLeftPaysOnceAndTheTimeIsOut)
 {
     Open();
     P().score = 0;
-    g_memoryDeadline = g_nowMs + 1000;
+    g_memoryStationForGame.deadline = g_nowMs + 1000;
     keys[kDefaultKeyScancodes[g_settings.rocketKey[0]]] = true;
     UpdateMemoryStation();
     EXPECT_GT(P().score, 0);
@@ -208,16 +207,16 @@ TEST_F(Station, TheBoardBonusShownIsPaidAlsoWhenTheTimeRunsOutUnderTheBanner)
     Turn(0, 0);
     Turn(1, 0);
     Wait(151);
-    ASSERT_EQ(g_memoryAllFound, 1) << "no kind is left twice";
-    ASSERT_EQ(g_memoryBanner.count, 3);
-    EXPECT_STREQ(g_memoryBanner.lines[0].text, "C O N G R A T U L A T I O N S");
-    EXPECT_STREQ(g_memoryBanner.lines[1].text, "YOU FOUND ALL THE PAIRS");
-    EXPECT_STREQ(g_memoryBanner.lines[2].text, "25000 POINTS BONUS");
-    g_memoryDeadline = g_nowMs + 10;
+    ASSERT_EQ(g_memoryStationForGame.allFound, 1) << "no kind is left twice";
+    ASSERT_EQ(g_memoryStationForGame.banner.count, 3);
+    EXPECT_STREQ(g_memoryStationForGame.banner.lines[0].text, "C O N G R A T U L A T I O N S");
+    EXPECT_STREQ(g_memoryStationForGame.banner.lines[1].text, "YOU FOUND ALL THE PAIRS");
+    EXPECT_STREQ(g_memoryStationForGame.banner.lines[2].text, "25000 POINTS BONUS");
+    g_memoryStationForGame.deadline = g_nowMs + 10;
     const int64_t score = P().score;
     g_nowMs += 1000;
     FinishMemoryStation();
-    EXPECT_EQ(g_memoryResultOn, 1);
+    EXPECT_EQ(g_memoryStationForGame.resultOn, 1);
     g_nowMs += 2100;
     FinishMemoryStation();
     EXPECT_EQ(g_gameState, GS_PLAYING);
@@ -420,7 +419,7 @@ TEST_F(Station, TheTenthMedalRaisesTheCreditCapAndNoMoreMedalsAreDealt)
     for (int seed = 1; seed <= 20; ++seed) {
         SeedRandom(seed);
         Open();
-        for (const auto& column : g_memoryCards) {
+        for (const auto& column : g_memoryStationForGame.cards) {
             for (const MemoryCard& card : column) {
                 EXPECT_TRUE(!card.present || card.kind != kMemoryMedalKind);
             }
@@ -435,7 +434,7 @@ TEST_F(Station, ThePointerPicksTheCardUnderItAndItsButtonsTurnCardsAndKillTime)
     g_mouseMode = 1;
     g_mouseIdleFrames = 0;
     g_mouseLeftDown = 0;
-    const int x0 = g_memoryBoardX, y0 = g_memoryBoardY;
+    const int x0 = g_memoryStationForGame.boardX, y0 = g_memoryStationForGame.boardY;
     struct Case {
         const char* name;
         int x, y;
@@ -452,10 +451,10 @@ TEST_F(Station, ThePointerPicksTheCardUnderItAndItsButtonsTurnCardsAndKillTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PointAt(c.x, c.y);
-        EXPECT_EQ(g_memoryCursorCol, c.col);
-        EXPECT_EQ(g_memoryCursorRow, c.row);
-        EXPECT_EQ(g_memoryHoverCol, c.col);
-        EXPECT_EQ(g_memoryHoverRow, c.row);
+        EXPECT_EQ(g_memoryStationForGame.cursorCol, c.col);
+        EXPECT_EQ(g_memoryStationForGame.cursorRow, c.row);
+        EXPECT_EQ(g_memoryStationForGame.hoverCol, c.col);
+        EXPECT_EQ(g_memoryStationForGame.hoverRow, c.row);
     }
 
     // The left button turns the card under the cursor, which stays while the
@@ -463,23 +462,23 @@ TEST_F(Station, ThePointerPicksTheCardUnderItAndItsButtonsTurnCardsAndKillTime)
     g_scoreMultiplier[0] = 1;
     const int64_t score = P().score;
     Click(0, 0);
-    EXPECT_EQ(g_memoryCards[0][0].faceDown, 0);
+    EXPECT_EQ(g_memoryStationForGame.cards[0][0].faceDown, 0);
     g_mouseLeftDown = 1;
     PointAt(x0 + 64 + 32, y0 + 32);
-    EXPECT_EQ(g_memoryCursorCol, 0) << "a held button keeps the cursor";
+    EXPECT_EQ(g_memoryStationForGame.cursorCol, 0) << "a held button keeps the cursor";
     g_mouseLeftDown = 0;
     Click(2, 0);
     Wait(151);
-    EXPECT_EQ(g_memoryCards[0][0].present, 0);
-    EXPECT_EQ(g_memoryCards[2][0].present, 0);
+    EXPECT_EQ(g_memoryStationForGame.cards[0][0].present, 0);
+    EXPECT_EQ(g_memoryStationForGame.cards[2][0].present, 0);
     EXPECT_EQ(P().score - score, 100);
 
     // The right button kills time.
-    const Deadline deadline = g_memoryDeadline;
+    const Deadline deadline = g_memoryStationForGame.deadline;
     g_mouseRightDown = 1;
     PointAt(x0 + 32, y0 + 32);
     g_mouseRightDown = 0;
-    EXPECT_EQ(g_memoryDeadline, deadline - 1000);
+    EXPECT_EQ(g_memoryStationForGame.deadline, deadline - 1000);
 
     // A pointer left alone for more than 200 frames leaves mouse mode and
     // picks no more.
@@ -489,7 +488,7 @@ TEST_F(Station, ThePointerPicksTheCardUnderItAndItsButtonsTurnCardsAndKillTime)
     PointAt(x0 + 32, y0 + 32);
     EXPECT_EQ(g_mouseMode, 0);
     PointAt(x0 + 3 * 64 + 32, y0 + 32);
-    EXPECT_EQ(g_memoryCursorCol, 0);
+    EXPECT_EQ(g_memoryStationForGame.cursorCol, 0);
 }
 
 TEST_F(Station, ArmourWonOnTheBoardShowsTheArmourMessageInThePlayersColour)
@@ -530,7 +529,7 @@ TEST_F(Station, ArmourWonOnTheBoardShowsTheArmourMessageInThePlayersColour)
         Click(0, 0);
         Click(1, 0);
         Wait(151);
-        ASSERT_EQ(g_memoryCards[0][0].present, 0) << "the pair was found";
+        ASSERT_EQ(g_memoryStationForGame.cards[0][0].present, 0) << "the pair was found";
         EXPECT_EQ(ArmourCount(p), c.message ? c.armour + 1 : c.armour);
         EXPECT_EQ(std::string(g_centreMessage) == "ARMOUR", c.message) << g_centreMessage;
         if (c.message) {

@@ -5,6 +5,7 @@
 #include "levelflow_fixture.h"
 #include "ship_fixture.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/gemdrop.h"
 #include "bonus/meteorstorm.h"
 #include "core/messages.h"
@@ -15,7 +16,6 @@
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "platform/clock.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +33,6 @@ struct Storm : GameFlow {
     {
         GameFlow::SetUp();
         BuildMeteorValues();
-        g_resetPlayfieldKeepEscortsFn = nullptr;
-        g_restoreShipAfterMeteorStormFn = nullptr;
         g_leaveMouseModeFn = nullptr;
         P().x = 380.0f;
         P().y = 500.0f;
@@ -342,8 +340,11 @@ TEST_F(Storm, InAutoplayATouchEndsTheStormOnlyOnADrawOf992OrMore)
 TEST_F(Storm, AGemPassing100OpensTheGemDropFromInsideTheStorm)
 {
     AfterCountdown();
-    static int restored = 0;
-    g_restoreShipAfterMeteorStormFn = [] { ++restored; };
+    // The warp values saved when the storm began.
+    P().warpSave[0] = 12.5f;
+    P().warpSave[6] = 3.25f;
+    P().warpRunning = 0.0f;
+    P().warpSpeed = 0.0f;
     g_scoreMultiplier[0] = 2;
     P().money = 0;
     P().maxMoney = 100000;
@@ -362,7 +363,8 @@ TEST_F(Storm, AGemPassing100OpensTheGemDropFromInsideTheStorm)
     CheckMeteorStormCollisions();
     EXPECT_EQ(g_gameState, GS_GEM_DROP);
     EXPECT_EQ(GemCount(P()), 102);
-    EXPECT_EQ(restored, 1) << "the warp values saved for the storm come back";
+    EXPECT_EQ(P().warpRunning, 12.5f) << "the warp values saved for the storm come back";
+    EXPECT_EQ(P().warpSpeed, 3.25f);
     EXPECT_EQ(g_stormHudReady, 0);
     EXPECT_EQ(P().money, 0) << "the gem drop began before the coin";
 }
@@ -370,7 +372,6 @@ TEST_F(Storm, AGemPassing100OpensTheGemDropFromInsideTheStorm)
 TEST_F(Storm, AGemPassing1000OpensASuperGemDropAndKeepsTheMessagesTime)
 {
     AfterCountdown();
-    g_restoreShipAfterMeteorStormFn = [] {};
     // The storm's own message shows; the drop changes its words, not its time.
     ShowCentreMessage("METEOR STORM", 1, 2000);
     const Deadline until = g_centreMessageUntil;

@@ -9,6 +9,7 @@
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/iconrow.h"
 #include "engine/text.h"
 #include "game/hud.h"
 #include "game/tally.h"

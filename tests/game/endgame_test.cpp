@@ -1,5 +1,6 @@
 #include "game/endgame.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "core/gamestate.h"
@@ -13,7 +14,6 @@
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 
 #include "levelflow_fixture.h"

@@ -22,6 +22,7 @@
 #include "game/framelayers.h"
 #include "game/gamemain.h"
 #include "game/pauseddeadlines.h"
+#include "game/shopscreen.h"
 #include "game/tally.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -1015,7 +1016,7 @@ TEST_F(DriverFixture, BannersHoldBackTheRoundsUpdates)
         g_gameMode = MODE_ONE_PLAYER;
         g_currentPlayer = 1;
         g_gameState = GS_GEM_DROP;
-        g_gemDropBannerUntil = showing ? s_clock + 1000 : s_clock - 1;
+        g_gemDropForGame.bannerUntil = showing ? s_clock + 1000 : s_clock - 1;
         Frame();
         EXPECT_EQ(s_calls, showing ? std::vector<int>{} : std::vector<int>({0, 1, 2, 3}));
     }
@@ -1025,7 +1026,7 @@ TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
 {
     static bool finish = false;
     static bool banner = false;
-    StandIn(GS_MEMORY_STATION, "UpdateMemoryIntroBanner", [] { g_memoryIntroOn = banner ? 1 : 0; });
+    StandIn(GS_MEMORY_STATION, "UpdateMemoryIntroBanner", [] { g_memoryStationForGame.introOn = banner ? 1 : 0; });
     StandIn(GS_MEMORY_STATION, "FinishMemoryStation", [] {
         if (finish) {
             g_gameState = GS_PLAYING;

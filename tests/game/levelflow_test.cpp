@@ -3,6 +3,7 @@
 // of a game of turns, the restore after a meteor storm.
 #include "levelflow_fixture.h"
 
+#include "bonus/meteorstorm.h"
 #include "engine/drawqueues.h"
 #include "platform/window.h"
 #include "playfield/pickups.h"

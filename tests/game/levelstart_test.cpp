@@ -3,10 +3,12 @@
 // backdrop, and the end of the game found at a level start.
 #include "levelflow_fixture.h"
 
+#include "bonus/bonusrounds.h"
 #include "game/gamemain.h"
 #include "game/tally.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
+#include "playfield/aliens.h"
 #include "playfield/alienshots.h"
 
 #include "startup_fixture.h"

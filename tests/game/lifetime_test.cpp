@@ -7,6 +7,10 @@
 // Also the order of the random draws a new game and a level start make.
 #include "levelflow_fixture.h"
 
+#include "bonus/bonuseffects.h"
+#include "bonus/bonusrounds.h"
+#include "bonus/gemdrop.h"
+#include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
@@ -22,7 +26,6 @@
 #include "game/tally.h"
 #include "persist/gamelog.h"
 #include "persist/profilestats.h"
-#include "playfield/bonuseffects.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,8 @@ const UnitState kForGame[] = {
     Record<g_warpForGame>("warp"),
     Record<g_gameStateForGame>("gamestate"),
     Record<g_meteorStormForGame>("meteorstorm"),
+    Record<g_memoryStationForGame>("memorystation"),
+    Record<g_gemDropForGame>("gemdrop"),
     Record<g_messagesForGame>("messages"),
     Record<g_scorePopupsForGame>("scorepopups"),
     Record<g_profileStatsForGame>("profilestats"),

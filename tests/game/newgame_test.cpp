@@ -3,6 +3,7 @@
 // players each mode sets up; and the game-over test per mode.
 #include "levelflow_fixture.h"
 
+#include "bonus/bonuseffects.h"
 #include "engine/backdrop.h"
 #include "engine/drawqueues.h"
 #include "engine/starfield.h"

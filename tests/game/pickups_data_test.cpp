@@ -6,11 +6,11 @@
 // drop pickups that fall.
 #include "builtdata_game_fixture.h"
 
+#include "bonus/bonuseffects.h"
 #include "core/pictures.h"
 #include "engine/drawqueues.h"
 #include "game/gamemain.h"
 #include "playfield/aliendraw.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/pickups.h"
 #include "playfield/playershots.h"
 

@@ -6,6 +6,7 @@
 #include "levelflow_fixture.h"
 #include "profile_fixture.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/shop.h"
 #include "core/bonusweights.h"
 #include "core/frontstate.h"
@@ -15,7 +16,6 @@
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "persist/settingsfile.h"
-#include "playfield/bonuseffects.h"
 #include "playfield/pickups.h"
 
 #include <gtest/gtest.h>

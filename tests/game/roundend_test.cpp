@@ -6,6 +6,7 @@
 
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
+#include "bonus/secretviewer.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "engine/debris.h"

@@ -8,6 +8,7 @@
 #include "profile_fixture.h"
 
 #include "bonus/shop.h"
+#include "bonus/shoppurchases.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"

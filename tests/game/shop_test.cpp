@@ -4,13 +4,21 @@
 #include "levelflow_fixture.h"
 #include "log_fixture.h"
 
+#include "game/shopscreen.h"
+
 #include "bonus/promotion.h"
+#include "bonus/secretviewer.h"
 #include "bonus/shop.h"
-#include "core/titlehooks.h"
+#include "bonus/shoppurchases.h"
 #include "core/gamestate.h"
+#include "core/messages.h"
 #include "core/session.h"
+#include "core/titlehooks.h"
 #include "engine/debuglog.h"
+#include "game/framedriver.h"
+#include "game/levelflow.h"
 #include "game/levelstart.h"
+#include "persist/savefile.h"
 #include "persist/profilerecord.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
@@ -23,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -30,10 +40,8 @@ namespace {
 
 using fixture::GameFlow;
 
-int s_levelsCompleted = 0;
 int s_titleReturns = 0;
-bool s_mouseMode = false;
-int s_newRankAnnouncements = 0;
+int32_t s_levelsPlayedBefore = 0;
 
 struct Shop : GameFlow {
     void SetUp() override
@@ -54,22 +62,19 @@ struct Shop : GameFlow {
         g_secretViewerSlide = kSecretViewerParked;
         g_inputLock = 0;
         g_gameState = GS_SHOP;
-        s_levelsCompleted = 0;
         s_titleReturns = 0;
-        s_mouseMode = false;
-        s_newRankAnnouncements = 0;
-        g_shopCompleteLevelFn = [] {
-            ++s_levelsCompleted;
-            g_gameState = GS_GET_READY;
-        };
-        g_shopMouseModeFn = [] { return s_mouseMode; };
-        g_shopEndMouseModeFn = [] { s_mouseMode = false; };
-        g_shopAnnounceNewRankFn = [] { ++s_newRankAnnouncements; };
+        g_mouseMode = 0;
+        g_levelCompleted = 0;
+        s_levelsPlayedBefore = g_levelsPlayedThisGame;
+        g_centreMessage[0] = '\0';
         g_returnToTitleFn = [] { ++s_titleReturns; };
         Player& p = Shopper();
         p.money = 100000;
         p.level = 5;
     }
+    // The levels the shop's exit completed since the test began.
+    static int LevelsCompleted() { return g_levelsPlayedThisGame - s_levelsPlayedBefore; }
+    static bool NewRankAnnounced() { return std::strstr(g_centreMessage, "NEW RANK IS NOW AVAILABLE") != nullptr; }
     static Player& Shopper() { return g_players[static_cast<size_t>(g_session.shopPlayer)]; }
 
     // Logs the test's profile in (created on first use), with the best hit
@@ -324,7 +329,7 @@ TEST_F(Shop, ThePointerSelectsOnlyRowsThePlayerCanPayAndBuysWhereItSelects)
     p.money = 700;
     p.weapon = WEAPON_SINGLE_SHOT;
     InPlace(SHOP_EXIT);
-    s_mouseMode = true;
+    g_mouseMode = 1;
     // 18 rows share 380 pixels: row r lies between 502 - (r + 1) x 380 / 18
     // and 502 - r x 380 / 18.
     const auto rowY = [](int row) { return static_cast<int>(502.0f - (row + 0.5f) * 380.0f / 18.0f); };
@@ -557,7 +562,7 @@ TEST_F(Shop, TheExitPromotesUpToTheCapOrGoesOnWithTheNextLevel)
         EXPECT_EQ(g_gameState, c.stateAfter);
         EXPECT_EQ(p.warpOwnsLevelEnd, 0);
         EXPECT_EQ(g_shopLeaving, 0);
-        EXPECT_EQ(s_levelsCompleted, c.stateAfter == GS_GET_READY ? 1 : 0);
+        EXPECT_EQ(LevelsCompleted(), c.stateAfter == GS_GET_READY ? 1 : 0);
         if (c.markers == 63) {
             EXPECT_EQ(RankMarkerMask(p), 0) << "the markers are spent";
         }
@@ -619,7 +624,7 @@ TEST_F(Shop, TheExitMakesNewTopRanksAvailableInsteadOfAPromotion)
         g_shopLeaving = 1;
         g_shopPanelY = kShopPanelHiddenY;
         ShopFrame();
-        EXPECT_EQ(s_newRankAnnouncements, c.madeAvailable ? 1 : 0);
+        EXPECT_EQ(NewRankAnnounced(), c.madeAvailable != 0);
         EXPECT_EQ(GetProfileRanksAvailable(0), c.madeAvailable ? c.madeAvailable : c.ranksAvailable);
         if (c.madeAvailable) {
             EXPECT_EQ(g_shopStagePromotion, 1);
@@ -649,12 +654,12 @@ TEST_F(Shop, InTheDuelPlayerOneShopsAfterPlayerZero)
     EXPECT_FLOAT_EQ(g_shopPanelY, kShopPanelHiddenY);
     EXPECT_FLOAT_EQ(g_shopPanelYSpeed, kShopPanelEntrySpeed);
     EXPECT_EQ(g_players[1].autoFire, 0) << "plain auto fire ends at the shop";
-    EXPECT_EQ(s_levelsCompleted, 0);
+    EXPECT_EQ(LevelsCompleted(), 0);
 
     // His exit finishes the level.
     g_shopLeaving = 1;
     ShopFrame();
-    EXPECT_EQ(s_levelsCompleted, 1);
+    EXPECT_EQ(LevelsCompleted(), 1);
 }
 
 // ---- Timing
@@ -680,7 +685,7 @@ TEST_F(Shop, ThePanelComesInOnItsTwentyEighthFrameAndLeavesInFortyFour)
         ++frames;
     }
     EXPECT_EQ(frames, 44);
-    EXPECT_EQ(s_levelsCompleted, 1);
+    EXPECT_EQ(LevelsCompleted(), 1);
 }
 
 TEST_F(Shop, ASlidingOutPanelWaitsAtItsEndWhileTheGameIsPaused)
@@ -691,37 +696,17 @@ TEST_F(Shop, ASlidingOutPanelWaitsAtItsEndWhileTheGameIsPaused)
     g_pausedState = GS_SHOP;
     ShopFrame();
     EXPECT_EQ(g_shopLeaving, 1);
-    EXPECT_EQ(s_levelsCompleted, 0);
+    EXPECT_EQ(LevelsCompleted(), 0);
     g_gameState = GS_SHOP;
     ShopFrame();
-    EXPECT_EQ(s_levelsCompleted, 1);
+    EXPECT_EQ(LevelsCompleted(), 1);
 }
 
 // ---- Saving
 
-int s_saves = 0;
-
-TEST_F(Shop, F1AndF2DoNothingWithoutASaveRoutine)
-{
-    LogIn(0, 3);
-    UpdateShopProfileState();
-    g_shopSaveGameFn = nullptr;
-    InPlace(SHOP_EXIT);
-    for (int frame = 0; frame < 120; ++frame) {
-        ShopFrame();
-    }
-    EXPECT_FLOAT_EQ(g_savePromptOffset, kSavePromptHidden) << "no prompt slides out";
-    Tap(GK_F1);
-    Tap(GK_F2);
-    EXPECT_FALSE(SysQuitRequested());
-    EXPECT_EQ(g_currentProfile, 0);
-    EXPECT_EQ(g_gameState, GS_SHOP);
-}
-
 TEST_F(Shop, TheSavePromptShowsSeventyFiveFramesAfterThePanelIsIn)
 {
     LogIn(0, 3);
-    g_shopSaveGameFn = [](int) { return true; };
     UpdateShopProfileState();
     ASSERT_EQ(g_savesLeft, 3);
     InPlace(SHOP_EXIT);
@@ -739,15 +724,14 @@ TEST_F(Shop, AFailedSaveKeepsThePlayerInTheShop)
         SCOPED_TRACE(key);
         SetUp();
         LogIn(0, 2);
-        s_saves = 0;
-        g_shopSaveGameFn = [](int) {
-            ++s_saves;
-            return false;
-        };
+        // Something that is no file stands where the saved game would go.
+        char path[kSavedGamePathSize];
+        ASSERT_TRUE(SavedGamePath(path, sizeof path, 0));
+        std::filesystem::create_directories(std::filesystem::path(path) / "keep");
         UpdateShopProfileState();
         InPlace(SHOP_EXIT);
         Tap(key);
-        EXPECT_EQ(s_saves, 1);
+        std::filesystem::remove_all(path);
         EXPECT_FALSE(SysQuitRequested());
         EXPECT_EQ(g_currentProfile, 0) << "still logged in";
         EXPECT_EQ(GetProfileSavesLeft(0), 2);
@@ -763,7 +747,6 @@ TEST_F(Shop, AFailedSaveKeepsThePlayerInTheShop)
 TEST_F(Shop, ASaveWithF2LogsOutToTheTitle)
 {
     LogIn(0, 2);
-    g_shopSaveGameFn = [](int) { return true; };
     UpdateShopProfileState();
     InPlace(SHOP_EXIT);
     Tap(GK_F2);
@@ -775,7 +758,6 @@ TEST_F(Shop, ASaveWithF2LogsOutToTheTitle)
 TEST_F(Shop, ASaveWithF1QuitsTheProgram)
 {
     LogIn(0, 2);
-    g_shopSaveGameFn = [](int) { return true; };
     UpdateShopProfileState();
     InPlace(SHOP_EXIT);
     Tap(GK_F1);
@@ -785,16 +767,14 @@ TEST_F(Shop, ASaveWithF1QuitsTheProgram)
 TEST_F(Shop, OnlyAOnePlayerProfileGameMaySave)
 {
     LogIn(0, 2);
-    s_saves = 0;
-    g_shopSaveGameFn = [](int) {
-        ++s_saves;
-        return true;
-    };
     g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
     UpdateShopProfileState();
     InPlace(SHOP_EXIT);
     Tap(GK_F2);
-    EXPECT_EQ(s_saves, 0);
+    char path[kSavedGamePathSize];
+    ASSERT_TRUE(SavedGamePath(path, sizeof path, 0));
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing saved";
+    EXPECT_EQ(GetProfileSavesLeft(0), 2);
     EXPECT_EQ(g_currentProfile, 0);
 }
 

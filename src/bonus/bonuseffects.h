@@ -41,13 +41,10 @@ void PlayerMessage(const char* text, uint32_t ms = kPlayerMessageMs);
 // The effect of a caught pickup (a BonusKind) on the current player.
 void ApplyBonus(int kind);
 
-// ---- The bonus rounds sit above the play field. Each round's unit defines
-// its opener (bonus/meteorstorm.cpp, gemdrop.cpp, memorystation.cpp): it sets
-// the round's own start state (object target, banner and intro times, voice
-// step, the pointer leaving play) and starts the round.
-extern void (*g_openMeteorStormFn)();
-extern void (*g_openGemDropFn)();
-extern void (*g_openMemoryStationFn)();
+// g_collectPickupsFn: every catchable pickup touching the current ship is
+// freed and applied (ApplyBonus). The two-ship form runs it for both ships.
+void CollectPickups();
+void CollectPickupsBothShips();
 
 // Adds gems one at a time: every hundredth starts a gem drop; the one that
 // makes the count 1,000 starts a super gem drop and the count starts again at

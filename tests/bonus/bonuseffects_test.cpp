@@ -2,15 +2,21 @@
 // the money doubler, the SUCKER trio, the bombs, RANDOM, the capped upgrades,
 // the secrets and who records them, and the gems, rank markers and bonus-game
 // items with their rewards; then the catch test that applies them.
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 
+#include "bonus/gemdrop.h"
+#include "bonus/memorystation.h"
+#include "bonus/meteorstorm.h"
 #include "core/bonusweights.h"
 #include "core/titlehooks.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/session.h"
+#include "engine/debuglog.h"
 #include "engine/random.h"
 #include "engine/scorepopups.h"
+#include "persist/profilerecord.h"
+#include "persist/profiles.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/collisions.h"
@@ -30,10 +36,7 @@ namespace {
 
 std::vector<std::pair<int, int>> s_secretsMarked;
 int s_profile = 3;
-int s_meteorStorms = 0, s_gemDrops = 0, s_memoryBoards = 0, s_titles = 0;
-// The rounds' own openers, put back after each test.
-std::array<void (*)(), 3> s_rounds{};
-std::vector<int> s_levelsCredited;
+int s_titles = 0;
 
 struct Bonus : ::testing::Test {
     void SetUp() override
@@ -82,30 +85,34 @@ struct Bonus : ::testing::Test {
             }
         }
         s_secretsMarked.clear();
-        s_levelsCredited.clear();
-        s_meteorStorms = s_gemDrops = s_memoryBoards = s_titles = 0;
+        s_titles = 0;
+        g_gemDropForGame.bannerUntil = g_memoryStationForGame.introUntil = g_stormBannerUntil = kDeadlineOff;
+        g_currentProfile = s_profile;
         g_currentProfileFn = [] { return s_profile; };
         // The profile store applies its own rules; here every secret found
         // is noted as handed over.
         g_recordGameSecretFn = [](int n) { s_secretsMarked.emplace_back(s_profile, n); };
-        g_addProfileLevelsPlayedFn = [](int, int64_t levels) { s_levelsCredited.push_back(levels); };
-        s_rounds = {g_openMeteorStormFn, g_openGemDropFn, g_openMemoryStationFn};
-        g_openMeteorStormFn = [] { ++s_meteorStorms; };
-        g_openGemDropFn = [] { ++s_gemDrops; };
-        g_openMemoryStationFn = [] { ++s_memoryBoards; };
         g_returnToTitleFn = [] { ++s_titles; };
     }
     void TearDown() override
     {
         g_currentProfileFn = nullptr;
         g_recordGameSecretFn = nullptr;
-        g_addProfileLevelsPlayedFn = nullptr;
-        g_openMeteorStormFn = s_rounds[0];
-        g_openGemDropFn = s_rounds[1];
-        g_openMemoryStationFn = s_rounds[2];
+        g_currentProfile = -1;
         g_returnToTitleFn = nullptr;
     }
     static Player& P() { return g_players[0]; }
+    // Each round's opener sets its banner's or intro's time: true once per
+    // opening.
+    static bool Opened(Deadline& roundsTime)
+    {
+        const bool opened = roundsTime != kDeadlineOff;
+        roundsTime = kDeadlineOff;
+        return opened;
+    }
+    static bool GemDropOpened() { return Opened(g_gemDropForGame.bannerUntil); }
+    static bool MeteorStormOpened() { return Opened(g_stormBannerUntil); }
+    static bool MemoryStationOpened() { return Opened(g_memoryStationForGame.introUntil); }
     static std::string Message() { return g_centreMessage; }
     static std::set<int> Secrets()
     {
@@ -488,12 +495,12 @@ TEST_F(Bonus, EveryHundredthGemStartsAGemDropAndTheThousandthASuperOne)
     Player& p = P();
     SetGemCount(p, 98);
     ApplyBonus(BONUS_GEM);
-    EXPECT_EQ(s_gemDrops, 0);
+    EXPECT_FALSE(GemDropOpened());
     EXPECT_EQ(p.score, 1000);
     p.bonusLevel = 1;
     p.waveTotal = 40;
     ApplyBonus(BONUS_GEM);
-    EXPECT_EQ(s_gemDrops, 1);
+    EXPECT_TRUE(GemDropOpened());
     EXPECT_EQ(GemCount(p), 100);
     EXPECT_EQ(g_gameState, GS_GEM_DROP);
     EXPECT_EQ(p.bonusLevelKills, 40) << "the whole wave counts as killed";
@@ -503,7 +510,7 @@ TEST_F(Bonus, EveryHundredthGemStartsAGemDropAndTheThousandthASuperOne)
     g_gameState = GS_PLAYING;
     SetGemCount(p, 999);
     ApplyBonus(BONUS_GEM);
-    EXPECT_EQ(s_gemDrops, 2);
+    EXPECT_TRUE(GemDropOpened());
     EXPECT_EQ(GemCount(p), 1);
     EXPECT_EQ(g_superGemDrop, 1);
     EXPECT_EQ(Message(), "S U P E R   G E M   D R O P");
@@ -513,11 +520,22 @@ TEST_F(Bonus, EveryHundredthGemStartsAGemDropAndTheThousandthASuperOne)
     SetGemCount(p, 997);
     AddGemSteps(5);
     EXPECT_EQ(GemCount(p), 3);
-    EXPECT_EQ(s_gemDrops, 3);
+    EXPECT_TRUE(GemDropOpened());
 }
 
 TEST_F(Bonus, RankMarkersInOrderPayTheirRewards)
 {
+    ASSERT_TRUE(EnsureUserFolder());
+    const int profile = CreateProfile("PILOT", "secret", false);
+    ASSERT_GE(profile, 0);
+    g_currentProfile = profile;
+    const auto levelsCredited = [profile] {
+        EXPECT_TRUE(DecodeProfileSlot(profile));
+        const int32_t levels = g_profileRecord.totalLevelsPlayed;
+        ClearProfileRecord();
+        return levels;
+    };
+    const int32_t before = levelsCredited();
     Player& p = P();
     for (const int k : {48, 49, 50, 51, 52, 53}) {
         ApplyBonus(k);
@@ -537,7 +555,7 @@ TEST_F(Bonus, RankMarkersInOrderPayTheirRewards)
     EXPECT_EQ(Message(), "*** 500 LEVELS ADDED ***");
     EXPECT_EQ(p.levelsAddedCooldown, 50);
     EXPECT_TRUE(Secrets().count(19));
-    EXPECT_EQ(s_levelsCredited, std::vector<int>{500});
+    EXPECT_EQ(levelsCredited() - before, 500);
 
     // Not again while the cooldown runs.
     g_centreMessage[0] = '\0';
@@ -545,12 +563,12 @@ TEST_F(Bonus, RankMarkersInOrderPayTheirRewards)
         ApplyBonus(k);
     }
     EXPECT_EQ(Message(), "");
-    EXPECT_EQ(s_levelsCredited.size(), 1u);
+    EXPECT_EQ(levelsCredited() - before, 500);
     p.levelsAddedCooldown = 0;
     for (const int k : {53, 52, 51, 50, 49, 48}) {
         ApplyBonus(k);
     }
-    EXPECT_EQ(s_levelsCredited.size(), 2u);
+    EXPECT_EQ(levelsCredited() - before, 1000);
 }
 
 TEST_F(Bonus, AMarkerOutOfOrderBreaksTheChains)
@@ -605,8 +623,8 @@ TEST_F(Bonus, BonusGamesAreNotEnteredWhileTheBonusLevelResultsShow)
     g_bonusResultsUntil = g_nowMs + 4000;
     ApplyBonus(BONUS_MEMORY_STATION);
     ApplyBonus(BONUS_METEOR_STORM);
-    EXPECT_EQ(s_memoryBoards, 0);
-    EXPECT_EQ(s_meteorStorms, 0);
+    EXPECT_FALSE(MemoryStationOpened());
+    EXPECT_FALSE(MeteorStormOpened());
     EXPECT_EQ(g_gameState, GS_PLAYING);
     EXPECT_EQ(P().stormEntered, 0);
 }
@@ -616,13 +634,13 @@ TEST_F(Bonus, TheDemoEndsAtAMemoryStationButPlaysAMeteorStorm)
     g_playerControlFn = ControlShipDemo;
     ApplyBonus(BONUS_MEMORY_STATION);
     EXPECT_EQ(s_titles, 1);
-    EXPECT_EQ(s_memoryBoards, 0);
+    EXPECT_FALSE(MemoryStationOpened());
     EXPECT_EQ(g_gameState, GS_PLAYING);
 
     SpawnCoin(100.0f, 100.0f);
     P().stormMultiplierOn = 1;
     ApplyBonus(BONUS_METEOR_STORM);
-    EXPECT_EQ(s_meteorStorms, 1);
+    EXPECT_TRUE(MeteorStormOpened());
     EXPECT_EQ(g_gameState, GS_METEOR_STORM);
     EXPECT_EQ(P().stormEntered, 1);
     // The pickups were cleared; the multiplier item alone falls, from far above.
@@ -652,7 +670,7 @@ TEST_F(Bonus, AMemoryStationKeepsTheWarpAndLetsTheEscortsGo)
     p.leftEscortAlien = 5;
     p.memoryTries = 4;
     ApplyBonus(BONUS_MEMORY_STATION);
-    EXPECT_EQ(s_memoryBoards, 1);
+    EXPECT_TRUE(MemoryStationOpened());
     EXPECT_EQ(g_gameState, GS_MEMORY_STATION);
     const std::array<float, 8> saved{0.25f, 80.0f, 3.0f, 1.0f, 9.0f, 2.0f, 7.0f, 4.0f};
     for (size_t i = 0; i < saved.size(); ++i) {

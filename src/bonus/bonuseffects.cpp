@@ -1,11 +1,15 @@
-#include "playfield/bonuseffects.h"
+#include "bonus/bonuseffects.h"
 
+#include "bonus/gemdrop.h"
+#include "bonus/memorystation.h"
+#include "bonus/meteorstorm.h"
 #include "core/bonusweights.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "core/titlehooks.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
@@ -17,7 +21,10 @@
 #include "engine/screenflash.h"
 #include "platform/window.h"
 #include "playfield/aliendraw.h"
+#include "persist/profiles.h"
+#include "persist/profilestats.h"
 #include "playfield/aliens.h"
+#include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/levelcache.h"
 #include "playfield/pickups.h"
@@ -94,10 +101,10 @@ void Flash(int colour)
 
 int ProfileInPlay()
 {
-    if (g_gameMode != MODE_ONE_PLAYER || DemoPlays() || !g_currentProfileFn) {
+    if (g_gameMode != MODE_ONE_PLAYER || DemoPlays()) {
         return -1;
     }
-    return g_currentProfileFn();
+    return g_currentProfile;
 }
 
 // An upgrade caught at its maximum pays instead.
@@ -616,7 +623,7 @@ void MemoryStation(Player& p)
     ReleaseEscorts();
     PlayMemoryMusic();
     Flash(1);
-    g_openMemoryStationFn();
+    OpenMemoryStation();
     SysHideCursor();
     g_gameState = GS_MEMORY_STATION;
     Say(VOICE_MEMORYSTATION);
@@ -640,7 +647,7 @@ void MeteorStorm(Player& p)
     ReleaseEscorts();
     ClearPickups();
     ChooseMeteorTint();
-    g_openMeteorStormFn();
+    OpenMeteorStorm();
     if (p.stormMultiplierOn) {
         const int r = RandInt(0, 100);
         const int slot = FreePickupSlot();
@@ -693,7 +700,7 @@ void EnterGemDrop(Player& p, bool super, bool renewMessage)
     RecordSecret(12);
     Flash(1);
     g_centreMessageStyle = 3;
-    g_openGemDropFn();
+    OpenGemDrop();
     PlayGemsMusic();
     g_gameState = GS_GEM_DROP;
     SysHideCursor();
@@ -714,11 +721,11 @@ void LevelsAdded(Player& p)
 {
     RecordSecret(19);
     const int profile = ProfileInPlay();
-    if (profile != -1 && g_addProfileLevelsPlayedFn) {
+    if (profile != -1) {
         // Only the 500 are credited here: the levels not yet credited are
         // the level start's count, handed over at the next level start, so
-        // the profile ends with the same total without this unit reaching up.
-        g_addProfileLevelsPlayedFn(profile, kLevelsAdded);
+        // the profile ends with the same total.
+        AddProfileLevelsPlayed(profile, kLevelsAdded);
     }
     PlayerMessage("*** 500 LEVELS ADDED ***", kRewardMessageMs);
     p.levelsAddedCooldown = kLevelsAddedCooldown;
@@ -1006,3 +1013,37 @@ void ApplyBonus(int kind)
             break;
     }
 }
+
+void CollectPickups()
+{
+    const int player = std::clamp(g_currentPlayer, 0, kPlayerSlots - 1);
+    Player& p = g_players[static_cast<size_t>(player)];
+    if (p.destroyed || !HasLivesLeft(p) || p.warpRunning >= 50.0f) {
+        return;
+    }
+    float testX = p.x;
+    if (p.mirrorUntil != kDeadlineOff && Rand512() > 255) {
+        testX = static_cast<float>(kScreenWidth - kShipWidth - TruncToInt(p.x));
+    }
+    const MaskSide shipSide = ShipSide(p, testX);
+    for (Pickup& item : g_pickups) {
+        if (item.active != 1 || item.collectible != 1) {
+            continue;
+        }
+        MaskSide side;
+        const int x = TruncToInt(item.x);
+        const int y = TruncToInt(item.y);
+        side.box = IntRect{x, y, x + item.frameWidth, y + item.frameHeight};
+        side.mask = item.mask;
+        side.maskWidth = item.maskWidth;
+        side.maskHeight = item.maskHeight;
+        side.cell = IntRect{item.maskRect[0], item.maskRect[1], item.maskRect[2], item.maskRect[3]};
+        if (!RectsOverlap(side.box, shipSide.box) || !MasksOverlap(side, shipSide, g_settings.collisionMode)) {
+            continue;
+        }
+        item.active = 0;
+        ApplyBonus(item.kind);
+    }
+}
+
+void CollectPickupsBothShips() { ForBothShips<CollectPickups>(); }
