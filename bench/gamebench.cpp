@@ -13,7 +13,7 @@
 //                    clock that never waits, for MINUTES of wall time
 // scripts/bench.sh runs the modes, several start-ups, and prints the table.
 #include "bonus/meteorstorm.h"
-#include "core/endscreenhooks.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "core/session.h"
@@ -24,6 +24,7 @@
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/starfield.h"
+#include "frontend/frontendinstall.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "game/gametables.h"
@@ -358,8 +359,8 @@ void StopAtSplash()
 
 int RunStartup(int argc, char** argv)
 {
-    s_companySplash = g_showCompanySplashFn;
-    g_showCompanySplashFn = StopAtSplash;
+    s_companySplash = g_frontEnd.showCompanySplash;
+    g_frontEnd.showCompanySplash = StopAtSplash;
     const int rc = GameMain(argc, argv);
     if (rc != 0 || s_toSplashMs < 0.0) {
         std::fprintf(stderr, "bench: the game did not reach its splash (exit %d)\n", rc);
@@ -448,8 +449,8 @@ int RunTitle(int argc, char** argv, double seconds, bool demo)
     s_titleSeconds = seconds;
     s_measureDemo = demo;
     // Straight to the title: the splashes wait for the clock, not the CPU.
-    g_showCompanySplashFn = nullptr;
-    g_showGameSplashFn = nullptr;
+    g_frontEnd.showCompanySplash = kFrontEndStandIns.showCompanySplash;
+    g_frontEnd.showGameSplash = kFrontEndStandIns.showGameSplash;
     WriteDefaultSettingsFile();
     g_mainLoopPassHook = CountTitlePass;
     const int rc = GameMain(argc, argv);
@@ -567,8 +568,8 @@ void GameMemoryPass()
 int RunGameMemory(int argc, char** argv)
 {
     SysSetClockForTesting(VirtualNow, VirtualDelay);
-    g_showCompanySplashFn = nullptr;
-    g_showGameSplashFn = nullptr;
+    g_frontEnd.showCompanySplash = kFrontEndStandIns.showCompanySplash;
+    g_frontEnd.showGameSplash = kFrontEndStandIns.showGameSplash;
     WriteDefaultSettingsFile();
     g_mainLoopPassHook = GameMemoryPass;
     g_startSeedHook = [] { return 1234; };  // the same demo level every run
@@ -606,8 +607,8 @@ int RunTitleFrames(int argc, char** argv, long frames)
     SysSetClockForTesting(VirtualNow, VirtualDelay);
     // A renderer with vsync and no display to wait for sleeps for real.
     SysAllowVSyncForTesting(false);
-    g_showCompanySplashFn = nullptr;
-    g_showGameSplashFn = nullptr;
+    g_frontEnd.showCompanySplash = kFrontEndStandIns.showCompanySplash;
+    g_frontEnd.showGameSplash = kFrontEndStandIns.showGameSplash;
     WriteDefaultSettingsFile();
     g_mainLoopPassHook = TitleFramesPass;
     g_startSeedHook = [] { return 1234; };
@@ -800,6 +801,7 @@ int RunSoak(int argc, char** argv, double minutes)
 
 int main(int argc, char** argv)
 {
+    InstallFrontEndRoutines();
     const std::string mode = argc > 1 ? argv[1] : "frames";
     if (mode == "frames") {
         return RunFrames(argc > 2 ? std::max(100, std::atoi(argv[2])) : 3000, argc > 3 ? argv[3] : "");

@@ -1,13 +1,11 @@
 #include "bonus/memorystation.h"
 
-#include "core/dialoghooks.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
-#include "core/titlehooks.h"
-#include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
@@ -701,9 +699,7 @@ void UpdateMemoryStation()
     PickCardWithMouse(p);
     if (SysKeyPressedOnce(GK_ESCAPE) && g_demoExitGuard <= 0) {
         if (g_playerControlFn == ControlShipDemo) {
-            if (g_returnToTitleFn) {
-                g_returnToTitleFn();
-            }
+            g_frontEnd.returnToTitle();
             g_demoExitGuard = kDemoExitGuardFrames;
         } else if (g_offerQuitGameFn) {
             g_offerQuitGameFn();

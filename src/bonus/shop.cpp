@@ -1,13 +1,13 @@
 #include "bonus/shop.h"
 
 #include "bonus/promotion.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/ranks.h"
 #include "core/session.h"
-#include "core/titlehooks.h"
 #include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
@@ -633,13 +633,9 @@ void LogOutAfterSave()
     g_currentProfile = -1;
     PlayMinimizeSound();
     g_quitGameDialogOpen = 0;
-    if (g_returnToTitleFn) {
-        g_returnToTitleFn();
-    }
+    g_frontEnd.returnToTitle();
     g_demoExitGuard = 100;
-    if (g_closeAllGuiWindowsFn) {
-        g_closeAllGuiWindowsFn();
-    }
+    g_frontEnd.closeAllGuiWindows();
     g_clickedWindow = -1;
     g_clickedButtonId = -1;
     g_profileWindowOpen = 0;
@@ -665,9 +661,7 @@ void QuitAfterSave()
         g_shopResumeGameFn();
     }
     PlayMinimizeSound();
-    if (g_closeAllGuiWindowsFn) {
-        g_closeAllGuiWindowsFn();
-    }
+    g_frontEnd.closeAllGuiWindows();
     g_clickedWindow = -1;
     g_clickedButtonId = -1;
     g_quitGameDialogOpen = 0;

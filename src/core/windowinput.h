@@ -5,17 +5,6 @@
 // can clear the press latches without reaching up into the front end.
 #pragma once
 
-// ---- The toolkit's routines that lower layers call (a new game and a
-// log-out close every window, start-up empties the slots, the main loop draws
-// the open windows, the pause key asks about typing). The toolkit lies above
-// all of them, so it defines these with its routines
-// (frontend/guiwindows.cpp); a program without the front end leaves them
-// null and every caller skips a null one.
-extern void (*g_initGuiWindowsFn)();
-extern void (*g_drawGuiWindowsFn)();
-extern void (*g_closeAllGuiWindowsFn)();
-extern bool (*g_textFieldHasFocusFn)();
-
 // ---- Kept for the whole program (-1 = none)
 extern int g_pressedWindow;
 extern int g_pressedButtonId;

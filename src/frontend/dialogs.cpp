@@ -1,6 +1,5 @@
 #include "frontend/dialogs.h"
 
-#include "core/dialoghooks.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/session.h"
@@ -1238,9 +1237,3 @@ bool CopyFileContents(const char* source, const char* destination)
     }
     return true;
 }
-
-bool (*g_openStartupLoginFn)(int profile) = OpenStartupLogin;
-void (*g_openPresetsWindowFn)() = OpenPresetsWindow;
-void (*g_openQuitGameDialogFn)() = OpenQuitGameDialog;
-void (*g_runPausedQuitDialogsFn)() = RunPausedQuitDialogs;
-bool (*g_pauseWindowOpenFn)() = PauseWindowOpen;

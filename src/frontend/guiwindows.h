@@ -4,7 +4,7 @@
 // elements in one go; the main loop draws the open windows every pass and
 // the title controller or the frame driver feeds them input once a frame.
 // The toolkit knows no dialog: a finished click is left in the click globals
-// of core/windowinput.h, and the dialogs' handler (frontend/dialogs.h), which
+// of core/windowinput.h, and the answer the dialogs registered, which
 // ProcessWindowEvents runs right after the mouse, acts on it. Everything
 // is static; nothing is allocated.
 #pragma once
@@ -150,12 +150,21 @@ bool AnyTextFieldFocused();
 
 void DrawGuiWindow(int slot);
 void DrawGuiWindows();
-// Once a frame: hover, press, release, the dialog actions, a clicked link,
-// then the keyboard.
+
+// What the dialogs do with the toolkit's clicks: the answer to a finished
+// button click (it forgets the click it acted on), and the opening of a
+// clicked link's page (false when it did not open).
+struct WindowClickActions {
+    void (*answerClick)();
+    bool (*openLink)(const char* address);
+};
+// Once at start-up, by the front end; until then a click answers nothing.
+void RegisterWindowClickActions(const WindowClickActions& actions);
+// Once a frame: hover, press, release, the registered click answer, a
+// clicked link, then the keyboard.
 void ProcessWindowEvents();
 
 // A framed panel with the text word-wrapped inside it.
 void DrawTextPanel(int x1, int y1, int x2, int y2, const char* text);
 // The backing strip of a tooltip, queued as blits.
 void DrawTooltipStrip(const char* text, int x, int y);
-

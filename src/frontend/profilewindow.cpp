@@ -3,7 +3,6 @@
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
-#include "core/profilewindowhooks.h"
 #include "core/ranks.h"
 #include "core/saturating.h"
 #include "core/session.h"
@@ -25,9 +24,6 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
-
-void (*g_runPausedProfileWindowFn)() = RunPausedProfileWindow;
-void (*g_openProfileWindowFn)(bool pressTabHint) = OpenProfileWindow;
 
 namespace {
 

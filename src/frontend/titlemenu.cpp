@@ -7,7 +7,6 @@
 #include "core/scenery.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
 #include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
@@ -1362,7 +1361,3 @@ void UpdateTitleMenu()
     }
     RunAttractCycle();
 }
-
-void (*g_updateTitleMenuFn)() = UpdateTitleMenu;
-void (*g_buildMainMenuFn)() = BuildMainMenu;
-bool (*g_anyGuiWindowOpenFn)() = AnyGuiWindowOpen;

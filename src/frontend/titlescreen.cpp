@@ -10,7 +10,6 @@
 #include "core/scenery.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -614,7 +613,3 @@ void ReturnToTitle()
     ResetTitleIntro();
     ResetDrawQueues();
 }
-
-void (*g_returnToTitleFn)() = ReturnToTitle;
-void (*g_runTitleScreenFn)() = RunTitleScreen;
-void (*g_drawTitleFooterFn)() = DrawTitleFooter;

@@ -3,14 +3,12 @@
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
-#include "core/dialoghooks.h"
-#include "core/endscreenhooks.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
 #include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
@@ -238,10 +236,8 @@ void DrawMainLoopFrame()
     FlushAllDrawQueues();
     // The planet and the promotion's texts lie over the glows just flushed.
     DrawPromotionPlanet();
-    if (g_drawGuiWindowsFn) {
-        g_drawGuiWindowsFn();  // only the open windows draw
-    }
-    if (g_promotionOverlayOn && !(g_anyGuiWindowOpenFn && g_anyGuiWindowOpenFn())) {
+    g_frontEnd.drawGuiWindows();  // only the open windows draw
+    if (g_promotionOverlayOn && !g_frontEnd.anyGuiWindowOpen()) {
         DrawPromotionOverlay();
     }
     FlushBlitQueue();
@@ -274,15 +270,15 @@ void OfferStartupWindows()
         g_settings.defaultProfile = -1;
     }
     g_welcomeVoicePlayed = 0;
-    if (g_settings.defaultProfile != -1 && g_openStartupLoginFn && g_openStartupLoginFn(g_settings.defaultProfile)) {
+    if (g_settings.defaultProfile != -1 && g_frontEnd.openStartupLogin(g_settings.defaultProfile)) {
         g_welcomeVoicePlayed = 1;
     }
     WriteDebugLog("Default account? is passed...\r\n");
     if (SysKeyDown(GK_LSHIFT) || SysKeyDown(GK_RSHIFT)) {
         g_showPresets = 1;
     }
-    if (g_showPresets && g_openPresetsWindowFn) {
-        g_openPresetsWindowFn();
+    if (g_showPresets) {
+        g_frontEnd.openPresetsWindow();
     }
 }
 
@@ -379,9 +375,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     WriteDebugLog("Cursor is killed...\r\n");
     SetGameSessionDefaults();
 
-    if (g_initGuiWindowsFn) {
-        g_initGuiWindowsFn();
-    }
+    g_frontEnd.initGuiWindows();
     LoadAttackWaves();
     CountMalfunctionLevels();
     WriteDebugLog("Loading of attack patterns is passed...\r\n");
@@ -459,22 +453,20 @@ int GameMain(int /*argc*/, char** /*argv*/)
     WriteDebugLog("Preoading of all level data is passed...\r\n");  // spelled so: the log's own words
 
     // A quit while loading (or during the first splash) skips what is left.
-    if (!SysQuitRequested() && g_showCompanySplashFn) {
-        g_showCompanySplashFn();
+    if (!SysQuitRequested()) {
+        g_frontEnd.showCompanySplash();
         WriteDebugLog("Brelomatics splash is passed...\r\n");
     }
-    if (!SysQuitRequested() && g_showGameSplashFn) {
-        g_showGameSplashFn();
+    if (!SysQuitRequested()) {
+        g_frontEnd.showGameSplash();
         WriteDebugLog("Game splash is passed...\r\n");
     }
 
     g_mouseLeftDown = 0;
-    if (g_buildMainMenuFn) {
-        g_buildMainMenuFn();
-    }
+    g_frontEnd.buildMainMenu();
     ResetStarfield();
     g_titleEntered = 1;
-    g_screenCallback = g_runTitleScreenFn;
+    g_screenCallback = g_frontEnd.runTitleScreen;
     // The first pass starts with every draw queue empty.
     ResetDrawQueues();
     g_smoothTintedQueueCount = 0;

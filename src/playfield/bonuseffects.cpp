@@ -1,12 +1,12 @@
 #include "playfield/bonuseffects.h"
 
 #include "core/bonusweights.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
-#include "core/titlehooks.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -596,9 +596,7 @@ void ExtraBulletSpeed(Player& p)
 void MemoryStation(Player& p)
 {
     if (DemoPlays()) {
-        if (g_returnToTitleFn) {
-            g_returnToTitleFn();
-        }
+        g_frontEnd.returnToTitle();
         return;
     }
     if (g_bonusResultsUntil != kDeadlineOff) {

@@ -1,12 +1,13 @@
 // The shop: purchases and refusals, the rows on offer, the rank marker and
 // its one-time award, the exit with its promotion rules, the panel's timing,
 // saving from the shop, and the demo shopping at random.
+#include "frontend_scope.h"
 #include "levelflow_fixture.h"
 #include "log_fixture.h"
 
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
-#include "core/titlehooks.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "engine/debuglog.h"
@@ -36,6 +37,7 @@ bool s_mouseMode = false;
 int s_newRankAnnouncements = 0;
 
 struct Shop : GameFlow {
+    fixture::FrontEndScope frontEnd_;
     void SetUp() override
     {
         GameFlow::SetUp();
@@ -65,7 +67,7 @@ struct Shop : GameFlow {
         g_shopMouseModeFn = [] { return s_mouseMode; };
         g_shopEndMouseModeFn = [] { s_mouseMode = false; };
         g_shopAnnounceNewRankFn = [] { ++s_newRankAnnouncements; };
-        g_returnToTitleFn = [] { ++s_titleReturns; };
+        g_frontEnd.returnToTitle = [] { ++s_titleReturns; };
         Player& p = Shopper();
         p.money = 100000;
         p.level = 5;

@@ -5,8 +5,8 @@
 #include "levelflow_fixture.h"
 #include "log_fixture.h"
 
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
-#include "core/titlehooks.h"
 #include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"

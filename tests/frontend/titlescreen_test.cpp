@@ -6,8 +6,8 @@
 #include "queue_text.h"
 
 #include "bonus/shop.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
-#include "core/titlehooks.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/text.h"

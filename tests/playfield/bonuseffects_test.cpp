@@ -5,7 +5,7 @@
 #include "playfield/bonuseffects.h"
 
 #include "core/bonusweights.h"
-#include "core/titlehooks.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/session.h"
@@ -17,6 +17,7 @@
 #include "playfield/control.h"
 #include "playfield/pickups.h"
 #include "playfield/weapons.h"
+#include "frontend_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ std::array<void (*)(), 3> s_rounds{};
 std::vector<int> s_levelsCredited;
 
 struct Bonus : ::testing::Test {
+    fixture::FrontEndScope frontEnd_;
     void SetUp() override
     {
         SeedRandom(77);
@@ -93,7 +95,7 @@ struct Bonus : ::testing::Test {
         g_openMeteorStormFn = [] { ++s_meteorStorms; };
         g_openGemDropFn = [] { ++s_gemDrops; };
         g_openMemoryStationFn = [] { ++s_memoryBoards; };
-        g_returnToTitleFn = [] { ++s_titles; };
+        g_frontEnd.returnToTitle = [] { ++s_titles; };
     }
     void TearDown() override
     {
@@ -103,7 +105,6 @@ struct Bonus : ::testing::Test {
         g_openMeteorStormFn = s_rounds[0];
         g_openGemDropFn = s_rounds[1];
         g_openMemoryStationFn = s_rounds[2];
-        g_returnToTitleFn = nullptr;
     }
     static Player& P() { return g_players[0]; }
     static std::string Message() { return g_centreMessage; }
