@@ -16,6 +16,7 @@ constexpr FrontEndRoutines kStandIns = {
     .anyGuiWindowOpen = AnswerNo,
     .initGuiWindows = DoNothing,
     .drawGuiWindows = DoNothing,
+    .releaseWindowPressLatches = DoNothing,
     .closeAllGuiWindows = DoNothing,
     .textFieldHasFocus = AnswerNo,
     .openStartupLogin = AnswerNoFor,

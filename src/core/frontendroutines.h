@@ -22,10 +22,12 @@ struct FrontEndRoutines {
     bool (*anyGuiWindowOpen)();
 
     // ---- The window toolkit: start-up empties the slots, the main loop draws
-    // the open windows, a new game and a log-out close every window, the pause
-    // key and the ending ask whether the player is typing.
+    // the open windows and lets go of a press with the left button up, a new
+    // game and a log-out close every window, the pause key and the ending ask
+    // whether the player is typing.
     void (*initGuiWindows)();
     void (*drawGuiWindows)();
+    void (*releaseWindowPressLatches)();
     void (*closeAllGuiWindows)();
     bool (*textFieldHasFocus)();
 

@@ -12,6 +12,7 @@
 #include "frontend/guiwindows.h"
 #include "frontend/profilewindow.h"
 #include "frontend/titlescreen.h"
+#include "frontend/titlesettings.h"
 #include "game/endgame.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
@@ -49,6 +50,12 @@
 
 char g_newEasyProfileName[kNewProfileTextRoom] = {};
 char g_newEasyProfilePassword[kNewProfileTextRoom] = {};
+
+unsigned char g_quitProgramDialogOpen = 0;
+int g_profileWindow = -1;
+int g_quitGameWindow = -1;
+int g_quitProgramWindow = -1;
+int g_loginProfile = -1;
 
 namespace {
 

@@ -22,6 +22,7 @@ void InstallFrontEndRoutines()
         .anyGuiWindowOpen = AnyGuiWindowOpen,
         .initGuiWindows = InitGuiWindows,
         .drawGuiWindows = DrawGuiWindows,
+        .releaseWindowPressLatches = ReleaseWindowPressLatches,
         .closeAllGuiWindows = CloseAllGuiWindows,
         .textFieldHasFocus = AnyTextFieldFocused,
         .openStartupLogin = OpenStartupLogin,

@@ -117,6 +117,35 @@ struct GuiWindow {
 extern std::array<GuiWindow, kGuiWindowSlots> g_guiWindows;
 extern float g_windowScanLineY;  // scan line of the tiled frame
 
+// ---- The pointer and the keyboard between frames, kept for the whole
+// program (-1 = none): the element under the current press and the latches
+// that hold a press or a tooltip until the button comes up. The click of
+// this frame is in core/windowinput.h.
+extern int g_pressedWindow;
+extern int g_pressedButtonId;
+extern int g_pressedLinkId;
+// A completed link click of this frame; consumers reset it to -1.
+extern int g_clickedLinkId;
+// A press on a window element is held.
+extern int g_pressTracked;
+// This frame's press landed inside a window (the title's menu bar ignores it).
+extern unsigned char g_pressOverWindow;
+// A lamp or medal tooltip shows for the held press.
+extern unsigned char g_lampTooltipLatch;
+extern unsigned char g_medalTooltipLatch;
+extern unsigned char g_linkHovered;
+// The title's menu-bar click, reset at the start of every window pass.
+extern int g_menuClickedId;
+// Just right of the last lamp or text field added, for chaining layouts.
+extern int g_uiNextX;
+// Lamps added unlit (the profile window resets and reads it).
+extern int g_lampUnlitCount;
+
+// The main loop runs this (through the front end's table) in every pass
+// with the left button up: a press, a shown tooltip and a hovered link last
+// only while the button is held.
+void ReleaseWindowPressLatches();
+
 // Once at start-up: every slot empty, each knowing its own number.
 void InitGuiWindows();
 // The lowest free slot, or -1 when all ten are busy (then nothing happens).

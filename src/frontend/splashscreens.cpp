@@ -1,8 +1,8 @@
 #include "frontend/splashscreens.h"
 
-#include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/images.h"
+#include "frontend/guiwindows.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/window.h"

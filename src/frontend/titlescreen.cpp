@@ -19,7 +19,8 @@
 #include "engine/text.h"
 #include "engine/timestamps.h"
 #include "frontend/guiwindows.h"
-#include "frontend/titlemenu.h"
+#include "frontend/menubuttons.h"
+#include "frontend/titlesettings.h"
 #include "game/endgame.h"
 #include "game/gamemain.h"
 #include "game/newgame.h"
@@ -40,6 +41,8 @@
 std::array<TitleSpark, kTitleSparks> g_titleSparks{};
 TitleIntro g_titleIntro{};
 uint8_t g_menuFireReleased = 0;
+
+unsigned char g_hiscoreMusicPlaying = 0;
 
 namespace {
 

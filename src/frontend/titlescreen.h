@@ -69,6 +69,8 @@ extern TitleIntro g_titleIntro;
 // Player one's menu fire has been seen released since the title was entered:
 // a fire still held from the game just left starts no new one.
 extern uint8_t g_menuFireReleased;
+// The hiscore music plays instead of the title music.
+extern unsigned char g_hiscoreMusicPlaying;
 
 // Page 0: the animated title, its footer and the menu bar.
 void RunTitleScreen();

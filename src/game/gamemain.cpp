@@ -9,7 +9,6 @@
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
@@ -208,7 +207,7 @@ void RunMainLoopPass()
         g_mouseLeftDown = 1;
         g_mouseLeftUp = 0;
     } else {
-        ReleaseWindowPressLatches();
+        g_frontEnd.releaseWindowPressLatches();
         g_mouseLeftUp = 1;
         g_mouseLeftDown = 0;
     }

@@ -5,7 +5,7 @@
 #include "core/gamestate.h"
 #include "core/frontendroutines.h"
 #include "core/settings.h"
-#include "core/windowinput.h"
+#include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "frontend/profilewindow.h"
 #include "game/framedriver.h"

@@ -3,6 +3,7 @@
 // footer's prompt follows the first player's device; and the way back to the
 // title puts back what a time trial changed and counts no demo as play.
 #include "levelflow_fixture.h"
+#include "frontend/titlesettings.h"
 #include "queue_text.h"
 
 #include "bonus/shop.h"
@@ -13,7 +14,7 @@
 #include "engine/text.h"
 #include "engine/timestamps.h"
 #include "frontend/guiwindows.h"
-#include "frontend/titlemenu.h"
+#include "frontend/menubuttons.h"
 #include "frontend/titlescreen.h"
 #include "game/endgame.h"
 #include "game/gamemain.h"

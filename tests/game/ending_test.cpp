@@ -5,7 +5,6 @@
 #include "game/ending.h"
 
 #include "core/gamestate.h"
-#include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/images.h"
 #include "engine/text.h"

@@ -7,7 +7,6 @@
 #include "core/frontendroutines.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/windowinput.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
