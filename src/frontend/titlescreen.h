@@ -2,7 +2,7 @@
 // that fly together into the emblem, the logo falling into place, glows,
 // flare sweeps and sparks), the frame every attract page shares (backdrop,
 // heading, footer and the menu bar), and the one way back to the title from a
-// game. The title controller (frontend/titlemenu.h) decides which page shows;
+// game. The attract cycle (frontend/attractcycle.h) decides which page shows;
 // the page routines draw it once a frame through g_screenCallback.
 #pragma once
 
