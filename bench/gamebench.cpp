@@ -17,7 +17,7 @@
 // scripts/bench.sh runs the modes, several start-ups, and prints the table.
 #include "bonus/bonuseffects.h"
 #include "bonus/meteorstorm.h"
-#include "core/endscreenhooks.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "core/session.h"
@@ -28,6 +28,7 @@
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/starfield.h"
+#include "frontend/frontendinstall.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "game/gametables.h"
@@ -361,8 +362,8 @@ void StopAtSplash()
 
 int RunStartup(int argc, char** argv)
 {
-    s_companySplash = g_showCompanySplashFn;
-    g_showCompanySplashFn = StopAtSplash;
+    s_companySplash = g_frontEnd.showCompanySplash;
+    g_frontEnd.showCompanySplash = StopAtSplash;
     const int rc = GameMain(argc, argv);
     if (rc != 0 || s_toSplashMs < 0.0) {
         std::fprintf(stderr, "bench: the game did not reach its splash (exit %d)\n", rc);
@@ -451,8 +452,8 @@ int RunTitle(int argc, char** argv, double seconds, bool demo)
     s_titleSeconds = seconds;
     s_measureDemo = demo;
     // Straight to the title: the splashes wait for the clock, not the CPU.
-    g_showCompanySplashFn = nullptr;
-    g_showGameSplashFn = nullptr;
+    g_frontEnd.showCompanySplash = kFrontEndStandIns.showCompanySplash;
+    g_frontEnd.showGameSplash = kFrontEndStandIns.showGameSplash;
     WriteDefaultSettingsFile();
     g_mainLoopPassHook = CountTitlePass;
     const int rc = GameMain(argc, argv);
@@ -570,8 +571,8 @@ void GameMemoryPass()
 int RunGameMemory(int argc, char** argv)
 {
     SysSetClockForTesting(VirtualNow, VirtualDelay);
-    g_showCompanySplashFn = nullptr;
-    g_showGameSplashFn = nullptr;
+    g_frontEnd.showCompanySplash = kFrontEndStandIns.showCompanySplash;
+    g_frontEnd.showGameSplash = kFrontEndStandIns.showGameSplash;
     WriteDefaultSettingsFile();
     g_mainLoopPassHook = GameMemoryPass;
     g_startSeedHook = [] { return 1234; };  // the same demo level every run
@@ -643,8 +644,8 @@ int RunTitleFrames(int argc, char** argv, long frames, const char* shotFolder)
     SysSetClockForTesting(VirtualNow, VirtualDelay);
     // A renderer with vsync and no display to wait for sleeps for real.
     SysAllowVSyncForTesting(false);
-    g_showCompanySplashFn = nullptr;
-    g_showGameSplashFn = nullptr;
+    g_frontEnd.showCompanySplash = kFrontEndStandIns.showCompanySplash;
+    g_frontEnd.showGameSplash = kFrontEndStandIns.showGameSplash;
     WriteDefaultSettingsFile();
     g_mainLoopPassHook = TitleFramesPass;
     g_startSeedHook = [] { return 1234; };
@@ -838,6 +839,7 @@ int RunSoak(int argc, char** argv, double minutes)
 
 int main(int argc, char** argv)
 {
+    InstallFrontEndRoutines();
     const std::string mode = argc > 1 ? argv[1] : "frames";
     if (mode == "frames") {
         return RunFrames(argc > 2 ? std::max(100, std::atoi(argv[2])) : 3000, argc > 3 ? argv[3] : "");

@@ -10,6 +10,7 @@
 #include "core/windowinput.h"
 #include "engine/random.h"
 #include "frontend/dialogs.h"
+#include "frontend/frontendinstall.h"
 #include "frontend/guiwindows.h"
 #include "persist/settingsfile.h"
 
@@ -44,6 +45,8 @@ void MakeSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The dialog runs as in the game: with the front end it always has.
+    InstallFrontEndRoutines();
     fuzzfiles::MakeUserHome("profilebackup");
     SeedRandom(1);
     ResetSettingsToDefaults();

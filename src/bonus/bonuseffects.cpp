@@ -4,13 +4,13 @@
 #include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
 #include "core/bonusweights.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -603,9 +603,7 @@ void ExtraBulletSpeed(Player& p)
 void MemoryStation(Player& p)
 {
     if (DemoPlays()) {
-        if (g_returnToTitleFn) {
-            g_returnToTitleFn();
-        }
+        g_frontEnd.returnToTitle();
         return;
     }
     if (g_bonusResultsUntil != kDeadlineOff) {

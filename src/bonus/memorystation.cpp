@@ -1,13 +1,11 @@
 #include "bonus/memorystation.h"
 
 #include "bonus/bonuseffects.h"
-#include "core/dialoghooks.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
-#include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"

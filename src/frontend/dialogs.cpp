@@ -1,6 +1,5 @@
 #include "frontend/dialogs.h"
 
-#include "core/dialoghooks.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/session.h"
@@ -13,6 +12,7 @@
 #include "frontend/guiwindows.h"
 #include "frontend/profilewindow.h"
 #include "frontend/titlescreen.h"
+#include "frontend/titlesettings.h"
 #include "game/endgame.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
@@ -50,6 +50,12 @@
 
 char g_newEasyProfileName[kNewProfileTextRoom] = {};
 char g_newEasyProfilePassword[kNewProfileTextRoom] = {};
+
+unsigned char g_quitProgramDialogOpen = 0;
+int g_profileWindow = -1;
+int g_quitGameWindow = -1;
+int g_quitProgramWindow = -1;
+int g_loginProfile = -1;
 
 namespace {
 
@@ -1238,9 +1244,3 @@ bool CopyFileContents(const char* source, const char* destination)
     }
     return true;
 }
-
-bool (*g_openStartupLoginFn)(int profile) = OpenStartupLogin;
-void (*g_openPresetsWindowFn)() = OpenPresetsWindow;
-void (*g_openQuitGameDialogFn)() = OpenQuitGameDialog;
-void (*g_runPausedQuitDialogsFn)() = RunPausedQuitDialogs;
-bool (*g_pauseWindowOpenFn)() = PauseWindowOpen;

@@ -55,6 +55,16 @@ inline constexpr int kResetChoiceCount = 7;
 inline constexpr int kNewProfileTextRoom = 35;
 
 // ---- Kept for the whole program
+// The quit window of the title is open.
+extern unsigned char g_quitProgramDialogOpen;
+// The slot of the profile window or of the profile list (-1 none).
+extern int g_profileWindow;
+// The slot of the in-game "QUIT GAME?" dialog (-1 none).
+extern int g_quitGameWindow;
+// The slot of the title's quit window (-1 none).
+extern int g_quitProgramWindow;
+// The profile whose password the log-in window asks (-1 none).
+extern int g_loginProfile;
 // The name and password typed for an easy profile while its warning is open.
 extern char g_newEasyProfileName[kNewProfileTextRoom];
 extern char g_newEasyProfilePassword[kNewProfileTextRoom];

@@ -2,7 +2,6 @@
 
 #include "bonus/shop.h"
 #include "core/bursts.h"
-#include "core/endscreenhooks.h"
 #include "core/gamestate.h"
 #include "core/ranks.h"
 #include "core/session.h"
@@ -30,12 +29,6 @@ EndScreensForGame g_endScreensForGame;
 uint8_t& g_gameOverVoiceSaid = g_endScreensForGame.gameOverVoiceSaid;
 
 void ResetEndScreensForGame() { g_endScreensForGame = EndScreensForGame{}; }
-
-void (*g_runGameBonusesScreenFn)() = RunGameBonusesScreen;
-void (*g_runGameOverRingsScreenFn)() = RunGameOverRingsScreen;
-void (*g_runDuelResultScreenFn)() = RunDuelResultScreen;
-void (*g_runBlankScreenFn)() = RunBlankScreen;
-void (*g_resetEndScreensForGameFn)() = ResetEndScreensForGame;
 
 namespace {
 

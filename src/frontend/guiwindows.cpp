@@ -7,7 +7,6 @@
 #include "engine/text.h"
 #include "engine/typingkeys.h"
 #include "engine/weblinks.h"
-#include "frontend/dialogs.h"
 #include "game/framedriver.h"
 #include "persist/hiscores.h"
 #include "platform/input.h"
@@ -19,6 +18,27 @@
 
 std::array<GuiWindow, kGuiWindowSlots> g_guiWindows = {};
 float g_windowScanLineY = 0.0f;
+
+int g_pressedWindow = -1;
+int g_pressedButtonId = -1;
+int g_pressedLinkId = -1;
+int g_clickedLinkId = -1;
+int g_pressTracked = 0;
+unsigned char g_pressOverWindow = 0;
+unsigned char g_lampTooltipLatch = 0;
+unsigned char g_medalTooltipLatch = 0;
+unsigned char g_linkHovered = 0;
+int g_menuClickedId = -1;
+int g_uiNextX = 0;
+int g_lampUnlitCount = 0;
+
+void ReleaseWindowPressLatches()
+{
+    g_medalTooltipLatch = 0;
+    g_lampTooltipLatch = 0;
+    g_linkHovered = 0;
+    g_pressTracked = 0;
+}
 
 namespace {
 
@@ -39,6 +59,12 @@ constexpr int kPressMouseIdleFrames = 50;
 // Kept from the release that made a link click until it is opened, because
 // the dialog actions in between may close the window and empty its links.
 char g_clickedLinkUrl[255] = {};
+
+// What the dialogs registered; until then a click answers nothing and a link
+// opens nothing.
+void IgnoreClick() {}
+bool IgnoreLink(const char*) { return false; }
+WindowClickActions g_windowClickActions = {IgnoreClick, IgnoreLink};
 
 struct ButtonStyle {
     int srcX, srcY, srcYHighlighted;
@@ -1032,6 +1058,8 @@ void DrawGuiWindows()
     }
 }
 
+void RegisterWindowClickActions(const WindowClickActions& actions) { g_windowClickActions = actions; }
+
 void ProcessWindowEvents()
 {
     if (g_mouseMode) {
@@ -1045,11 +1073,11 @@ void ProcessWindowEvents()
     if (g_mouseLeftUp && g_pressedWindow != -1) {
         TakeRelease();
     }
-    DialogActions();
+    g_windowClickActions.answerClick();
     if (g_clickedLinkId != -1 && g_clickedWindow != -1) {
         // The windows close and the hiscores are saved before the browser
         // takes over; the window is then minimised and the sound paused.
-        OpenWebPageForPlayer(g_clickedLinkUrl);
+        g_windowClickActions.openLink(g_clickedLinkUrl);
         g_clickedLinkId = -1;
         g_clickedWindow = -1;
         return;
@@ -1144,8 +1172,3 @@ void DrawTooltipStrip(const char* text, int x, int y)
         QueueBlit(static_cast<float>(left), static_cast<float>(top), g_texDiv, &source);
     }
 }
-
-void (*g_initGuiWindowsFn)() = InitGuiWindows;
-void (*g_drawGuiWindowsFn)() = DrawGuiWindows;
-void (*g_closeAllGuiWindowsFn)() = CloseAllGuiWindows;
-bool (*g_textFieldHasFocusFn)() = AnyTextFieldFocused;

@@ -4,7 +4,7 @@
 // elements in one go; the main loop draws the open windows every pass and
 // the title controller or the frame driver feeds them input once a frame.
 // The toolkit knows no dialog: a finished click is left in the click globals
-// of core/windowinput.h, and the dialogs' handler (frontend/dialogs.h), which
+// of core/windowinput.h, and the answer the dialogs registered, which
 // ProcessWindowEvents runs right after the mouse, acts on it. Everything
 // is static; nothing is allocated.
 #pragma once
@@ -117,6 +117,35 @@ struct GuiWindow {
 extern std::array<GuiWindow, kGuiWindowSlots> g_guiWindows;
 extern float g_windowScanLineY;  // scan line of the tiled frame
 
+// ---- The pointer and the keyboard between frames, kept for the whole
+// program (-1 = none): the element under the current press and the latches
+// that hold a press or a tooltip until the button comes up. The click of
+// this frame is in core/windowinput.h.
+extern int g_pressedWindow;
+extern int g_pressedButtonId;
+extern int g_pressedLinkId;
+// A completed link click of this frame; consumers reset it to -1.
+extern int g_clickedLinkId;
+// A press on a window element is held.
+extern int g_pressTracked;
+// This frame's press landed inside a window (the title's menu bar ignores it).
+extern unsigned char g_pressOverWindow;
+// A lamp or medal tooltip shows for the held press.
+extern unsigned char g_lampTooltipLatch;
+extern unsigned char g_medalTooltipLatch;
+extern unsigned char g_linkHovered;
+// The title's menu-bar click, reset at the start of every window pass.
+extern int g_menuClickedId;
+// Just right of the last lamp or text field added, for chaining layouts.
+extern int g_uiNextX;
+// Lamps added unlit (the profile window resets and reads it).
+extern int g_lampUnlitCount;
+
+// The main loop runs this (through the front end's table) in every pass
+// with the left button up: a press, a shown tooltip and a hovered link last
+// only while the button is held.
+void ReleaseWindowPressLatches();
+
 // Once at start-up: every slot empty, each knowing its own number.
 void InitGuiWindows();
 // The lowest free slot, or -1 when all ten are busy (then nothing happens).
@@ -150,12 +179,21 @@ bool AnyTextFieldFocused();
 
 void DrawGuiWindow(int slot);
 void DrawGuiWindows();
-// Once a frame: hover, press, release, the dialog actions, a clicked link,
-// then the keyboard.
+
+// What the dialogs do with the toolkit's clicks: the answer to a finished
+// button click (it forgets the click it acted on), and the opening of a
+// clicked link's page (false when it did not open).
+struct WindowClickActions {
+    void (*answerClick)();
+    bool (*openLink)(const char* address);
+};
+// Once at start-up, by the front end; until then a click answers nothing.
+void RegisterWindowClickActions(const WindowClickActions& actions);
+// Once a frame: hover, press, release, the registered click answer, a
+// clicked link, then the keyboard.
 void ProcessWindowEvents();
 
 // A framed panel with the text word-wrapped inside it.
 void DrawTextPanel(int x1, int y1, int x2, int y2, const char* text);
 // The backing strip of a tooltip, queued as blits.
 void DrawTooltipStrip(const char* text, int x, int y);
-

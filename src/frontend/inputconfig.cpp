@@ -3,7 +3,6 @@
 #include "bonus/shop.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
-#include "core/hotkeyhooks.h"
 #include "core/pictures.h"
 #include "core/settings.h"
 #include "engine/backdrop.h"
@@ -25,8 +24,6 @@
 int g_configCursorRow = 0;
 uint8_t g_configCapturing = 0;
 uint8_t g_configLeaving = 0;
-
-void (*g_runInputConfigScreenFn)() = RunInputConfigScreen;
 
 namespace {
 

@@ -3,13 +3,12 @@
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
-#include "core/profilewindowhooks.h"
 #include "core/ranks.h"
 #include "core/saturating.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/windowinput.h"
 #include "engine/strings.h"
+#include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "game/framedriver.h"
 #include "persist/profiles.h"
@@ -25,9 +24,6 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
-
-void (*g_runPausedProfileWindowFn)() = RunPausedProfileWindow;
-void (*g_openProfileWindowFn)(bool pressTabHint) = OpenProfileWindow;
 
 namespace {
 

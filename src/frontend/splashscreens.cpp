@@ -1,9 +1,8 @@
 #include "frontend/splashscreens.h"
 
-#include "core/endscreenhooks.h"
-#include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/images.h"
+#include "frontend/guiwindows.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -12,9 +11,6 @@
 #include <algorithm>
 
 SysTexture* g_texSplash = nullptr;
-
-void (*g_showCompanySplashFn)() = ShowCompanySplash;
-void (*g_showGameSplashFn)() = ShowGameSplash;
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "core/scenery.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -20,7 +19,8 @@
 #include "engine/text.h"
 #include "engine/timestamps.h"
 #include "frontend/guiwindows.h"
-#include "frontend/titlemenu.h"
+#include "frontend/menubuttons.h"
+#include "frontend/titlesettings.h"
 #include "game/endgame.h"
 #include "game/gamemain.h"
 #include "game/newgame.h"
@@ -41,6 +41,8 @@
 std::array<TitleSpark, kTitleSparks> g_titleSparks{};
 TitleIntro g_titleIntro{};
 uint8_t g_menuFireReleased = 0;
+
+unsigned char g_hiscoreMusicPlaying = 0;
 
 namespace {
 
@@ -614,7 +616,3 @@ void ReturnToTitle()
     ResetTitleIntro();
     ResetDrawQueues();
 }
-
-void (*g_returnToTitleFn)() = ReturnToTitle;
-void (*g_runTitleScreenFn)() = RunTitleScreen;
-void (*g_drawTitleFooterFn)() = DrawTitleFooter;

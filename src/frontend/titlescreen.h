@@ -2,7 +2,7 @@
 // that fly together into the emblem, the logo falling into place, glows,
 // flare sweeps and sparks), the frame every attract page shares (backdrop,
 // heading, footer and the menu bar), and the one way back to the title from a
-// game. The title controller (frontend/titlemenu.h) decides which page shows;
+// game. The attract cycle (frontend/attractcycle.h) decides which page shows;
 // the page routines draw it once a frame through g_screenCallback.
 #pragma once
 
@@ -69,6 +69,8 @@ extern TitleIntro g_titleIntro;
 // Player one's menu fire has been seen released since the title was entered:
 // a fire still held from the game just left starts no new one.
 extern uint8_t g_menuFireReleased;
+// The hiscore music plays instead of the title music.
+extern unsigned char g_hiscoreMusicPlaying;
 
 // Page 0: the animated title, its footer and the menu bar.
 void RunTitleScreen();

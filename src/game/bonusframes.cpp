@@ -6,7 +6,7 @@
 #include "bonus/meteorstorm.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
-#include "core/titlehooks.h"
+#include "core/frontendroutines.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -148,9 +148,7 @@ void UpdateMemoryStation()
     // pauses and "QUIT GAME?" is offered.
     if (SysKeyPressedOnce(GK_ESCAPE) && g_demoExitGuard <= 0) {
         if (g_playerControlFn == ControlShipDemo) {
-            if (g_returnToTitleFn) {
-                g_returnToTitleFn();
-            }
+            g_frontEnd.returnToTitle();
             g_demoExitGuard = kDemoExitGuardFrames;
         } else {
             OfferQuitGame();

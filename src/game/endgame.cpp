@@ -3,13 +3,13 @@
 #include "bonus/bonuseffects.h"
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/saturating.h"
 #include "core/scenery.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -354,11 +354,7 @@ void RunHiscoreEntryScreen()
     if (confirm) {
         Confirm();
     } else if (g_demoExitGuard < 1 && SysKeyPressedOnce(GK_ESCAPE)) {
-        if (g_returnToTitleFn) {
-            g_returnToTitleFn();
-        } else {
-            LeaveNameEntry();
-        }
+        g_frontEnd.returnToTitle();
         return;
     }
     if (g_gameState == GS_HISCORE_ENTRY) {

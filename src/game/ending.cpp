@@ -2,9 +2,9 @@
 
 #include "bonus/bonusrounds.h"
 #include "bonus/promotion.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
-#include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/drawqueues.h"
 #include "engine/images.h"
@@ -83,7 +83,7 @@ bool LeaveHeld()
     for (int key : kLeaveKeys) {
         held = SysKeyDown(key) || held;
     }
-    return held && !(g_textFieldHasFocusFn != nullptr && g_textFieldHasFocusFn());
+    return held && !g_frontEnd.textFieldHasFocus();
 }
 
 // A close request does not end the wait: the main loop acts on it after the

@@ -6,13 +6,9 @@
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
-#include "core/dialoghooks.h"
-#include "core/hotkeyhooks.h"
-#include "core/profilewindowhooks.h"
+#include "core/frontendroutines.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
-#include "core/windowinput.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/explosions.h"
@@ -248,7 +244,7 @@ void ResumeOnPauseKeys()
     const bool pKey = SysKeyPressedOnce(GK_P);
     const bool pauseControl = IsPauseGamePressed();
     const bool fireHeld = SysKeyDown(GK_SPACE) || IsFireWeapon(0) || IsFireWeapon(1);
-    if ((pKey || pauseControl || fireHeld) && !AskIfSet(g_textFieldHasFocusFn) && !AskIfSet(g_pauseWindowOpenFn)) {
+    if ((pKey || pauseControl || fireHeld) && !g_frontEnd.textFieldHasFocus() && !g_frontEnd.pauseWindowOpen()) {
         ResumeGame();
     }
 }
@@ -341,6 +337,14 @@ void CallHook()
     }
 }
 
+// A routine of the front end, which lies above the game: called through the
+// front end's table.
+template <void (*FrontEndRoutines::*Routine)()>
+void CallFrontEnd()
+{
+    (g_frontEnd.*Routine)();
+}
+
 #define STEP(routine) \
     FrameStep { #routine, routine, nullptr }
 #define STEP_UNLESS(routine, query) \
@@ -367,8 +371,8 @@ FrameStep kCommonSteps[] = {
 
 FrameStep kPausedSteps[] = {
     STEP(RestartMusicOnF6),
-    OWN("RunPausedQuitDialogs", CallHook<g_runPausedQuitDialogsFn>),
-    OWN("RunPausedProfileWindow", CallHook<g_runPausedProfileWindowFn>),
+    OWN("RunPausedQuitDialogs", CallFrontEnd<&FrontEndRoutines::runPausedQuitDialogs>),
+    OWN("RunPausedProfileWindow", CallFrontEnd<&FrontEndRoutines::runPausedProfileWindow>),
     OWN("ResumeOnPauseKeys", ResumeOnPauseKeys),
     OWN("MovePausedDeadlines", CatchUpPausedDeadlines),
     STEP(LimitPromotionWaitAfterPause),
@@ -405,7 +409,7 @@ FrameStep kPlayingSteps[] = {
 FrameStep kMainMenuSteps[] = {
     STEP(UpdateStarfield3D),
     // The title lies above the game: its controller comes through a hook.
-    FrameStep{"UpdateTitleMenu", CallHook<g_updateTitleMenuFn>, nullptr},
+    FrameStep{"UpdateTitleMenu", CallFrontEnd<&FrontEndRoutines::updateTitleMenu>, nullptr},
 };
 
 FrameStep kGameOverSteps[] = {
@@ -598,7 +602,7 @@ const StateFrame kStateFrames[] = {
     {GS_GEM_DROP, kGemDropSteps, true, DrawGemDropFrame, nullptr},
     {GS_PROMOTION, kPromotionSteps, true, DrawAfterShopFrame, nullptr},
     {GS_TURN_GET_READY, kTurnGetReadySteps, true, DrawGameFrame, nullptr},
-    {GS_INPUT_CONFIG, kStarfieldOnlySteps, true, CallHook<g_runInputConfigScreenFn>, nullptr},
+    {GS_INPUT_CONFIG, kStarfieldOnlySteps, true, CallFrontEnd<&FrontEndRoutines::runInputConfigScreen>, nullptr},
     // The ending runs its own loop.
     {GS_ENDING, {}, false, nullptr, nullptr},
 };

@@ -5,15 +5,12 @@
 #include "bonus/promotion.h"
 #include "bonus/secretviewer.h"
 #include "bonus/shop.h"
-#include "core/dialoghooks.h"
-#include "core/endscreenhooks.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
-#include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
@@ -212,7 +209,7 @@ void RunMainLoopPass()
         g_mouseLeftDown = 1;
         g_mouseLeftUp = 0;
     } else {
-        ReleaseWindowPressLatches();
+        g_frontEnd.releaseWindowPressLatches();
         g_mouseLeftUp = 1;
         g_mouseLeftDown = 0;
     }
@@ -240,10 +237,8 @@ void DrawMainLoopFrame()
     FlushAllDrawQueues();
     // The planet and the promotion's texts lie over the glows just flushed.
     DrawPromotionPlanet();
-    if (g_drawGuiWindowsFn) {
-        g_drawGuiWindowsFn();  // only the open windows draw
-    }
-    if (g_promotionOverlayOn && !(g_anyGuiWindowOpenFn && g_anyGuiWindowOpenFn())) {
+    g_frontEnd.drawGuiWindows();  // only the open windows draw
+    if (g_promotionOverlayOn && !g_frontEnd.anyGuiWindowOpen()) {
         DrawPromotionOverlay();
     }
     FlushBlitQueue();
@@ -276,15 +271,15 @@ void OfferStartupWindows()
         g_settings.defaultProfile = -1;
     }
     g_welcomeVoicePlayed = 0;
-    if (g_settings.defaultProfile != -1 && g_openStartupLoginFn && g_openStartupLoginFn(g_settings.defaultProfile)) {
+    if (g_settings.defaultProfile != -1 && g_frontEnd.openStartupLogin(g_settings.defaultProfile)) {
         g_welcomeVoicePlayed = 1;
     }
     WriteDebugLog("Default account? is passed...\r\n");
     if (SysKeyDown(GK_LSHIFT) || SysKeyDown(GK_RSHIFT)) {
         g_showPresets = 1;
     }
-    if (g_showPresets && g_openPresetsWindowFn) {
-        g_openPresetsWindowFn();
+    if (g_showPresets) {
+        g_frontEnd.openPresetsWindow();
     }
 }
 
@@ -381,9 +376,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     WriteDebugLog("Cursor is killed...\r\n");
     SetGameSessionDefaults();
 
-    if (g_initGuiWindowsFn) {
-        g_initGuiWindowsFn();
-    }
+    g_frontEnd.initGuiWindows();
     LoadAttackWaves();
     CountMalfunctionLevels();
     WriteDebugLog("Loading of attack patterns is passed...\r\n");
@@ -461,22 +454,20 @@ int GameMain(int /*argc*/, char** /*argv*/)
     WriteDebugLog("Preoading of all level data is passed...\r\n");  // spelled so: the log's own words
 
     // A quit while loading (or during the first splash) skips what is left.
-    if (!SysQuitRequested() && g_showCompanySplashFn) {
-        g_showCompanySplashFn();
+    if (!SysQuitRequested()) {
+        g_frontEnd.showCompanySplash();
         WriteDebugLog("Brelomatics splash is passed...\r\n");
     }
-    if (!SysQuitRequested() && g_showGameSplashFn) {
-        g_showGameSplashFn();
+    if (!SysQuitRequested()) {
+        g_frontEnd.showGameSplash();
         WriteDebugLog("Game splash is passed...\r\n");
     }
 
     g_mouseLeftDown = 0;
-    if (g_buildMainMenuFn) {
-        g_buildMainMenuFn();
-    }
+    g_frontEnd.buildMainMenu();
     ResetStarfield();
     g_titleEntered = 1;
-    g_screenCallback = g_runTitleScreenFn;
+    g_screenCallback = g_frontEnd.runTitleScreen;
     // The first pass starts with every draw queue empty.
     ResetDrawQueues();
     g_smoothTintedQueueCount = 0;

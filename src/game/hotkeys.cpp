@@ -1,17 +1,13 @@
 #include "game/hotkeys.h"
 
 #include "bonus/bonuseffects.h"
-#include "core/dialoghooks.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
-#include "core/hotkeyhooks.h"
 #include "core/messages.h"
 #include "core/pictures.h"
-#include "core/profilewindowhooks.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
-#include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/starfield.h"
@@ -82,9 +78,7 @@ bool EdgeKey(int key, bool usable)
 
 void LeaveDemo()
 {
-    if (g_returnToTitleFn) {
-        g_returnToTitleFn();
-    }
+    g_frontEnd.returnToTitle();
     g_demoExitGuard = kDemoExitGuardFrames;
 }
 
@@ -92,17 +86,13 @@ void LeaveDemo()
 
 void OfferQuitGame()
 {
-    if (g_closeAllGuiWindowsFn) {
-        g_closeAllGuiWindowsFn();
-    }
+    g_frontEnd.closeAllGuiWindows();
     g_profileWindowOpen = 0;
     SysHideCursor();
     g_quitGameDialogOpen = 1;
     g_mouseMode = 1;
     PauseGame();
-    if (g_openQuitGameDialogFn) {
-        g_openQuitGameDialogFn();
-    }
+    g_frontEnd.openQuitGameDialog();
 }
 
 namespace {
@@ -361,7 +351,7 @@ void VoiceVolumeUp()
     MessageF("VOICE VOLUM : %d", StepVolume(g_settings.voiceVolume, 1));
     SetSpeechVolume(g_settings.voiceVolume);
 }
-bool NoWindowOpen() { return !(g_anyGuiWindowOpenFn && g_anyGuiWindowOpenFn()); }
+bool NoWindowOpen() { return !g_frontEnd.anyGuiWindowOpen(); }
 
 const HotkeyRow kHotkeyRows[] = {
     {kEveryFrame, Press::Edge, false, Mods::Any, nullptr, RestartMusicOnF6},
@@ -485,9 +475,7 @@ void ProfileLook()
     g_profileWindowOpen = 1;
     PauseGame();
     g_viewingOtherProfile = 0;
-    if (g_openProfileWindowFn) {
-        g_openProfileWindowFn(true);
-    }
+    g_frontEnd.openProfileWindow(true);
     g_dialogDebounceMs = static_cast<int>(g_nowMs) + kProfileLookDebounceMs;
 }
 

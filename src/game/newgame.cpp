@@ -6,14 +6,13 @@
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
-#include "core/endscreenhooks.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
 #include "core/saturating.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -188,9 +187,7 @@ void StartNewGame(bool refillSaves)
     // Every sound stops with the last game's loop channels and song position.
     ResetSoundForGame();
     ResetEndingForGame();
-    if (g_resetEndScreensForGameFn) {
-        g_resetEndScreensForGameFn();
-    }
+    g_frontEnd.resetEndScreensForGame();
     if (refillSaves) {
         RefillProfileSaves(g_currentProfile);
     }
@@ -233,9 +230,7 @@ void StartNewGame(bool refillSaves)
         ReturnToTitleMusic();
         g_hallOfFameMusicOn = 0;
     }
-    if (g_closeAllGuiWindowsFn) {
-        g_closeAllGuiWindowsFn();
-    }
+    g_frontEnd.closeAllGuiWindows();
 
     if (!demo) {
         g_settings.gamesPlayed = SaturatingAdd(g_settings.gamesPlayed, 1);

@@ -1,7 +1,7 @@
 #include "game/pauserays.h"
 
 #include "core/bursts.h"
-#include "core/dialoghooks.h"
+#include "core/frontendroutines.h"
 #include "core/pictures.h"
 #include "engine/drawqueues.h"
 #include "game/framedriver.h"
@@ -47,7 +47,7 @@ void ArmPauseRays()
 
 void DrawPauseRays()
 {
-    if (g_pauseWindowOpenFn && g_pauseWindowOpenFn()) {
+    if (g_frontEnd.pauseWindowOpen()) {
         return;
     }
     const uint8_t red = ByteOf(g_pauseTint[0]);

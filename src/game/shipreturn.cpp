@@ -1,10 +1,10 @@
 #include "game/shipreturn.h"
 
 #include "core/bonusweights.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "core/session.h"
-#include "core/titlehooks.h"
 #include "engine/backdrop.h"
 #include "engine/drawqueues.h"
 #include "game/endgame.h"
@@ -71,9 +71,7 @@ void ReturnDestroyedShip()
     }
     if (DemoRunning()) {
         // The demo ends when its ship would come back.
-        if (g_returnToTitleFn) {
-            g_returnToTitleFn();
-        }
+        g_frontEnd.returnToTitle();
         return;
     }
     bool gameOver = false;

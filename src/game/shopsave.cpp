@@ -3,7 +3,7 @@
 #include "bonus/shop.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
-#include "core/titlehooks.h"
+#include "core/frontendroutines.h"
 #include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
@@ -58,9 +58,7 @@ void QuitAfterSave()
         ResumeGame();
     }
     PlayMinimizeSound();
-    if (g_closeAllGuiWindowsFn) {
-        g_closeAllGuiWindowsFn();
-    }
+    g_frontEnd.closeAllGuiWindows();
     g_clickedWindow = -1;
     g_clickedButtonId = -1;
     g_quitGameDialogOpen = 0;
@@ -80,13 +78,9 @@ void LogOutAfterSave()
     g_currentProfile = -1;
     PlayMinimizeSound();
     g_quitGameDialogOpen = 0;
-    if (g_returnToTitleFn) {
-        g_returnToTitleFn();
-    }
+    g_frontEnd.returnToTitle();
     g_demoExitGuard = 100;
-    if (g_closeAllGuiWindowsFn) {
-        g_closeAllGuiWindowsFn();
-    }
+    g_frontEnd.closeAllGuiWindows();
     g_clickedWindow = -1;
     g_clickedButtonId = -1;
     g_profileWindowOpen = 0;

@@ -1,14 +1,13 @@
 #include "game/tally.h"
 
 #include "core/bursts.h"
-#include "core/endscreenhooks.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/saturating.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/starfield.h"
@@ -165,7 +164,7 @@ bool RunPages()
         if (TallyPlayers() == 2) {
             g_players[1].score = SaturatingAdd(g_players[1].score, g_tally[1].totalPoints);
         }
-        g_screenCallback = g_runBlankScreenFn;
+        g_screenCallback = g_frontEnd.runBlankScreen;
         g_tallyPage = 1;
         g_gameOverTallyDone = 1;
         ResetDrawQueues();
@@ -178,10 +177,10 @@ bool RunPages()
     }
     ResetDrawQueues();
     if (g_tallyPage == 1) {
-        g_screenCallback = g_runGameBonusesScreenFn;
+        g_screenCallback = g_frontEnd.runGameBonusesScreen;
     } else {
-        g_screenCallback =
-            g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_runDuelResultScreenFn : g_runGameOverRingsScreenFn;
+        g_screenCallback = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_frontEnd.runDuelResultScreen
+                                                                   : g_frontEnd.runGameOverRingsScreen;
     }
     return false;
 }
@@ -292,7 +291,7 @@ void RunGameOver()
 
     g_gameState = GS_MAIN_MENU;
     g_titleEntered = 1;
-    g_screenCallback = g_runTitleScreenFn;
+    g_screenCallback = g_frontEnd.runTitleScreen;
     ConfineMouseUnlessWindowed();
     ResetDrawQueues();
     ResetStarfield();

@@ -4,9 +4,9 @@
 #include "bonus/shop.h"
 #include "bonus/shoppurchases.h"
 #include "bonus/warp.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
-#include "core/titlehooks.h"
 #include "engine/drawqueues.h"
 #include "game/ending.h"
 #include "game/framedriver.h"
@@ -79,9 +79,7 @@ bool EndWarp(Player& p)
     }
     if (DemoRunning()) {
         p.warpOwnsLevelEnd = 0;
-        if (g_returnToTitleFn) {
-            g_returnToTitleFn();
-        }
+        g_frontEnd.returnToTitle();
         return false;
     }
     if (TwoShips()) {

@@ -1,5 +1,6 @@
 #include "persist/hiscores.h"
 
+#include "core/frontendroutines.h"
 #include "core/saturating.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -496,9 +497,7 @@ bool OpenWebLinkAfterSavingHiscores(const char* address)
     // and no window stays open behind it.
     g_clickedWindow = -1;
     g_clickedButtonId = -1;
-    if (g_closeAllGuiWindowsFn) {
-        g_closeAllGuiWindowsFn();
-    }
+    g_frontEnd.closeAllGuiWindows();
     WriteHiscoreFile();
     ClearHiscoreWorkCopy();
     return OpenWebLink(address);

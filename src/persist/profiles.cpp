@@ -4,6 +4,7 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/windowinput.h"
 #include "engine/debuglog.h"
@@ -863,9 +864,7 @@ void LogOutProfile()
     ClearProfileRecord();
     g_currentProfile = -1;
     PlayMinimizeSound();
-    if (g_closeAllGuiWindowsFn) {
-        g_closeAllGuiWindowsFn();
-    }
+    g_frontEnd.closeAllGuiWindows();
     // The click that asked for the log-out is spent, and the profile window
     // (closed with the others) no longer counts as open.
     g_clickedWindow = -1;

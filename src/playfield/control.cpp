@@ -1,10 +1,10 @@
 #include "playfield/control.h"
 
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "platform/input.h"
@@ -690,9 +690,7 @@ void ControlShipDemo()
     Player& p = g_players[static_cast<size_t>(player)];
     ShowCentreMessage("D E M O", 2, kDemoMessageMs);
     if (SysKeyDown(GK_SPACE) || SysKeyDown(GK_ESCAPE) || IsFireWeaponOnDevice(0) || IsFireWeaponOnDevice(1)) {
-        if (g_returnToTitleFn) {
-            g_returnToTitleFn();  // the demo ends and the title comes back
-        }
+        g_frontEnd.returnToTitle();  // the demo ends and the title comes back
         g_demoExitGuard = kDemoExitGuardFrames;
         return;
     }

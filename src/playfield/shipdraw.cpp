@@ -1,10 +1,10 @@
 #include "playfield/shipdraw.h"
 
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/titlehooks.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
@@ -414,8 +414,8 @@ void DrawPlayerShip(bool mirrored)
         }
     }
     // Whatever was drawn, the demo invites the watcher to play.
-    if (g_playerControlFn == ControlShipDemo && g_drawTitleFooterFn) {
-        g_drawTitleFooterFn();
+    if (g_playerControlFn == ControlShipDemo) {
+        g_frontEnd.drawTitleFooter();
     }
 }
 

@@ -8,7 +8,7 @@
 #include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
 #include "core/bonusweights.h"
-#include "core/titlehooks.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/session.h"
@@ -23,6 +23,7 @@
 #include "playfield/control.h"
 #include "playfield/pickups.h"
 #include "playfield/weapons.h"
+#include "frontend_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ int s_profile = 3;
 int s_titles = 0;
 
 struct Bonus : ::testing::Test {
+    fixture::FrontEndScope frontEnd_;
     void SetUp() override
     {
         SeedRandom(77);
@@ -92,14 +94,13 @@ struct Bonus : ::testing::Test {
         // The profile store applies its own rules; here every secret found
         // is noted as handed over.
         g_recordGameSecretFn = [](int n) { s_secretsMarked.emplace_back(s_profile, n); };
-        g_returnToTitleFn = [] { ++s_titles; };
+        g_frontEnd.returnToTitle = [] { ++s_titles; };
     }
     void TearDown() override
     {
         g_currentProfileFn = nullptr;
         g_recordGameSecretFn = nullptr;
         g_currentProfile = -1;
-        g_returnToTitleFn = nullptr;
     }
     static Player& P() { return g_players[0]; }
     // Each round's opener sets its banner's or intro's time: true once per

@@ -2,11 +2,12 @@
 // sweep of seeds, the station's time, turning cards with FIRE (a joker first,
 // a mismatch then a pair), the pointer and its buttons, kill time, the result
 // banner and the bonus, and the prizes that need more than the table.
+#include "frontend_scope.h"
 #include "levelflow_fixture.h"
 
 #include "bonus/bonuseffects.h"
 #include "bonus/memorystation.h"
-#include "core/dialoghooks.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/panelstate.h"
 #include "core/messages.h"
@@ -375,7 +376,8 @@ int s_quitOffers = 0;
 
 TEST_F(Station, EscOffersToQuitWithThePointerInUse)
 {
-    g_openQuitGameDialogFn = [] { ++s_quitOffers; };
+    fixture::FrontEndScope frontEnd;
+    g_frontEnd.openQuitGameDialog = [] { ++s_quitOffers; };
     s_quitOffers = 0;
     Open();
     g_playerControlFn = ControlShipHuman;
@@ -391,7 +393,6 @@ TEST_F(Station, EscOffersToQuitWithThePointerInUse)
     EXPECT_EQ(g_profileWindowOpen, 0);
     EXPECT_EQ(g_quitGameDialogOpen, 1);
     EXPECT_EQ(g_gameState, GS_PAUSED);
-    g_openQuitGameDialogFn = nullptr;
     g_quitGameDialogOpen = 0;
 }
 

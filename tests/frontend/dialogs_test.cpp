@@ -10,6 +10,7 @@
 #include "engine/starfield.h"
 #include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
+#include "frontend/titlesettings.h"
 #include "game/endgame.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"

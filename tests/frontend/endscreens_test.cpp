@@ -5,7 +5,7 @@
 #include "frontend/endscreens.h"
 
 #include "core/bursts.h"
-#include "core/endscreenhooks.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -326,8 +326,7 @@ TEST_F(EndScreens, TheSkullSaysGameOverOnceAPerGameAndBothPicturesZoomOnTime)
     EXPECT_EQ(g_speechQueueCount, 0);
 
     // A new game may say it again.
-    ASSERT_NE(g_resetEndScreensForGameFn, nullptr);
-    g_resetEndScreensForGameFn();
+    g_frontEnd.resetEndScreensForGame();
     arm();
     for (int frame = 1; frame <= 120; ++frame) {
         g_nowMs += 16;

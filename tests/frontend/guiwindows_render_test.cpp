@@ -2,7 +2,6 @@
 // a button's pieces lie over the skin, and the window slides in from the left.
 #include "core/gamestate.h"
 #include "core/pictures.h"
-#include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "frontend/guiwindows.h"
 

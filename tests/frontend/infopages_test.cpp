@@ -2,7 +2,6 @@
 // presses, the controls page's lines with live values, the bonuses page's
 // icon animation, and the hall of fame's rows and details, including a
 // hiscore image that no loader checked.
-#include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -11,9 +10,10 @@
 #include "engine/weblinks.h"
 #include "frontend/guiwindows.h"
 #include "frontend/infopages.h"
-#include "frontend/titlemenu.h"
-#include "game/inputbindings.h"
+#include "frontend/menubuttons.h"
+#include "frontend/titlesettings.h"
 #include "game/framedriver.h"
+#include "game/inputbindings.h"
 #include "persist/hiscores.h"
 #include "persist/settingsfile.h"
 #include "platform/input.h"

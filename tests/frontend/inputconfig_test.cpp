@@ -6,7 +6,7 @@
 #include "bonus/shop.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
-#include "core/hotkeyhooks.h"
+#include "core/frontendroutines.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"
 #include "engine/text.h"
@@ -65,7 +65,7 @@ struct InputConfig : ::testing::Test {
     void Frame()
     {
         g_nowMs += 16;
-        g_runInputConfigScreenFn();
+        g_frontEnd.runInputConfigScreen();
         ResetDrawQueues();
     }
     // The keys pressed for a frame, then released for one.

@@ -3,9 +3,9 @@
 // the own profile), the buttons it offers, and the pause frame's TAB.
 #include "core/frontstate.h"
 #include "core/gamestate.h"
-#include "core/profilewindowhooks.h"
+#include "core/frontendroutines.h"
 #include "core/settings.h"
-#include "core/windowinput.h"
+#include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "frontend/profilewindow.h"
 #include "game/framedriver.h"
@@ -323,15 +323,15 @@ TEST_F(PausedProfileWindow, TabClosesItAndResumesOncePastTheDebounce)
     g_dialogDebounceMs = 5500;
     keys[SDL_SCANCODE_TAB] = true;
 
-    g_runPausedProfileWindowFn();  // within the debounce: stays
+    g_frontEnd.runPausedProfileWindow();  // within the debounce: stays
     EXPECT_EQ(g_profileWindowOpen, 1);
     EXPECT_EQ(g_gameState, GS_PAUSED);
 
     keys[SDL_SCANCODE_TAB] = false;
-    g_runPausedProfileWindowFn();
+    g_frontEnd.runPausedProfileWindow();
     keys[SDL_SCANCODE_TAB] = true;
     g_nowMs = 6000;
-    g_runPausedProfileWindowFn();
+    g_frontEnd.runPausedProfileWindow();
     EXPECT_EQ(g_profileWindowOpen, 0);
     EXPECT_EQ(g_gameState, GS_PLAYING);
     EXPECT_EQ(g_dialogDebounceMs, 6750);
@@ -346,7 +346,7 @@ void ProfileKeysFrame()
     g_nowMs += 16;
     const int wasOpen = g_profileWindowOpen;
     if (g_gameState == GS_PAUSED) {
-        g_runPausedProfileWindowFn();
+        g_frontEnd.runPausedProfileWindow();
     } else {
         HandleOptionHotkeys();
     }

@@ -5,7 +5,7 @@
 #include "core/gamestate.h"
 #include "engine/debuglog.h"
 #include "frontend/guiwindows.h"
-#include "frontend/titlemenu.h"
+#include "frontend/menubuttons.h"
 #include "frontend/titlescreen.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"

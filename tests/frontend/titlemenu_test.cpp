@@ -3,16 +3,18 @@
 // the attract cycle over the pages that exist, the idle demo, ESC, and the
 // guard that keeps keys held from the demo from acting on the title.
 #include "levelflow_fixture.h"
+#include "frontend/dialogs.h"
 #include "log_fixture.h"
 
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
-#include "core/titlehooks.h"
-#include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
+#include "frontend/attractcycle.h"
 #include "frontend/guiwindows.h"
 #include "frontend/infopages.h"
 #include "frontend/inputconfig.h"
+#include "frontend/menubuttons.h"
 #include "frontend/titlemenu.h"
 #include "frontend/titlescreen.h"
 #include "game/hud.h"

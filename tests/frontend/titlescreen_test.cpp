@@ -3,17 +3,18 @@
 // footer's prompt follows the first player's device; and the way back to the
 // title puts back what a time trial changed and counts no demo as play.
 #include "levelflow_fixture.h"
+#include "frontend/titlesettings.h"
 #include "queue_text.h"
 
 #include "bonus/shop.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
-#include "core/titlehooks.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/text.h"
 #include "engine/timestamps.h"
 #include "frontend/guiwindows.h"
-#include "frontend/titlemenu.h"
+#include "frontend/menubuttons.h"
 #include "frontend/titlescreen.h"
 #include "game/endgame.h"
 #include "game/gamemain.h"

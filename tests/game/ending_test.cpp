@@ -5,7 +5,6 @@
 #include "game/ending.h"
 
 #include "core/gamestate.h"
-#include "core/windowinput.h"
 #include "engine/drawqueues.h"
 #include "engine/images.h"
 #include "engine/text.h"
@@ -14,6 +13,7 @@
 #include "playfield/aliens.h"
 #include "playfield/player.h"
 
+#include "frontend_scope.h"
 #include "loop_fixture.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +54,11 @@ struct Ending : fixture::LoopTest {
         g_endingPictureIndex = 1;
         g_nowMs = SysGetTicks();
         g_gameState = GS_WARP;
-        savedFocus_ = g_textFieldHasFocusFn;
-        g_textFieldHasFocusFn = nullptr;
+        g_frontEnd.textFieldHasFocus = kFrontEndStandIns.textFieldHasFocus;
         g_clipRect = ClipRect{0, kScreenHeight, 64, kScreenWidth - 64};
     }
     void TearDown() override
     {
-        g_textFieldHasFocusFn = savedFocus_;
         LoopTest::TearDown();
     }
 
@@ -96,7 +94,7 @@ struct Ending : fixture::LoopTest {
     // gone, the last text drawn is the ending's).
     static int TextTop() { return g_textNextLineY - 25 * TextLines(); }
 
-    bool (*savedFocus_)() = nullptr;
+    fixture::FrontEndScope frontEnd_;
 };
 
 TEST_F(Ending, ThePicturesFollowFromTheSecondInTheirOrderAndTheLastStays)
@@ -226,7 +224,7 @@ TEST_F(Ending, AFocusedTextFieldKeepsTheKeysFromLeaving)
 {
     static bool focused = true;
     focused = true;
-    g_textFieldHasFocusFn = [] { return focused; };
+    g_frontEnd.textFieldHasFocus = [] { return focused; };
     Hold(GK_ESCAPE, true);
     const int frames = Run([](int frame) {
         if (frame == 30) {

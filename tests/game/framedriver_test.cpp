@@ -4,11 +4,9 @@
 #include "bonus/promotion.h"
 #include "bonus/shop.h"
 #include "core/deadlines.h"
-#include "core/dialoghooks.h"
-#include "core/hotkeyhooks.h"
+#include "core/frontendroutines.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/windowinput.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
@@ -33,6 +31,7 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
+#include "frontend_scope.h"
 #include "sound_fixture.h"
 
 #include <SDL3/SDL.h>
@@ -56,6 +55,7 @@ uint32_t s_clock = 100000000;
 uint32_t TestClock() { return s_clock; }
 
 struct DriverFixture : ::testing::Test {
+    fixture::FrontEndScope frontEnd_;
     bool keys[SDL_SCANCODE_COUNT] = {};
 
     void SetUp() override
@@ -268,7 +268,7 @@ std::vector<ExpectedState> ExpectedStates()
                CoreWithout({"UpdateHurryUp", "SpawnGuardShip"}),
                {"UpdateTurnGetReady"}}),
          true, nullptr, DrawGameFrame},
-        {GS_INPUT_CONFIG, {"UpdateStarfield3D"}, true, &g_runInputConfigScreenFn},
+        {GS_INPUT_CONFIG, {"UpdateStarfield3D"}, true, &g_frontEnd.runInputConfigScreen},
         {GS_ENDING, {}, false, nullptr},
     };
 }
@@ -344,7 +344,7 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         }
         static int screenCalls = 0;
         void (*screen)() = [] { ++screenCalls; };
-        g_runInputConfigScreenFn = screen;
+        g_frontEnd.runInputConfigScreen = screen;
 
         g_gameState = expected.state;
         g_pausedState = GS_PLAYING;
@@ -487,8 +487,8 @@ TEST_F(DriverFixture, TheKeysThatResumeAPause)
 {
     static bool textFocus = false;
     static bool windowOpen = false;
-    g_textFieldHasFocusFn = [] { return textFocus; };
-    g_pauseWindowOpenFn = [] { return windowOpen; };
+    g_frontEnd.textFieldHasFocus = [] { return textFocus; };
+    g_frontEnd.pauseWindowOpen = [] { return windowOpen; };
     g_gameState = GS_PLAYING;
     Frame();
 

@@ -4,7 +4,7 @@
 // fire to F, a game fired with F (where F's own hot key must stay quiet), and
 // the quit window's RETIRE into the tally and rings pages. F7 screenshots of
 // what the player sees are kept in the build folder to be looked at.
-#include "core/endscreenhooks.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
@@ -195,8 +195,8 @@ std::string DebugLog()
 
 TEST(GameMainFrontEndRun, SplashesThenF9BindsFireToFThenRetireLeadsThroughTheTallyPages)
 {
-    g_showCompanySplashFn = WatchedCompanySplash;
-    g_showGameSplashFn = WatchedGameSplash;
+    g_frontEnd.showCompanySplash = WatchedCompanySplash;
+    g_frontEnd.showGameSplash = WatchedGameSplash;
 
     struct Seen {
         int32_t flaresBefore = -1;
@@ -324,8 +324,8 @@ TEST(GameMainFrontEndRun, SplashesThenF9BindsFireToFThenRetireLeadsThroughTheTal
         .Quit();
 
     EXPECT_EQ(run.Run(20000), 0);
-    g_showCompanySplashFn = ShowCompanySplash;
-    g_showGameSplashFn = ShowGameSplash;
+    g_frontEnd.showCompanySplash = ShowCompanySplash;
+    g_frontEnd.showGameSplash = ShowGameSplash;
     EXPECT_FALSE(run.aborted()) << run.abortReason();
 
     // The splashes: the maker's first, run through its fade-out; the game's

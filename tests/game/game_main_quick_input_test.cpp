@@ -2,7 +2,6 @@
 // goes down and up within one pump (a touchpad tap, a scripted click) works a
 // PRESETS button, and keys tapped within one pump open and leave the input
 // screen, each acting once.
-#include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"

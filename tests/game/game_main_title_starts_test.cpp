@@ -4,14 +4,14 @@
 // from a first start to the get-ready of the game it started, so that one
 // broken way cannot hide behind another.
 #include "bonus/shop.h"
-#include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"
 #include "engine/text.h"
+#include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
-#include "frontend/titlemenu.h"
+#include "frontend/menubuttons.h"
 #include "frontend/titlescreen.h"
 #include "game/newgame.h"
 #include "platform/system.h"

@@ -4,9 +4,7 @@
 // the music restart that acts once per press.
 #include "game/hotkeys.h"
 
-#include "core/dialoghooks.h"
-#include "core/profilewindowhooks.h"
-#include "core/titlehooks.h"
+#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
@@ -26,6 +24,7 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
+#include "frontend_scope.h"
 #include "sound_fixture.h"
 
 #include <SDL3/SDL.h>
@@ -41,6 +40,7 @@
 namespace {
 
 struct Hotkeys : ::testing::Test {
+    fixture::FrontEndScope frontEnd_;
     bool keys[SDL_SCANCODE_COUNT] = {};
 
     void SetUp() override
@@ -66,13 +66,12 @@ struct Hotkeys : ::testing::Test {
         g_hotkeyMessage[0] = '\0';
         g_showFps = 0;
         g_hotkeyMessageUntil = kDeadlineOff;
-        g_openProfileWindowFn = nullptr;
+        g_frontEnd.openProfileWindow = kFrontEndStandIns.openProfileWindow;
     }
     void TearDown() override
     {
         SysSetKeyboardStateForTesting(nullptr, 0);
         SysSetKeyLookupForTesting(nullptr);
-        g_openProfileWindowFn = nullptr;
     }
 
     bool& Key(int gameKey) { return keys[kDefaultKeyScancodes[gameKey]]; }
@@ -252,7 +251,7 @@ int s_profileWindows = 0;
 
 TEST_F(Hotkeys, TheProfileLookNeedsAProfileAndOnePlayer)
 {
-    g_openProfileWindowFn = [](bool tabHint) { s_profileWindows += tabHint ? 1 : 100; };
+    g_frontEnd.openProfileWindow = [](bool tabHint) { s_profileWindows += tabHint ? 1 : 100; };
     g_profileCount = 1;  // profile 0 exists, though it has no file
     const struct {
         const char* what;
@@ -287,7 +286,7 @@ TEST_F(Hotkeys, TheProfileLookNeedsAProfileAndOnePlayer)
 
 TEST_F(Hotkeys, TheProfileLookWaitsOutItsDebounceAndTheDemo)
 {
-    g_openProfileWindowFn = [](bool) { ++s_profileWindows; };
+    g_frontEnd.openProfileWindow = [](bool) { ++s_profileWindows; };
     g_profileCount = 1;
     g_currentProfile = 0;
     s_profileWindows = 0;
@@ -313,8 +312,8 @@ int s_quitDialogs = 0;
 
 TEST_F(Hotkeys, EscLeavesTheDemoOrOffersToQuit)
 {
-    g_returnToTitleFn = [] { ++s_returns; };
-    g_openQuitGameDialogFn = [] { ++s_quitDialogs; };
+    g_frontEnd.returnToTitle = [] { ++s_returns; };
+    g_frontEnd.openQuitGameDialog = [] { ++s_quitDialogs; };
     s_returns = s_quitDialogs = 0;
     g_playerControlFn = ControlShipDemo;
     Hold({GK_ESCAPE}, 3);
@@ -327,8 +326,6 @@ TEST_F(Hotkeys, EscLeavesTheDemoOrOffersToQuit)
     EXPECT_EQ(s_quitDialogs, 1);
     EXPECT_EQ(g_gameState, GS_PAUSED);
     EXPECT_EQ(g_quitGameDialogOpen, 1);
-    g_returnToTitleFn = nullptr;
-    g_openQuitGameDialogFn = nullptr;
     g_quitGameDialogOpen = 0;
 }
 

@@ -3,10 +3,11 @@
 #include "game/pauserays.h"
 
 #include "core/bursts.h"
-#include "core/dialoghooks.h"
+#include "core/frontendroutines.h"
 #include "core/pictures.h"
 #include "engine/drawqueues.h"
 #include "game/framedriver.h"
+#include "frontend_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,11 @@ namespace {
 SysTexture s_rays{};
 
 struct PauseRays : ::testing::Test {
-    bool (*installed)() = nullptr;
+    fixture::FrontEndScope frontEnd;
     void SetUp() override
     {
         g_texPause4 = &s_rays;
-        installed = g_pauseWindowOpenFn;
-        g_pauseWindowOpenFn = nullptr;
+        g_frontEnd.pauseWindowOpen = kFrontEndStandIns.pauseWindowOpen;
         g_pauseRayAngle = 0.0f;
         g_pauseBounce = 0.0f;
         g_pauseTint[0] = g_pauseTint[1] = g_pauseTint[2] = 128.0f;
@@ -32,7 +32,6 @@ struct PauseRays : ::testing::Test {
     void TearDown() override
     {
         g_texPause4 = nullptr;
-        g_pauseWindowOpenFn = installed;
         ResetDrawQueues();
     }
 };
@@ -60,11 +59,11 @@ TEST_F(PauseRays, TwoFansOfFiveFadingRaysTurnAboutTheMiddle)
 
 TEST_F(PauseRays, AnOpenWindowHidesThem)
 {
-    g_pauseWindowOpenFn = [] { return true; };
+    g_frontEnd.pauseWindowOpen = [] { return true; };
     DrawPauseRays();
     EXPECT_EQ(g_rotatedQueueCount, 0);
 
-    g_pauseWindowOpenFn = [] { return false; };
+    g_frontEnd.pauseWindowOpen = [] { return false; };
     DrawPauseRays();
     EXPECT_EQ(g_rotatedQueueCount, kBurstSprites);
 }

@@ -4,12 +4,12 @@
 // statistics to the profile; and a restart that reads them back from the
 // file.
 #include "levelflow_fixture.h"
+#include "frontend/titlesettings.h"
 #include "profile_fixture.h"
 
 #include "bonus/bonuseffects.h"
 #include "bonus/shop.h"
 #include "core/bonusweights.h"
-#include "core/frontstate.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"

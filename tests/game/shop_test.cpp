@@ -1,6 +1,7 @@
 // The shop: purchases and refusals, the rows on offer, the rank marker and
 // its one-time award, the exit with its promotion rules, the panel's timing,
 // saving from the shop, and the demo shopping at random.
+#include "frontend_scope.h"
 #include "levelflow_fixture.h"
 #include "log_fixture.h"
 
@@ -10,10 +11,10 @@
 #include "bonus/secretviewer.h"
 #include "bonus/shop.h"
 #include "bonus/shoppurchases.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/session.h"
-#include "core/titlehooks.h"
 #include "engine/debuglog.h"
 #include "game/framedriver.h"
 #include "game/levelflow.h"
@@ -44,6 +45,7 @@ int s_titleReturns = 0;
 int32_t s_levelsPlayedBefore = 0;
 
 struct Shop : GameFlow {
+    fixture::FrontEndScope frontEnd_;
     void SetUp() override
     {
         GameFlow::SetUp();
@@ -67,7 +69,7 @@ struct Shop : GameFlow {
         g_levelCompleted = 0;
         s_levelsPlayedBefore = g_levelsPlayedThisGame;
         g_centreMessage[0] = '\0';
-        g_returnToTitleFn = [] { ++s_titleReturns; };
+        g_frontEnd.returnToTitle = [] { ++s_titleReturns; };
         Player& p = Shopper();
         p.money = 100000;
         p.level = 5;

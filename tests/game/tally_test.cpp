@@ -1,7 +1,7 @@
 #include "game/tally.h"
 
 #include "core/bursts.h"
-#include "core/endscreenhooks.h"
+#include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "engine/debuglog.h"
@@ -156,7 +156,7 @@ TEST_F(Pages, SpaceFinishesTheCountThenEndsThePagesAndTheTotalsGoOnOnce)
     Space(true);
     EXPECT_EQ(g_gameOverTallyDone, 1);
     EXPECT_EQ(g_players[0].score, 500 + 12300);
-    EXPECT_EQ(g_screenCallback, g_runBlankScreenFn);
+    EXPECT_EQ(g_screenCallback, g_frontEnd.runBlankScreen);
 
     Space(false);
     EXPECT_EQ(g_gameState, GS_HISCORE_ENTRY) << "500 + the tally places in empty tables";

@@ -2,10 +2,11 @@
 // they set, and where the warp's end leads (level, shop, ending, title).
 #include "game/warpsequence.h"
 
+#include "frontend_scope.h"
 #include "levelflow_fixture.h"
 
 #include "bonus/warp.h"
-#include "core/titlehooks.h"
+#include "core/frontendroutines.h"
 #include "engine/starfield.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -36,6 +37,7 @@ void Delay(uint64_t ns)
 }
 
 struct WarpRun : fixture::GameFlow {
+    fixture::FrontEndScope frontEnd_;
     void SetUp() override
     {
         fixture::GameFlow::SetUp();
@@ -44,14 +46,13 @@ struct WarpRun : fixture::GameFlow {
         g_playerControlFn = ControlShipHuman;
         g_autoplay = 0;
         s_endings = s_titles = 0;
-        g_returnToTitleFn = [] { ++s_titles; };
+        g_frontEnd.returnToTitle = [] { ++s_titles; };
         SysSetClockForTesting(NowNs, Delay);
         SysSetKeyboardStateForTesting(s_keys, SDL_SCANCODE_COUNT);
         SysSetKeyLookupForTesting([](uint32_t) { return 0; });
     }
     void TearDown() override
     {
-        g_returnToTitleFn = nullptr;
         SysSetClockForTesting(nullptr, nullptr);
         SysSetKeyboardStateForTesting(nullptr, 0);
         SysSetKeyLookupForTesting(nullptr);

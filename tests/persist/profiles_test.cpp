@@ -6,6 +6,7 @@
 #include "persist/profiles.h"
 #include "platform/files.h"
 
+#include "frontend_scope.h"
 #include "profile_fixture.h"
 
 #include <gtest/gtest.h>
@@ -284,7 +285,8 @@ TEST_F(ProfileStoreTest, LogOutStoresTheSettingsAndLeavesNoProfile)
     ASSERT_EQ(CreateProfile("Leaver", "", false), 0);
     g_currentProfile = 0;
     g_settings.musicVolume = 42;
-    g_closeAllGuiWindowsFn = CountHook;
+    fixture::FrontEndScope frontEnd;
+    g_frontEnd.closeAllGuiWindows = CountHook;
     std::ofstream(fs::path(GameUserFolder()) / "setpro.dat") << "hand-over";
     g_profileWindowOpen = 1;
     g_clickedWindow = 2;

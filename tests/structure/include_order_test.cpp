@@ -1,6 +1,6 @@
 // The layers of src/, lowest first. A unit may include its own layer and the
 // layers below it; a call upwards goes through a hook (the front end's
-// hooks in core/, the per-mode hooks of core/gamestate.h, g_screenCallback). Only the platform
+// table in core/frontendroutines.h, the per-mode hooks of core/gamestate.h, g_screenCallback). Only the platform
 // layer talks to SDL. The README's "Where things are" gives the same order.
 #include <gtest/gtest.h>
 

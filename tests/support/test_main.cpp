@@ -1,5 +1,6 @@
 // Every test runs headless, on SDL's dummy drivers and software renderer, with
 // HOME in a fresh temporary folder so no test touches a real user folder.
+#include "frontend/frontendinstall.h"
 #include "platform/system.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,10 @@ int main(int argc, char** argv)
     // refused, as on a desktop without one. Tests that want one accepted
     // stand in their own.
     SysSetOpenURLForTesting([](const char*) { return false; });
+
+    // The program always has its front end; tests that want none, or a
+    // stand-in, change the table and put it back.
+    InstallFrontEndRoutines();
 
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -6,7 +6,7 @@
 #include "core/gamestate.h"
 #include "core/settings.h"
 #include "frontend/guiwindows.h"
-#include "frontend/titlemenu.h"
+#include "frontend/menubuttons.h"
 #include "frontend/titlescreen.h"
 #include "game/gamemain.h"
 #include "game/videooptions.h"

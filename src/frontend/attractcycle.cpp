@@ -1,0 +1,119 @@
+#include "frontend/attractcycle.h"
+
+#include "core/frontstate.h"
+#include "core/gamestate.h"
+#include "engine/drawqueues.h"
+#include "engine/random.h"
+#include "frontend/infopages.h"
+#include "frontend/titlekeys.h"
+#include "frontend/titlescreen.h"
+#include "persist/hiscores.h"
+#include "platform/input.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr uint32_t kPageMs[6] = {60000, 30000, 30000, 15000, 15000, 15000};
+
+// Past the last page the title comes back with a flare sweep of a random red.
+void RearmTitle()
+{
+    // Colours are drawn until they are bright enough; a generator that keeps
+    // giving dark ones gets a full red after a while instead of a hang.
+    constexpr int kColourTries = 64;
+    int r = 255;
+    for (int tries = 0; tries < kColourTries; ++tries) {
+        const int red = RandInt(0, 255);
+        const int green = RandInt(0, 255);
+        const int blue = RandInt(0, 255);
+        if (red + green + blue >= 50) {
+            r = red;  // green and blue are drawn, but the sweep is red only
+            break;
+        }
+    }
+    const float spin0 = RandFloat(-10.0f, 10.0f);
+    const float spin1 = RandFloat(-10.0f, 10.0f);
+    const float spin2 = RandFloat(-10.0f, 10.0f);
+    StartFlareSweep(r, spin0, spin1, spin2);
+}
+
+void NextPage()
+{
+    g_attractPage += 1;
+    if (g_attractPage > 5 || g_attractPage < 0) {
+        g_attractPage = 0;
+        RearmTitle();
+    }
+}
+
+void InstallPage()
+{
+    void (*routine)() = AttractPageRoutine(g_attractPage);
+    g_screenCallback = routine;
+    if (g_attractPage == 0) {
+        ConfineMouseUnlessWindowed();
+    }
+}
+
+}  // namespace
+
+void RunAttractCycle()
+{
+    if (g_attractAdvance) {
+        g_attractPageStart = TitleClockMs();
+        g_attractAdvance = 0;
+        NextPage();
+        // Pages not there yet are passed over; the title is always there.
+        while (AttractPageRoutine(g_attractPage) == nullptr) {
+            NextPage();
+        }
+        ClearHiscoreWorkCopy();
+        g_attractPageDuration = static_cast<int>(kPageMs[g_attractPage]);
+        if (g_attractPage == 0) {
+            g_titleEntered = 1;
+        }
+        InstallPage();
+    } else {
+        if (g_attractPage < 0 || g_attractPage > 5 || AttractPageRoutine(g_attractPage) == nullptr) {
+            // Sent to a page that is not there: the title shows meanwhile.
+            g_attractAdvance = 1;
+            g_screenCallback = RunTitleScreen;
+        } else {
+            if (TitleClockMs() - g_attractPageStart > g_attractPageDuration) {
+                g_attractAdvance = 1;
+            }
+            InstallPage();
+        }
+    }
+    ResetDrawQueues();  // the six queues, drawn by nobody
+}
+
+void (*AttractPageRoutine(int page))()
+{
+    switch (page) {
+        case 0:
+            return RunTitleScreen;
+        case 1:
+            return RunAboutPage;
+        case 2:
+            return RunMissionPage;
+        case 3:
+            return RunControlsPage;
+        case 4:
+            return RunBonusesPage;
+        case 5:
+            return RunHallOfFamePage;
+        default:
+            return nullptr;
+    }
+}
+
+void ShowAttractPage(int page, int ms)
+{
+    if (AttractPageRoutine(page) == nullptr) {
+        return;
+    }
+    g_attractPage = page;
+    g_attractPageStart = TitleClockMs();
+    g_attractPageDuration = ms;
+}

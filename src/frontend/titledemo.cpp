@@ -1,0 +1,31 @@
+#include "frontend/titledemo.h"
+
+#include "core/deadlines.h"
+#include "core/gamestate.h"
+#include "core/session.h"
+#include "frontend/gamestarts.h"
+#include "frontend/menubuttons.h"
+#include "frontend/titlekeys.h"
+#include "game/framedriver.h"
+#include "playfield/control.h"
+#include "sound/effects.h"
+
+void StartDemo()
+{
+    g_session.gameModeBeforeDemo = g_gameMode;
+    g_gameMode = MODE_ONE_PLAYER;
+    g_playerControlFn = ControlShipDemo;
+    PlayKeyClick();
+    g_timeTrialEndMs = g_nowMs + kTimeTrialMs;
+    StartGameFromTitle();
+}
+
+void RunIdleDemo()
+{
+    if (g_gameState != GS_MAIN_MENU) {
+        return;  // a game has started this frame
+    }
+    if ((MenuClicked(MENU_DEMO) || DeadlinePassed(g_idleDeadline, g_nowMs)) && EscUp()) {
+        StartDemo();
+    }
+}

@@ -1,0 +1,359 @@
+#include "frontend/titlesettings.h"
+
+#include "core/gamestate.h"
+#include "core/messages.h"
+#include "core/pictures.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "engine/drawqueues.h"
+#include "engine/starfield.h"
+#include "engine/weblinks.h"
+#include "frontend/attractcycle.h"
+#include "frontend/dialogs.h"
+#include "frontend/guiwindows.h"
+#include "frontend/inputconfig.h"
+#include "frontend/menubuttons.h"
+#include "frontend/titlekeys.h"
+#include "game/framedriver.h"
+#include "game/hud.h"
+#include "game/inputbindings.h"
+#include "game/messages.h"
+#include "game/videooptions.h"
+#include "persist/playlist.h"
+#include "persist/profiles.h"
+#include "persist/settingsfile.h"
+#include "platform/input.h"
+#include "platform/texture.h"
+#include "platform/window.h"
+#include "playfield/player.h"
+#include "sound/effects.h"
+#include "sound/music.h"
+#include "sound/soundstems.h"
+
+#include <algorithm>
+#include <cstdio>
+
+unsigned char g_restartNeeded = 0;
+int g_restartNoticeUntil = 0;
+
+namespace {
+
+constexpr uint32_t kStepLockMs = 50;
+constexpr uint32_t kBufferLockMs = 62;
+constexpr uint32_t kOnlineHallMs = 50000;
+
+constexpr uint32_t kRestartNoticeMs = 10000;
+
+constexpr uint32_t kVoiceMessageMs = 1000;
+constexpr int kVoicePackSearchWraps = 3;
+
+// Pace of each difficulty: EASY, NORMAL, HARD, ACE. ACE is 80, not 200: the
+// settings keep the pace within 50..90 and would put 200 back to the default.
+constexpr int kDifficultyPaces[4] = {50, 60, 70, 80};
+constexpr int kNormalPace = 60;
+constexpr int kBrightnessSteps[6] = {40, 55, 70, 85, 100, 115};
+
+int s_voicePackWraps = 0;
+
+void SaveSettingsOfProfile()
+{
+    StoreSettingsInProfile(g_currentProfile);
+    SaveSettings();
+}
+
+// A fine step: 50 ms, and a held button steps again.
+void FineStep()
+{
+    ShowAttractPage(3, kPageLongMs);
+    LockTitleInput(kStepLockMs);
+    g_mouseLeftUp = 1;
+}
+
+void StepVolume(int32_t& volume, int firstId, void (*apply)())
+{
+    const int step = g_menuClickedId - firstId;
+    switch (step) {
+        case 0:
+            volume = 0;
+            SettingShown();
+            break;
+        case 1:
+            volume = std::max(0, volume - 4);
+            FineStep();
+            break;
+        case 2:
+            volume = std::min(255, volume + 4);
+            FineStep();
+            break;
+        case 3:
+            volume = 255;
+            SettingShown();
+            break;
+        default:
+            return;
+    }
+    apply();
+}
+
+void ApplyEffects() { SetEffectsVolume(g_settings.effectVolume); }
+void ApplySpeech() { SetSpeechVolume(g_settings.voiceVolume); }
+
+void ToggleStarStyle()
+{
+    g_settings.starsAsPoints = g_settings.starsAsPoints ? 0 : 1;
+    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStarfieldTextured;
+    ShowAttractPage(3, kPageShortMs);
+    PlayKeyClick();
+}
+
+void StepDifficulty(bool up)
+{
+    const int before = g_settings.difficulty;
+    g_settings.difficulty = std::clamp(before + (up ? 1 : -1), 0, 3);
+    g_session.hallOfFameTable = g_settings.difficulty;
+    // A profile plays the difficulty it was made for: NORMAL at the least.
+    if (!up && g_settings.difficulty == 0 && g_currentProfile != -1) {
+        g_settings.difficulty = 1;
+        g_session.hallOfFameTable = 1;
+        g_settings.difficultyPace = kNormalPace;
+    }
+    if (g_settings.difficulty != before) {
+        PlayKeyClick();
+    }
+}
+
+}  // namespace
+
+void SettingShown(uint32_t pageMs, uint32_t lockMs)
+{
+    ShowAttractPage(3, pageMs);
+    LockTitleInput(lockMs);
+}
+
+void CycleBorderFromTitle()
+{
+    g_settings.scrollingBorder = static_cast<uint8_t>((g_settings.scrollingBorder + 1) % 3);
+    const float shade = g_settings.scrollingBorder == 2 ? 0.0f : 1.0f;
+    for (SysTexture* border : {g_texBorderEasy, g_texBorder, g_texBorderHard, g_texBorderAce}) {
+        if (border) {
+            SysSetTextureColour(border, shade, shade, shade, 1.0f);
+        }
+    }
+    PlayKeyClick();
+}
+
+void StepBrightness(bool up)
+{
+    int index = -1;
+    for (int i = 0; i < 6; ++i) {
+        if (kBrightnessSteps[i] == g_settings.backgroundBrightness) {
+            index = i;
+        }
+    }
+    if (index < 0) {
+        g_settings.backgroundBrightness = kBrightnessSteps[0];
+    } else {
+        g_settings.backgroundBrightness = kBrightnessSteps[(index + (up ? 1 : 5)) % 6];
+    }
+    PlayKeyClick();
+}
+
+void ToggleBackgroundFromTitle()
+{
+    g_settings.backgroundOn = g_settings.backgroundOn ? 0 : 1;
+    PlayKeyClick();
+}
+
+void RunSettingArrows(const TitleKeys& k)
+{
+    const int id = g_menuClickedId;
+    if (id == MENU_DIFFICULTY_DOWN || id == MENU_DIFFICULTY_UP) {
+        StepDifficulty(id == MENU_DIFFICULTY_UP);
+        SettingShown();
+    }
+    if (id == MENU_MUSIC_SOURCE_DOWN || id == MENU_MUSIC_SOURCE_UP) {
+        CycleMusicSource();
+        PlayKeyClick();
+        SettingShown();
+    }
+    if (MenuClickedIn(MENU_MUSIC_OFF, MENU_MUSIC_MAX)) {
+        StepVolume(g_settings.musicVolume, MENU_MUSIC_OFF, ApplyMusicVolume);
+    }
+    if (MenuClickedIn(MENU_EFFECTS_OFF, MENU_EFFECTS_MAX)) {
+        StepVolume(g_settings.effectVolume, MENU_EFFECTS_OFF, ApplyEffects);
+    }
+    if (MenuClickedIn(MENU_SPEECH_OFF, MENU_SPEECH_MAX)) {
+        StepVolume(g_settings.voiceVolume, MENU_SPEECH_OFF, ApplySpeech);
+    }
+    if (id == MENU_VOICES_DOWN || id == MENU_VOICES_UP) {
+        g_settings.voiceMessages = g_settings.voiceMessages ? 0 : 1;
+        PlayKeyClick();
+        SettingShown();
+    }
+    if (id == MENU_BORDER_DOWN || id == MENU_BORDER_UP) {
+        CycleBorderFromTitle();
+        SettingShown();
+    }
+    if (id == MENU_BACKGROUND_DOWN || id == MENU_BACKGROUND_UP) {
+        ToggleBackgroundFromTitle();
+        SettingShown();
+    }
+    if (id == MENU_BRIGHTNESS_DOWN || id == MENU_BRIGHTNESS_UP) {
+        StepBrightness(id == MENU_BRIGHTNESS_UP);
+        SettingShown();
+    }
+    if (id == MENU_STARS_DOWN) {
+        g_settings.starCount = std::max(50.0f, g_settings.starCount - 25.0f);
+        FineStep();
+    }
+    if (id == MENU_STARS_UP) {
+        g_settings.starCount = std::min(3000.0f, g_settings.starCount + 25.0f);
+        FineStep();
+    }
+    if (id == MENU_COLLISION_DOWN || id == MENU_COLLISION_UP || k.c) {
+        g_settings.collisionMode = g_settings.collisionMode == 0 ? 3 : 0;
+        if (k.c) {
+            PlayKeyClick();
+        }
+        SettingShown();
+    }
+    if (id == MENU_FLARES_DOWN || id == MENU_FLARES_UP || (k.f && !k.alt && !k.shift)) {
+        g_settings.flareEffects = g_settings.flareEffects ? 0 : 1;
+        PlayKeyClick();
+        SettingShown();
+    }
+    if (id == MENU_BULLETS_DOWN || id == MENU_BULLETS_UP || k.i) {
+        g_settings.bulletIntensity = static_cast<uint8_t>((g_settings.bulletIntensity + 1) % 3);
+        PlayKeyClick();
+        SettingShown();
+    }
+    if (id == MENU_STAR_STYLE_DOWN || id == MENU_STAR_STYLE_UP || k.z) {
+        ToggleStarStyle();
+        LockTitleInput(kTitleLockMs);
+    }
+    if (id == MENU_ALIEN_BUFFERS_DOWN || id == MENU_ALIEN_BUFFERS_UP) {
+        const int step = id == MENU_ALIEN_BUFFERS_UP ? 1 : -1;
+        g_settings.alienGfxBuffers = std::clamp(g_settings.alienGfxBuffers + step, 5, 100);
+        ShowAttractPage(3, kPageLongMs);
+        LockTitleInput(kBufferLockMs);
+        g_restartNoticeUntil = TitleClockMs() + static_cast<int>(kRestartNoticeMs);
+        g_restartNeeded = 1;
+        PlayKeyClick();
+    }
+}
+
+void StepSparks(bool up)
+{
+    g_settings.explosionSparks =
+        up ? std::min(150.0f, g_settings.explosionSparks + 2.0f) : std::max(10.0f, g_settings.explosionSparks - 2.0f);
+    g_sparkBudget = std::max(5, static_cast<int>(g_settings.explosionSparks) / 2);
+    ShowAttractPage(3, kPageShortMs);
+}
+
+void ChooseDifficulty(int difficulty)
+{
+    g_settings.difficulty = difficulty;
+    g_session.hallOfFameTable = difficulty;
+    g_settings.difficultyPace = kDifficultyPaces[difficulty];
+    ShowAttractPage(3, kPageShortMs);
+    PlayKeyClick();
+}
+
+void ToggleWindowedFromTitle()
+{
+    const bool wasWindowed = g_settings.windowed != 0;
+    g_settings.windowed = wasWindowed ? 0 : 1;
+    SysSetFullscreen(wasWindowed);
+    SaveSettingsOfProfile();
+    PlayKeyClick();
+}
+
+void NextVoicePack()
+{
+    ShowAttractPage(3, kPageShortMs);
+    PlayKeyClick();
+    g_settings.voiceMessages = 1;
+    ClearSpeechQueue();
+    const bool profile = ProfilePlays();
+    int pack = profile ? GetProfileVoicePack(g_currentProfile) : g_settings.voicePack;
+    if (pack < 0 || pack > 99) {
+        pack = 0;  // a damaged number: the search starts at the first set
+    }
+    bool found = false;
+    while (s_voicePackWraps < kVoicePackSearchWraps) {
+        pack += 1;
+        if (pack > 99) {
+            pack = 1;
+            s_voicePackWraps += 1;
+        }
+        if (VoiceSetExists(pack)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        return;
+    }
+    s_voicePackWraps = 0;
+    if (profile) {
+        SetProfileVoicePack(g_currentProfile, pack);
+    } else {
+        g_settings.voicePack = pack;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "*  L O A D I N G   V O I C E  *  :%d", pack);
+    ShowCentreMessage(text, 2, kVoiceMessageMs);
+    // Loading takes a moment: the message shows first.
+    DrawTimedMessages();
+    FlushAllDrawQueues();
+    PresentFrame();
+    LoadVoiceSamples(pack);
+    PlaySpeechSample(g_voiceSamples[VOICE_GETREADY], -1, 255, 0.0f);
+}
+
+void RunSettingButtons(const TitleKeys& k)
+{
+    if (MenuClicked(MENU_CONFIG) || k.f9) {
+        g_configCursorRow = 0;
+        g_gameState = GS_INPUT_CONFIG;
+        ConsumeMenuPress();
+        return;
+    }
+    if (MenuClicked(MENU_CYCLE_RENDERER)) {
+        const int next = ValidRendererIndex(g_settings.renderer) + 1;
+        g_settings.renderer = static_cast<uint8_t>(next > 6 ? 1 : next);
+        SaveSettingsOfProfile();
+        PlayKeyClick();
+        ConsumeMenuPress();
+    }
+    if (MenuClicked(MENU_TOGGLE_VSYNC) || MenuClicked(MENU_CYCLE_INTERPOLATION)) {
+        if (MenuClicked(MENU_TOGGLE_VSYNC)) {
+            ToggleVSync();
+        } else {
+            CycleInterpolation();
+        }
+        PlayKeyClick();
+        ConsumeMenuPress();
+    }
+    if (MenuClicked(MENU_SONG_ORDER)) {
+        g_settings.songsRandom = g_settings.songsRandom ? 0 : 1;
+        SaveSettingsOfProfile();
+        PlayKeyClick();
+        BuildMainMenu();
+        ConsumeMenuPress();
+    }
+    if (MenuClicked(MENU_TOGGLE_INPUT) || (k.t && !k.alt)) {
+        SwapPlayerInputs();
+        if (k.t) {
+            PlayKeyClick();
+        }
+        ConsumeMenuPress();
+    }
+    if (MenuClicked(MENU_ONLINE_HALL_OF_FAME)) {
+        PlayMinimizeSound();
+        CloseAllGuiWindows();
+        ShowAttractPage(5, kOnlineHallMs);
+        OpenWebPageForPlayer(WebLinkAddress(WEBLINK_HALL_OF_FAME));
+        ConsumeMenuPress();
+    }
+}

@@ -1,3 +1,0 @@
-#include "game/gamemain.h"
-
-int main(int argc, char** argv) { return GameMain(argc, argv); }
