@@ -453,6 +453,8 @@ void ProfileLook()
     }
     const Player& p = CurrentPlayer();
     const bool onePlayer = g_gameMode == MODE_ONE_PLAYER;
+    // The window shows the game so far: one write of the file for all of it.
+    HoldProfileWrites(n);
     if (onePlayer) {
         RecordProfileHighScore(n, p.score);
     }
@@ -477,6 +479,7 @@ void ProfileLook()
         RecordProfileRank(n, p.rank);
     }
     RecordProfileMoney(n, g_mostMoneyThisGame);
+    WriteHeldProfile();
     // The press that opens the window is spent on both ways it can be bound,
     // TAB and the player's profile control, which are the same key by
     // default: it does not close the window again.

@@ -13,6 +13,7 @@
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
+#include "platform/files.h"
 #include "playfield/bonuseffects.h"
 #include "playfield/control.h"
 
@@ -414,9 +415,9 @@ TEST_F(GameEnd, TheProfileFileAfterAGameEndIsTheSameToTheLastByte)
         int nextDraw;
     };
     const Case cases[] = {
-        {"one player with records and a shield", MODE_ONE_PLAYER, true, 2854416057u, 101303873},
-        {"one player that beats nothing", MODE_ONE_PLAYER, false, 3160106733u, 458126144},
-        {"time trial", MODE_TIME_TRIAL, true, 3173264993u, 136365999},
+        {"one player with records and a shield", MODE_ONE_PLAYER, true, 4099252079u, 739589656},
+        {"one player that beats nothing", MODE_ONE_PLAYER, false, 3417504850u, 394601484},
+        {"time trial", MODE_TIME_TRIAL, true, 3556496358u, 1063544199},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,7 +440,11 @@ TEST_F(GameEnd, TheProfileFileAfterAGameEndIsTheSameToTheLastByte)
         g_profileCount = 0;
         ASSERT_EQ(LoadAllProfiles(), 1);
         ResetProfileStatsForGame();
-        SeedRandom(4711);
+        g_rngX = 4711;
+        g_rngY = 815;
+        g_rngZ = 42;
+        g_rngW = 7;
+        g_rngT = 0;
         g_currentProfile = 0;
         g_currentPlayer = 0;
         g_gameMode = c.mode;
@@ -462,7 +467,9 @@ TEST_F(GameEnd, TheProfileFileAfterAGameEndIsTheSameToTheLastByte)
         p.shotsFired = 400;
         p.rank = 7;
 
+        const uint64_t writesBefore = SysFilesWritten();
         RecordProfileGameStatistics();
+        EXPECT_EQ(SysFilesWritten() - writesBefore, 1u) << "one write of the profile";
         if (c.mode == MODE_ONE_PLAYER && c.beaten) {
             EXPECT_EQ(fixture::ReadProfileFixture(0).shields, 4) << "the bonus levels' shield, a change of its own";
         }
