@@ -10,8 +10,8 @@
 #include "engine/strings.h"
 #include "engine/timestamps.h"
 #include "persist/profiles.h"
-#include "platform/files.h"
 #include "persist/profilestats.h"
+#include "platform/files.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 
