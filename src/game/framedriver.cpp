@@ -27,6 +27,7 @@
 #include "game/hotkeys.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
+#include "game/newgame.h"
 #include "game/pauseddeadlines.h"
 #include "game/pauserays.h"
 #include "game/shipreturn.h"
@@ -193,25 +194,8 @@ void ScreenshotKey()
 
 void CheckOutOfLives()
 {
-    const int current = g_currentPlayer == 1 ? 1 : 0;
-    bool currentOut = false;
-    bool otherOut = false;
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
-        currentOut = IsOutOfLives(0);
-        otherOut = IsOutOfLives(1);
-    } else {
-        currentOut = IsOutOfLives(current);
-        otherOut = IsOutOfLives(1 - current);
-    }
-    switch (OutOfLivesOutcome(g_gameMode, currentOut, otherOut)) {
-        case OUT_OF_LIVES_END_GAME:
-            EndGame();
-            break;
-        case OUT_OF_LIVES_SWITCH_PLAYER:
-            SwitchPlayer();
-            break;
-        case OUT_OF_LIVES_PLAY_ON:
-            break;
+    if (IsGameOver()) {
+        EndGame();
     }
 }
 

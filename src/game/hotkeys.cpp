@@ -19,6 +19,7 @@
 #include "game/hud.h"
 #include "game/inputbindings.h"
 #include "game/levelflow.h"
+#include "game/newgame.h"
 #include "game/videooptions.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
@@ -183,7 +184,7 @@ void CycleBulletIntensity()
     const int now = std::min<int>(g_settings.bulletIntensity, 2);
     g_settings.bulletIntensity = static_cast<uint8_t>((now + 1) % 3);
     PlayKeyClick();
-    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
+    ChooseAlienShotRoutine();
     static constexpr const char* kTexts[] = {"BULLET INTENSITY :NORMAL", "BULLET INTENSITY :BRIGHT",
                                              "BULLET INTENSITY :FLARE FX"};
     Message(kTexts[g_settings.bulletIntensity]);
@@ -192,7 +193,7 @@ void CycleBulletIntensity()
 void ToggleStarKind()
 {
     g_settings.starsAsPoints = g_settings.starsAsPoints ? 0 : 1;
-    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStreakStars;
+    ChooseStarRoutine(STARS_PLAY);
     PlayKeyClick();
     Message(g_settings.starsAsPoints ? "POINT STARS ON" : "FLARE STARS ON");
 }
