@@ -148,6 +148,8 @@ static_assert(offsetof(Settings, joyProfileButton) == 1576);
 // ---- Kept for the whole program; the time trial overrides the difficulty
 // and the pace for one game (newgame.h keeps what it overrode).
 extern Settings g_settings;
+// The flare look of explosions, debris, sparks and shots is on.
+inline bool FlareEffects() { return g_settings.flareEffects != 0; }
 
 // Values derived from the settings.
 extern int g_alienGfxLimit;    // copy of alienGfxBuffers

@@ -19,8 +19,6 @@ int g_fireworksLive = 0;
 
 namespace {
 
-bool FlareEffects() { return g_settings.flareEffects != 0; }
-
 uint8_t ToByte(float v)
 {
     if (!(v > 0.0f)) {

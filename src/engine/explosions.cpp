@@ -23,8 +23,6 @@ constexpr int kSmokeCell = 32;  // "expl_small.tga": five frames to a row
 constexpr int kSmokeLastFrame = 12;
 constexpr int kStripLastFrame = 13;
 
-bool FlareEffects() { return g_settings.flareEffects != 0; }
-
 int SparkSetting() { return TruncToInt(g_settings.explosionSparks); }
 
 uint8_t ToByte(float v)

@@ -331,5 +331,21 @@ void ResetStarfield()
         g_starAxisSpeed[static_cast<size_t>(i)] = 3.0f;
         *speeds[i] = SinOfWholeDegree(axis.angle);
     }
-    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured;
+    ChooseStarRoutine(STARS_MENU);
+}
+
+void ChooseStarRoutine(StarScene scene)
+{
+    const bool points = g_settings.starsAsPoints != 0;
+    switch (scene) {
+        case STARS_PLAY:
+            g_drawStarsFn = points ? DrawStarfieldAtShipSpeed : DrawStreakStars;
+            return;
+        case STARS_SETTING_CHANGED:
+            g_drawStarsFn = points ? DrawStarfieldAtShipSpeed : DrawStarfieldTextured;
+            return;
+        case STARS_MENU:
+            break;
+    }
+    g_drawStarsFn = points ? DrawStarfieldStill : DrawStarfieldTextured;
 }

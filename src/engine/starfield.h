@@ -66,6 +66,20 @@ void ProjectStarfield(int count, float speed, int colourStyle);
 // speeds, turns the axes and takes the new speeds from them.
 void UpdateStarfield3D();
 
+// Which star routine g_drawStarsFn holds, by what the screen shows; each
+// takes the points or the sprites as the settings say.
+enum StarScene {
+    // The menus: points standing still, or sprites.
+    STARS_MENU,
+    // Play: points at the current player's fall speed, or streaks.
+    STARS_PLAY,
+    // A star setting just put in force at the title (a log-in, a preset, the
+    // title's star key): the points move at the fall speed as in play, the
+    // sprites stay those of the menus, until the star field is next reset.
+    STARS_SETTING_CHANGED,
+};
+void ChooseStarRoutine(StarScene scene);
+
 // New axes and star speeds for player 0, and the menu star routine in
 // g_drawStarsFn (points or sprites as the settings say). Start-up, the end of
 // a game and the return to the title call it.

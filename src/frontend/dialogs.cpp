@@ -815,7 +815,7 @@ void LogIn()
     }
     ValidateSettings(g_settings, "log-in", kLoginFallbacks);
     g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
-    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStarfieldTextured;
+    ChooseStarRoutine(STARS_SETTING_CHANGED);
     SetEffectsVolume(g_settings.effectVolume);
     SetSpeechVolume(g_settings.voiceVolume);
     if (g_settings.voiceMessages) {
@@ -859,7 +859,7 @@ void ApplyPreset(int preset)
     g_sparkBudget = p.sparkBudget;
     g_restartNeeded = 1;
     CloseAll();
-    g_drawStarsFn = s.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStarfieldTextured;
+    ChooseStarRoutine(STARS_SETTING_CHANGED);
     // Heard at once, and kept: the next start would otherwise offer the
     // presets again.
     SetEffectsVolume(s.effectVolume);

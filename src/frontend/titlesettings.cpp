@@ -101,7 +101,7 @@ void ApplySpeech() { SetSpeechVolume(g_settings.voiceVolume); }
 void ToggleStarStyle()
 {
     g_settings.starsAsPoints = g_settings.starsAsPoints ? 0 : 1;
-    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStarfieldTextured;
+    ChooseStarRoutine(STARS_SETTING_CHANGED);
     ShowAttractPage(3, kPageShortMs);
     PlayKeyClick();
 }

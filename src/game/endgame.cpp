@@ -235,6 +235,8 @@ void RecordProfileGameStatistics()
     const int n = g_currentProfile;
     const Player& p = CurrentPlayer();
     const bool onePlayer = g_gameMode == MODE_ONE_PLAYER;
+    // A dozen changes, one write of the file.
+    HoldProfileWrites(n);
     if (!g_playTimeAdded) {
         AddProfilePlayTime(n, g_playStopTicks, g_playStartTicks, g_pausedPlayTime);
     }
@@ -263,6 +265,7 @@ void RecordProfileGameStatistics()
     AddProfileHits(n, g_session.aliensKilled);
     g_session.aliensKilled = 0;
     RecordProfileMoney(n, g_mostMoneyThisGame);
+    WriteHeldProfile();
 }
 
 void EndGame()

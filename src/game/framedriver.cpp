@@ -20,9 +20,11 @@
 #include "game/bonusframes.h"
 #include "game/endgame.h"
 #include "game/framelayers.h"
+#include "game/framesteptables.h"
 #include "game/hotkeys.h"
 #include "game/hud.h"
 #include "game/levelflow.h"
+#include "game/newgame.h"
 #include "game/pauseddeadlines.h"
 #include "game/pauserays.h"
 #include "game/shipreturn.h"
@@ -72,20 +74,6 @@ constexpr int kPauseBounceFrames = 200;
 constexpr int kWelcomeGapMs = 50;
 
 uint32_t (*s_frameClock)() = SysGetTicks;
-
-template <class Fn, class... Args>
-void CallIfSet(Fn* fn, Args... args)
-{
-    if (fn) {
-        fn(args...);
-    }
-}
-
-template <class... Args>
-bool AskIfSet(bool (*query)(Args...), Args... args)
-{
-    return query && query(args...);
-}
 
 // ---- Common part
 
@@ -190,25 +178,8 @@ void ScreenshotKey()
 
 void CheckOutOfLives()
 {
-    const int current = g_currentPlayer == 1 ? 1 : 0;
-    bool currentOut = false;
-    bool otherOut = false;
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
-        currentOut = IsOutOfLives(0);
-        otherOut = IsOutOfLives(1);
-    } else {
-        currentOut = IsOutOfLives(current);
-        otherOut = IsOutOfLives(1 - current);
-    }
-    switch (OutOfLivesOutcome(g_gameMode, currentOut, otherOut)) {
-        case OUT_OF_LIVES_END_GAME:
-            EndGame();
-            break;
-        case OUT_OF_LIVES_SWITCH_PLAYER:
-            SwitchPlayer();
-            break;
-        case OUT_OF_LIVES_PLAY_ON:
-            break;
+    if (IsGameOver()) {
+        EndGame();
     }
 }
 
@@ -327,35 +298,7 @@ bool LeftMemoryStationOrBanner() { return g_gameState != GS_MEMORY_STATION || Is
 bool StormOverOrBanner() { return g_gameState != GS_METEOR_STORM || IsMeteorStormBannerShowing(); }
 bool GemDropOverOrBanner() { return g_gameState != GS_GEM_DROP || IsGemDropBannerShowing(); }
 
-// A routine of a higher layer, called through the hook its unit defines: a
-// step that does nothing while the hook is null.
-template <void (*&Hook)()>
-void CallHook()
-{
-    if (Hook) {
-        Hook();
-    }
-}
-
-// A routine of the front end, which lies above the game: called through the
-// front end's table.
-template <void (*FrontEndRoutines::*Routine)()>
-void CallFrontEnd()
-{
-    (g_frontEnd.*Routine)();
-}
-
-#define STEP(routine) \
-    FrameStep { #routine, routine, nullptr }
-#define STEP_UNLESS(routine, query) \
-    FrameStep { #routine, routine, query }
-#define HOOK(hook) \
-    FrameStep { #hook, CallHook < hook>, nullptr }
-#define OWN(name, routine) \
-    FrameStep { name, routine, nullptr }
-
-// Not const: tests stand recorders in for the steps.
-FrameStep kCommonSteps[] = {
+constexpr FrameStep kCommonSteps[] = {
     OWN("StampFrameClock", StampFrameClock),
     OWN("TrackMouse", TrackMouse),
     OWN("StartDueSong", StartDueSong),
@@ -369,7 +312,7 @@ FrameStep kCommonSteps[] = {
     OWN("ScreenshotKey", ScreenshotKey),
 };
 
-FrameStep kPausedSteps[] = {
+constexpr FrameStep kPausedSteps[] = {
     STEP(RestartMusicOnF6),
     OWN("RunPausedQuitDialogs", CallFrontEnd<&FrontEndRoutines::runPausedQuitDialogs>),
     OWN("RunPausedProfileWindow", CallFrontEnd<&FrontEndRoutines::runPausedProfileWindow>),
@@ -380,13 +323,13 @@ FrameStep kPausedSteps[] = {
     OWN("TurnPauseRaysAndTint", TurnPauseRaysAndTint),
 };
 
-FrameStep kPlayingSteps[] = {
-    STEP(HandleOptionHotkeys),
+// The play field's update, shared by the states of play.
+constexpr FrameStep kFieldUpdate[] = {
     HOOK(g_collectPickupsFn),
-    STEP(CheckPlayerShotsHitAliens),
-    STEP(SpawnMoneySucker),
-    STEP(UpdateHurryUp),
-    STEP(SpawnGuardShip),
+    PART(CheckPlayerShotsHitAliens, FIELD_SHOTS_HIT),
+    PART(SpawnMoneySucker, FIELD_MONEY_SUCKER),
+    PART(UpdateHurryUp, FIELD_HURRY_UP),
+    PART(SpawnGuardShip, FIELD_HURRY_UP),
     STEP(UpdateDebris),
     STEP(UpdateScorePopups),
     STEP(UpdateExplosions),
@@ -399,25 +342,28 @@ FrameStep kPlayingSteps[] = {
     STEP(UpdateAliens),
     STEP(PlayPendingPositionalSounds),
     OWN("g_playerControlFn", RunPlayerControl),
-    STEP(StartPendingWarp),
-    STEP(CheckWaveComplete),
-    STEP(EndWaveInPlay),
-    HOOK(g_alienShotsHitFn),
-    HOOK(g_scoopFn),
 };
 
-FrameStep kMainMenuSteps[] = {
+constexpr FrameStep kOptionHotkeys[] = {
+    STEP(HandleOptionHotkeys),
+};
+
+constexpr FrameStep kPlayingTail[] = {
+    STEP(StartPendingWarp), STEP(CheckWaveComplete), STEP(EndWaveInPlay), HOOK(g_alienShotsHitFn), HOOK(g_scoopFn),
+};
+
+constexpr FrameStep kMainMenuSteps[] = {
     STEP(UpdateStarfield3D),
     // The title lies above the game: its controller comes through a hook.
-    FrameStep{"UpdateTitleMenu", CallFrontEnd<&FrontEndRoutines::updateTitleMenu>, nullptr},
+    OWN("UpdateTitleMenu", CallFrontEnd<&FrontEndRoutines::updateTitleMenu>),
 };
 
-FrameStep kGameOverSteps[] = {
+constexpr FrameStep kGameOverSteps[] = {
     STEP(RunGameOver),
     STEP(UpdateStarfield3D),
 };
 
-FrameStep kShopSteps[] = {
+constexpr FrameStep kShopSteps[] = {
     OWN("EnterShopFrame", EnterShopFrame),
     STEP(UpdateDebris),
     STEP(UpdateWarpSequence),
@@ -426,7 +372,7 @@ FrameStep kShopSteps[] = {
     OWN("ClearWarpUnderWay", ClearWarpUnderWay),
 };
 
-FrameStep kMeteorStormSteps[] = {
+constexpr FrameStep kMeteorStormSteps[] = {
     STEP(EndShieldAndScoop),
     STEP(HandleOptionHotkeys),
     HOOK(g_collectPickupsFn),
@@ -443,7 +389,7 @@ FrameStep kMeteorStormSteps[] = {
     STEP_UNLESS(CheckMeteorStormCollisions, StormOverOrBanner),
 };
 
-FrameStep kMemoryStationSteps[] = {
+constexpr FrameStep kMemoryStationSteps[] = {
     STEP(EndShieldAndScoop),
     STEP(HandleOptionHotkeys),
     STEP(UpdateDebris),
@@ -454,74 +400,37 @@ FrameStep kMemoryStationSteps[] = {
     STEP_UNLESS(UpdateMemoryStation, LeftMemoryStationOrBanner),
 };
 
-FrameStep kGetReadySteps[] = {
+constexpr FrameStep kGetReadyLead[] = {
     OWN("CheckOutOfLives", CheckOutOfLives),
     STEP(HandleOptionHotkeys),
-    HOOK(g_collectPickupsFn),
-    STEP(CheckPlayerShotsHitAliens),
-    STEP(SpawnMoneySucker),
-    STEP(UpdateDebris),
-    STEP(UpdateScorePopups),
-    STEP(UpdateExplosions),
-    STEP(UpdateParticles),
-    STEP(UpdateSparks),
-    STEP(UpdatePlayerShots),
-    STEP(UpdateWarpSequence),
-    STEP(UpdatePickups),
-    STEP(UpdateAlienShots),
-    STEP(UpdateAliens),
-    STEP(PlayPendingPositionalSounds),
-    OWN("g_playerControlFn", RunPlayerControl),
+};
+
+constexpr FrameStep kGetReadyTail[] = {
     STEP(UpdateGetReady),
 };
 
-FrameStep kWarpSteps[] = {
+constexpr FrameStep kWarpLead[] = {
     STEP(HandleOptionHotkeys),
     STEP(CheckWarpMalfunction),
-    HOOK(g_collectPickupsFn),
-    STEP(UpdateDebris),
-    STEP(UpdateScorePopups),
-    STEP(UpdateExplosions),
-    STEP(UpdateParticles),
-    STEP(UpdateSparks),
-    STEP(UpdatePlayerShots),
-    STEP(UpdateWarpSequence),
-    STEP(UpdatePickups),
-    STEP(UpdateAlienShots),
-    STEP(UpdateAliens),
-    STEP(PlayPendingPositionalSounds),
-    OWN("g_playerControlFn", RunPlayerControl),
-    STEP(UpdateGetReady),
 };
 
-FrameStep kStarfieldOnlySteps[] = {
+constexpr FrameStep kStarfieldOnlySteps[] = {
     STEP(UpdateStarfield3D),
 };
 
-FrameStep kWarpMalfunctionSteps[] = {
+constexpr FrameStep kWarpMalfunctionLead[] = {
     STEP(HandleOptionHotkeys),
     STEP(RepeatMalfunctionWarning),
-    HOOK(g_collectPickupsFn),
-    STEP(CheckPlayerShotsHitAliens),
-    STEP(UpdateDebris),
-    STEP(UpdateScorePopups),
-    STEP(UpdateExplosions),
-    STEP(UpdateParticles),
-    STEP(UpdateSparks),
-    STEP(UpdatePlayerShots),
-    STEP(UpdateWarpSequence),
-    STEP(UpdatePickups),
-    STEP(UpdateAlienShots),
-    STEP(UpdateAliens),
-    STEP(PlayPendingPositionalSounds),
-    OWN("g_playerControlFn", RunPlayerControl),
+};
+
+constexpr FrameStep kWarpMalfunctionTail[] = {
     STEP(StartPendingWarp),
     STEP(CheckWaveComplete),
     STEP(EndMalfunctionWave),
     HOOK(g_alienShotsHitFn),
 };
 
-FrameStep kMeteorStormEndSteps[] = {
+constexpr FrameStep kMeteorStormEndSteps[] = {
     STEP(HandleOptionHotkeys),
     OWN("ShowStormEndMeter", ShowStormEndMeter),
     STEP(UpdateDebris),
@@ -534,7 +443,7 @@ FrameStep kMeteorStormEndSteps[] = {
     STEP_UNLESS(EndMeteorStorm, IsMeteorStormBannerShowing),
 };
 
-FrameStep kGemDropSteps[] = {
+constexpr FrameStep kGemDropSteps[] = {
     STEP(EndShieldAndScoop),
     STEP(HandleOptionHotkeys),
     STEP(UpdateGemDropBanner),
@@ -543,10 +452,10 @@ FrameStep kGemDropSteps[] = {
     STEP_UNLESS(UpdateGemDrop, IsGemDropBannerShowing),
     STEP(UpdateWarpSequence),
     OWN("g_playerControlFn", RunPlayerControl),
-    FrameStep{"CatchDropGems", CatchDropGemsOfBothOrCurrent, GemDropOverOrBanner},
+    FrameStep{"CatchDropGems", CatchDropGemsOfBothOrCurrent, GemDropOverOrBanner, 0},
 };
 
-FrameStep kPromotionSteps[] = {
+constexpr FrameStep kPromotionSteps[] = {
     STEP(HandleOptionHotkeys),
     STEP(UpdateDebris),
     STEP(UpdatePromotionWait),
@@ -559,74 +468,70 @@ FrameStep kPromotionSteps[] = {
     STEP(AfterPromotion),
 };
 
-FrameStep kTurnGetReadySteps[] = {
-    STEP(HandleOptionHotkeys),
-    HOOK(g_collectPickupsFn),
-    STEP(CheckPlayerShotsHitAliens),
-    STEP(SpawnMoneySucker),
-    STEP(UpdateDebris),
-    STEP(UpdateScorePopups),
-    STEP(UpdateExplosions),
-    STEP(UpdateParticles),
-    STEP(UpdateSparks),
-    STEP(UpdatePlayerShots),
-    STEP(UpdateWarpSequence),
-    STEP(UpdatePickups),
-    STEP(UpdateAlienShots),
-    STEP(UpdateAliens),
-    STEP(PlayPendingPositionalSounds),
-    OWN("g_playerControlFn", RunPlayerControl),
+constexpr FrameStep kTurnGetReadyTail[] = {
     STEP(UpdateTurnGetReady),
 };
 
-#undef STEP
-#undef STEP_UNLESS
-#undef HOOK
-#undef OWN
+// The states of play run the play field's update between their own steps:
+// getting ready has no hurry-up, a warp no shots that hit and no money
+// sucker, a malfunction no money sucker.
+constexpr unsigned kGetReadyParts = FIELD_SHOTS_HIT | FIELD_MONEY_SUCKER;
+constexpr unsigned kWarpParts = 0;
+constexpr unsigned kMalfunctionParts = FIELD_SHOTS_HIT;
 
-const StateFrame kStateFrames[] = {
+constexpr StateFrame kStateFrames[] = {
     // The paused frame's screen follows the interrupted state (PausedScreen).
-    {GS_PAUSED, kPausedSteps, true, nullptr, nullptr},
-    {GS_PLAYING, kPlayingSteps, true, DrawGameFrame, nullptr},
+    {GS_PAUSED, kPausedSteps, false, 0, {}, true, nullptr, nullptr},
+    {GS_PLAYING, kOptionHotkeys, true, kFieldAllParts, kPlayingTail, true, DrawGameFrame, nullptr},
     // The title controller and the tally set their own screen routines.
-    {GS_MAIN_MENU, kMainMenuSteps, false, nullptr, nullptr},
-    {GS_GAME_OVER, kGameOverSteps, false, nullptr, nullptr},
-    {GS_SHOP, kShopSteps, true, RunShopScreen, nullptr},
-    {GS_METEOR_STORM, kMeteorStormSteps, true, DrawMeteorStormFrame, nullptr},
-    {GS_MEMORY_STATION, kMemoryStationSteps, true, DrawMemoryStationFrame, DrawGameFrame},
-    {GS_GET_READY, kGetReadySteps, true, DrawGameFrame, nullptr},
-    {GS_WARP, kWarpSteps, true, DrawGameFrame, nullptr},
-    {GS_HISCORE_ENTRY, kStarfieldOnlySteps, true, RunHiscoreEntryScreen, nullptr},
-    {GS_WARP_MALFUNCTION, kWarpMalfunctionSteps, true, DrawGameFrame, nullptr},
-    {GS_METEOR_STORM_END, kMeteorStormEndSteps, true, DrawMeteorStormEndFrame, nullptr},
-    {GS_GEM_DROP, kGemDropSteps, true, DrawGemDropFrame, nullptr},
-    {GS_PROMOTION, kPromotionSteps, true, DrawAfterShopFrame, nullptr},
-    {GS_TURN_GET_READY, kTurnGetReadySteps, true, DrawGameFrame, nullptr},
-    {GS_INPUT_CONFIG, kStarfieldOnlySteps, true, CallFrontEnd<&FrontEndRoutines::runInputConfigScreen>, nullptr},
+    {GS_MAIN_MENU, kMainMenuSteps, false, 0, {}, false, nullptr, nullptr},
+    {GS_GAME_OVER, kGameOverSteps, false, 0, {}, false, nullptr, nullptr},
+    {GS_SHOP, kShopSteps, false, 0, {}, true, RunShopScreen, nullptr},
+    {GS_METEOR_STORM, kMeteorStormSteps, false, 0, {}, true, DrawMeteorStormFrame, nullptr},
+    {GS_MEMORY_STATION, kMemoryStationSteps, false, 0, {}, true, DrawMemoryStationFrame, DrawGameFrame},
+    {GS_GET_READY, kGetReadyLead, true, kGetReadyParts, kGetReadyTail, true, DrawGameFrame, nullptr},
+    {GS_WARP, kWarpLead, true, kWarpParts, kGetReadyTail, true, DrawGameFrame, nullptr},
+    {GS_HISCORE_ENTRY, kStarfieldOnlySteps, false, 0, {}, true, RunHiscoreEntryScreen, nullptr},
+    {GS_WARP_MALFUNCTION, kWarpMalfunctionLead, true, kMalfunctionParts, kWarpMalfunctionTail, true, DrawGameFrame,
+     nullptr},
+    {GS_METEOR_STORM_END, kMeteorStormEndSteps, false, 0, {}, true, DrawMeteorStormEndFrame, nullptr},
+    {GS_GEM_DROP, kGemDropSteps, false, 0, {}, true, DrawGemDropFrame, nullptr},
+    {GS_PROMOTION, kPromotionSteps, false, 0, {}, true, DrawAfterShopFrame, nullptr},
+    {GS_TURN_GET_READY, kOptionHotkeys, true, kGetReadyParts, kTurnGetReadyTail, true, DrawGameFrame, nullptr},
+    {GS_INPUT_CONFIG, kStarfieldOnlySteps, false, 0, {}, true, CallFrontEnd<&FrontEndRoutines::runInputConfigScreen>, nullptr},
     // The ending runs its own loop.
-    {GS_ENDING, {}, false, nullptr, nullptr},
+    {GS_ENDING, {}, false, 0, {}, false, nullptr, nullptr},
 };
 
-bool RunStep(const FrameStep& step)
+void (*s_stepRunner)(const FrameStep& step) = nullptr;
+
+// Runs steps in order until one ends the game: what follows belongs to a
+// game that is over (and could end it once more). False then.
+bool RunStepsOf(std::span<const FrameStep> steps, const StateFrame& frame, unsigned parts)
 {
-    if (step.skipWhen && step.skipWhen()) {
-        return false;
-    }
-    if (step.routine) {
-        step.routine();
+    for (const FrameStep& step : steps) {
+        if (step.part != 0 && (step.part & parts) == 0) {
+            continue;
+        }
+        RunFrameStep(step);
+        if (g_gameState == GS_GAME_OVER && frame.state != GS_GAME_OVER) {
+            return false;
+        }
     }
     return true;
 }
 
-// Runs a state's steps. A step that ends the game ends the state's frame too:
-// what follows belongs to a game that is over (and could end it once more).
+// Runs a state's steps. A step that ends the game ends the state's frame too.
 void RunStateSteps(const StateFrame& frame)
 {
-    for (const FrameStep& step : frame.steps) {
-        RunStep(step);
-        if (g_gameState == GS_GAME_OVER && frame.state != GS_GAME_OVER) {
-            return;
-        }
+    if (!RunStepsOf(frame.lead, frame, 0)) {
+        return;
+    }
+    if (frame.runsField && !RunStepsOf(kFieldUpdate, frame, frame.fieldParts)) {
+        return;
+    }
+    if (!RunStepsOf(frame.tail, frame, 0)) {
+        return;
     }
     if (frame.emptiesQueues) {
         ResetDrawQueues();
@@ -644,7 +549,20 @@ void RunStateSteps(const StateFrame& frame)
 
 }  // namespace
 
-std::span<FrameStep> CommonFrameSteps() { return kCommonSteps; }
+bool RunFrameStep(const FrameStep& step)
+{
+    if (step.skipWhen && step.skipWhen()) {
+        return false;
+    }
+    if (s_stepRunner) {
+        s_stepRunner(step);
+    } else if (step.routine) {
+        step.routine();
+    }
+    return true;
+}
+
+void SetFrameStepRunnerForTesting(void (*runner)(const FrameStep& step)) { s_stepRunner = runner; }
 
 const StateFrame* FindStateFrame(int state)
 {
@@ -683,7 +601,7 @@ void SetFrameClockForTesting(uint32_t (*clock)()) { s_frameClock = clock ? clock
 void RunFrame()
 {
     for (const FrameStep& step : kCommonSteps) {
-        RunStep(step);
+        RunFrameStep(step);
     }
     if (const StateFrame* frame = FindStateFrame(g_gameState)) {
         RunStateSteps(*frame);

@@ -154,30 +154,51 @@ inline constexpr int PointerBackOnScreen(int v, int size) { return v < 0 ? 0 : (
 // One update step: the routine it calls (a routine of another unit, a
 // per-mode hook or a step of the driver) and, for a conditional step, the
 // query that skips it when true. A front-end routine is reached through the
-// hook its unit defines and does nothing while that is null.
+// hook its unit defines and does nothing while that is null. part names the
+// states of the play field's update that run the step (0: all of them).
 struct FrameStep {
     const char* name;
     void (*routine)();
     bool (*skipWhen)();
+    unsigned part;
 };
 
-// What one state runs: its steps, whether the draw queues are emptied after
-// them, and the screen routine it picks (none: the screen stays as it is).
+// The play field's update (the pick-ups, the shots, the aliens, the effects
+// and the ship's control) is one sequence that the states of play share;
+// these parts of it run only in some of them.
+enum FieldUpdatePart : unsigned {
+    FIELD_SHOTS_HIT = 1,     // the player's shots hit aliens
+    FIELD_MONEY_SUCKER = 2,  // the money sucker comes
+    FIELD_HURRY_UP = 4,      // the hurry-up and the guard ship
+};
+inline constexpr unsigned kFieldAllParts = FIELD_SHOTS_HIT | FIELD_MONEY_SUCKER | FIELD_HURRY_UP;
+
+// What one state runs: its own steps before the play field's update, the
+// update (when runsField, with the parts in fieldParts), its steps after
+// it; whether the draw queues are emptied after them; and the screen
+// routine it picks (none: the screen stays as it is).
 struct StateFrame {
     int state;
-    std::span<FrameStep> steps;
+    std::span<const FrameStep> lead;
+    bool runsField;
+    unsigned fieldParts;
+    std::span<const FrameStep> tail;
     bool emptiesQueues;
     void (*screen)();
     void (*screenWhenLeft)();  // when the steps left the state (memory station)
 };
 
-// The common part, run every frame before the state's steps. Tests stand
-// recorders in for steps through these.
-std::span<FrameStep> CommonFrameSteps();
 // Null for a value that is no game state.
 const StateFrame* FindStateFrame(int state);
 // The screen routine of the paused frame, by the state the pause interrupted.
 void (*PausedScreen(int pausedState))();
 
+// Runs one step or drawing layer: false when its query skips it.
+bool RunFrameStep(const FrameStep& step);
+
 // Tests replace the frame clock; null restores SysGetTicks.
 void SetFrameClockForTesting(uint32_t (*clock)());
+// Tests: a runner that stands in for calling the routine of each step and
+// layer that is not skipped (its query is asked first, as ever); null calls
+// the routines themselves.
+void SetFrameStepRunnerForTesting(void (*runner)(const FrameStep& step));

@@ -7,6 +7,7 @@
 #include "engine/drawqueues.h"
 #include "engine/explosions.h"
 #include "engine/screenflash.h"
+#include "game/framesteptables.h"
 #include "game/hud.h"
 #include "game/messages.h"
 #include "game/pauserays.h"
@@ -38,16 +39,6 @@ void StepCycle(int& cycle, int& countdown, int reload)
     }
 }
 
-// A per-mode hook of the game state, or a routine of a higher layer reached
-// through its unit's hook: drawn only while set.
-template <void (*&Hook)()>
-void CallHook()
-{
-    if (Hook) {
-        Hook();
-    }
-}
-
 bool Paused() { return g_gameState == GS_PAUSED; }
 bool NotPaused() { return g_gameState != GS_PAUSED; }
 bool NoFireworks() { return g_fireworksLive == 0; }
@@ -56,17 +47,7 @@ bool NotBossLevel() { return g_level.kind != LEVEL_BOSS; }
 // The sparks are points, cut to the play field's clip rectangle.
 void DrawSparksInClip() { DrawSparks(g_clipRect.left, g_clipRect.right, g_clipRect.top, g_clipRect.bottom); }
 
-#define STEP(routine) \
-    FrameStep { #routine, routine, nullptr }
-#define STEP_UNLESS(routine, query) \
-    FrameStep { #routine, routine, query }
-#define HOOK(hook) \
-    FrameStep { #hook, CallHook < hook>, nullptr }
-#define OWN(name, routine) \
-    FrameStep { name, routine, nullptr }
-
-// Not const: tests stand recorders in for the layers.
-FrameStep kGameFrameLayers[] = {
+constexpr FrameStep kGameFrameLayers[] = {
     STEP_UNLESS(AdvanceColourCycles, Paused),
     STEP(ClearPlayfield),
     STEP(DrawScrollingBackground),
@@ -92,7 +73,7 @@ FrameStep kGameFrameLayers[] = {
 
 // No sparks and no score pop-ups after the shop. The promotion screen may
 // pause the game, and the rays then show in the same frame.
-FrameStep kAfterShopFrameLayers[] = {
+constexpr FrameStep kAfterShopFrameLayers[] = {
     STEP(ClearPlayfield),
     STEP(DrawScrollingBackground),
     HOOK(g_drawStarsFn),
@@ -109,26 +90,16 @@ FrameStep kAfterShopFrameLayers[] = {
     HOOK(g_hudTopLineFn),
 };
 
-FrameStep kWorldBehindShopLayers[] = {
+constexpr FrameStep kWorldBehindShopLayers[] = {
     STEP(ClearPlayfield), STEP(DrawScrollingBackground), OWN("DrawSparks", DrawSparksInClip),
     HOOK(g_drawStarsFn),      HOOK(g_drawShipsFn),           STEP(DrawScreenFlash),
     STEP(DrawPlayfieldBorders),    HOOK(g_hudTopLineFn),
 };
 
-#undef STEP
-#undef STEP_UNLESS
-#undef HOOK
-#undef OWN
-
 void DrawLayers(std::span<const FrameStep> layers)
 {
     for (const FrameStep& layer : layers) {
-        if (layer.skipWhen && layer.skipWhen()) {
-            continue;
-        }
-        if (layer.routine) {
-            layer.routine();
-        }
+        RunFrameStep(layer);
     }
 }
 
@@ -144,7 +115,3 @@ void AdvanceColourCycles()
 void DrawGameFrame() { DrawLayers(kGameFrameLayers); }
 void DrawAfterShopFrame() { DrawLayers(kAfterShopFrameLayers); }
 void DrawWorldBehindShop() { DrawLayers(kWorldBehindShopLayers); }
-
-std::span<FrameStep> GameFrameLayers() { return kGameFrameLayers; }
-std::span<FrameStep> AfterShopFrameLayers() { return kAfterShopFrameLayers; }
-std::span<FrameStep> WorldBehindShopLayers() { return kWorldBehindShopLayers; }

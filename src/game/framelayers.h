@@ -2,7 +2,8 @@
 // promotion that follows the shop, and the reduced world that shows behind
 // the shop panel. Each draws every subsystem's layer in a fixed order, so
 // the order lives in one table per screen, as the frame driver keeps its
-// update steps; tests stand recorders in for the layers to read it back.
+// update steps; the layers run through the driver's RunFrameStep, so tests
+// read the order back through its step runner.
 // Layers drawn at once (the clear, the background, the flash, points) lie
 // under every queued one, since the queues are flushed after the screen.
 //
@@ -11,8 +12,6 @@
 #pragma once
 
 #include "game/framedriver.h"
-
-#include <span>
 
 inline constexpr int kColourCycleTop = 256;  // a cycle above this restarts at 0
 
@@ -33,8 +32,3 @@ void DrawGameFrame();
 void DrawAfterShopFrame();
 // What the shop shows behind its panel.
 void DrawWorldBehindShop();
-
-// Each screen's layers in drawing order. Tests stand recorders in for them.
-std::span<FrameStep> GameFrameLayers();
-std::span<FrameStep> AfterShopFrameLayers();
-std::span<FrameStep> WorldBehindShopLayers();

@@ -24,6 +24,7 @@
 #include "game/graphics.h"
 #include "game/hud.h"
 #include "game/levelstart.h"
+#include "game/newgame.h"
 #include "game/pauserays.h"
 #include "game/videooptions.h"
 #include "persist/hiscores.h"
@@ -310,16 +311,6 @@ void ExitGame()
     SysCloseWindow();
 }
 
-void InstallOnePlayerRoutines()
-{
-    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
-    g_alienShotsHitFn = CheckAlienShotsHitShip;
-    g_scoopFn = ScoopCaptureAliens;
-    g_collectPickupsFn = CollectPickups;
-    g_playerControlFn = ControlShipHuman;
-    g_drawShipsFn = DrawShipOnePlayer;
-}
-
 int GameMain(int /*argc*/, char** /*argv*/)
 {
     ClearLevelCacheRecords();
@@ -356,7 +347,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     // Read once: nothing in the settings depends on the pack, and a second
     // reading would log every complaint about the file twice.
     LoadSettings();
-    InstallOnePlayerRoutines();
+    InstallShipRoutines(false, false);
     SysOpenPack(SysDataPath("data/valkoren.pac"));
     LoadAllProfiles();
     // The play field records secrets for the logged-in profile.
@@ -434,7 +425,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     }
     WriteDebugLog("Init joysticks is passed...\r\n");
 
-    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured;
+    ChooseStarRoutine(STARS_MENU);
     ClearPlayfield();
     WriteDebugLog("Erase all screens is passed...\r\n");
 

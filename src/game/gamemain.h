@@ -5,10 +5,6 @@
 // window or a picture could not be set up. Arguments are ignored.
 int GameMain(int argc, char** argv);
 
-// The play routines of a one-player game, as start-up installs them once the
-// settings are loaded (the bullet look follows them).
-void InstallOnePlayerRoutines();
-
 int InitGame();      // 1 on success, 0 on failure
 int LoadGraphics();  // 0 at the first picture that cannot be loaded
 void ExitGame();

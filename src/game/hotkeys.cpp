@@ -16,6 +16,7 @@
 #include "game/hud.h"
 #include "game/inputbindings.h"
 #include "game/levelflow.h"
+#include "game/newgame.h"
 #include "game/videooptions.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
@@ -173,7 +174,7 @@ void CycleBulletIntensity()
     const int now = std::min<int>(g_settings.bulletIntensity, 2);
     g_settings.bulletIntensity = static_cast<uint8_t>((now + 1) % 3);
     PlayKeyClick();
-    g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
+    ChooseAlienShotRoutine();
     static constexpr const char* kTexts[] = {"BULLET INTENSITY :NORMAL", "BULLET INTENSITY :BRIGHT",
                                              "BULLET INTENSITY :FLARE FX"};
     Message(kTexts[g_settings.bulletIntensity]);
@@ -182,7 +183,7 @@ void CycleBulletIntensity()
 void ToggleStarKind()
 {
     g_settings.starsAsPoints = g_settings.starsAsPoints ? 0 : 1;
-    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStreakStars;
+    ChooseStarRoutine(STARS_PLAY);
     PlayKeyClick();
     Message(g_settings.starsAsPoints ? "POINT STARS ON" : "FLARE STARS ON");
 }
@@ -443,6 +444,8 @@ void ProfileLook()
     }
     const Player& p = CurrentPlayer();
     const bool onePlayer = g_gameMode == MODE_ONE_PLAYER;
+    // The window shows the game so far: one write of the file for all of it.
+    HoldProfileWrites(n);
     if (onePlayer) {
         RecordProfileHighScore(n, p.score);
     }
@@ -467,6 +470,7 @@ void ProfileLook()
         RecordProfileRank(n, p.rank);
     }
     RecordProfileMoney(n, g_mostMoneyThisGame);
+    WriteHeldProfile();
     // The press that opens the window is spent on both ways it can be bound,
     // TAB and the player's profile control, which are the same key by
     // default: it does not close the window again.

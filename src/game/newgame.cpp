@@ -76,11 +76,15 @@ void StartAutoplayGame(Player& p)
 
 bool DemoRunning() { return g_playerControlFn == ControlShipDemo; }
 
-void InstallModeHooks(bool demo)
+void ChooseAlienShotRoutine()
 {
-    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStreakStars;
     g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER && !demo) {
+}
+
+void InstallShipRoutines(bool twoShips, bool demo)
+{
+    ChooseAlienShotRoutine();
+    if (twoShips) {
         g_playerControlFn = ControlShipsTogether;
         g_collectPickupsFn = CollectPickupsBothShips;
         g_alienShotsHitFn = CheckAlienShotsHitBothShips;
@@ -88,13 +92,19 @@ void InstallModeHooks(bool demo)
         g_drawShipsFn = DrawShipsTogether;
         return;
     }
-    // A demo may follow a duel: it needs the one-ship routines as much as
-    // any one-ship game, only steered by the computer.
     g_playerControlFn = demo ? ControlShipDemo : ControlShipHuman;
     g_collectPickupsFn = CollectPickups;
     g_alienShotsHitFn = CheckAlienShotsHitShip;
     g_scoopFn = ScoopCaptureAliens;
     g_drawShipsFn = DrawShipOnePlayer;
+}
+
+void InstallModeHooks(bool demo)
+{
+    ChooseStarRoutine(STARS_PLAY);
+    // A demo may follow a duel: it needs the one-ship routines as much as
+    // any one-ship game, only steered by the computer.
+    InstallShipRoutines(g_gameMode == MODE_TWO_PLAYERS_TOGETHER && !demo, demo);
 }
 
 void SetupPlayersForGameMode()

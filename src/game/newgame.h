@@ -37,9 +37,15 @@ bool DemoRunning();
 
 // The per-mode hooks: the two-ship routines with two ships at once; the
 // one-ship routines otherwise, steered by the demo routine in a demo and by
-// the human routine in every other game. Also the star, border and
-// alien-shot drawers chosen by the settings.
+// the human routine in every other game. Also the star and alien-shot
+// drawers chosen by the settings.
 void InstallModeHooks(bool demo);
+// The ship routines alone (with the alien-shot drawer): the two-ship ones, or
+// the one-ship ones steered by the demo or by the player. Start-up installs
+// the one-ship ones before any game.
+void InstallShipRoutines(bool twoShips, bool demo);
+// The alien-shot drawer the bullet intensity asks for.
+void ChooseAlienShotRoutine();
 
 // Out of lives, by mode: one player and the time trial end when the player
 // is out, two ships at once when both are; taking turns ends when both are

@@ -45,9 +45,19 @@ constexpr int kUpgradeSecretFlag = 26;  // the secret an upgraded record keeps, 
 constexpr int kMaxRank = 32;
 constexpr int kMinRanksAvailable = 20;
 
-// A write error is shown once until a write succeeds again: a game end
-// writes the profile about thirty times.
+// A write error is shown once until a write succeeds again.
 bool s_writeErrorShown = false;
+
+// The profile whose changes are gathered (HoldProfileWrites): its record as
+// the last change left it and the filler the last change drew.
+struct HeldProfile {
+    int n = -1;
+    bool loaded = false;   // record holds the profile
+    bool changed = false;  // a change is waiting for the write
+    ProfileRecord record;
+    uint8_t filler[kProfileImageSize];
+};
+HeldProfile s_held;
 
 // Areas that hold no field. Noise in them is all that can keep a record from
 // compressing into its slot, so they are cleared when that happens.
@@ -345,6 +355,10 @@ bool LoadWorking(int n)
     if (!IsProfileIndex(n)) {
         return false;
     }
+    if (s_held.n == n && s_held.loaded) {
+        g_profileRecord = s_held.record;
+        return true;
+    }
     const int length = std::clamp(g_profileSlotLengths[n], 0, static_cast<int>(kProfileImageSize));
     uLongf plainSize = sizeof g_profileRecord;
     uLong sourceSize = static_cast<uLong>(length);
@@ -357,10 +371,58 @@ bool LoadWorking(int n)
     return false;
 }
 
+// Fresh filler every time, so the file changes with every write. It comes
+// from the game's generator: every write, and every change gathered for one,
+// draws the same count of numbers.
+void DrawFiller(uint8_t (&filler)[kProfileImageSize])
+{
+    for (uint8_t& b : filler) {
+        b = static_cast<uint8_t>(RandInt(0, 255));
+    }
+}
+
+// The working record and the given filler into slot n; the working record is
+// zero after. False (slot unchanged) when n is no slot or the record cannot fit.
+bool EncodeWithFiller(int n, const uint8_t (&filler)[kProfileImageSize])
+{
+    if (n < 0 || n >= kMaxProfiles) {
+        ClearProfileRecord();
+        return false;
+    }
+    static std::vector<uint8_t> stream(compressBound(kProfileImageSize));
+    uLongf length = static_cast<uLongf>(stream.size());
+    int zrc = compress(stream.data(), &length, RecordBytes(g_profileRecord), kProfileImageSize);
+    if (zrc != Z_OK || length > kProfileImageSize) {
+        WriteDebugLogF("Profile %d: the record does not fit its slot, its reserved areas are cleared\r\n", n);
+        for (const ByteArea& area : kReservedAreas) {
+            std::memset(RecordBytes(g_profileRecord) + area.offset, 0, area.size);
+        }
+        length = static_cast<uLongf>(stream.size());
+        zrc = compress(stream.data(), &length, RecordBytes(g_profileRecord), kProfileImageSize);
+    }
+    ClearProfileRecord();
+    if (zrc != Z_OK || length > kProfileImageSize) {
+        WriteDebugLogF("Profile %d: the record still does not fit its slot, nothing is written\r\n", n);
+        return false;
+    }
+    std::memcpy(g_profileSlots[n], filler, kProfileImageSize);
+    std::memcpy(g_profileSlots[n], stream.data(), length);
+    g_profileSlotLengths[n] = static_cast<int>(length);
+    return true;
+}
+
 // The working record to slot n and its file; nothing is written when it
-// cannot be encoded.
+// cannot be encoded. A held profile keeps the record for its one write.
 void Commit(int n)
 {
+    if (s_held.n == n) {
+        DrawFiller(s_held.filler);
+        s_held.record = g_profileRecord;
+        s_held.loaded = true;
+        s_held.changed = true;
+        ClearProfileRecord();
+        return;
+    }
     if (EncodeProfileSlot(n)) {
         WriteProfileFile(n);
     }
@@ -424,31 +486,9 @@ bool EncodeProfileSlot(int n)
         ClearProfileRecord();
         return false;
     }
-    // Fresh filler every time, so the file changes with every write.
     static uint8_t filler[kProfileImageSize];
-    for (uint8_t& b : filler) {
-        b = static_cast<uint8_t>(RandInt(0, 255));
-    }
-    static std::vector<uint8_t> stream(compressBound(kProfileImageSize));
-    uLongf length = static_cast<uLongf>(stream.size());
-    int zrc = compress(stream.data(), &length, RecordBytes(g_profileRecord), kProfileImageSize);
-    if (zrc != Z_OK || length > kProfileImageSize) {
-        WriteDebugLogF("Profile %d: the record does not fit its slot, its reserved areas are cleared\r\n", n);
-        for (const ByteArea& area : kReservedAreas) {
-            std::memset(RecordBytes(g_profileRecord) + area.offset, 0, area.size);
-        }
-        length = static_cast<uLongf>(stream.size());
-        zrc = compress(stream.data(), &length, RecordBytes(g_profileRecord), kProfileImageSize);
-    }
-    ClearProfileRecord();
-    if (zrc != Z_OK || length > kProfileImageSize) {
-        WriteDebugLogF("Profile %d: the record still does not fit its slot, nothing is written\r\n", n);
-        return false;
-    }
-    std::memcpy(g_profileSlots[n], filler, kProfileImageSize);
-    std::memcpy(g_profileSlots[n], stream.data(), length);
-    g_profileSlotLengths[n] = static_cast<int>(length);
-    return true;
+    DrawFiller(filler);
+    return EncodeWithFiller(n, filler);
 }
 
 bool WriteProfileFile(int n)
@@ -993,3 +1033,38 @@ bool ReadProfile(int n) { return LoadWorking(n); }
 bool BeginProfileChange(int n) { return BeginChange(n); }
 
 void CommitProfileChange(int n) { Commit(n); }
+
+void DropProfileChange(int n)
+{
+    ClearProfileRecord();
+    if (s_held.n == n) {
+        DrawFiller(s_held.filler);
+        return;
+    }
+    static uint8_t unused[kProfileImageSize];
+    DrawFiller(unused);
+}
+
+void HoldProfileWrites(int n)
+{
+    WriteHeldProfile();
+    if (IsProfileIndex(n)) {
+        s_held.n = n;
+    }
+}
+
+void WriteHeldProfile()
+{
+    const int n = s_held.n;
+    const bool changed = s_held.changed;
+    if (changed) {
+        g_profileRecord = s_held.record;
+    }
+    s_held.n = -1;
+    s_held.loaded = false;
+    s_held.changed = false;
+    std::memset(&s_held.record, 0, sizeof s_held.record);
+    if (changed && EncodeWithFiller(n, s_held.filler)) {
+        WriteProfileFile(n);
+    }
+}

@@ -166,3 +166,15 @@ bool ReadProfile(int n);
 bool BeginProfileChange(int n);
 // The working record into slot n and its file; the record is zero after.
 void CommitProfileChange(int n);
+// A change begun that changed nothing: the record is zeroed and nothing is
+// written, but the filler a write would have drawn is drawn all the same, so
+// the game's later draws do not depend on whether a record was beaten.
+void DropProfileChange(int n);
+// From here until WriteHeldProfile, the changes of profile n are gathered in
+// memory and its reads see them; WriteHeldProfile then encodes and writes the
+// file once, with the filler the last change drew: the same file as a write
+// after every change, and the same draws. Nothing is written when nothing
+// changed. A damaged slot is still repaired and written when first read.
+// Holding another profile writes the held one first.
+void HoldProfileWrites(int n);
+void WriteHeldProfile();

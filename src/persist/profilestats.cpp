@@ -220,9 +220,22 @@ void KeepBest(int n, T ProfileRecord::*field, int64_t value)
     }
     T& stored = g_profileRecord.*field;
     const int64_t held = std::clamp<int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
-    if (held > stored) {
-        stored = static_cast<T>(held);
+    if (held <= stored) {
+        DropProfileChange(n);
+        return;
     }
+    stored = static_cast<T>(held);
+    CommitProfileChange(n);
+}
+
+// A fastest time: kept when ticks beat the stored one.
+void KeepFastest(int n, int64_t ProfileRecord::*field, int64_t ticks)
+{
+    if (ticks >= g_profileRecord.*field) {
+        DropProfileChange(n);
+        return;
+    }
+    g_profileRecord.*field = ticks;
     CommitProfileChange(n);
 }
 
@@ -257,8 +270,7 @@ void RecordProfileLevelTime(int n, int64_t ticks)
     if (ticks < 1 || ticks > kMaxRecordedLevelTicks || !BeginProfileChange(n)) {
         return;
     }
-    g_profileRecord.fastestLevel = std::min(g_profileRecord.fastestLevel, ticks);
-    CommitProfileChange(n);
+    KeepFastest(n, &ProfileRecord::fastestLevel, ticks);
 }
 
 void RecordProfileStormTime(int n, int64_t ticks)
@@ -266,8 +278,7 @@ void RecordProfileStormTime(int n, int64_t ticks)
     if (ticks < 1 || !BeginProfileChange(n)) {
         return;
     }
-    g_profileRecord.fastestStorm = std::min(g_profileRecord.fastestStorm, ticks);
-    CommitProfileChange(n);
+    KeepFastest(n, &ProfileRecord::fastestStorm, ticks);
 }
 
 // ---- Simple reads and writes

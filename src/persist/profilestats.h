@@ -4,7 +4,9 @@
 // the beginning of each game. Each operation takes a profile index n; no
 // profile (-1 or any index outside the loaded ones) does nothing and reads
 // as 0 or the stated default. A change decodes the profile, changes it,
-// encodes it and rewrites its file (persist/profiles.h). The callers decide
+// encodes it and rewrites its file (persist/profiles.h), unless a caller
+// gathers its changes for one write (HoldProfileWrites); a record that is not
+// beaten writes nothing. The callers decide
 // when a game counts: only a logged-in profile playing one player or the
 // time trial outside the demo.
 //

@@ -17,6 +17,7 @@
 namespace {
 
 bool s_failWritesForTesting = false;
+uint64_t s_filesWritten = 0;
 
 // Opens a file for reading without ever waiting: a pipe or a device in the
 // place of a file would otherwise hold open() (or the first read) until some
@@ -209,6 +210,7 @@ bool SysWriteFileAtomic(const char* path, const void* data, size_t size)
     // followed.
     if (ok && std::rename(temp.c_str(), path) == 0) {
         SyncFolderOf(path);
+        s_filesWritten += 1;
         return true;
     }
     ::unlink(temp.c_str());
@@ -216,6 +218,8 @@ bool SysWriteFileAtomic(const char* path, const void* data, size_t size)
 }
 
 void SysFailFileWritesForTesting(bool fail) { s_failWritesForTesting = fail; }
+
+uint64_t SysFilesWritten() { return s_filesWritten; }
 
 int SysRemoveLeftoverTemporaries(const char* folder)
 {

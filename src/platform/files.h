@@ -29,6 +29,10 @@ bool SysWriteFileAtomic(const char* path, const void* data, size_t size);
 // written, as on a full disk, and leaves the old file as it was.
 void SysFailFileWritesForTesting(bool fail);
 
+// How many files SysWriteFileAtomic has replaced since the program started:
+// tests count the writes an operation costs.
+uint64_t SysFilesWritten();
+
 // Removes from folder the temporaries SysWriteFileAtomic left when its
 // process was killed mid-write (those of running processes stay). Returns
 // how many were removed.

@@ -239,7 +239,7 @@ void DrawSpecialShot(AlienShot& s)
             DrawCell(s, s.sheet, cell);
             break;
         case SHOT_GUARD_BEAM:
-            if (g_settings.flareEffects) {
+            if (FlareEffects()) {
                 // The flare streak stands in for the beam picture over the
                 // beam's own cell.
                 if (ClipCell(s, cell)) {

@@ -320,7 +320,7 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
     }
     const float impactX = boss.x - kBossZoneLeft + static_cast<float>(dx);
     const float impactY = boss.y + static_cast<float>(dy);
-    if (g_settings.flareEffects) {
+    if (FlareEffects()) {
         FlareAt(g_texFlarebomb, impactX, impactY, kImpactFlareSize, 255, 255, 255);
     } else {
         SpawnSmokePuff(impactX, impactY);

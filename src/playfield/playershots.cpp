@@ -205,7 +205,6 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kPlayerShotSlots; }
 bool ValidOwner(int owner) { return owner >= 0 && owner < kPlayerSlots; }
 bool ValidAlien(int index) { return index >= 0 && index < kAlienFieldSize; }
 bool Paused() { return g_gameState == GS_PAUSED; }
-bool FlareEffects() { return g_settings.flareEffects != 0; }
 
 // Headings run 1..32; anything else is brought back into that circle.
 int WrapHeading(int heading) { return ((heading - 1) % kRocketHeadings + kRocketHeadings) % kRocketHeadings + 1; }

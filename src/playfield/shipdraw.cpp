@@ -64,7 +64,6 @@ int s_scoopFollowX[kPlayerSlots][2] = {};
 int s_timerSlotX = 0;
 
 bool Paused() { return g_gameState == GS_PAUSED; }
-bool FlareEffects() { return g_settings.flareEffects != 0; }
 int PlayerIndex() { return g_currentPlayer >= 0 && g_currentPlayer < kPlayerSlots ? g_currentPlayer : 0; }
 
 int ClampToByte(int v) { return std::clamp(v, 0, 255); }

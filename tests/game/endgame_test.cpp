@@ -14,12 +14,15 @@
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
+#include "platform/files.h"
 #include "playfield/control.h"
 
 #include "levelflow_fixture.h"
+#include "profile_fixture.h"
 #include "pushed_input.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -396,6 +399,88 @@ TEST_F(GameEnd, AProfileGameTakesTheProfilesNameAtOnce)
     RunHiscoreEntryScreen();
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
     EXPECT_EQ(NameOf(Table(DIFFICULTY_NORMAL)[0]), "ACE PILOT" + std::string(21, ' '));
+}
+
+// The profile's file after the statistics of a game end, byte for byte, and
+// the game's next draws: the filler of the file comes from the game's own
+// generator, so a change in how the end writes the profile would show here
+// as a different file or as different later draws.
+TEST_F(GameEnd, TheProfileFileAfterAGameEndIsTheSameToTheLastByte)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        bool beaten;       // the game beats the profile's records
+        uint32_t fileCrc;  // of the whole file
+        int nextDraw;
+    };
+    const Case cases[] = {
+        {"one player with records and a shield", MODE_ONE_PLAYER, true, 4099252079u, 739589656},
+        {"one player that beats nothing", MODE_ONE_PLAYER, false, 3417504850u, 394601484},
+        {"time trial", MODE_TIME_TRIAL, true, 3556496358u, 1063544199},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileRecord r = fixture::ValidRecord("PILOT", 77);
+        r.bonusLevelsPlayed = 600;
+        r.perfectBonusLevels = 450;
+        if (!c.beaten) {
+            r.highScore = 900000;
+            r.stormHighScore = 900000;
+            r.timeTrialHighScore = 900000;
+            r.mostMoney = 900000;
+            r.highestRank = 30;
+            r.highestLevel = 90;
+            r.bestHitPercent = 99;
+            r.fastestLevel = 10;
+            r.fastestStorm = 10;
+            r.shields = 4;
+        }
+        fixture::WriteProfileFixture(0, r);
+        g_profileCount = 0;
+        ASSERT_EQ(LoadAllProfiles(), 1);
+        ResetProfileStatsForGame();
+        g_rngX = 4711;
+        g_rngY = 815;
+        g_rngZ = 42;
+        g_rngW = 7;
+        g_rngT = 0;
+        g_currentProfile = 0;
+        g_currentPlayer = 0;
+        g_gameMode = c.mode;
+        g_playStartTicks = 1000000;
+        g_playStopTicks = 9000000;
+        g_pausedPlayTime = 500000;
+        g_session.perfectBonusLevels = 40;
+        g_session.bonusLevelsPlayed = 50;
+        g_session.shotsFiredTotal = 400;
+        g_session.aliensKilled = 300;
+        g_fastestLevelTime = 250000000;
+        g_fastestMeteorStormTime = 350000000;
+        g_levelsPlayedThisGame = 29;
+        g_mostMoneyThisGame = 12345;
+        Player& p = g_players[0];
+        p.level = 30;
+        p.score = 45678;
+        p.stormScore = 2345;
+        p.hits = 300;
+        p.shotsFired = 400;
+        p.rank = 7;
+
+        const uint64_t writesBefore = SysFilesWritten();
+        RecordProfileGameStatistics();
+        EXPECT_EQ(SysFilesWritten() - writesBefore, 1u) << "one write of the profile";
+        if (c.mode == MODE_ONE_PLAYER && c.beaten) {
+            EXPECT_EQ(fixture::ReadProfileFixture(0).shields, 4) << "the bonus levels' shield, a change of its own";
+        }
+        const fixture::Bytes file = fixture::ReadFileBytes(fixture::ProfileFile(0));
+        ASSERT_EQ(file.size(), kProfileImageSize);
+        EXPECT_EQ(0, std::memcmp(file.data(), g_profileSlots[0], kProfileImageSize)) << "the file holds the slot";
+        const uint32_t crc = static_cast<uint32_t>(crc32(0, file.data(), static_cast<uInt>(file.size())));
+        const int next = RandInt(0, 1 << 30);
+        EXPECT_EQ(crc, c.fileCrc);
+        EXPECT_EQ(next, c.nextDraw) << "the game's later draws";
+    }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
+#include "frame_step_probe.h"
 #include "frontend_scope.h"
 #include "sound_fixture.h"
 
@@ -57,6 +58,7 @@ uint32_t TestClock() { return s_clock; }
 struct DriverFixture : ::testing::Test {
     fixture::FrontEndScope frontEnd_;
     bool keys[SDL_SCANCODE_COUNT] = {};
+    fixture::ScopedStepProbe probe;
 
     void SetUp() override
     {
@@ -76,7 +78,7 @@ struct DriverFixture : ::testing::Test {
     void Frame(uint32_t advanceMs = 16)
     {
         s_clock += advanceMs;
-        RunFrame();
+        fixture::RunFrameOf();
     }
 };
 
@@ -108,18 +110,21 @@ void OpenSound()
 // A player with no life left, or with three.
 void SetOutOfLives(int player, bool out) { SetLifeCount(g_players[static_cast<size_t>(player)], out ? 0 : 3); }
 
-// Stands a recorder in for the step of that name in a state's table.
+Names NamesOf(const std::vector<fixture::RanStep>& steps)
+{
+    Names names;
+    for (const fixture::RanStep& step : steps) {
+        names.push_back(step.name);
+    }
+    return names;
+}
+
+// Stands a recorder in for the step of that name in the frames of a state.
 void StandIn(int state, const char* name, void (*routine)())
 {
-    const StateFrame* frame = FindStateFrame(state);
-    ASSERT_NE(frame, nullptr);
-    for (FrameStep& step : frame->steps) {
-        if (std::string(step.name) == name) {
-            step.routine = routine;
-            return;
-        }
-    }
-    FAIL() << name << " is no step of state " << state;
+    const Names steps = NamesOf(fixture::StepsOfFrame(state));
+    ASSERT_NE(std::find(steps.begin(), steps.end(), name), steps.end()) << name << " is no step of state " << state;
+    fixture::Probe().standIns.push_back(fixture::StepStandIn{state, name, routine});
 }
 
 // Whether a screen routine chosen by the tables draws through the given hook:
@@ -138,14 +143,11 @@ bool DrawsThrough(void (*screen)(), void (**hook)())
     return probes == before + 1;
 }
 
-Names NamesOf(std::span<const FrameStep> steps)
-{
-    Names names;
-    for (const FrameStep& step : steps) {
-        names.emplace_back(step.name);
-    }
-    return names;
-}
+// The common part of every frame, in the game's order.
+const Names kCommon = {"StampFrameClock",        "TrackMouse",        "StartDueSong",
+                       "QueueWelcomeVoice",      "AnimateHudIcons",   "CheckSongEnd",
+                       "HideCursorInPlay",       "UpdateSpeechQueue", "CheckTimeTrialClock",
+                       "CountDownDemoExitGuard", "ScreenshotKey"};
 
 // The play-like core list, as given for play, and the states' lists built
 // from it by leaving routines out.
@@ -275,17 +277,10 @@ std::vector<ExpectedState> ExpectedStates()
 
 TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
 {
-    const Names common = {"StampFrameClock",        "TrackMouse",        "StartDueSong",
-                          "QueueWelcomeVoice",      "AnimateHudIcons",   "CheckSongEnd",
-                          "HideCursorInPlay",       "UpdateSpeechQueue", "CheckTimeTrialClock",
-                          "CountDownDemoExitGuard", "ScreenshotKey"};
-    EXPECT_EQ(NamesOf(CommonFrameSteps()), common);
-
     for (const ExpectedState& expected : ExpectedStates()) {
         SCOPED_TRACE(expected.state);
         const StateFrame* frame = FindStateFrame(expected.state);
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(NamesOf(frame->steps), expected.steps);
         EXPECT_EQ(frame->emptiesQueues, expected.emptiesQueues);
         if (expected.direct) {
             EXPECT_EQ(frame->screen, expected.direct);
@@ -307,41 +302,18 @@ TEST(FrameTables, EveryStateRunsItsUpdatesInTheGameOrder)
     EXPECT_EQ(PausedScreen(GS_GET_READY), DrawGameFrame);
 }
 
-// RunFrame walks the tables: with a recorder in every step, one frame calls
-// the common part and then the state's steps, in table order, and picks the
-// state's screen routine.
+// RunFrame walks the tables: one frame runs the common part and then the
+// state's steps, in the game's order, and picks the state's screen routine.
 TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
 {
+    fixture::Probe().callRoutines = false;
     for (const ExpectedState& expected : ExpectedStates()) {
         SCOPED_TRACE(expected.state);
-        const StateFrame* frame = FindStateFrame(expected.state);
-        std::vector<FrameStep*> steps;
-        for (FrameStep& step : CommonFrameSteps()) {
-            steps.push_back(&step);
+        Names want = kCommon;
+        if (expected.state == GS_PAUSED) {
+            want.erase(std::find(want.begin(), want.end(), "AnimateHudIcons"));
         }
-        for (FrameStep& step : frame->steps) {
-            steps.push_back(&step);
-        }
-        // One recorder per distinct routine; a routine listed twice notes the
-        // same number twice.
-        std::vector<void (*)()> slots;
-        std::vector<int> expectedCalls;
-        for (FrameStep* step : steps) {
-            size_t i = 0;
-            while (i < slots.size() && slots[i] != step->routine) {
-                ++i;
-            }
-            if (i == slots.size()) {
-                slots.push_back(step->routine);
-            }
-            ASSERT_LT(i, kNotes.size());
-            step->routine = kNotes[i];
-            const bool pausedSkipsHudIcons =
-                expected.state == GS_PAUSED && std::string(step->name) == "AnimateHudIcons";
-            if (!pausedSkipsHudIcons) {
-                expectedCalls.push_back(static_cast<int>(i));
-            }
-        }
+        want.insert(want.end(), expected.steps.begin(), expected.steps.end());
         static int screenCalls = 0;
         void (*screen)() = [] { ++screenCalls; };
         g_frontEnd.runInputConfigScreen = screen;
@@ -350,9 +322,8 @@ TEST_F(DriverFixture, RunFrameCallsTheCommonPartThenTheStateSteps)
         g_pausedState = GS_PLAYING;
         g_screenCallback = nullptr;
         g_blitQueueCount = 5;
-        s_calls.clear();
-        RunFrame();
-        EXPECT_EQ(s_calls, expectedCalls);
+        fixture::RunFrameOf();
+        EXPECT_EQ(fixture::TakeRanNames(), want);
         EXPECT_EQ(g_blitQueueCount == 0, expected.emptiesQueues);
         void (*const direct)() = expected.state == GS_PAUSED ? DrawGameFrame : expected.direct;
         const bool picksScreen = expected.screen != nullptr || direct != nullptr;
@@ -372,12 +343,10 @@ TEST_F(DriverFixture, AnUnknownStateRunsOnlyTheCommonPart)
     g_gameState = 7;
     g_demoExitGuard = 3;
     g_screenCallback = nullptr;
-    StandIn(GS_MAIN_MENU, "UpdateStarfield3D", kNotes[0]);
-    s_calls.clear();
     Frame();
     EXPECT_EQ(g_nowMs, s_clock);
     EXPECT_EQ(g_demoExitGuard, 2);
-    EXPECT_TRUE(s_calls.empty());
+    EXPECT_EQ(fixture::TakeRanNames(), kCommon);
     EXPECT_EQ(g_gameState, 7);
 }
 
@@ -1058,14 +1027,12 @@ TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
 
 namespace {
 
-// The step of the given name in a state's table.
+// The routine the driver runs for the step of the given name in a frame of
+// the state.
 void (*StepRoutine(int state, const std::string& name))()
 {
-    const StateFrame* frame = FindStateFrame(state);
-    if (!frame) {
-        return nullptr;
-    }
-    for (const FrameStep& step : frame->steps) {
+    fixture::ScopedStepProbe probe;
+    for (const fixture::RanStep& step : fixture::StepsOfFrame(state)) {
         if (step.name == name) {
             return step.routine;
         }

@@ -1,4 +1,4 @@
-// The play field's three screens: with a recorder standing in for every
+// The play field's three screens: with the driver's step runner noting every
 // layer, each screen draws its layers in the game's order, and the layers
 // that depend on the pause, the boss level, live fireworks and the promotion
 // come and go as they should. The colour cycles step at their own pace and
@@ -8,6 +8,8 @@
 #include "game/framelayers.h"
 #include "playfield/levelfiles.h"
 #include "playfield/levelformat.h"
+
+#include "frame_step_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -21,46 +23,23 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// ---- Recorders: recorder N notes the name of the layer it stands in for.
-std::vector<std::string> s_layerNames;
-Names s_drawn;
-template <int N>
-void Note()
-{
-    s_drawn.push_back(s_layerNames[static_cast<size_t>(N)]);
-}
-template <int... N>
-constexpr std::array<void (*)(), sizeof...(N)> MakeNotes(std::integer_sequence<int, N...>)
-{
-    return {Note<N>...};
-}
-constexpr auto kNotes = MakeNotes(std::make_integer_sequence<int, 64>{});
-
-// Stands a recorder in for every layer of a screen (the colour cycles too).
-void RecordLayers(std::span<FrameStep> layers)
-{
-    for (FrameStep& layer : layers) {
-        ASSERT_LT(s_layerNames.size(), kNotes.size());
-        layer.routine = kNotes[s_layerNames.size()];
-        s_layerNames.emplace_back(layer.name);
-    }
-}
-
+// Every layer is noted by name through the driver's step runner and drawn
+// by no routine, unless a test stands one in.
 struct FrameLayers : ::testing::Test {
+    fixture::ScopedStepProbe probe;
     void SetUp() override
     {
         g_gameState = GS_PLAYING;
         g_level.kind = LEVEL_FORMATION;
         g_fireworksLive = 0;
-        RecordLayers(GameFrameLayers());
-        RecordLayers(AfterShopFrameLayers());
-        RecordLayers(WorldBehindShopLayers());
+        fixture::Probe().callRoutines = false;
     }
     static Names Draw(void (*screen)())
     {
-        s_drawn.clear();
+        fixture::Probe().ran.clear();
+        fixture::Probe().frameState = g_gameState;
         screen();
-        return s_drawn;
+        return fixture::TakeRanNames();
     }
 };
 
@@ -142,13 +121,14 @@ TEST_F(FrameLayers, EachScreenDrawsItsLayersInTheGameOrder)
 // show in the same frame, over it.
 TEST_F(FrameLayers, APauseFromThePromotionScreenShowsTheRaysAtOnce)
 {
-    for (FrameStep& layer : AfterShopFrameLayers()) {
-        if (std::string(layer.name) == "DrawPromotionScreen") {
-            layer.routine = [] {
-                s_drawn.emplace_back("DrawPromotionScreen");
-                g_gameState = GS_PAUSED;
-            };
-        }
+    fixture::Probe().callRoutines = true;
+    fixture::Probe().standIns = {
+        {GS_PROMOTION, "DrawPromotionScreen", [] { g_gameState = GS_PAUSED; }},
+    };
+    for (const char* layer : {"ClearPlayfield", "DrawScrollingBackground", "g_drawStarsFn", "DrawFireworks",
+                              "DrawParticles", "DrawExplosions", "g_drawShipsFn", "DrawTimedMessages", "DrawDebris",
+                              "DrawScreenFlash", "DrawPauseRays", "DrawPlayfieldBorders", "g_hudTopLineFn"}) {
+        fixture::Probe().standIns.push_back({GS_PROMOTION, layer, nullptr});
     }
     g_gameState = GS_PROMOTION;
     EXPECT_EQ(Draw(DrawAfterShopFrame), Without(kAfterShopFrame, {"DrawFireworks"}));
@@ -158,9 +138,10 @@ TEST_F(FrameLayers, APauseFromThePromotionScreenShowsTheRaysAtOnce)
 // from the first, and stand still while paused.
 TEST_F(FrameLayers, TheColourCyclesStepAtTheirOwnPaceUnlessPaused)
 {
-    for (FrameStep& layer : GameFrameLayers()) {
-        if (std::string(layer.name) == "AdvanceColourCycles") {
-            layer.routine = AdvanceColourCycles;
+    fixture::Probe().callRoutines = true;
+    for (const std::string& layer : kGameFrame) {
+        if (layer != "AdvanceColourCycles") {
+            fixture::Probe().standIns.push_back({fixture::kEveryState, layer, nullptr});
         }
     }
     struct After {

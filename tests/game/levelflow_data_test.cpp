@@ -7,6 +7,7 @@
 // away after their paths; a bonus level must end through its result table.
 // A level that fails is named. This guards the level content as much as the
 // code that flies it.
+#include "frame_step_probe.h"
 #include "levelflow_fixture.h"
 
 #include "engine/debuglog.h"
@@ -59,18 +60,12 @@ struct DataLevels : fixture::GameFlow {
     // renderer dearly over so many levels and tell this test nothing.
     static void DrawLayers()
     {
-        for (const FrameStep& layer : GameFrameLayers()) {
-            const std::string_view name = layer.name;
-            if (name == "ClearPlayfield" || name == "g_drawStarsFn") {
-                continue;
-            }
-            if (layer.skipWhen && layer.skipWhen()) {
-                continue;
-            }
-            if (layer.routine) {
-                layer.routine();
-            }
-        }
+        fixture::ScopedStepProbe probe;
+        fixture::Probe().standIns = {
+            {fixture::kEveryState, "ClearPlayfield", nullptr},
+            {fixture::kEveryState, "g_drawStarsFn", nullptr},
+        };
+        DrawGameFrame();
         ResetDrawQueues();
     }
 

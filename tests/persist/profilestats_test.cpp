@@ -9,7 +9,9 @@
 #include "core/session.h"
 #include "engine/strings.h"
 #include "engine/timestamps.h"
+#include "persist/profiles.h"
 #include "persist/profilestats.h"
+#include "platform/files.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 
@@ -297,6 +299,47 @@ TEST_F(ProfileStats, RecordsKeepTheBestAndClampToTheirField)
     RecordProfileScoreAtLevel100(0, 300000000);
     EXPECT_EQ(g_players[0].scoreAtLevel100Flag, 0);
     EXPECT_EQ(Stored().scoreAtLevel100, 300000000);
+}
+
+// A record that is not beaten leaves the file as it is, yet draws the
+// filler a write would have drawn: the game's later draws do not depend on
+// whether a record fell.
+TEST_F(ProfileStats, ARecordNotBeatenWritesNothingAndDrawsAsAWriteWould)
+{
+    struct Case {
+        const char* name;
+        void (*record)(int64_t value);
+        int64_t stored;
+        int64_t beaten;
+    };
+    const Case cases[] = {
+        {"high score", [](int64_t v) { RecordProfileHighScore(0, v); }, 500, 501},
+        {"rank", [](int64_t v) { RecordProfileRank(0, static_cast<int>(v)); }, 4, 5},
+        {"money", [](int64_t v) { RecordProfileMoney(0, v); }, 700, 900},
+        {"level time", [](int64_t v) { RecordProfileLevelTime(0, v); }, 30000000, 29999999},
+        {"storm time", [](int64_t v) { RecordProfileStormTime(0, v); }, 40000000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.record(c.stored);
+        ASSERT_TRUE(WriteProfileFile(0));
+        const fixture::Bytes before = fixture::ReadFileBytes(fixture::ProfileFile(0));
+        const uint32_t rng[] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+        const uint64_t writes = SysFilesWritten();
+        c.record(c.stored);
+        EXPECT_EQ(SysFilesWritten(), writes) << "an equal value beats nothing";
+        EXPECT_EQ(fixture::ReadFileBytes(fixture::ProfileFile(0)), before);
+        const int afterEqual = RandInt(0, 1 << 30);
+
+        g_rngX = rng[0];
+        g_rngY = rng[1];
+        g_rngZ = rng[2];
+        g_rngW = rng[3];
+        g_rngT = rng[4];
+        c.record(c.beaten);
+        EXPECT_EQ(SysFilesWritten(), writes + 1);
+        EXPECT_EQ(RandInt(0, 1 << 30), afterEqual) << "the same draws either way";
+    }
 }
 
 TEST_F(ProfileStats, NormalisingScalesTheBonusLevelsTo450)

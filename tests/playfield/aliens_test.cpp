@@ -17,6 +17,7 @@
 #include "playfield/player.h"
 #include "sound/effects.h"
 
+#include "frame_step_probe.h"
 #include "sound_fixture.h"
 #include "startup_fixture.h"
 
@@ -880,10 +881,10 @@ TEST_F(Aliens, TwoShipsAtOnceShareFieldZero)
 
 TEST_F(Aliens, TheFrameDriverRunsTheUpdate)
 {
-    const StateFrame* play = FindStateFrame(GS_PLAYING);
-    ASSERT_NE(play, nullptr);
-    EXPECT_TRUE(std::any_of(play->steps.begin(), play->steps.end(),
-                            [](const FrameStep& step) { return step.routine == &UpdateAliens; }));
+    fixture::ScopedStepProbe probe;
+    const std::vector<fixture::RanStep> steps = fixture::StepsOfFrame(GS_PLAYING);
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(),
+                            [](const fixture::RanStep& step) { return step.routine == &UpdateAliens; }));
 }
 
 float s_speedSeen = 0.0f;

@@ -15,8 +15,11 @@
 #include "platform/window.h"
 #include "playfield/weapons.h"
 
+#include "frame_step_probe.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -692,8 +695,14 @@ TEST(EndShieldAndScoop, EndsBothPowersOfTheTwoPlayingShipsOnly)
         EXPECT_EQ(p.shieldUntil, i < 2 ? kDeadlineOff : 90001000u + i);
         EXPECT_EQ(p.mirrorUntil, 90002000u + i);
     }
+    fixture::ScopedStepProbe probe;
     for (int state : {GS_METEOR_STORM, GS_MEMORY_STATION, GS_GEM_DROP}) {
-        EXPECT_EQ(FindStateFrame(state)->steps[0].routine, &EndShieldAndScoop) << "the bonus rounds end them first";
+        // The first step after the frame's common part, which ends with F7.
+        const std::vector<fixture::RanStep> steps = fixture::StepsOfFrame(state);
+        const auto common = std::find_if(steps.begin(), steps.end(),
+                                         [](const fixture::RanStep& step) { return step.name == "ScreenshotKey"; });
+        ASSERT_LT(common + 1, steps.end());
+        EXPECT_EQ((common + 1)->routine, &EndShieldAndScoop) << "the bonus rounds end them first";
     }
 }
 
