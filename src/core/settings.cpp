@@ -6,3 +6,12 @@ int g_alienGfxLimit = 0;
 int g_sparkBudget = 0;
 uint8_t g_showPresets = 0;
 int g_settingsVersion = kSettingsFormatVersion;
+
+void ResetSettingsForProgram()
+{
+    g_settings = Settings{};
+    g_alienGfxLimit = 0;
+    g_sparkBudget = 0;
+    g_showPresets = 0;
+    g_settingsVersion = kSettingsFormatVersion;
+}

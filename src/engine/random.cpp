@@ -11,6 +11,15 @@ uint32_t g_rngZ = 0;
 uint32_t g_rngW = 0;
 uint32_t g_rngT = 0;
 
+void ResetRandomForProgram()
+{
+    g_rngX = 0;
+    g_rngY = 0;
+    g_rngZ = 0;
+    g_rngW = 0;
+    g_rngT = 0;
+}
+
 namespace {
 
 // t accumulates across steps: it is never recomputed from scratch.

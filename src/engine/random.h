@@ -13,6 +13,9 @@ extern uint32_t g_rngZ;
 extern uint32_t g_rngW;
 extern uint32_t g_rngT;
 
+// All five words back to zero, unseeded as at start-up.
+void ResetRandomForProgram();
+
 // Seeds x, y and z from the runtime's generator; w and t keep their values.
 void SeedRandom(int seed);
 // a .. b - 1; 0 without a draw when a equals b.

@@ -442,6 +442,18 @@ void ResetPlayfield()
 }
 // ---- The level start
 
+// Every unit's state of one level. None of these resets draws a number, and
+// nothing of the level is built before them.
+void ResetEveryUnitForLevel()
+{
+    ResetSessionForLevel();
+    ResetPlayerForLevel();
+    ResetAliensForLevel();
+    ResetLevelStartForLevel();
+    ResetShopForLevel();
+    ResetSpecialAliensForLevel();
+}
+
 void StartLevel()
 {
     if (TwoShips()) {
@@ -458,14 +470,7 @@ void StartLevel()
     Player& p = CurrentPlayer();
     p.getReadyDone = 1;  // this level is started; its GET READY does not start it again
 
-    // Every unit's state of one level. None of these resets draws a number,
-    // and nothing of the level is built before them.
-    ResetSessionForLevel();
-    ResetPlayerForLevel();
-    ResetAliensForLevel();
-    ResetLevelStartForLevel();
-    ResetShopForLevel();
-    ResetSpecialAliensForLevel();
+    ResetEveryUnitForLevel();
 
     g_lastAlienSeenMs = g_nowMs;
     for (Player& q : g_players) {

@@ -46,6 +46,9 @@ void ResetLevelStartForLevel();
 // two ships at once) from his level number and marks it started. When the
 // game turns out to be over it ends the game and builds nothing.
 void StartLevel();
+// The one list of every unit's per-level reset, shared by a level start and
+// the reset of all state.
+void ResetEveryUnitForLevel();
 
 // Makes a level number live: the level cache's record and the mirroring
 // (g_levelMirrored, aliens.h).

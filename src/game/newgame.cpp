@@ -167,12 +167,10 @@ bool IsGameOver()
     return false;
 }
 
-void StartNewGame(bool refillSaves)
+// Every unit's state of one game, first the one whose reset draws a number:
+// the draws of a game follow in a fixed order from here.
+void ResetEveryUnitForGame()
 {
-    const bool demo = DemoRunning();
-
-    // Every unit's state of one game, first the one whose reset draws a
-    // number: the draws of a game follow in a fixed order from here.
     ResetWarpForGame();
     ResetGameStateForGame();
     ResetTimestampsForGame();
@@ -198,6 +196,13 @@ void StartNewGame(bool refillSaves)
     ResetSoundForGame();
     ResetEndingForGame();
     g_frontEnd.resetEndScreensForGame();
+}
+
+void StartNewGame(bool refillSaves)
+{
+    const bool demo = DemoRunning();
+
+    ResetEveryUnitForGame();
     if (refillSaves) {
         RefillProfileSaves(g_currentProfile);
     }

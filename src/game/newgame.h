@@ -26,6 +26,9 @@ extern int32_t g_difficultyPaceBeforeTimeTrial;
 // A demo is started by installing the demo control routine in
 // g_playerControlFn first.
 void StartNewGame(bool refillSaves);
+// The one list of every unit's per-game reset, shared by a new game and the
+// reset of all state.
+void ResetEveryUnitForGame();
 
 // Resets the player records of the mode and installs the mode's HUD top
 // line. Taking turns, it also builds player 1's first level in his own field;

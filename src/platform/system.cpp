@@ -30,6 +30,13 @@ void SysSetDataFolderForTesting(const char* folder)
     std::snprintf(s_dataFolderOverride, sizeof s_dataFolderOverride, "%s", folder ? folder : "");
 }
 
+void SysResetFoldersForProgram()
+{
+    g_userFolder[0] = '\0';
+    s_dataFolderOverride[0] = '\0';
+    s_openUrlOverride = nullptr;
+}
+
 const char* SysUserFolder()
 {
     if (g_userFolder[0] != '\0') {

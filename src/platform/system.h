@@ -9,6 +9,9 @@ extern char g_pathBuffer[1024];
 // The documents folder when SDL knows one, else the game's own preference
 // folder, else the executable's folder. Cached after the first call.
 const char* SysUserFolder();
+// Forgets the user folder found, the data folder and the web-page opener a
+// test put in place: the next call looks them up again, as at start-up.
+void SysResetFoldersForProgram();
 // The executable's folder plus a relative path, in g_pathBuffer: the next call
 // overwrites it.
 const char* SysDataPath(const char* relative);

@@ -1,0 +1,29 @@
+#include "game/programreset.h"
+
+#include "core/settings.h"
+#include "engine/drawqueues.h"
+#include "engine/random.h"
+#include "game/levelstart.h"
+#include "game/newgame.h"
+#include "platform/system.h"
+#include "playfield/alienshots.h"
+#include "playfield/playershots.h"
+
+void ResetProgramState()
+{
+    // One game's state and one level's, as a new game and a level start
+    // reset them, then the tables a level fills as it plays.
+    ResetEveryUnitForGame();
+    ResetEveryUnitForLevel();
+    ResetPlayerShotsForLevel();
+    ResetAlienShotsForLevel();
+
+    // What the units keep for the whole program. The units that move their
+    // program-long state into a record add its reset here.
+    ResetSettingsForProgram();
+    SysResetFoldersForProgram();
+    ResetDrawQueues();
+
+    // Last, as the resets above may draw: unseeded, as at start-up.
+    ResetRandomForProgram();
+}

@@ -1,0 +1,62 @@
+# Makes the suite's CTest entries from the test program's list of tests by
+# file (valkoren_tests --valkoren_list_files=LIST): one entry per file whose
+# tests share a process, running exactly that file's tests, and one entry per
+# test for the files listed in FRESH and the tests listed in HEAVY.
+# Run as: cmake -DEXE=... -DLIST=... -DOUT=... -DWORKDIR=... -DFRESH=a;b
+#         -DHEAVY=Suite.Name;... -DTIMEOUT=... -P ctest_entries.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(STRINGS "${LIST}" lines)
+set(files "")
+foreach(line IN LISTS lines)
+  string(FIND "${line}" "\t" tab)
+  if(tab LESS 0)
+    continue()
+  endif()
+  string(SUBSTRING "${line}" 0 ${tab} file)
+  math(EXPR after "${tab} + 1")
+  string(SUBSTRING "${line}" ${after} -1 name)
+  if(name MATCHES "(^|\\.|/)DISABLED_")
+    continue()
+  endif()
+  string(MAKE_C_IDENTIFIER "${file}" id)
+  if(NOT DEFINED tests_${id})
+    list(APPEND files "${file}")
+    set(tests_${id} "")
+  endif()
+  list(APPEND tests_${id} "${name}")
+endforeach()
+
+set(script "# Made by ctest_entries.cmake from the test program's list; do not edit.\n")
+macro(add_entry entry filter cost timeout)
+  string(APPEND script
+    "add_test([=[${entry}]=] \"${EXE}\" [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([=[${entry}]=] PROPERTIES WORKING_DIRECTORY \"${WORKDIR}\""
+    " TIMEOUT ${timeout} COST ${cost})\n")
+endmacro()
+
+foreach(file IN LISTS files)
+  string(MAKE_C_IDENTIFIER "${file}" id)
+  set(shared "")
+  foreach(name IN LISTS tests_${id})
+    if(file IN_LIST FRESH OR name IN_LIST HEAVY)
+      # A heavy test costs most: CTest starts it first so that it runs
+      # beside the others.
+      if(name IN_LIST HEAVY)
+        add_entry("${name}" "${name}" 1000 ${TIMEOUT})
+      else()
+        add_entry("${name}" "${name}" 1 ${TIMEOUT})
+      endif()
+    else()
+      list(APPEND shared "${name}")
+    endif()
+  endforeach()
+  list(LENGTH shared count)
+  if(count GREATER 0)
+    # The names joined by ':' select exactly this file's tests.
+    string(REPLACE ";" ":" filter "${shared}")
+    math(EXPR timeout "${TIMEOUT} + ${count} * 10")
+    add_entry("${file}" "${filter}" ${count} ${timeout})
+  endif()
+endforeach()
+file(WRITE "${OUT}" "${script}")
