@@ -155,8 +155,8 @@ bool SetUpBuiltData()
     BuildDegreeTrigTables();
     BuildPanAndVolumeTables();
     RegisterAlienGfxUser(AliensHoldAlienGfx);
-    g_gameMode = MODE_ONE_PLAYER;
-    g_currentPlayer = 0;
+    g_session.gameMode = MODE_ONE_PLAYER;
+    g_session.currentPlayer = 0;
     g_gameSpeed = 1.0f;
     g_timeTrialLevelCount = 0;
     ClearLevelCacheRecords();

@@ -53,7 +53,7 @@ void PackWorkCopies()
 void CheckPlaces(int64_t score, int table)
 {
     g_settings.difficulty = table % 4;
-    g_gameMode = table >= 4 ? MODE_TIME_TRIAL : MODE_ONE_PLAYER;
+    g_session.gameMode = table >= 4 ? MODE_TIME_TRIAL : MODE_ONE_PLAYER;
     const int modeTable = ModeHiscoreTable();
     LoadTopScore();
     const HiscoreEntry* checked = modeTable == kTimeTrialTable ? s_checked.timeTrial : s_checked.tables[modeTable];

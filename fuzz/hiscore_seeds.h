@@ -79,7 +79,7 @@ inline void MakeHiscoreSeeds()
     } kGames[] = {{0, 12000}, {1, 250000}, {1, 90000}, {1, 250000}, {2, 4000000}, {3, 77}, {4, 31000}};
     for (const auto& game : kGames) {
         g_settings.difficulty = game.table % 4;
-        g_gameMode = game.table == 4 ? MODE_TIME_TRIAL : MODE_ONE_PLAYER;
+        g_session.gameMode = game.table == 4 ? MODE_TIME_TRIAL : MODE_ONE_PLAYER;
         ResetHiscorePlaces();
         g_players[0].score = game.score;
         g_players[0].stormScore = game.score / 7;

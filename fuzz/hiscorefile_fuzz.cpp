@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A score placed and inserted at its place, the table order kept.
     g_settings.difficulty = table % 4;
-    g_gameMode = table >= 4 ? MODE_TIME_TRIAL : MODE_ONE_PLAYER;
+    g_session.gameMode = table >= 4 ? MODE_TIME_TRIAL : MODE_ONE_PLAYER;
     ResetHiscorePlaces();
     g_players[0].score = score;
     g_players[0].stormScore = score / 3;

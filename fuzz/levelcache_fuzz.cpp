@@ -87,7 +87,7 @@ void CacheRoundTrip(const std::vector<uint8_t>& file)
     g_level.kind = 0;  // anything the activation must overwrite
     g_session.levelToActivate = 101;
     g_gameState = GS_PLAYING;
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     ActivateCachedLevel();
     if (accepted) {
         Require(g_level == *expected);

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ++data;
     --size;
     g_currentProfile = profileList ? 0 : -1;
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     char path[1200];
     Require(PlaylistPath(path, sizeof path));
     const std::filesystem::path listPath = path;

@@ -100,8 +100,8 @@ void ResetLiveGame()
 {
     SetGameSessionDefaults();
     ResetSettingsToDefaults();
-    g_gameMode = MODE_ONE_PLAYER;
-    g_currentPlayer = 0;
+    g_session.gameMode = MODE_ONE_PLAYER;
+    g_session.currentPlayer = 0;
     for (int p = 0; p < kPlayerSlots; ++p) {
         InitPlayer(p);
     }

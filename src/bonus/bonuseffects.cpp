@@ -41,12 +41,10 @@ int32_t g_letterPopupOffset = 0;
 int32_t g_bonusRecursionGuard = 0;
 
 BonusForGame g_bonusForGame{};
-int32_t& g_mostMoneyThisGame = g_bonusForGame.mostMoneyThisGame;
-uint8_t& g_superGemDrop = g_bonusForGame.superGemDrop;
 
 void PlayerMessage(const char* text, uint32_t ms)
 {
-    const int style = g_gameMode == MODE_TWO_PLAYERS_TOGETHER && g_currentPlayer == 1 ? 4 : 1;
+    const int style = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER && g_session.currentPlayer == 1 ? 4 : 1;
     ShowCentreMessage(text, style, ms);
 }
 
@@ -74,9 +72,9 @@ constexpr float kMaxWarpLevel = 8.0f;
 constexpr int32_t kMaxWarpSteps = 75;
 constexpr char kRunBroken = ' ';
 
-int CurrentIndex() { return std::clamp(g_currentPlayer, 0, kPlayerSlots - 1); }
+int CurrentIndex() { return std::clamp(g_session.currentPlayer, 0, kPlayerSlots - 1); }
 int64_t Multiplier() { return g_scoreMultiplier[static_cast<size_t>(CurrentIndex())]; }
-bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+bool TwoShips() { return g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 bool DemoPlays() { return g_playerControlFn == ControlShipDemo; }
 
 // A deadline ms from now; never the "off" value.
@@ -101,7 +99,7 @@ void Flash(int colour)
 
 int ProfileInPlay()
 {
-    if (g_gameMode != MODE_ONE_PLAYER || DemoPlays()) {
+    if (g_session.gameMode != MODE_ONE_PLAYER || DemoPlays()) {
         return -1;
     }
     return g_currentProfile;
@@ -419,7 +417,10 @@ void Sucker(Player& p, int kind)
 
 // ---- Money
 
-void NoteMostMoney(const Player& p) { g_mostMoneyThisGame = std::max(g_mostMoneyThisGame, p.money); }
+void NoteMostMoney(const Player& p)
+{
+    g_bonusForGame.mostMoneyThisGame = std::max(g_bonusForGame.mostMoneyThisGame, p.money);
+}
 
 void Coin(Player& p, int kind)
 {
@@ -592,7 +593,7 @@ void ExtraBulletSpeed(Player& p)
         p.bulletSpeed = g_maxBulletSpeed;
         MaxedUpgradeAward(p);
     }
-    if (g_gameMode != MODE_TIME_TRIAL) {
+    if (g_session.gameMode != MODE_TIME_TRIAL) {
         Say(VOICE_EXTRABULLET, kVoiceGapMs, 1);
         Say(VOICE_SPEED, kVoiceGapMs, 1);
     }
@@ -606,7 +607,7 @@ void MemoryStation(Player& p)
         g_frontEnd.returnToTitle();
         return;
     }
-    if (g_bonusResultsUntil != kDeadlineOff) {
+    if (g_gameStateForGame.bonusResultsUntil != kDeadlineOff) {
         return;
     }
     StopLoopingSounds();
@@ -614,7 +615,7 @@ void MemoryStation(Player& p)
         p.bonusLevelKills = p.waveTotal;
     }
     if (TwoShips()) {
-        g_session.memoryStationPlayer = g_currentPlayer;
+        g_session.memoryStationPlayer = g_session.currentPlayer;
     }
     SaveWarpState(p);
     p.memoryTries = 0;
@@ -629,7 +630,7 @@ void MemoryStation(Player& p)
 
 void MeteorStorm(Player& p)
 {
-    if (g_bonusResultsUntil != kDeadlineOff) {
+    if (g_gameStateForGame.bonusResultsUntil != kDeadlineOff) {
         return;
     }
     StopLoopingSounds();
@@ -638,7 +639,7 @@ void MeteorStorm(Player& p)
         p.bonusLevelKills = p.waveTotal;
     }
     if (TwoShips()) {
-        g_session.meteorStormPlayer = g_currentPlayer;
+        g_session.meteorStormPlayer = g_session.currentPlayer;
     }
     SaveWarpState(p);
     p.stormEntered = 1;
@@ -690,7 +691,7 @@ void EnterGemDrop(Player& p, bool super, bool renewMessage)
     };
     message("G E M   D R O P", kLongMessageMs);
     if (super) {
-        g_superGemDrop = 1;
+        g_bonusForGame.superGemDrop = 1;
         message("S U P E R   G E M   D R O P", kRewardMessageMs);
         RecordSecret(30);
     }
@@ -789,7 +790,7 @@ void Demotion(Player& p)
 void ResetBonusForGame()
 {
     g_bonusForGame = BonusForGame{};
-    g_bonusWeights = g_gameMode == MODE_TIME_TRIAL ? kTimeTrialBonusWeights : kNormalBonusWeights;
+    g_bonusWeights = g_session.gameMode == MODE_TIME_TRIAL ? kTimeTrialBonusWeights : kNormalBonusWeights;
     g_bonusRecursionGuard = 0;
 }
 
@@ -1014,7 +1015,7 @@ void ApplyBonus(int kind)
 
 void CollectPickups()
 {
-    const int player = std::clamp(g_currentPlayer, 0, kPlayerSlots - 1);
+    const int player = std::clamp(g_session.currentPlayer, 0, kPlayerSlots - 1);
     Player& p = g_players[static_cast<size_t>(player)];
     if (p.destroyed || !HasLivesLeft(p) || p.warpRunning >= 50.0f) {
         return;

@@ -26,8 +26,6 @@ struct BonusForGame {
     bool operator==(const BonusForGame&) const = default;
 };
 extern BonusForGame g_bonusForGame;
-extern int32_t& g_mostMoneyThisGame;
-extern uint8_t& g_superGemDrop;
 // The mode's start weights of the drops, the most money and the recursion
 // guard; StartNewGame calls it after the time trial's own settings and
 // before the profile's start rewards change weights.

@@ -102,7 +102,7 @@ void ResetPlayfieldKeepEscorts()
     ResetPlayerShotsForLevel();
     ClearExplosions();
     ClearParticles();
-    ResetAlienField(AlienFieldIndex(g_currentPlayer), true);
+    ResetAlienField(AlienFieldIndex(g_session.currentPlayer), true);
     ResetAlienShotsForLevel();
 }
 
@@ -122,16 +122,16 @@ void RefreshPanelMoney()
 
 bool ProfileCountsPlay(bool timeTrialToo)
 {
-    const bool mode = g_gameMode == MODE_ONE_PLAYER || (timeTrialToo && g_gameMode == MODE_TIME_TRIAL);
+    const bool mode = g_session.gameMode == MODE_ONE_PLAYER || (timeTrialToo && g_session.gameMode == MODE_TIME_TRIAL);
     return IsProfileIndex(g_currentProfile) && mode && g_playerControlFn != ControlShipDemo;
 }
 
 int RoundPlayer(int32_t sessionPlayer)
 {
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         return sessionPlayer == 1 ? 1 : 0;
     }
-    return g_currentPlayer >= 0 && g_currentPlayer < kPlayerSlots ? g_currentPlayer : 0;
+    return g_session.currentPlayer >= 0 && g_session.currentPlayer < kPlayerSlots ? g_session.currentPlayer : 0;
 }
 
 // The storm's own per-game state has its reset in the new game's list already.

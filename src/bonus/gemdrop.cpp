@@ -54,9 +54,9 @@ void SpawnDropGem(int slot, bool replacement)
     gem.frameCountdown = gem.frameDelay;
     gem.y = -60.0f;
     gem.x = RandFloat(70.0f, static_cast<float>(kScreenWidth - 150));
-    gem.mask = g_hitMaskDiamantbig;
-    gem.maskWidth = kDiamantbigMaskWidth;
-    gem.maskHeight = kDiamantbigMaskHeight;
+    gem.mask = g_hitMaskBigGems;
+    gem.maskWidth = kBigGemsMaskWidth;
+    gem.maskHeight = kBigGemsMaskHeight;
     g_gemDropForGame.gemCount += 1;
     gem.fallSpeed = replacement ? RandFloat(6.0f, 10.0f) : RandFloat(7.0f, 14.0f);
 }
@@ -72,7 +72,7 @@ void EndGemDrop()
     ClearShotsInFlight();
     ResetPlayfieldKeepEscorts();
     ResetHurryTimer();
-    g_superGemDrop = 0;
+    g_bonusForGame.superGemDrop = 0;
     g_gameState = GS_PLAYING;
 }
 
@@ -106,7 +106,7 @@ void UpdateGemDropBanner()
     if (g_gemDropForGame.bannerOn) {
         ClearBanner(g_gemDropForGame.banner);
         AddBannerLine(g_gemDropForGame.banner, -22, 0, "%s",
-                      g_superGemDrop ? "S U P E R   G E M   D R O P" : "G E M   D R O P");
+                      g_bonusForGame.superGemDrop ? "S U P E R   G E M   D R O P" : "G E M   D R O P");
         AddBannerLine(g_gemDropForGame.banner, 10, 0, "G E T   R E A D Y");
     }
 }
@@ -194,7 +194,7 @@ void CatchDropGems(int player)
         const float centre = static_cast<float>(ClampToScreenX(gx + gem.width / 2));
         PlaySample(g_effectSamples[SFX_JINGLES], RandInt(30000, 45000), 255, PanForX(centre));
         QueueSpeech(g_voiceSamples[VOICE_BONUS], 50, 0);
-        const int64_t prize = DropGemPrize(gem.colourX / kGemWidth, g_superGemDrop != 0);
+        const int64_t prize = DropGemPrize(gem.colourX / kGemWidth, g_bonusForGame.superGemDrop != 0);
         p.score += prize * g_scoreMultiplier[static_cast<size_t>(player)];
         SpawnScorePopup(gx + 20, gy + 20, prize, false);
     }
@@ -211,9 +211,9 @@ void DrawDropGems()
         gem.maskRect[2] = gem.colourX + kGemWidth;
         gem.maskRect[3] = gem.cellY + kGemHeight;
         gem.cellY = gem.frame * kGemHeight;
-        if (g_texDiamantbig) {
-            QueueBlitClipped(TruncToInt(gem.x), TruncToInt(gem.y), 0, g_texDiamantbig, gem.colourX, gem.cellY,
-                             kGemWidth, kGemHeight);
+        if (g_texBigGems) {
+            QueueBlitClipped(TruncToInt(gem.x), TruncToInt(gem.y), 0, g_texBigGems, gem.colourX, gem.cellY, kGemWidth,
+                             kGemHeight);
         }
     }
 }

@@ -57,8 +57,8 @@ int StationPlayerIndex() { return RoundPlayer(g_session.memoryStationPlayer); }
 Player& StationPlayer()
 {
     const int player = StationPlayerIndex();
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
-        g_currentPlayer = player;
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+        g_session.currentPlayer = player;
     }
     return g_players[static_cast<size_t>(player)];
 }
@@ -124,8 +124,8 @@ void PlayBell(int hz) { PlaySample(g_effectSamples[SFX_BELL1], hz, 255, PanForX(
 // player's save.
 void RestoreWarpValues(const Player& from)
 {
-    Player& to =
-        g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : g_players[static_cast<size_t>(StationPlayerIndex())];
+    Player& to = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0]
+                                                                 : g_players[static_cast<size_t>(StationPlayerIndex())];
     const float save[8] = {from.warpSave[0], from.warpSave[1], from.warpSave[2], from.warpSave[3],
                            from.warpSave[4], from.warpSave[5], from.warpSave[6], from.warpSave[7]};
     to.warpRunning = save[0];
@@ -141,7 +141,7 @@ void RestoreWarpValues(const Player& from)
 void LeaveStation(const Player& p)
 {
     SetInputLock();
-    CountRoundWaveDone(g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : CurrentPlayer(), g_nowMs);
+    CountRoundWaveDone(g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : CurrentPlayer(), g_nowMs);
     ResetPlayfieldKeepEscorts();
     ClearShotsInFlight();
     ResetHurryTimer();
@@ -272,13 +272,13 @@ bool ApplyPrize(Player& p, int kind)
             break;
         case 7:
             MoneyDoubler(p);
-            g_mostMoneyThisGame = std::max(g_mostMoneyThisGame, p.money);
+            g_bonusForGame.mostMoneyThisGame = std::max(g_bonusForGame.mostMoneyThisGame, p.money);
             break;
         case 8:
         case 9:
         case 10:
             CreditsPrize(p, kind == 8 ? 50 : (kind == 9 ? 100 : 200));
-            g_mostMoneyThisGame = std::max(g_mostMoneyThisGame, p.money);
+            g_bonusForGame.mostMoneyThisGame = std::max(g_bonusForGame.mostMoneyThisGame, p.money);
             break;
         case 11:
             g_memoryStationForGame.deadline += 10000;
@@ -741,13 +741,13 @@ void DrawMemoryBoard()
     const Player& p = g_players[static_cast<size_t>(StationPlayerIndex())];
     const int rows = Rows(p);
     ForEachBoardCard(p, [](const MemoryCard& card) {
-        if (!card.present || !g_texMemoryblocks) {
+        if (!card.present || !g_texMemoryBlocks) {
             return;
         }
         if (card.faceDown) {
-            QueueBlitClipped(card.x, card.y, 0, g_texMemoryblocks, 0, 0, kCard, kCard);
+            QueueBlitClipped(card.x, card.y, 0, g_texMemoryBlocks, 0, 0, kCard, kCard);
         } else if (card.kind != 0) {
-            QueueBlitClipped(card.x, card.y, 0, g_texMemoryblocks, (card.kind % 4) * kCard, (card.kind / 4) * kCard,
+            QueueBlitClipped(card.x, card.y, 0, g_texMemoryBlocks, (card.kind % 4) * kCard, (card.kind / 4) * kCard,
                              kCard, kCard);
         }
     });
@@ -756,7 +756,7 @@ void DrawMemoryBoard()
     if (seconds > 500) {
         seconds = 0;
     }
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         const bool one = StationPlayerIndex() == 0;
         DrawTextBig(one ? "PLAYER ONE" : "PLAYER TWO", -5000, g_memoryStationForGame.boardY - 31, one ? 1 : 4);
     }

@@ -48,7 +48,6 @@ Deadline g_stormBannerUntil = kDeadlineOff;
 Banner g_stormBanner{};
 
 MeteorStormForGame g_meteorStormForGame{};
-float& g_stormMeterSlide = g_meteorStormForGame.meterSlide;
 
 std::array<int32_t, 45> g_meteorWhooshVolumes{};
 
@@ -107,8 +106,8 @@ constexpr StormEndBonus kEndBonus[2][4] = {
 Player& StormPlayer()
 {
     const int player = RoundPlayer(g_session.meteorStormPlayer);
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
-        g_currentPlayer = player;
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+        g_session.currentPlayer = player;
     }
     return g_players[static_cast<size_t>(player)];
 }
@@ -282,8 +281,8 @@ void EndStorm(Player& p, int player)
     g_stormDrunk = DeadlineRunning(p.drunkUntil) ? 1 : 0;
     if (ProfileCountsPlay(true)) {
         UpdateFastestMeteorStormTime();
-        if (g_gameMode == MODE_ONE_PLAYER) {
-            RecordProfileStormTime(g_currentProfile, g_fastestMeteorStormTime);
+        if (g_session.gameMode == MODE_ONE_PLAYER) {
+            RecordProfileStormTime(g_currentProfile, g_timestampsForGame.fastestMeteorStormTime);
         }
     }
     SetInputLock();
@@ -293,7 +292,7 @@ void EndStorm(Player& p, int player)
     p.starFallSpeed = p.stormStarFallBase;
     // Two ships at once fight one wave, kept in player 0's record whichever
     // ship flew the storm: the level flow reads it there.
-    Player& wave = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : p;
+    Player& wave = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : p;
     CountRoundWaveDone(wave, now);
     ResetPlayfieldKeepEscorts();
     ClearShotsInFlight();
@@ -312,7 +311,7 @@ void EndStorm(Player& p, int player)
         RecordGameSecret(5);
     }
     ClampMoneyToCap(p);
-    g_mostMoneyThisGame = std::max(g_mostMoneyThisGame, p.money);
+    g_bonusForGame.mostMoneyThisGame = std::max(g_bonusForGame.mostMoneyThisGame, p.money);
     BuildEndBanner(p, bonus);
     g_gameState = GS_METEOR_STORM_END;
 }
@@ -369,8 +368,8 @@ void MeteorHit(Player& p)
     const float shipX = p.x + kShipWidth / 2.0f;
     const float shipY = p.y + kShipHeight / 2.0f;
     SpawnSparks(shipX, shipY, 60, 255, 200, 120);
-    if (g_settings.flareEffects && g_texFlareTwo) {
-        SpawnDebris(g_texFlareTwo, TruncToInt(shipX), TruncToInt(shipY), 80.0f, 2.0f, 0.0f, 0.0f, 0, 255, 220, 160, 255,
+    if (g_settings.flareEffects && g_texBarFlare) {
+        SpawnDebris(g_texBarFlare, TruncToInt(shipX), TruncToInt(shipY), 80.0f, 2.0f, 0.0f, 0.0f, 0, 255, 220, 160, 255,
                     30.0f, 0.0f, 0, 0.0f, 0, nullptr, nullptr, 0);
     }
     PlaySample(g_effectSamples[SFX_THUMPBIG], 30000, 255, 0.0f);
@@ -389,7 +388,7 @@ void CoinCaught(Player& p, int player, StormObject& o)
     }
     RefreshPanelMoney();
     ClampMoneyToCap(p);
-    g_mostMoneyThisGame = std::max(g_mostMoneyThisGame, p.money);
+    g_bonusForGame.mostMoneyThisGame = std::max(g_bonusForGame.mostMoneyThisGame, p.money);
     FreeObject(o);
     PlaySample(g_effectSamples[SFX_BING], -1, 255, 0.0f);
 }
@@ -404,7 +403,7 @@ bool GemCaught(Player& p, int player, StormObject& o)
     AddRoundGemSteps(kStormGemSteps);
     const bool gemDrop = g_gameState == GS_GEM_DROP;
     if (gemDrop) {
-        g_stormMeterSlide = kStormMeterHidden;
+        g_meteorStormForGame.meterSlide = kStormMeterHidden;
         g_stormMeterSlideSpeed = kMeterArmedSlideSpeed;
         g_stormMeterSlidingIn = 1;
         g_stormMeterUntil = g_nowMs - 100;
@@ -474,7 +473,7 @@ void UpdateMeteorStormBanner()
     g_bannerDebrisKill = 1;
     if (g_nowMs < g_stormBannerUntil) {
         if (!g_stormHudReady) {
-            g_stormMeterSlide = kStormMeterHidden;
+            g_meteorStormForGame.meterSlide = kStormMeterHidden;
             g_stormMeterSlideSpeed = kMeterArmedSlideSpeed;
             g_stormMeterSlidingIn = 1;
             g_stormHudReady = 1;
@@ -503,10 +502,10 @@ void SpawnStormObject(int slot)
             o.cellX = RandInt(0, 3) * kGemWidth;
             o.width = kGemWidth;
             o.height = kGemHeight;
-            o.sheet = g_texDiamantbig;
-            o.mask = g_hitMaskDiamantbig;
-            o.maskWidth = kDiamantbigMaskWidth;
-            o.maskHeight = kDiamantbigMaskHeight;
+            o.sheet = g_texBigGems;
+            o.mask = g_hitMaskBigGems;
+            o.maskWidth = kBigGemsMaskWidth;
+            o.maskHeight = kBigGemsMaskHeight;
         } else {
             o.kind = STORM_COIN;
             o.cellX = CoinIndexFor(RandInt(0, 359)) * kCoinWidth;
@@ -637,11 +636,11 @@ void DrawStormSpeedMeter()
     const Player& p = g_players[static_cast<size_t>(RoundPlayer(g_session.meteorStormPlayer))];
     const int x = TruncToInt(p.x) + 40;
     const int y = TruncToInt(p.y);
-    QueueBlitClipped(x, y + 27, 0, g_texDiv, 48, 176, 16, 6);
+    QueueBlitClipped(x, y + 27, 0, g_texInterfaceIcons, 48, 176, 16, 6);
     const float filled = g_stormSpeed / StormMaxSpeed() * 50.0f;
     for (int i = 0; static_cast<float>(i) < filled; i += 2) {
         const int row = static_cast<int>(static_cast<float>(i) / 7.142857f);
-        QueueBlitClipped(x, y + 25 - i, 0, g_texDiv, 48, 174 - 2 * row, 16, 1);
+        QueueBlitClipped(x, y + 25 - i, 0, g_texInterfaceIcons, 48, 174 - 2 * row, 16, 1);
     }
     const int percent = TruncToInt(g_stormSpeedPercent);
     if (percent != g_meteorStormForGame.meterPercentShown || s_meterPercentText[0] == '\0') {
@@ -672,12 +671,13 @@ void OpenMeteorStorm()
 
 void RestoreShipAfterMeteorStorm()
 {
-    int stormPlayer = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_session.meteorStormPlayer : g_currentPlayer;
+    int stormPlayer =
+        g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_session.meteorStormPlayer : g_session.currentPlayer;
     if (stormPlayer < 0 || stormPlayer >= kPlayerSlots) {
         stormPlayer = 0;  // a damaged saved game
     }
-    const int first = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? 0 : stormPlayer;
-    const int last = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? 1 : stormPlayer;
+    const int first = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? 0 : stormPlayer;
+    const int last = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? 1 : stormPlayer;
     for (int i = first; i <= last; ++i) {
         Player& p = g_players[static_cast<size_t>(i)];
         p.stormScore = std::max(p.stormScore, p.stormResult);

@@ -45,7 +45,6 @@ struct MeteorStormForGame {
     bool operator==(const MeteorStormForGame&) const = default;
 };
 extern MeteorStormForGame g_meteorStormForGame;
-extern float& g_stormMeterSlide;
 void ResetMeteorStormForGame();
 
 // The banner of the storm shows: the storm's end waits for it.

@@ -24,14 +24,6 @@
 #include <numbers>
 
 PromotionForGame g_promotionForGame;
-int32_t& g_promotionBannerOn = g_promotionForGame.bannerOn;
-int32_t& g_promotionFireReady = g_promotionForGame.fireReady;
-Deadline& g_promotionShowUntil = g_promotionForGame.showUntil;
-Deadline& g_promotionWaitUntil = g_promotionForGame.waitUntil;
-uint8_t& g_promotionBlinkOn = g_promotionForGame.blinkOn;
-uint8_t& g_promotionOverlayOn = g_promotionForGame.overlayOn;
-uint8_t& g_promotionPlanetOn = g_promotionForGame.planetOn;
-int32_t& g_promotionPlanetRow = g_promotionForGame.planetRow;
 
 std::array<float, 3> g_glowAngles = {0.0f, 0.0f, 0.0f};
 
@@ -110,7 +102,7 @@ void DrawBannerBackdrop()
 
 void DrawInsignia(int x, int y, int rank)
 {
-    QueueBlitClipped(x, y, 0, g_texRanks2, 0, RankEntry(rank).insigniaY, kInsigniaWidth, kInsigniaHeight);
+    QueueBlitClipped(x, y, 0, g_texRankInsignia, 0, RankEntry(rank).insigniaY, kInsigniaWidth, kInsigniaHeight);
 }
 
 void DrawLowerRank(int rank)
@@ -132,15 +124,15 @@ void DrawLowerRank(int rank)
 
 void DrawHigherRank(int rank)
 {
-    g_promotionOverlayOn = 1;
+    g_promotionForGame.overlayOn = 1;
     SysTexture* flare = g_texFlares[kFlare16];
     if (rank == kFirstPictureRank) {
-        if (g_texSverd) {
-            QueueSmoothTinted(g_texSverd, 150, 40, 650, 440, 255, 255, 255, 255);
+        if (g_texPromotionSword) {
+            QueueSmoothTinted(g_texPromotionSword, 150, 40, 650, 440, 255, 255, 255, 255);
         }
     } else if (rank == kFirstPictureRank + 1) {
-        if (g_texBird) {
-            QueueSmoothTinted(g_texBird, 150, -10, 650, 490, 255, 255, 255, 255);
+        if (g_texPromotionBird) {
+            QueueSmoothTinted(g_texPromotionBird, 150, -10, 650, 490, 255, 255, 255, 255);
         }
     }
     if (rank < kFirstPlanetRank) {
@@ -153,25 +145,26 @@ void DrawHigherRank(int rank)
         return;
     }
     const PlanetGlow* glow = RankPlanetGlow(rank);
-    g_promotionPlanetRow = RankEntry(rank).planetRow;
+    g_promotionForGame.planetRow = RankEntry(rank).planetRow;
     const int half = glow->size / 2;
     for (size_t i = 0; i < g_glowAngles.size(); ++i) {
-        QueueGlow(g_texFlareplanet, static_cast<float>(400 - half), static_cast<float>(240 - half),
+        QueueGlow(g_texPlanetFlare, static_cast<float>(400 - half), static_cast<float>(240 - half),
                   static_cast<float>(400 + half), static_cast<float>(240 + half), glow->red, glow->green, glow->blue,
                   255, g_glowAngles[i]);
     }
     TurnGlows(0.15f, 0.3f, 0.6f);
-    g_promotionPlanetOn = 1;
+    g_promotionForGame.planetOn = 1;
 }
 
 }  // namespace
 
 bool PromotionScreenOver()
 {
-    return g_promotionBannerOn == 0 && DeadlineRunning(g_promotionShowUntil) && g_nowMs >= g_promotionShowUntil;
+    return g_promotionForGame.bannerOn == 0 && DeadlineRunning(g_promotionForGame.showUntil) &&
+           g_nowMs >= g_promotionForGame.showUntil;
 }
 
-bool PromotionWaitsForFire() { return g_gameState == GS_PROMOTION && g_promotionFireReady != 0; }
+bool PromotionWaitsForFire() { return g_gameState == GS_PROMOTION && g_promotionForGame.fireReady != 0; }
 
 int PromotionFanfareLines(int rank, std::span<FanfareLine> out)
 {
@@ -288,12 +281,12 @@ void EndPromotionAtSongEnd(int finishedSongMs)
 
 void DrawPromotionScreen()
 {
-    g_promotionOverlayOn = 0;
-    g_promotionPlanetOn = 0;
-    if (!g_promotionBannerOn) {
+    g_promotionForGame.overlayOn = 0;
+    g_promotionForGame.planetOn = 0;
+    if (!g_promotionForGame.bannerOn) {
         return;
     }
-    if (g_promotionFireReady) {
+    if (g_promotionForGame.fireReady) {
         PromotionForGame& s = g_promotionForGame;
         if (!DeadlineRunning(s.blinkToggleAt) || g_nowMs >= s.blinkToggleAt) {
             s.blinkOn ^= 1;
@@ -324,10 +317,10 @@ void DrawPromotionOverlay()
 
 void DrawPromotionPlanet()
 {
-    if (!g_promotionPlanetOn || !g_texPlaneter) {
+    if (!g_promotionForGame.planetOn || !g_texPlanets) {
         return;
     }
-    const int row = std::clamp(g_promotionPlanetRow, 0, kPlanetCount - 1);
-    DrawTextureRect(g_texPlaneter, kPromotionPlanetX, kPromotionPlanetY, kPromotionPlanetSize, kPromotionPlanetSize, 0,
+    const int row = std::clamp(g_promotionForGame.planetRow, 0, kPlanetCount - 1);
+    DrawTextureRect(g_texPlanets, kPromotionPlanetX, kPromotionPlanetY, kPromotionPlanetSize, kPromotionPlanetSize, 0,
                     row * kPromotionPlanetCell, kPromotionPlanetCell, kPromotionPlanetCell);
 }

@@ -32,14 +32,6 @@ struct PromotionForGame {
     bool operator==(const PromotionForGame&) const = default;
 };
 extern PromotionForGame g_promotionForGame;
-extern int32_t& g_promotionBannerOn;
-extern int32_t& g_promotionFireReady;
-extern Deadline& g_promotionShowUntil;
-extern Deadline& g_promotionWaitUntil;
-extern uint8_t& g_promotionBlinkOn;
-extern uint8_t& g_promotionOverlayOn;
-extern uint8_t& g_promotionPlanetOn;
-extern int32_t& g_promotionPlanetRow;
 void ResetPromotionForGame();
 
 // ---- Kept for the whole program: the turning glows behind the highest
@@ -85,5 +77,5 @@ void EndPromotionAtSongEnd(int finishedSongMs);
 void DrawPromotionScreen();
 // The texts of ranks 21 and above, over the planet picture.
 void DrawPromotionOverlay();
-// The main loop's planet picture, while g_promotionPlanetOn.
+// The main loop's planet picture, while g_promotionForGame.planetOn.
 void DrawPromotionPlanet();

@@ -109,7 +109,7 @@ void DrawSecretViewer()
         QueueScaled(0, frameX + 45, frameY + 147, 488, 236, g_texSecretPicture, 0, 0, 420, 206);
     }
     if (ShopProfileGame() && g_secretShown >= 0 && IsProfileSecretFound(g_currentProfile, g_secretShown + 1)) {
-        QueueScaled(0, frameX + 502, frameY + 356, 16, 18, g_texDiv, 21, 81, 9, 7);
+        QueueScaled(0, frameX + 502, frameY + 356, 16, 18, g_texInterfaceIcons, 21, 81, 9, 7);
     }
 }
 

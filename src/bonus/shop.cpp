@@ -139,13 +139,9 @@ std::array<ShopSparkle, kShopSparkleSlots> g_shopSparkles{};
 SysTexture* g_texShopItemPicture = nullptr;
 
 ShopForGame g_shopForGame{};
-uint8_t& g_shopLeftOnce = g_shopForGame.leftOnce;
-int32_t& g_shopItemRows = g_shopForGame.itemRows;
 void ResetShopForGame() { g_shopForGame = ShopForGame{}; }
 
 ShopForLevel g_shopForLevel{};
-int32_t& g_shopStagePromotion = g_shopForLevel.stagePromotion;
-Deadline& g_shopSaveFailedUntil = g_shopForLevel.saveFailedUntil;
 void ResetShopForLevel() { g_shopForLevel = ShopForLevel{}; }
 
 namespace {
@@ -195,7 +191,7 @@ void DrawPromptStripAndLights()
 {
     const int px = static_cast<int>(g_shopPanelX);
     const int stripY = static_cast<int>(g_savePromptOffset + g_shopPanelY);
-    QueueBlitClipped(px, stripY + 523, 0, g_texButikk3, 0, 523, 800 - px, 22);
+    QueueBlitClipped(px, stripY + 523, 0, g_texShopPanel, 0, 523, 800 - px, 22);
     if (RandInt(0, 100) < 4 && g_savePromptOffset >= 0.0f) {
         g_shopLightLevel = static_cast<float>(RandInt(0, 15));
     }
@@ -203,8 +199,8 @@ void DrawPromptStripAndLights()
     if (level > 0) {
         for (int i = 0; i < 10; ++i) {
             const int piece = std::max(level - i, 0);
-            QueueBlitClipped(px + 117 + 16 * i, stripY + 526, 0, g_texButikk3, 16 * piece + 117, 546, 16, 18);
-            QueueBlitClipped(px + 421 - 16 * i, stripY + 526, 0, g_texButikk3, 16 * piece + 117, 546, 16, 18);
+            QueueBlitClipped(px + 117 + 16 * i, stripY + 526, 0, g_texShopPanel, 16 * piece + 117, 546, 16, 18);
+            QueueBlitClipped(px + 421 - 16 * i, stripY + 526, 0, g_texShopPanel, 16 * piece + 117, 546, 16, 18);
         }
     }
     g_shopLightLevel = std::max(g_shopLightLevel - 0.7f, 0.0f);
@@ -272,7 +268,7 @@ void DrawStatusLines()
     DrawTextSmallProportional(line, px + 296, py + 483, 1);
     StampShopTime();
     DateRecord played{};
-    SysFileTimeToDate(std::max<int64_t>(g_shopTime - g_pausedPlayTime - g_gameStartTime, 0), &played);
+    SysFileTimeToDate(std::max<int64_t>(g_shopTime - g_timestampsForGame.pausedPlayTime - g_gameStartTime, 0), &played);
     std::snprintf(line, sizeof line, "GAME TIME : %1d H  %1d M  %1d Sec", played.hour, played.minute, played.second);
     DrawTextSmallProportional(line, px + 116, py + 491, 1);
     DateRecord now{};
@@ -287,7 +283,7 @@ void DrawStatusLines()
     p.highestRank = std::max(p.highestRank, p.rank);
     std::snprintf(line, sizeof line, "THIS GAME HIGHEST RANK : %s", RankTitle(p.highestRank));
     DrawTextSmallProportional(line, px + 116, rankY, 1);
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         std::snprintf(line, sizeof line, "PL%1d:%8d$", ShopPlayerIndex() + 1, static_cast<int>(p.money));
         DrawTextBig(line, px + 535, py + 50, 9);
     } else {
@@ -305,7 +301,7 @@ Player& ShopPlayer() { return g_players[static_cast<size_t>(ShopPlayerIndex())];
 int64_t ShopScoreMultiplier() { return g_scoreMultiplier[static_cast<size_t>(ShopPlayerIndex())]; }
 
 bool ShopProfileLoggedIn() { return IsProfileIndex(g_currentProfile); }
-bool ShopProfileGame() { return ShopProfileLoggedIn() && g_gameMode == MODE_ONE_PLAYER && !g_autoplay; }
+bool ShopProfileGame() { return ShopProfileLoggedIn() && g_session.gameMode == MODE_ONE_PLAYER && !g_autoplay; }
 bool ShopSavingOffered() { return ShopProfileGame(); }
 
 void MarkShopSecretFound(Player& p, int pos)
@@ -324,7 +320,7 @@ void ClampShopSelection(int n)
 
 void StartShopLeaving()
 {
-    g_shopLeftOnce = 1;
+    g_shopForGame.leftOnce = 1;
     g_shopLeaving = 1;
     g_shopPanelXSpeed = 0.0f;
     g_shopPanelYSpeed = kShopLeaveSpeed;
@@ -343,7 +339,7 @@ void DrawShopPanel(int n)
     }
     const int px = static_cast<int>(g_shopPanelX);
     const int py = static_cast<int>(g_shopPanelY);
-    QueueBlitClipped(px, py, 0, g_texButikk3, 0, 0, 800 - px, 522);
+    QueueBlitClipped(px, py, 0, g_texShopPanel, 0, 0, 800 - px, 522);
     DrawList(n);
     const bool selectable = ShopRowOffered(g_shopSelection, n) && CanPayShopRow(g_shopSelection);
     if (selectable && g_shopSelection != SHOP_EXIT && g_texShopItemPicture) {
@@ -388,7 +384,7 @@ void DrawSavePrompt()
 {
     const int promptX = static_cast<int>(g_shopPanelX) + 130;
     const int promptY = static_cast<int>(g_savePromptOffset + g_shopPanelY) + 534;
-    if (DeadlineRunning(g_shopSaveFailedUntil) && !DeadlinePassed(g_shopSaveFailedUntil, g_nowMs)) {
+    if (DeadlineRunning(g_shopForLevel.saveFailedUntil) && !DeadlinePassed(g_shopForLevel.saveFailedUntil, g_nowMs)) {
         DrawTextSmallProportional(kSaveFailedNotice, promptX, promptY, 2);
         return;
     }
@@ -471,7 +467,7 @@ void LoadShopItemPicture(int index)
 
 void FreeShopPanel()
 {
-    FreeShopPicture(g_texButikk3);
+    FreeShopPicture(g_texShopPanel);
     ResetDrawQueues();
 }
 

@@ -21,7 +21,7 @@
 
 inline constexpr int kShopRows = 22;
 inline constexpr int kShopLabelSize = 24;
-// g_shopItemRows holds this plus the number of rows shown.
+// g_shopForGame.itemRows holds this plus the number of rows shown.
 inline constexpr int kShopRowsBase = 65;
 inline constexpr int kShopRowsDefault = 83;  // EXIT and 17 items, up to WAR.I.PLASMA
 inline constexpr int kShopRowsMax = kShopRowsBase + kShopRows;
@@ -111,8 +111,6 @@ struct ShopForGame {
     bool operator==(const ShopForGame&) const = default;
 };
 extern ShopForGame g_shopForGame;
-extern uint8_t& g_shopLeftOnce;
-extern int32_t& g_shopItemRows;
 void ResetShopForGame();
 
 // ---- Reset for each level
@@ -124,8 +122,6 @@ struct ShopForLevel {
     bool operator==(const ShopForLevel&) const = default;
 };
 extern ShopForLevel g_shopForLevel;
-extern int32_t& g_shopStagePromotion;
-extern Deadline& g_shopSaveFailedUntil;
 inline constexpr uint32_t kSaveFailedNoticeMs = 4000;
 inline constexpr char kSaveFailedNotice[] = "THE GAME COULD NOT BE SAVED - SEE VALKOREN.DBG";
 void ResetShopForLevel();

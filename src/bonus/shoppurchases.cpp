@@ -101,7 +101,7 @@ void UpdateShopProfileState()
     if (ShopProfileGame()) {
         const int32_t next = ShopPlayer().level + 1;
         if (next % kSaveAwardLevels == 0) {
-            if (g_shopLeftOnce && !g_saveAwardLatch) {
+            if (g_shopForGame.leftOnce && !g_saveAwardLatch) {
                 AddProfileSave(g_currentProfile);
                 g_saveAwardLatch = 1;
                 PlaySample(g_effectSamples[SFX_FANFARE], -1, 255, 0.0f);
@@ -117,7 +117,7 @@ void UpdateShopProfileState()
 int ComputeOfferedRows()
 {
     int rows = kShopRowsDefault;
-    if (g_gameMode != MODE_TIME_TRIAL) {
+    if (g_session.gameMode != MODE_TIME_TRIAL) {
         if (g_clearShieldsOffered) {
             rows = kShopRowsMax;
         } else {
@@ -134,7 +134,7 @@ int ComputeOfferedRows()
     if (g_autoplay) {
         rows = std::max(rows, 86);
     }
-    g_shopItemRows = rows;
+    g_shopForGame.itemRows = rows;
     return rows - kShopRowsBase;
 }
 
@@ -202,7 +202,7 @@ void BuyShopRow(int row)
         case SHOP_ARMOUR:
             outcome = AddArmour(p) ? 1 : 0;
             if (outcome) {
-                g_waveArmourGained += 5;
+                g_playerCountsForLevel.waveArmourGained += 5;
             }
             break;
         case SHOP_PLASMA:
@@ -211,7 +211,7 @@ void BuyShopRow(int row)
         case SHOP_EXTRA_LIFE:
             outcome = AddLife(p) ? 1 : 0;
             if (outcome) {
-                g_waveLivesGained += 10;
+                g_playerCountsForLevel.waveLivesGained += 10;
             }
             break;
         case SHOP_FIRE_BALLS:

@@ -20,8 +20,6 @@
 int32_t g_warpFramesCounted = 0;
 
 WarpForGame g_warpForGame{};
-int32_t& g_malfunctionCount = g_warpForGame.malfunctionCount;
-int32_t& g_malfunctionInterval = g_warpForGame.malfunctionInterval;
 
 Deadline g_malfunctionVoiceAt = kDeadlineOff;
 int32_t g_malfunctionVoiceRepeats = 0;
@@ -29,7 +27,7 @@ int32_t g_malfunctionVoiceRepeats = 0;
 void ResetWarpForGame()
 {
     g_warpForGame = WarpForGame{};
-    g_malfunctionInterval += RandInt(-2000, 6000);
+    g_warpForGame.malfunctionInterval += RandInt(-2000, 6000);
 }
 
 namespace {
@@ -98,7 +96,7 @@ void ClearFieldKeepEscorts(int player)
     }
 }
 
-bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+bool TwoShips() { return g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
 // The strength the attacker count is drawn from, whatever the record holds.
 float WarpLevelInUse(float warpLevel)
@@ -130,7 +128,7 @@ void SetUpAttacker(Alien& a, int field, int index, const Player& owner)
     a.turnTimer = 3.0f;
     a.travelState = 2;                       // straight on
     a.wanderDirection = 18 + RandInt(0, 5);  // about straight down
-    a.hitPoints = static_cast<float>(static_cast<int>(g_bossHitPointStep) + kAttackerHitPoints +
+    a.hitPoints = static_cast<float>(static_cast<int>(g_sessionForGame.bossHitPointStep) + kAttackerHitPoints +
                                      RandInt(0, std::max(owner.warpSteps, 0)));
     a.targetedByRocket = 0;
     a.fireDelay = std::max(g_session.minFireDelay, g_session.fireDelayBonus + kAttackerFireDelay + RandInt(0, 500));
@@ -227,9 +225,9 @@ void FlyWarpStars(float fall, float depth)
 
 void ShortenMalfunctionInterval()
 {
-    g_malfunctionInterval -= RandInt(100, 1500);
-    if (g_malfunctionInterval < 2000) {
-        g_malfunctionInterval = RandInt(2300, 4000);
+    g_warpForGame.malfunctionInterval -= RandInt(100, 1500);
+    if (g_warpForGame.malfunctionInterval < 2000) {
+        g_warpForGame.malfunctionInterval = RandInt(2300, 4000);
     }
 }
 
@@ -273,23 +271,23 @@ void CheckWarpMalfunction()
 {
     // The warp and the fight are player 0's when both ships fly at once,
     // whoever the current player is.
-    const int f = TwoShips() ? 0 : (g_currentPlayer == 1 ? 1 : 0);
+    const int f = TwoShips() ? 0 : (g_session.currentPlayer == 1 ? 1 : 0);
     Player& p = g_players[static_cast<size_t>(f)];
     g_warpFramesCounted += 1;
     if (g_malfunctionLevelCount <= 0) {
         return;
     }
-    if (RandInt(0, g_malfunctionInterval) >= kMalfunctionOdds) {
+    if (RandInt(0, g_warpForGame.malfunctionInterval) >= kMalfunctionOdds) {
         return;
     }
     if (!(p.starFallSpeed > kMalfunctionFallSpeed)) {
         return;
     }
-    g_malfunctionCount += 1;
+    g_warpForGame.malfunctionCount += 1;
     if (RandInt(0, 100) < kShortIntervalChance) {
-        g_malfunctionInterval = 6000 + RandInt(0, 12000);
+        g_warpForGame.malfunctionInterval = 6000 + RandInt(0, 12000);
     } else {
-        g_malfunctionInterval = 22000 + RandInt(-2000, 6000);
+        g_warpForGame.malfunctionInterval = 22000 + RandInt(-2000, 6000);
     }
     const int pitch = RandInt(kMalfunctionPitchMin, kMalfunctionPitchMax);
     PlaySample(g_effectSamples[SFX_ALIENSHOOT15], pitch, kFullVolume, PanForX(kScreenWidth / 2.0f));

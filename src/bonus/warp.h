@@ -30,8 +30,6 @@ struct WarpForGame {
     bool operator==(const WarpForGame&) const = default;
 };
 extern WarpForGame g_warpForGame;
-extern int32_t& g_malfunctionCount;
-extern int32_t& g_malfunctionInterval;
 // The record above, with the interval's draw.
 void ResetWarpForGame();
 

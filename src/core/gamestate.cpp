@@ -21,7 +21,6 @@ Deadline g_inputLockUntil = kDeadlineOff;
 Deadline g_idleDeadline = kDeadlineOff;
 
 GameStateForGame g_gameStateForGame{};
-Deadline& g_bonusResultsUntil = g_gameStateForGame.bonusResultsUntil;
 
 void ResetGameStateForGame() { g_gameStateForGame = GameStateForGame{}; }
 

@@ -76,7 +76,6 @@ struct GameStateForGame {
     bool operator==(const GameStateForGame&) const = default;
 };
 extern GameStateForGame g_gameStateForGame;
-extern Deadline& g_bonusResultsUntil;
 void ResetGameStateForGame();
 
 // ---- Kept for the whole program

@@ -12,9 +12,6 @@ int32_t g_blinkMessagePhase = 0;
 Deadline g_blinkMessageToggleMs = kDeadlineOff;
 
 MessagesForGame g_messagesForGame;
-Deadline& g_hotkeyMessageUntil = g_messagesForGame.hotkeyMessageUntil;
-Deadline& g_blinkMessageUntil = g_messagesForGame.blinkMessageUntil;
-Deadline& g_centreMessageUntil = g_messagesForGame.centreMessageUntil;
 
 void ResetMessagesForGame() { g_messagesForGame = MessagesForGame{}; }
 
@@ -31,9 +28,15 @@ void Show(char (&buffer)[kMessageSize], Deadline& until, const char* text, uint3
 void ShowCentreMessage(const char* text, int style, uint32_t ms)
 {
     g_centreMessageStyle = style;
-    Show(g_centreMessage, g_centreMessageUntil, text, ms);
+    Show(g_centreMessage, g_messagesForGame.centreMessageUntil, text, ms);
 }
 
-void ShowBlinkMessage(const char* text, uint32_t ms) { Show(g_blinkMessage, g_blinkMessageUntil, text, ms); }
+void ShowBlinkMessage(const char* text, uint32_t ms)
+{
+    Show(g_blinkMessage, g_messagesForGame.blinkMessageUntil, text, ms);
+}
 
-void ShowHotkeyMessage(const char* text, uint32_t ms) { Show(g_hotkeyMessage, g_hotkeyMessageUntil, text, ms); }
+void ShowHotkeyMessage(const char* text, uint32_t ms)
+{
+    Show(g_hotkeyMessage, g_messagesForGame.hotkeyMessageUntil, text, ms);
+}

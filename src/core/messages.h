@@ -34,9 +34,6 @@ struct MessagesForGame {
     bool operator==(const MessagesForGame&) const = default;
 };
 extern MessagesForGame g_messagesForGame;
-extern Deadline& g_hotkeyMessageUntil;
-extern Deadline& g_blinkMessageUntil;
-extern Deadline& g_centreMessageUntil;
 void ResetMessagesForGame();
 
 // Each copies the text (cut to the buffer) and shows it for `ms` from now.

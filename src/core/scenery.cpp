@@ -3,7 +3,6 @@
 #include "core/session.h"
 
 SceneryForGame g_sceneryForGame{};
-int& g_backgroundZone = g_sceneryForGame.backgroundZone;
 
 void ResetSceneryForGame() { g_sceneryForGame = SceneryForGame{}; }
 
@@ -13,4 +12,4 @@ const StarSpeeds& StarSpeedsOf(int player)
     return g_starSpeeds[static_cast<size_t>(valid ? player : 0)];
 }
 
-float CurrentStarFallSpeed() { return *StarSpeedsOf(g_currentPlayer).fallSpeed; }
+float CurrentStarFallSpeed() { return *StarSpeedsOf(g_session.currentPlayer).fallSpeed; }

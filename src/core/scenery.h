@@ -34,5 +34,4 @@ struct SceneryForGame {
     bool operator==(const SceneryForGame&) const = default;
 };
 extern SceneryForGame g_sceneryForGame;
-extern int& g_backgroundZone;
 void ResetSceneryForGame();

@@ -8,8 +8,6 @@
 #include <climits>
 
 GameSession g_session{};
-int32_t& g_currentPlayer = g_session.currentPlayer;
-int32_t& g_gameMode = g_session.gameMode;
 
 // The settings defaults set the difficulty's speed; a settings file read
 // without them leaves it alone, so it starts at the normal speed rather than
@@ -17,8 +15,6 @@ int32_t& g_gameMode = g_session.gameMode;
 float g_difficultySpeed = 1.0f;
 
 SessionForGame g_sessionForGame{};
-float& g_alienHitPointBonus = g_sessionForGame.alienHitPointBonus;
-float& g_bossHitPointStep = g_sessionForGame.bossHitPointStep;
 
 void ResetSessionForGame()
 {
@@ -198,8 +194,8 @@ void ApplyHundredLevelStep(uint8_t& centuryScoreLogged, int32_t& shotPower)
     GameSession& s = g_session;
     s.diveChanceBonus = StepBonusDown(s.diveChanceBonus);
     s.fireDelayBonus = StepBonusDown(s.fireDelayBonus);
-    g_alienHitPointBonus += 1.0f;
-    g_bossHitPointStep += 5.0f;
+    g_sessionForGame.alienHitPointBonus += 1.0f;
+    g_sessionForGame.bossHitPointStep += 5.0f;
     shotPower = AddClamped(shotPower, s.shotPowerStep);
     s.bombSpeed = ToFloat(s.bombSpeed * 1.025);
     g_difficultySpeed = ToFloat(g_difficultySpeed + 0.12);
@@ -208,8 +204,8 @@ void ApplyHundredLevelStep(uint8_t& centuryScoreLogged, int32_t& shotPower)
 int RecomputeDifficultyForLevel(int level, uint8_t& centuryScoreLogged, int32_t& shotPower)
 {
     GameSession& s = g_session;
-    g_alienHitPointBonus = 0.0f;
-    g_bossHitPointStep = 0.0f;
+    g_sessionForGame.alienHitPointBonus = 0.0f;
+    g_sessionForGame.bossHitPointStep = 0.0f;
     centuryScoreLogged = 0;
 
     if (const DifficultyParameters* d = ParametersFor(g_settings.difficulty)) {
@@ -244,8 +240,8 @@ int RecomputeDifficultyForLevel(int level, uint8_t& centuryScoreLogged, int32_t&
     }
     s.bombSpeed = ToFloat(bombSpeed);
     g_difficultySpeed = ToFloat(speed);
-    g_alienHitPointBonus = static_cast<float>(hitPointBonus);
-    g_bossHitPointStep = static_cast<float>(bossStep);
+    g_sessionForGame.alienHitPointBonus = static_cast<float>(hitPointBonus);
+    g_sessionForGame.bossHitPointStep = static_cast<float>(bossStep);
     shotPower = static_cast<int32_t>(power);
     return steps;
 }

@@ -43,7 +43,7 @@ struct GameSession {
     float missileSpeedMax;
     float missileSteerChance;
     float dropChance;       // a pickup drops after a kill when RandInt(1, v) < 4
-    int32_t currentPlayer;  // g_currentPlayer
+    int32_t currentPlayer;
     int32_t shopPlayer;
     int32_t promotedPlayer;
     int32_t memoryStationPlayer;
@@ -80,7 +80,7 @@ struct GameSession {
     int32_t perfectBonusArmed;
     int32_t shotsFiredTotal;  // since the last statistics flush
     int32_t aliensKilled;     // since the last statistics flush
-    int32_t gameMode;         // MODE_*; g_gameMode
+    int32_t gameMode;         // MODE_*
     int32_t gameModeBeforeDemo;
     int32_t hallOfFameTable;  // 0..3 by difficulty, 5 time trial
     int32_t savedDifficulty;
@@ -99,9 +99,6 @@ static_assert(offsetof(GameSession, perfectBonusStep) == 192);
 static_assert(offsetof(GameSession, bonusLevelsPlayed) == 228);
 
 extern GameSession g_session;
-// The same storage as g_session.currentPlayer and g_session.gameMode.
-extern int32_t& g_currentPlayer;
-extern int32_t& g_gameMode;
 
 // Difficulty values outside the record; not saved, rebuilt when a game resumes.
 // ---- Kept for the whole program (ApplyDifficultyParameters sets it)
@@ -113,8 +110,6 @@ struct SessionForGame {
     bool operator==(const SessionForGame&) const = default;
 };
 extern SessionForGame g_sessionForGame;
-extern float& g_alienHitPointBonus;
-extern float& g_bossHitPointStep;
 
 // A new game: the record above and the per-game fields of g_session.
 void ResetSessionForGame();

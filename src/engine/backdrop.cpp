@@ -75,7 +75,8 @@ void DrawScrollingBackground()
         return;
     }
     // Both ships fly as one in a duel; the title's own flight is player 0's.
-    const int player = g_gameMode == MODE_TWO_PLAYERS_TOGETHER || g_gameState == GS_MAIN_MENU ? 0 : g_currentPlayer;
+    const int player =
+        g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER || g_gameState == GS_MAIN_MENU ? 0 : g_session.currentPlayer;
     const float speed = *StarSpeedsOf(player).fallSpeed;
     const bool whole = WholeWidthState(g_gameState);
     const float x1 = whole ? 0.0f : static_cast<float>(kBorderWidth);
@@ -88,7 +89,8 @@ void DrawScrollingBackground()
         red = Channel(b + std::min(s, 255.0f));
         green = blue = Channel(b - s);
     }
-    const int zone = std::clamp(g_backgroundZone, 1, kStarBackgroundCount);  // whatever a saved game held
+    const int zone =
+        std::clamp(g_sceneryForGame.backgroundZone, 1, kStarBackgroundCount);  // whatever a saved game held
     SysTexture* picture = g_texStarBackgrounds[static_cast<size_t>(zone - 1)];
     if (picture) {
         const float w = SysTextureWidth(picture), h = SysTextureHeight(picture);

@@ -2,7 +2,7 @@
 // that scrolls with the flight, and the two 64-pixel side borders over
 // everything else. Both move with the current player's fall speed as they
 // are drawn (once per pass, never while paused), so a screen that shows them
-// also keeps them moving. The backdrop picture set (g_backgroundZone) and the
+// also keeps them moving. The backdrop picture set (g_sceneryForGame.backgroundZone) and the
 // fall speeds come from the game through core/scenery.h.
 #pragma once
 
@@ -18,7 +18,7 @@ extern float g_borderScrollY;      // 0..kBorderTileHeight
 // additive effects (fireworks, glows) must not pile up frame on frame.
 void FillScreenBlack();
 
-// With Settings.backgroundOn 1: the picture of g_backgroundZone, tinted
+// With Settings.backgroundOn 1: the picture of g_sceneryForGame.backgroundZone, tinted
 // redder the faster the flight (purple in a warp malfunction), twice over
 // the height, between the borders or across the whole screen on the menu
 // screens; then it scrolls on.

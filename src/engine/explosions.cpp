@@ -313,9 +313,9 @@ void SpawnBigExplosion(float x, float y, int width, int height, int kind, int ta
             r->green = green;
             r->blue = blue;
             if (ringType == 1) {
-                r->texture = g_texFlarebomb2;
+                r->texture = g_texRingFlare;
             } else if (ringType == 2) {
-                r->texture = g_texFlarebomb3;
+                r->texture = g_texCloudFlare;
             }
             g_shockRingsLive = 1;
         }
@@ -390,7 +390,7 @@ void DrawExplosions()
 {
     DrawShockRings();
     // A strip shorter than the kinds asked of it shows its last row.
-    const int stripRows = g_texExplo ? TruncToInt(SysTextureHeight(g_texExplo)) / kStripCell : 0;
+    const int stripRows = g_texExplosion ? TruncToInt(SysTextureHeight(g_texExplosion)) / kStripCell : 0;
     for (const Explosion& e : g_explosions) {
         if (!e.active || e.flare || e.kind == kMarkerKind) {
             continue;
@@ -399,12 +399,13 @@ void DrawExplosions()
         const int y = TruncToInt(e.y);
         const int frame = std::max(e.frame, 0);
         if (e.smoke) {
-            QueueBlitClipped(x - 16, y - 16, 0, g_texExplSmall, kSmokeCell * (frame % 5), kSmokeCell * (frame / 5),
+            QueueBlitClipped(x - 16, y - 16, 0, g_texSmallExplosion, kSmokeCell * (frame % 5), kSmokeCell * (frame / 5),
                              kSmokeCell, kSmokeCell);
             continue;
         }
         const int row = std::clamp(e.kind, 0, std::max(stripRows - 1, 0));
-        QueueBlitClipped(x - 22, y - 22, 0, g_texExplo, kStripCell * frame, kStripCell * row, kStripCell, kStripCell);
+        QueueBlitClipped(x - 22, y - 22, 0, g_texExplosion, kStripCell * frame, kStripCell * row, kStripCell,
+                         kStripCell);
     }
 }
 

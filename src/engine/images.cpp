@@ -10,12 +10,12 @@
 char g_imageNameBuffer[1024] = "";
 char g_imageErrorText[1100] = "";
 
-SysTexture* LoadImage(const char* name, uint8_t flag1, uint8_t flag2)
+SysTexture* LoadImage(const char* name)
 {
     // The lowering leaves an empty name's buffer as it was: start it empty.
     g_imageNameBuffer[0] = '\0';
     StrLowerCopy(name, g_imageNameBuffer, static_cast<int>(sizeof g_imageNameBuffer));
-    SysTexture* picture = SysLoadTexture(g_imageNameBuffer, flag1, flag2);
+    SysTexture* picture = SysLoadTexture(g_imageNameBuffer);
     if (!picture) {
         std::snprintf(g_imageErrorText, sizeof g_imageErrorText, "ERROR: Could not load %s file\n", name ? name : "");
         WriteDebugLog(g_imageErrorText);
@@ -26,9 +26,9 @@ SysTexture* LoadImage(const char* name, uint8_t flag1, uint8_t flag2)
     return picture;
 }
 
-SysTexture* LoadImageBlended(const char* name, uint8_t flag1, uint8_t flag2)
+SysTexture* LoadImageBlended(const char* name)
 {
-    SysTexture* picture = LoadImage(name, flag1, flag2);
+    SysTexture* picture = LoadImage(name);
     SysSetTextureBlend(picture, BLEND_NORMAL);
     return picture;
 }

@@ -13,9 +13,9 @@ extern char g_imageNameBuffer[1024];  // the lower-cased name last looked up
 extern char g_imageErrorText[1100];   // the last failure line
 
 // Null (and one line in the debug log) when the picture cannot be loaded.
-SysTexture* LoadImage(const char* name, uint8_t flag1 = 0, uint8_t flag2 = 0);
+SysTexture* LoadImage(const char* name);
 // The same, drawn with the normal blend.
-SysTexture* LoadImageBlended(const char* name, uint8_t flag1 = 0, uint8_t flag2 = 0);
+SysTexture* LoadImageBlended(const char* name);
 // A new width x height array filled from "<stem>.hma" (a shorter file leaves
 // the rest 0); null without a message when there is no such file. The caller
 // frees it with std::free.

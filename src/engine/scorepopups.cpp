@@ -4,13 +4,12 @@
 #include "engine/strings.h"
 
 ScorePopupsForGame g_scorePopupsForGame;
-std::array<ScorePopup, kScorePopupSlots>& g_scorePopups = g_scorePopupsForGame.popups;
 
 void ResetScorePopupsForGame() { g_scorePopupsForGame = ScorePopupsForGame{}; }
 
 void SpawnScorePopup(int x, int y, int64_t points, bool big)
 {
-    for (ScorePopup& p : g_scorePopups) {
+    for (ScorePopup& p : g_scorePopupsForGame.popups) {
         if (p.active != 0) {
             continue;
         }
@@ -32,7 +31,7 @@ void SpawnScorePopup(int x, int y, int64_t points, bool big)
 
 void UpdateScorePopups()
 {
-    for (ScorePopup& p : g_scorePopups) {
+    for (ScorePopup& p : g_scorePopupsForGame.popups) {
         if (p.active == 0) {
             continue;
         }

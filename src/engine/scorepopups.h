@@ -37,7 +37,6 @@ struct ScorePopupsForGame {
     bool operator==(const ScorePopupsForGame&) const = default;
 };
 extern ScorePopupsForGame g_scorePopupsForGame;
-extern std::array<ScorePopup, kScorePopupSlots>& g_scorePopups;
 void ResetScorePopupsForGame();
 
 // Starts a pop-up in the first free slot; with all slots running nothing

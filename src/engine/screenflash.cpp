@@ -31,7 +31,7 @@ void DrawScreenFlash()
     const int set = std::clamp(g_flashColour, 0, kFlashKinds - 1);
     const int step = std::clamp(g_flashFrame, 0, kFlashSteps - 1);
     const float alpha = 1.0f - static_cast<float>(step) / static_cast<float>(kFlashSteps);
-    if (SysTexture* glow = g_texDiv) {
+    if (SysTexture* glow = g_texInterfaceIcons) {
         SysSetTextureBlend(glow, BLEND_ADDITIVE);
         SysSetTextureColour(glow, g_flashRed[set][0], g_flashGreen[set][0], g_flashBlue[set][0], 1.0f);
         const float half = (kGlowX2 - kGlowX1) / 2.0f;

@@ -189,7 +189,7 @@ void DrawFixed(const FixedFont& font, const char* text, int x, int y)
 
 FixedFont SmallFont(int rowY, bool top)
 {
-    return FixedFont{g_texAbcd2, kSmallFontCell, kSmallFontCell, 11, 8, 8, SmallFontGlyph, rowY, top};
+    return FixedFont{g_texSmallFont, kSmallFontCell, kSmallFontCell, 11, 8, 8, SmallFontGlyph, rowY, top};
 }
 
 enum EndAlign { END_ALIGN_NONE, END_ALIGN_CENTRE, END_ALIGN_RIGHT, END_ALIGN_LEFT };
@@ -220,8 +220,8 @@ int TextCellCount(const char* text) { return text == nullptr ? 0 : ClampToInt(Ce
 
 int DrawTextBig(const char* text, int x, int y, int colour)
 {
-    const FixedFont font{g_texAbcd3, kBigFontCellW, kBigFontCellH,       13,   12,
-                         12,         BigFontGlyph,  BigFontRowY(colour), false};
+    const FixedFont font{g_texBigFont, kBigFontCellW, kBigFontCellH,       13,   12,
+                         12,           BigFontGlyph,  BigFontRowY(colour), false};
     DrawFixed(font, text, x, y);
     return g_textNextLineY;
 }
@@ -261,7 +261,7 @@ void DrawTextSmallProportional(const char* text, int x, int y, int colour)
         } else {
             const int glyph = ProportionalGlyph(c);
             const int width = ProportionalGlyphWidth(glyph);
-            AppendGlyph(false, penX, penY, g_texAbcd2, glyph * kSmallFontCell, rowY, width, kSmallFontCell);
+            AppendGlyph(false, penX, penY, g_texSmallFont, glyph * kSmallFontCell, rowY, width, kSmallFontCell);
             penX += width + 1;
         }
         g_textEndX = ClampToInt(penX);
@@ -283,7 +283,7 @@ void DrawDigitsBig(const char* text, int x, int y)
     g_textEndX = g_textStartX;
     for (const char* p = text; *p != '\0'; ++p) {
         if (*p != ' ') {
-            AppendGlyph(false, penX, y, g_texAbcd4, BigDigitGlyph(*p) * kBigDigitW, 0, kBigDigitW, kBigDigitH);
+            AppendGlyph(false, penX, y, g_texBigDigits, BigDigitGlyph(*p) * kBigDigitW, 0, kBigDigitW, kBigDigitH);
         }
         penX += kBigDigitW;
         g_textEndX = ClampToInt(penX);
@@ -337,7 +337,7 @@ void DrawEndFontText(int x, int y, const char* text)
             penX += kEndFontSpace;
         } else {
             const EndFontGlyph& g = EndFontGlyphAt(EndFontGlyphIndex(c));
-            AppendGlyph(false, penX, penY + g.yOffset, g_texEndfont, g.x, g.y, g.w, g.h);
+            AppendGlyph(false, penX, penY + g.yOffset, g_texEndingFont, g.x, g.y, g.w, g.h);
             penX += g.w + g.extraAdvance;
         }
         g_textEndX = ClampToInt(penX);

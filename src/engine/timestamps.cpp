@@ -26,10 +26,6 @@ int64_t g_meteorStormStartTime = 0;
 int64_t g_meteorStormEndTime = 0;
 
 TimestampsForGame g_timestampsForGame{};
-int64_t& g_pausedPlayTime = g_timestampsForGame.pausedPlayTime;
-int64_t& g_levelStartTime = g_timestampsForGame.levelStartTime;
-int64_t& g_fastestLevelTime = g_timestampsForGame.fastestLevelTime;
-int64_t& g_fastestMeteorStormTime = g_timestampsForGame.fastestMeteorStormTime;
 
 void ResetTimestampsForGame() { g_timestampsForGame = TimestampsForGame{}; }
 
@@ -51,28 +47,30 @@ void StampPauseEnd()
 void AddPauseToPlayTimeClock()
 {
     if (g_pauseStartTime != 0 && g_pauseEndTime >= g_pauseStartTime) {
-        g_pausedPlayTime += g_pauseEndTime - g_pauseStartTime;
+        g_timestampsForGame.pausedPlayTime += g_pauseEndTime - g_pauseStartTime;
     }
     g_pauseStartTime = 0;
     g_pauseEndTime = 0;
 }
 
-void StampLevelStart() { g_levelStartTime = SysGetFileTime(); }
+void StampLevelStart() { g_timestampsForGame.levelStartTime = SysGetFileTime(); }
 
 void StampMeteorStormStart() { g_meteorStormStartTime = SysGetFileTime(); }
 
-void ResetFastestLevelTime() { g_fastestLevelTime = kNoFastestTime; }
+void ResetFastestLevelTime() { g_timestampsForGame.fastestLevelTime = kNoFastestTime; }
 
-void ResetFastestMeteorStormTime() { g_fastestMeteorStormTime = kNoFastestTime; }
+void ResetFastestMeteorStormTime() { g_timestampsForGame.fastestMeteorStormTime = kNoFastestTime; }
 
 void UpdateFastestLevelTime()
 {
     g_levelEndTime = SysGetFileTime();
-    g_fastestLevelTime = ShorterTime(g_fastestLevelTime, g_levelStartTime, g_levelEndTime);
+    g_timestampsForGame.fastestLevelTime =
+        ShorterTime(g_timestampsForGame.fastestLevelTime, g_timestampsForGame.levelStartTime, g_levelEndTime);
 }
 
 void UpdateFastestMeteorStormTime()
 {
     g_meteorStormEndTime = SysGetFileTime();
-    g_fastestMeteorStormTime = ShorterTime(g_fastestMeteorStormTime, g_meteorStormStartTime, g_meteorStormEndTime);
+    g_timestampsForGame.fastestMeteorStormTime =
+        ShorterTime(g_timestampsForGame.fastestMeteorStormTime, g_meteorStormStartTime, g_meteorStormEndTime);
 }

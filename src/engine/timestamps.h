@@ -27,10 +27,6 @@ struct TimestampsForGame {
     bool operator==(const TimestampsForGame&) const = default;
 };
 extern TimestampsForGame g_timestampsForGame;
-extern int64_t& g_pausedPlayTime;
-extern int64_t& g_levelStartTime;
-extern int64_t& g_fastestLevelTime;
-extern int64_t& g_fastestMeteorStormTime;
 void ResetTimestampsForGame();
 
 void StampGameStart();
@@ -40,7 +36,7 @@ void StampPauseStart();
 // Only after a pause start: a resume without a pause keeps the old end.
 void StampPauseEnd();
 // After StampPauseEnd: adds the pause (end - start, when both are set and in
-// order) to g_pausedPlayTime and clears both stamps.
+// order) to g_timestampsForGame.pausedPlayTime and clears both stamps.
 void AddPauseToPlayTimeClock();
 void StampLevelStart();
 void StampMeteorStormStart();

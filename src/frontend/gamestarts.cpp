@@ -22,7 +22,7 @@ void StartGameInMode(int mode, bool logOut)
     if (logOut) {
         LogOutProfile();
     }
-    g_gameMode = mode;
+    g_session.gameMode = mode;
     g_session.hallOfFameTable = g_settings.difficulty;
     StartGameFromTitle();
 }
@@ -30,7 +30,7 @@ void StartGameInMode(int mode, bool logOut)
 void StartTimeTrialFromTitle()
 {
     g_timeTrialEndMs = g_nowMs + kTimeTrialMs;
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     g_session.hallOfFameTable = kTimeTrialTable;
     StartGameFromTitle();
 }
@@ -54,7 +54,7 @@ void RunGameStartKeys(const TitleKeys& k)
             StartGameFromTitle();
         } else if (TimeTrialLevelsExist() && RandInt(0, 100) < 50) {
             g_timeTrialEndMs = g_nowMs + kTimeTrialMs;
-            g_gameMode = MODE_TIME_TRIAL;
+            g_session.gameMode = MODE_TIME_TRIAL;
             g_session.hallOfFameTable = kTimeTrialTable;
             LogOutProfile();
             StartGameFromTitle();

@@ -175,7 +175,7 @@ void FlushWindowQueues()
     FlushTopBlitQueue();
 }
 
-void Piece(int x, int y, int sx, int sy, int w, int h) { QueueBlitClipped(x, y, 0, g_texDiv, sx, sy, w, h); }
+void Piece(int x, int y, int sx, int sy, int w, int h) { QueueBlitClipped(x, y, 0, g_texInterfaceIcons, sx, sy, w, h); }
 
 // The edges and corners of the tiled frame around (x, y, w, h).
 void DrawTiledBorder(int x, int y, int w, int h)
@@ -218,7 +218,7 @@ void DrawTiledFrame(int x, int y, int w, int h)
 
 void DrawSkinnedFrame(int x, int y, int w, int h)
 {
-    SysTexture* skin = g_texNewscreen;
+    SysTexture* skin = g_texWindowSkin;
     QueueBlitClipped(x - 90, y - 81, 0, skin, 83, 0, 165, 81);
     QueueBlitClipped(x - 43, y, 0, skin, 130, 82, 43, 71);
     struct Scaled {
@@ -979,7 +979,7 @@ void DrawGuiWindow(int slot)
     const int H = w.height;
 
     if (w.frameStyle == kSlidingFrame) {
-        if (g_texNewscreen) {
+        if (g_texWindowSkin) {
             DrawSkinnedFrame(X, Y, W, H);
         } else {
             DrawTiledFrame(X, Y, W, H);
@@ -1039,8 +1039,8 @@ void DrawGuiWindow(int slot)
     }
     for (int i = 0; i <= w.lastMedal; ++i) {
         const GuiMedal& m = w.medals[i];
-        if (g_texMedaljer) {
-            QueueBlitClipped(X + m.x, Y + m.y, 0, g_texMedaljer, m.srcX, m.srcY, m.width, m.height);
+        if (g_texMedals) {
+            QueueBlitClipped(X + m.x, Y + m.y, 0, g_texMedals, m.srcX, m.srcY, m.width, m.height);
         }
         if (m.hovered) {
             DrawTooltip(m.tooltip, X + m.x + m.width / 2 - 4 * Len(m.tooltip), Y + m.y - 12);
@@ -1137,7 +1137,7 @@ void DrawTextPanel(int x1, int y1, int x2, int y2, const char* text)
 
 void DrawTooltipStrip(const char* text, int x, int y)
 {
-    if (!text || !g_texDiv) {
+    if (!text || !g_texInterfaceIcons) {
         return;
     }
     int n = 0;
@@ -1169,6 +1169,6 @@ void DrawTooltipStrip(const char* text, int x, int y)
             continue;
         }
         const IntRect source{sx + (left - cx), 175 + (top - cy), sx + (right - cx), 175 + (bottom - cy)};
-        QueueBlit(static_cast<float>(left), static_cast<float>(top), g_texDiv, &source);
+        QueueBlit(static_cast<float>(left), static_cast<float>(top), g_texInterfaceIcons, &source);
     }
 }

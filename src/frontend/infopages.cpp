@@ -157,7 +157,7 @@ void OpenPersonCard(const PersonCard& person)
     if (g_cardPortrait) {
         SysReleaseTexture(g_cardPortrait);
     }
-    g_cardPortrait = LoadImageBlended(person.portrait, 1);
+    g_cardPortrait = LoadImageBlended(person.portrait);
     AddPicture(kGuiCentre, 35, 190, 200, slot, g_cardPortrait);
     AddLink(55, 246, slot, 1, "EMAIL", WebLinkAddress(person.mailEntry), 4, 3);
     if (person.pageEntry >= 0) {
@@ -311,7 +311,7 @@ int VolumePercent(int32_t volume) { return WholeOf(volume / 2.55); }
 int VoicePackShown()
 {
     const bool ownGame = g_currentProfile != -1 &&
-                         (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) &&
+                         (g_session.gameMode == MODE_ONE_PLAYER || g_session.gameMode == MODE_TIME_TRIAL) &&
                          g_playerControlFn != ControlShipDemo;
     return ownGame ? GetProfileVoicePack(g_currentProfile) : g_settings.voicePack;
 }
@@ -445,7 +445,7 @@ void DrawHallOfFameTable(int table)
         if (table != kTimeTrialTable) {
             const int lineY = g_textLastLineY;
             const RankInfo& rank = RankEntry(e.rank);
-            QueueBlitClipped(670, lineY - 1, 0, g_texRanks2, 0, rank.insigniaY, kInsigniaWidth, kInsigniaHeight);
+            QueueBlitClipped(670, lineY - 1, 0, g_texRankInsignia, 0, rank.insigniaY, kInsigniaWidth, kInsigniaHeight);
             if (rank.starIcon != STAR_NONE && rank.starCount > 0) {
                 DrawIconRow(737, lineY - 2, rank.starIcon, rank.starCount);
             }
@@ -802,7 +802,7 @@ void RunBonusesPage()
     DrawTextBig("NEW RANK", 390, TEXT_NEXT_LINE, 1);
     const int rankY = g_textLastLineY;
     for (int i = 0; i < kRankMarkerCount; ++i) {
-        QueueIcon(g_texMarks, 210 + 24 * i, rankY - 4, 20 * i);
+        QueueIcon(g_texRankMarkers, 210 + 24 * i, rankY - 4, 20 * i);
     }
 
     MoveDown(40);
@@ -822,8 +822,8 @@ void RunBonusesPage()
     for (const RankMarker& marker : kRankMarkers) {
         DrawTextBig(marker.title, kScreenMiddle + marker.textDx, y, 1);
         y = g_textLastLineY;
-        QueueBlitClipped(kScreenMiddle + marker.insigniaDx, y - 20, 0, g_texRanks2, 0, marker.sourceY, kInsigniaWidth,
-                         kInsigniaHeight);
+        QueueBlitClipped(kScreenMiddle + marker.insigniaDx, y - 20, 0, g_texRankInsignia, 0, marker.sourceY,
+                         kInsigniaWidth, kInsigniaHeight);
     }
     MoveDown(10);
     SmallLine("THERE MAY BE MORE BONUSES AND RANKS OUT THERE....", 3);

@@ -345,26 +345,26 @@ void AddRankChart(int slot, int h)
         const int x = column == 0 ? kChartLeftX : kChartRightX;
         const int y = h - 265 + 10 * (rank % kChartColumnRanks);
         const RankInfo& info = RankEntry(rank);
-        AddImage(x, y, 42, 9, 0, info.insigniaY, kInsigniaWidth, kInsigniaHeight, slot, g_texRanks2);
+        AddImage(x, y, 42, 9, 0, info.insigniaY, kInsigniaWidth, kInsigniaHeight, slot, g_texRankInsignia);
         if (info.starIcon != STAR_NONE) {
             for (int k = 0; k < info.starCount; ++k) {
-                AddImage(x + 5 + 11 * k, y, 10, 9, 16 * info.starIcon, 160, 16, 15, slot, g_texDiv);
+                AddImage(x + 5 + 11 * k, y, 10, 9, 16 * info.starIcon, 160, 16, 15, slot, g_texInterfaceIcons);
             }
         }
     }
     for (int rank = kFirstChartPlanetRank; rank <= kHighestRank; ++rank) {
         const int i = rank - kFirstChartPlanetRank;
         AddImage(30 + 45 * i, h - 151, 40, 8, 0, RankEntry(rank).insigniaY, kInsigniaWidth, kInsigniaHeight, slot,
-                 g_texRanks2);
+                 g_texRankInsignia);
     }
     for (int j = 0; j < kPlanetCount; ++j) {
         const PlanetSpot& spot = kChartPlanets[j];
         AddImage(spot.x, h + spot.dy, spot.size, spot.size, 0, kPlanetCell * j, kPlanetCell, kPlanetCell, slot,
-                 g_texPlaneter);
+                 g_texPlanets);
     }
     for (int k = 0; k < kChartMedals; ++k) {
-        AddImage(58 + 75 * k, h - 136, kMedalWidth, kMedalHeight, kMedalWidth * k, 0, kMedalWidth, kMedalHeight,
-                 slot, g_texMedaljer);
+        AddImage(58 + 75 * k, h - 136, kMedalWidth, kMedalHeight, kMedalWidth * k, 0, kMedalWidth, kMedalHeight, slot,
+                 g_texMedals);
     }
 }
 
@@ -387,7 +387,7 @@ void AddShieldsAndPlanets(int slot, int n, const ProfileWindowLayout& layout, co
     if (rank >= kFirstPlanetRank && rank < kHighestRank) {
         for (int k = 0; k < rank - kFirstChartPlanetRank; ++k) {
             AddImage(26 * rank - 52 * k - 349, layout.height - layout.planetOffset - 55, 52, 52, 0,
-                     kPlanetSheetLastCellY - kPlanetCell * k, kPlanetCell, kPlanetCell, slot, g_texPlaneter);
+                     kPlanetSheetLastCellY - kPlanetCell * k, kPlanetCell, kPlanetCell, slot, g_texPlanets);
         }
     }
 }
@@ -412,7 +412,7 @@ bool DemoRunning() { return g_playerControlFn == ControlShipDemo; }
 bool ProfileControlPressed()
 {
     Player& p = CurrentPlayer();
-    if (!IsProfileInfo(g_currentPlayer)) {
+    if (!IsProfileInfo(g_session.currentPlayer)) {
         p.profileInfoLatch = 1;
         return false;
     }

@@ -112,7 +112,7 @@ void ShowSplash(const char* pictureName)
     g_clipRect.left = 0;
     g_clipRect.right = kScreenWidth;
     ReleaseSplashPicture();
-    g_texSplash = LoadImageBlended(pictureName, 1, 0);
+    g_texSplash = LoadImageBlended(pictureName);
     if (g_texSplash == nullptr) {
         return;
     }

@@ -12,8 +12,8 @@
 
 void StartDemo()
 {
-    g_session.gameModeBeforeDemo = g_gameMode;
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameModeBeforeDemo = g_session.gameMode;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_playerControlFn = ControlShipDemo;
     PlayKeyClick();
     g_timeTrialEndMs = g_nowMs + kTimeTrialMs;

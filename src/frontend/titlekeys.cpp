@@ -69,7 +69,8 @@ bool EscUp() { return !SysKeyDown(GK_ESCAPE); }
 bool TimeTrialLevelsExist() { return g_timeTrialLevelCount > 0; }
 bool ProfilePlays()
 {
-    return g_currentProfile != -1 && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) && !DemoRunning();
+    return g_currentProfile != -1 && (g_session.gameMode == MODE_ONE_PLAYER || g_session.gameMode == MODE_TIME_TRIAL) &&
+           !DemoRunning();
 }
 
 void PushIdleDeadline() { g_idleDeadline = g_nowMs + kTitleIdleMs; }

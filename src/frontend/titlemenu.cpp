@@ -72,7 +72,7 @@ void RunBarItems(const TitleKeys& k)
     if ((id == MENU_START || id == MENU_START_ONE_PLAYER) && EscUp()) {
         PlayKeyClick();
         PushIdleDeadline();
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         StartGameFromTitle();
         return;
     }
@@ -80,7 +80,7 @@ void RunBarItems(const TitleKeys& k)
         PlayKeyClick();
         PushIdleDeadline();
         LogOutProfile();
-        g_gameMode = id == MENU_START_TWO_PLAYERS ? MODE_TWO_PLAYERS_TURNS : MODE_TWO_PLAYERS_TOGETHER;
+        g_session.gameMode = id == MENU_START_TWO_PLAYERS ? MODE_TWO_PLAYERS_TURNS : MODE_TWO_PLAYERS_TOGETHER;
         StartGameFromTitle();
         return;
     }
@@ -151,7 +151,7 @@ void RunProfileKey(const TitleKeys& k)
 {
     Player& p = CurrentPlayer();
     bool info = false;
-    if (IsProfileInfo(static_cast<int>(g_currentPlayer))) {
+    if (IsProfileInfo(static_cast<int>(g_session.currentPlayer))) {
         info = p.profileInfoLatch != 0;
         p.profileInfoLatch = 0;
     } else {

@@ -138,7 +138,7 @@ void RestoreModeAfterDemo()
     // The frame that starts the demo still draws the title page it left:
     // the mode comes back only once the demo is over.
     if (g_session.gameModeBeforeDemo != kDemoModeNone && !DemoRunning()) {
-        g_gameMode = g_session.gameModeBeforeDemo;
+        g_session.gameMode = g_session.gameModeBeforeDemo;
         g_session.gameModeBeforeDemo = kDemoModeNone;
     }
 }
@@ -209,10 +209,10 @@ void RunLogoStage()
     if (t.logoDrop < kLogoComingDrop) {
         Cue(CUE_LOGO_COMING);
     }
-    if (g_texNewlogo3) {
+    if (g_texTitleLogo) {
         const IntRect whole{0, 0, kLogoWidth, kLogoHeight};
         QueueBlit(static_cast<float>((kScreenWidth - kLogoWidth) / 2), static_cast<float>(kLogoTop - t.logoDrop),
-                  g_texNewlogo3, &whole);
+                  g_texTitleLogo, &whole);
     }
     t.logoGlowAlpha += t.logoGlowStep;
     if (t.logoGlowAlpha < 150.0f || t.logoGlowAlpha > 255.0f) {
@@ -220,8 +220,8 @@ void RunLogoStage()
         t.logoGlowStep = -t.logoGlowStep;
     }
     const float glowLine = static_cast<float>(kLogoGlowLine - t.logoDrop);
-    if (g_texNewlogo3GlowBig) {
-        QueueTinted(g_texNewlogo3GlowBig, 0.0f, glowLine - 200.0f, kW, glowLine + 200.0f, 255, 0, 0,
+    if (g_texTitleLogoGlow) {
+        QueueTinted(g_texTitleLogoGlow, 0.0f, glowLine - 200.0f, kW, glowLine + 200.0f, 255, 0, 0,
                     Byte(t.logoGlowAlpha));
     }
     DrawFlareSweep(glowLine - 40.0f);
@@ -510,12 +510,12 @@ void DrawPageHeading(int page, const char* title)
     if (title) {
         DrawTextBig(title, TEXT_CENTRE, 22, 2);
     }
-    if (page < 1 || page > 5 || !g_texDiv) {
+    if (page < 1 || page > 5 || !g_texInterfaceIcons) {
         return;
     }
     const HeadingOrnaments& o = kHeadingOrnaments[static_cast<size_t>(page)];
-    QueueBlitClipped(kScreenWidth / 2 - o.left, 4, 0, g_texDiv, 0, 286, 48, 44);
-    QueueBlitClipped(kScreenWidth / 2 + o.right, 4, 0, g_texDiv, 48, 286, 48, 44);
+    QueueBlitClipped(kScreenWidth / 2 - o.left, 4, 0, g_texInterfaceIcons, 0, 286, 48, 44);
+    QueueBlitClipped(kScreenWidth / 2 + o.right, 4, 0, g_texInterfaceIcons, 48, 286, 48, 44);
 }
 
 void DrawPageTail(int page)
@@ -543,7 +543,7 @@ void DrawTitleFooter()
 void RunTitleScreen()
 {
     RestoreModeAfterDemo();
-    g_promotionOverlayOn = 0;
+    g_promotionForGame.overlayOn = 0;
     DrawPageBackdrop(0);
     if (AnyGuiWindowOpen()) {
         // A window holds the title on screen and keeps the intro as it is.
@@ -566,17 +566,17 @@ void RunTitleScreen()
 void ReturnToTitle()
 {
     SysSetFrameRate(kTitleFrameRate);
-    g_backgroundZone = 1;
-    g_promotionShowUntil = g_nowMs;
-    g_promotionWaitUntil = g_nowMs;
-    g_promotionBannerOn = 0;
-    g_promotionFireReady = 0;
-    g_promotionOverlayOn = 0;
-    g_promotionPlanetOn = 0;
+    g_sceneryForGame.backgroundZone = 1;
+    g_promotionForGame.showUntil = g_nowMs;
+    g_promotionForGame.waitUntil = g_nowMs;
+    g_promotionForGame.bannerOn = 0;
+    g_promotionForGame.fireReady = 0;
+    g_promotionForGame.overlayOn = 0;
+    g_promotionForGame.planetOn = 0;
     ResetDrawQueues();
-    g_shopLeftOnce = 1;
+    g_shopForGame.leftOnce = 1;
     g_titleEntered = 1;
-    if (g_gameMode == MODE_TIME_TRIAL) {
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
         g_settings.difficulty = g_difficultyBeforeTimeTrial;
     }
     g_settings.difficultyPace = 60;
@@ -585,13 +585,14 @@ void ReturnToTitle()
         StampGameStop();
         g_playStartTicks = g_gameStartTime;
         g_playStopTicks = g_gameStopTime;
-        if (!g_settingsPlayTimeAdded) {
+        if (!g_endGameForGame.settingsPlayTimeAdded) {
             g_settings.totalPlayTime =
-                SaturatingAdd(g_settings.totalPlayTime, PlaySpan(g_playStopTicks, g_playStartTicks, g_pausedPlayTime));
-            g_settingsPlayTimeAdded = 1;
+                SaturatingAdd(g_settings.totalPlayTime,
+                              PlaySpan(g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime));
+            g_endGameForGame.settingsPlayTimeAdded = 1;
         }
-        if (!g_playTimeAdded) {
-            AddProfilePlayTime(g_currentProfile, g_playStopTicks, g_playStartTicks, g_pausedPlayTime);
+        if (!g_profileStatsForGame.playTimeAdded) {
+            AddProfilePlayTime(g_currentProfile, g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime);
         }
     }
     g_attractPage = 0;

@@ -125,10 +125,10 @@ void DrawMemoryStationFrame()
             g_memoryStationForGame.cursorFrame = (g_memoryStationForGame.cursorFrame + 1) % 6;
         }
         static constexpr int kCursorX[6] = {0, 0, 64, 128, 64, 0};
-        if (g_texMemoryblocks) {
+        if (g_texMemoryBlocks) {
             const int x = g_memoryStationForGame.boardX + 64 * g_memoryStationForGame.cursorCol;
             const int y = g_memoryStationForGame.boardY + 64 * g_memoryStationForGame.cursorRow;
-            QueueBlitClipped(x, y, 0, g_texMemoryblocks, kCursorX[g_memoryStationForGame.cursorFrame % 6], 320, 64, 64);
+            QueueBlitClipped(x, y, 0, g_texMemoryBlocks, kCursorX[g_memoryStationForGame.cursorFrame % 6], 320, 64, 64);
         }
     }
     DrawDebris();

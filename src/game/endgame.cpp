@@ -41,7 +41,6 @@
 
 EndGameForGame g_endGameForGame;
 uint8_t g_hallOfFameMusicOn = 0;
-uint8_t& g_settingsPlayTimeAdded = g_endGameForGame.settingsPlayTimeAdded;
 
 void ResetEndGameForGame() { g_endGameForGame = EndGameForGame{}; }
 
@@ -54,7 +53,10 @@ constexpr uint32_t kCursorBlinkMs = 250;
 constexpr int kHeadingY = 230;
 constexpr int kLineGap = 20;
 
-bool TwoPlayerMode() { return g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+bool TwoPlayerMode()
+{
+    return g_session.gameMode == MODE_TWO_PLAYERS_TURNS || g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER;
+}
 
 // The escorts a player still had are freed, so their graphics' usage falls.
 void ReleaseEscortsOf(int player)
@@ -74,7 +76,7 @@ void ReleaseEscortsOf(int player)
     }
 }
 
-int64_t PlayTicks() { return PlaySpan(g_playStopTicks, g_playStartTicks, g_pausedPlayTime); }
+int64_t PlayTicks() { return PlaySpan(g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime); }
 
 // A resumed game's counters may be as large as their type: more hits than
 // shots must still give a percentage an int holds.
@@ -158,7 +160,7 @@ void Typing()
 
 void LeaveNameEntry()
 {
-    g_currentPlayer = -1;
+    g_session.currentPlayer = -1;
     g_idleDeadline = g_nowMs + kEndGameIdleMs;
     g_demoExitGuard = kNameEntryGuardFrames;
     ResetStarfield();
@@ -174,11 +176,11 @@ void Confirm()
     PlayKeyClick();
     g_attractPage = kHallOfFamePage;
     g_attractPageStart = static_cast<int>(g_nowMs);
-    g_session.hallOfFameTable = g_gameMode == MODE_TIME_TRIAL ? kTimeTrialTable : g_settings.difficulty;
+    g_session.hallOfFameTable = g_session.gameMode == MODE_TIME_TRIAL ? kTimeTrialTable : g_settings.difficulty;
     SetInputLock();
     // The player whose name it is; counting confirmations instead dropped
     // the entry of a second player who placed alone.
-    const int player = std::clamp(static_cast<int>(g_currentPlayer), 0, kHiscorePlayers - 1);
+    const int player = std::clamp(static_cast<int>(g_session.currentPlayer), 0, kHiscorePlayers - 1);
     bool stormPlaced = false;
     int modeTable = -1;
     InsertHiscorePlaces(player, g_nameEntry, &stormPlaced, &modeTable);
@@ -191,7 +193,7 @@ void Confirm()
     WriteHiscoreFile();
 
     if (TwoPlayerMode() && player == 0 && FindHiscorePlaces(1)) {
-        g_currentPlayer = 1;
+        g_session.currentPlayer = 1;
         EmptyName();
         ClearHiscoreWorkCopy();
         SetInputLock();
@@ -210,7 +212,7 @@ void DrawNameEntry()
     DrawTextBig("     N E W   H I S C O R E     ", TEXT_CENTRE, kHeadingY, 0);
     static constexpr const char* kHeadings[] = {"ENTER YOUR NAME PLAYER ONE", "ENTER YOUR NAME PLAYER TWO",
                                                 "ENTER YOUR NAME PLAYER THREE", "ENTER YOUR NAME PLAYER FOUR"};
-    const int player = std::clamp(static_cast<int>(g_currentPlayer), 0, 3);
+    const int player = std::clamp(static_cast<int>(g_session.currentPlayer), 0, 3);
     DrawTextBig(kHeadings[player], TEXT_CENTRE, kHeadingY + kLineGap, 1);
     DrawTextBig(g_nameEntry, TEXT_CENTRE, kHeadingY + 2 * kLineGap, 5);
     if ((g_nowMs / kCursorBlinkMs) % 2 == 0) {
@@ -226,30 +228,30 @@ void DrawNameEntry()
 
 bool ProfileGameEnded()
 {
-    return IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) &&
-           !DemoRunning();
+    return IsProfileIndex(g_currentProfile) &&
+           (g_session.gameMode == MODE_ONE_PLAYER || g_session.gameMode == MODE_TIME_TRIAL) && !DemoRunning();
 }
 
 void RecordProfileGameStatistics()
 {
     const int n = g_currentProfile;
     const Player& p = CurrentPlayer();
-    const bool onePlayer = g_gameMode == MODE_ONE_PLAYER;
+    const bool onePlayer = g_session.gameMode == MODE_ONE_PLAYER;
     // A dozen changes, one write of the file.
     HoldProfileWrites(n);
-    if (!g_playTimeAdded) {
-        AddProfilePlayTime(n, g_playStopTicks, g_playStartTicks, g_pausedPlayTime);
+    if (!g_profileStatsForGame.playTimeAdded) {
+        AddProfilePlayTime(n, g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime);
     }
     if (onePlayer) {
         RecordProfileHighScore(n, p.score);
         RecordProfileStormScore(n, p.stormScore);
         AddProfileBonusLevels(n, g_session.perfectBonusLevels, g_session.bonusLevelsPlayed);
         CheckBonusLevelShield(n);
-        RecordProfileLevelTime(n, g_fastestLevelTime);
-        RecordProfileStormTime(n, g_fastestMeteorStormTime);
+        RecordProfileLevelTime(n, g_timestampsForGame.fastestLevelTime);
+        RecordProfileStormTime(n, g_timestampsForGame.fastestMeteorStormTime);
         RecordProfileLevelReached(n, p.level);
-        AddProfileLevelsPlayed(n, g_levelsPlayedThisGame);
-        g_levelsPlayedThisGame = 0;
+        AddProfileLevelsPlayed(n, g_levelFlowForGame.levelsPlayedThisGame);
+        g_levelFlowForGame.levelsPlayedThisGame = 0;
         if (p.level > 1) {
             AddProfileGamesPlayed(n);
         }
@@ -264,7 +266,7 @@ void RecordProfileGameStatistics()
     g_session.shotsFiredTotal = 0;
     AddProfileHits(n, g_session.aliensKilled);
     g_session.aliensKilled = 0;
-    RecordProfileMoney(n, g_mostMoneyThisGame);
+    RecordProfileMoney(n, g_bonusForGame.mostMoneyThisGame);
     WriteHeldProfile();
 }
 
@@ -272,15 +274,15 @@ void EndGame()
 {
     SysSetFrameRate(kNormalFrameRate);
     g_titleEntered = 1;
-    g_backgroundZone = kBackgroundZoneAfterGame;
+    g_sceneryForGame.backgroundZone = kBackgroundZoneAfterGame;
 
-    RecordGameLogEntry(CurrentPlayer(), g_levelFrameCount);
+    RecordGameLogEntry(CurrentPlayer(), g_aliensForGame.levelFrameCount);
     ResetWaveCounters();
 
     ReleaseEscortsOf(0);
     ReleaseEscortsOf(1);
 
-    if (g_gameMode == MODE_TIME_TRIAL) {
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
         // The pace goes back with the difficulty it belongs to.
         g_settings.difficulty = g_difficultyBeforeTimeTrial;
         g_settings.difficultyPace = g_difficultyPaceBeforeTimeTrial;
@@ -288,7 +290,7 @@ void EndGame()
 
     ResetHiscorePlaces();
     // A save from here on uses one of the profile's.
-    g_shopLeftOnce = 1;
+    g_shopForGame.leftOnce = 1;
 
     EndShieldAndScoop();
     SysStopAllSound();
@@ -298,9 +300,9 @@ void EndGame()
         StampGameStop();
         g_playStartTicks = g_gameStartTime;
         g_playStopTicks = g_gameStopTime;
-        if (!g_settingsPlayTimeAdded) {
+        if (!g_endGameForGame.settingsPlayTimeAdded) {
             g_settings.totalPlayTime = SaturatingAdd(g_settings.totalPlayTime, PlayTicks());
-            g_settingsPlayTimeAdded = 1;
+            g_endGameForGame.settingsPlayTimeAdded = 1;
         }
         if (ProfileGameEnded()) {
             RecordProfileGameStatistics();
@@ -321,7 +323,7 @@ void EndGame()
     g_idleDeadline = g_nowMs + kEndGameIdleMs;
     g_gameState = GS_GAME_OVER;
     ResetStarfield();
-    g_promotionPlanetOn = 0;
+    g_promotionForGame.planetOn = 0;
     g_timeTrialEndMs = kDeadlineOff;
 }
 

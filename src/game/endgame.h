@@ -13,7 +13,6 @@ struct EndGameForGame {
     bool operator==(const EndGameForGame&) const = default;
 };
 extern EndGameForGame g_endGameForGame;
-extern uint8_t& g_settingsPlayTimeAdded;
 void ResetEndGameForGame();
 
 // ---- Kept for the whole program

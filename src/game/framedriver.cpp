@@ -62,7 +62,6 @@ Deadline g_nextSongMs = kDeadlineOff;
 int g_welcomeVoicePlayed = 0;
 
 FrameDriverForGame g_frameDriverForGame{};
-int& g_warpUnderWay = g_frameDriverForGame.warpUnderWay;
 
 void ResetFrameDriverForGame() { g_frameDriverForGame = FrameDriverForGame{}; }
 
@@ -147,7 +146,8 @@ void HideCursorInPlay()
 void CheckTimeTrialClock()
 {
     // The clock stands still in a pause: the pause frame moves it on.
-    if (g_gameMode != MODE_TIME_TRIAL || g_gameState == GS_PAUSED || !DeadlinePassed(g_timeTrialEndMs, g_nowMs)) {
+    if (g_session.gameMode != MODE_TIME_TRIAL || g_gameState == GS_PAUSED ||
+        !DeadlinePassed(g_timeTrialEndMs, g_nowMs)) {
         return;
     }
     g_timeTrialEndMs = kDeadlineOff;  // the game ends once
@@ -185,12 +185,12 @@ void CheckOutOfLives()
 
 void EnterShopFrame()
 {
-    if (g_gameMode != MODE_TWO_PLAYERS_TOGETHER) {
-        g_session.shopPlayer = g_currentPlayer;
+    if (g_session.gameMode != MODE_TWO_PLAYERS_TOGETHER) {
+        g_session.shopPlayer = g_session.currentPlayer;
     }
 }
 
-void ClearWarpUnderWay() { g_warpUnderWay = 0; }
+void ClearWarpUnderWay() { g_frameDriverForGame.warpUnderWay = 0; }
 
 void ShowStormMeter() { g_stormMeterUntil = g_nowMs + kStormMeterMs; }
 
@@ -199,12 +199,12 @@ void ShowStormEndMeter() { g_stormMeterUntil = g_nowMs + kStormEndMeterMs; }
 // With two ships the draw decides who catches first.
 void CatchDropGemsOfBothOrCurrent()
 {
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         const int first = RandInt(0, 2);
         CatchDropGems(first);
         CatchDropGems(1 - first);
     } else {
-        CatchDropGems(static_cast<int>(g_currentPlayer));
+        CatchDropGems(static_cast<int>(g_session.currentPlayer));
     }
 }
 
@@ -279,8 +279,8 @@ void UpdateParticles() { ::UpdateParticles(CurrentWarpFall()); }
 // the explosions drift with his warp.
 void UpdateExplosions()
 {
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
-        g_currentPlayer = 0;
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+        g_session.currentPlayer = 0;
     }
     ::UpdateExplosions(CurrentWarpFall());
 }

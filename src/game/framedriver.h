@@ -47,7 +47,6 @@ struct FrameDriverForGame {
     bool operator==(const FrameDriverForGame&) const = default;
 };
 extern FrameDriverForGame g_frameDriverForGame;
-extern int& g_warpUnderWay;
 void ResetFrameDriverForGame();
 
 void RunFrame();

@@ -197,8 +197,8 @@ void DrawLoadingFlare()
                         static_cast<int16_t>(kLoadingFlareY - h / 2.0f), angle, zoom, 1.0f, false, false, 0.0f, 0.0f);
         SysSetTextureColour(flare, 1.0f, 1.0f, 1.0f, 1.0f);
     }
-    if (g_texDiv) {
-        SysBlit(g_texDiv, 96.0f, 284.0f, 124.0f, 312.0f, 75, 5, false, false);
+    if (g_texInterfaceIcons) {
+        SysBlit(g_texInterfaceIcons, 96.0f, 284.0f, 124.0f, 312.0f, 75, 5, false, false);
     }
 }
 
@@ -239,14 +239,14 @@ void DrawMainLoopFrame()
     // The planet and the promotion's texts lie over the glows just flushed.
     DrawPromotionPlanet();
     g_frontEnd.drawGuiWindows();  // only the open windows draw
-    if (g_promotionOverlayOn && !g_frontEnd.anyGuiWindowOpen()) {
+    if (g_promotionForGame.overlayOn && !g_frontEnd.anyGuiWindowOpen()) {
         DrawPromotionOverlay();
     }
     FlushBlitQueue();
     FlushScaledQueue();
     DrawLoadingFlare();
     // A paused promotion: the rays lie over the planet.
-    if (g_gameState == GS_PAUSED && g_promotionPlanetOn) {
+    if (g_gameState == GS_PAUSED && g_promotionForGame.planetOn) {
         DrawPauseRays();
         FlushRotatedQueue();
     }
@@ -254,8 +254,9 @@ void DrawMainLoopFrame()
         // The attract pages stand still while the mouse is in use.
         g_attractPageStart = static_cast<int>(g_nowMs);
         g_attractPageDuration = kPageHoldWithMouseMs;
-        if (g_texDiv) {
-            QueueBlitClipped(g_mouseX, g_mouseY, 0, g_texDiv, kPointerSrcX, kPointerSrcY, kPointerW, kPointerH);
+        if (g_texInterfaceIcons) {
+            QueueBlitClipped(g_mouseX, g_mouseY, 0, g_texInterfaceIcons, kPointerSrcX, kPointerSrcY, kPointerW,
+                             kPointerH);
         }
         FlushBlitQueue();
     }
@@ -413,7 +414,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     BuildPanAndVolumeTables();
 
     // Every start begins a one-player game on NORMAL, whatever was saved.
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_settings.difficulty = DIFFICULTY_NORMAL;
     WriteDebugLog("Setting Variables is passed...\r\n");
 
@@ -465,7 +466,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
 
     OfferStartupWindows();
 
-    g_backgroundZone = 1;
+    g_sceneryForGame.backgroundZone = 1;
     g_nextSongMs = g_nowMs + kTitleSongDelayMs;
     g_idleDeadline = g_nowMs + kStartIdleMs;
     ClearDebris();

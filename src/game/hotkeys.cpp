@@ -200,7 +200,7 @@ bool ProfileLookAllowed()
 void ProfileInfoControl()
 {
     Player& p = CurrentPlayer();
-    if (!IsProfileInfo(g_currentPlayer)) {
+    if (!IsProfileInfo(g_session.currentPlayer)) {
         p.profileInfoLatch = 1;
         return;
     }
@@ -414,7 +414,8 @@ void NextVoiceSet()
     g_settings.voiceMessages = 1;
     ClearSpeechQueue();
     const bool profileSet = IsProfileIndex(g_currentProfile) &&
-                            (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) && !DemoPlaying();
+                            (g_session.gameMode == MODE_ONE_PLAYER || g_session.gameMode == MODE_TIME_TRIAL) &&
+                            !DemoPlaying();
     const int current = profileSet ? GetProfileVoicePack(g_currentProfile) : g_settings.voicePack;
     const int next = FindNextVoiceSet(current);
     if (next == 0) {
@@ -438,26 +439,27 @@ void NextVoiceSet()
 void ProfileLook()
 {
     const int n = g_currentProfile;
-    const bool twoPlayers = g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER;
+    const bool twoPlayers =
+        g_session.gameMode == MODE_TWO_PLAYERS_TURNS || g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER;
     if (!IsProfileIndex(n) || twoPlayers) {
         return;
     }
     const Player& p = CurrentPlayer();
-    const bool onePlayer = g_gameMode == MODE_ONE_PLAYER;
+    const bool onePlayer = g_session.gameMode == MODE_ONE_PLAYER;
     // The window shows the game so far: one write of the file for all of it.
     HoldProfileWrites(n);
     if (onePlayer) {
         RecordProfileHighScore(n, p.score);
     }
     RecordProfileStormScore(n, p.stormScore);
-    if (g_gameMode == MODE_TIME_TRIAL) {
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
         RecordProfileTimeTrialScore(n, p.score);
     }
     AddProfileBonusLevels(n, g_session.perfectBonusLevels, g_session.bonusLevelsPlayed);
     CheckBonusLevelShield(n);
     if (onePlayer) {
-        RecordProfileLevelTime(n, g_fastestLevelTime);
-        RecordProfileStormTime(n, g_fastestMeteorStormTime);
+        RecordProfileLevelTime(n, g_timestampsForGame.fastestLevelTime);
+        RecordProfileStormTime(n, g_timestampsForGame.fastestMeteorStormTime);
     }
     AddProfileShotsFired(n, g_session.shotsFiredTotal);
     g_session.shotsFiredTotal = 0;
@@ -465,11 +467,11 @@ void ProfileLook()
     g_session.aliensKilled = 0;
     if (onePlayer) {
         RecordProfileLevelReached(n, p.level);
-        AddProfileLevelsPlayed(n, g_levelsPlayedThisGame);
-        g_levelsPlayedThisGame = 0;
+        AddProfileLevelsPlayed(n, g_levelFlowForGame.levelsPlayedThisGame);
+        g_levelFlowForGame.levelsPlayedThisGame = 0;
         RecordProfileRank(n, p.rank);
     }
-    RecordProfileMoney(n, g_mostMoneyThisGame);
+    RecordProfileMoney(n, g_bonusForGame.mostMoneyThisGame);
     WriteHeldProfile();
     // The press that opens the window is spent on both ways it can be bound,
     // TAB and the player's profile control, which are the same key by

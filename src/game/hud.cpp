@@ -52,7 +52,7 @@ int Trunc(float v) { return static_cast<int>(v); }
 // The panel's pictures: cells of the interface sheet in the top blit queue.
 void PanelCell(int x, int y, int srcX, int srcY, int w, int h)
 {
-    QueueTopBlitClipped(x, y, 0, g_texDiv, srcX, srcY, w, h);
+    QueueTopBlitClipped(x, y, 0, g_texInterfaceIcons, srcX, srcY, w, h);
 }
 
 int GroupedLength(int64_t value, char* out, size_t size) { return FormatGroupedNumber(value, out, size); }
@@ -96,13 +96,13 @@ int PanelXOf(int player) { return player == 1 ? kRightPanelX : kLeftPanelX; }
 int MeterXOf(int player) { return player == 1 ? kLeftPanelX : kRightPanelX; }
 void DrawPanelOf(int player) { DrawPlayerPanel(player, PanelXOf(player), MeterXOf(player)); }
 
-int ValidCurrentPlayer() { return g_currentPlayer == 1 ? 1 : 0; }
+int ValidCurrentPlayer() { return g_session.currentPlayer == 1 ? 1 : 0; }
 
 // ---- Panel steps
 
 void PanelMoney(const Player& p, int player, bool left)
 {
-    if (g_gameMode == MODE_TIME_TRIAL) {
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
         return;
     }
     // Counting down first and testing for 0 after would never meet the 0
@@ -138,7 +138,7 @@ void PanelLetters(const Player& p, int x)
 void PanelLives(const Player& p, int player, int x)
 {
     int n = LifeCount(p);
-    if (player == g_currentPlayer || g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+    if (player == g_session.currentPlayer || g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         n -= 1;  // the ship in play is one of them
     }
     for (int i = 0; i < std::min(n, kMaxLifeIcons); ++i) {
@@ -245,7 +245,7 @@ void PanelRockets(const Player& p, int x, bool left)
 
 void PanelRank(const Player& p, int x)
 {
-    QueueTopBlitClipped(x - 25, 330, 0, g_texRanks3, 0, RankInsigniaRow(p.rank), 64, 10);
+    QueueTopBlitClipped(x - 25, 330, 0, g_texHudRankInsignia, 0, RankInsigniaRow(p.rank), 64, 10);
     const RankIcons icons = RankIconsFor(p.rank);
     for (int i = 0; i < icons.count; ++i) {
         PanelCell(x - 24 + 16 * i, 343, icons.cellX, 160, 16, 15);
@@ -256,7 +256,7 @@ void PanelRank(const Player& p, int x)
 // scored enough at level 100; the tenth medal changes the picture of all.
 void PanelMedals(const Player& p, int player, int x)
 {
-    if (player != 0 || g_gameMode != MODE_ONE_PLAYER || DemoRunning() || p.medals <= 0) {
+    if (player != 0 || g_session.gameMode != MODE_ONE_PLAYER || DemoRunning() || p.medals <= 0) {
         return;
     }
     if (GetProfileScoreAtLevel100(g_currentProfile) <= kLevel100MedalScore) {
@@ -298,17 +298,17 @@ void PanelStormMeter(const Player& p, int meterX, bool left)
     if (!(g_nowMs < g_stormMeterUntil)) {
         return;
     }
-    const int slide = Trunc(g_stormMeterSlide);
-    QueueTopBlitClipped(meterX - 32, -slide, 0, g_texMeteormeter2, 0, 0, 64, 600);
+    const int slide = Trunc(g_meteorStormForGame.meterSlide);
+    QueueTopBlitClipped(meterX - 32, -slide, 0, g_texMeteorMeter, 0, 0, 64, 600);
     const float perPixel = NonZero(static_cast<float>(p.stormLength) / 455.0f);
-    QueueTopBlitClipped(meterX - 32, Trunc(g_stormDistance / perPixel) - slide + 67, 0, g_texMeteormeter2, 0,
+    QueueTopBlitClipped(meterX - 32, Trunc(g_stormDistance / perPixel) - slide + 67, 0, g_texMeteorMeter, 0,
                         left ? 619 : 600, 48, 18);
     if (g_stormMeterSlideSpeed > 0.035f) {
         if (g_stormMeterSlidingIn == 0) {
-            g_stormMeterSlide += g_stormMeterSlideSpeed;
+            g_meteorStormForGame.meterSlide += g_stormMeterSlideSpeed;
             g_stormMeterSlideSpeed *= 1.1f;
         } else {
-            g_stormMeterSlide -= g_stormMeterSlideSpeed;
+            g_meteorStormForGame.meterSlide -= g_stormMeterSlideSpeed;
             g_stormMeterSlideSpeed *= 0.935f;
         }
     }
@@ -370,7 +370,7 @@ void DrawBigPopup(const ScorePopup& p)
     for (size_t i = 0; i < sizeof p.text && p.text[i] != '\0'; ++i) {
         glyph = PopupGlyph(p.text[i], glyph);
         const BigDigit& g = kBigDigits[glyph];
-        QueueBlitClipped(x, Trunc(p.y), 0, g_texAbcd2, g.x, kBigDigitRowY, g.w, kBigDigitHeight);
+        QueueBlitClipped(x, Trunc(p.y), 0, g_texSmallFont, g.x, kBigDigitRowY, g.w, kBigDigitHeight);
         x += g.w + 4;
     }
 }
@@ -451,7 +451,7 @@ void DrawTopLineTwoPlayersTurns()
     const int current = ValidCurrentPlayer();
     const int flash = g_turnsBlink != 0 ? 0 : 2;
     DrawTwoPlayerLine(current == 0 ? flash : 2, current == 1 ? flash : 2, 1);
-    if (g_gameState == GS_METEOR_STORM || g_stormMeterSlide <= 500.0f) {
+    if (g_gameState == GS_METEOR_STORM || g_meteorStormForGame.meterSlide <= 500.0f) {
         DrawPanelOf(current);
         return;
     }
@@ -462,7 +462,8 @@ void DrawTopLineTwoPlayersTurns()
 void DrawTopLineTwoPlayersTogether()
 {
     DrawTwoPlayerLine(2, 2, 4);
-    if (g_gameState == GS_METEOR_STORM || g_gameState == GS_METEOR_STORM_END || g_stormMeterSlide <= 500.0f) {
+    if (g_gameState == GS_METEOR_STORM || g_gameState == GS_METEOR_STORM_END ||
+        g_meteorStormForGame.meterSlide <= 500.0f) {
         DrawPanelOf(g_session.meteorStormPlayer == 1 ? 1 : 0);
         return;
     }
@@ -510,15 +511,15 @@ void DrawPlayerPanel(int player, int x, int meterX)
 
 void DrawBossBar()
 {
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
-        g_currentPlayer = 0;
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+        g_session.currentPlayer = 0;
     }
     if (g_bossAlienIndex < 0 || g_bossAlienIndex >= kAlienFieldSize) {
         return;
     }
     const Alien& boss = CurrentAlienField()[static_cast<size_t>(g_bossAlienIndex)];
     for (int i = 0; i < 15; ++i) {
-        QueueBlitClipped(85 + 8 * i, 30, 0, g_texDiv, 48, 57, 8, 13);
+        QueueBlitClipped(85 + 8 * i, 30, 0, g_texInterfaceIcons, 48, 57, 8, 13);
     }
     const float most = boss.hitPointsPerLayer == 0.0f ? 1.0f : boss.hitPointsPerLayer;
     const float f = boss.hitPoints / most;
@@ -528,7 +529,7 @@ void DrawBossBar()
         // Held to the frame: a boss above its maximum fills it, no more.
         const int cells = std::clamp(Trunc(f * 80.0f) / 2, 0, 40);
         for (int i = 0; i < cells; ++i) {
-            QueueBlitClipped(122 + 2 * i, 32, 0, g_texDiv, cellX, 48, 2, 9);
+            QueueBlitClipped(122 + 2 * i, 32, 0, g_texInterfaceIcons, cellX, 48, 2, 9);
         }
     }
     DrawTextSmall("BOSS", 88, 33, 1);
@@ -555,7 +556,7 @@ void DrawFps()
 
 void DrawScorePopups()
 {
-    for (const ScorePopup& p : g_scorePopups) {
+    for (const ScorePopup& p : g_scorePopupsForGame.popups) {
         if (p.active == 0) {
             continue;
         }

@@ -159,7 +159,8 @@ bool IsHotkeyFree(int gameKey)
     if (g_settings.inputDevice[0] == INPUT_KEYBOARD && IsSteeringKey(0, gameKey)) {
         return false;
     }
-    const bool twoPlayers = g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER;
+    const bool twoPlayers =
+        g_session.gameMode == MODE_TWO_PLAYERS_TURNS || g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER;
     if (!twoPlayers || g_settings.inputDevice[1] != INPUT_KEYBOARD) {
         return true;
     }

@@ -29,17 +29,12 @@
 #include <cstdio>
 
 LevelFlowForGame g_levelFlowForGame{};
-Deadline& g_turnGetReadyEndMs = g_levelFlowForGame.turnGetReadyEndMs;
-int& g_getReadyTextsBuilt = g_levelFlowForGame.getReadyTextsBuilt;
-char (&g_getReadyLines)[kGetReadyLines][kGetReadyLineSize] = g_levelFlowForGame.getReadyLines;
-Deadline& g_getReadyMessageUntil = g_levelFlowForGame.getReadyMessageUntil;
-int32_t& g_levelsPlayedThisGame = g_levelFlowForGame.levelsPlayedThisGame;
 
 void ResetLevelFlowForGame() { g_levelFlowForGame = LevelFlowForGame{}; }
 
 namespace {
 
-bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+bool TwoShips() { return g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
 constexpr int kGetReadyVoiceGapMs = 50;
 constexpr int kMalfunctionVoiceGapMs = 50;
@@ -70,22 +65,22 @@ void QueueTogetherPlayersVoice()
 
 void QueuePlayerVoice()
 {
-    if (g_gameMode == MODE_TWO_PLAYERS_TURNS) {
-        QueueVoice(g_currentPlayer == 0 ? VOICE_PLAYER1 : VOICE_PLAYER2);
-    } else if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TURNS) {
+        QueueVoice(g_session.currentPlayer == 0 ? VOICE_PLAYER1 : VOICE_PLAYER2);
+    } else if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         QueueTogetherPlayersVoice();
     }
 }
 
 void PlayWarpStart() { PlaySample(g_effectSamples[SFX_WARP], -1, kFullVolume, 0.0f); }
 
-uint32_t GetReadyLength() { return g_gameMode == MODE_TIME_TRIAL ? kTimeTrialGetReadyMs : kGetReadyMs; }
+uint32_t GetReadyLength() { return g_session.gameMode == MODE_TIME_TRIAL ? kTimeTrialGetReadyMs : kGetReadyMs; }
 
 // The texts of a GET READY phase for the player whose level it starts.
 void BuildGetReadyLines(int player, const Player& p)
 {
-    auto& lines = g_getReadyLines;
-    switch (g_gameMode) {
+    auto& lines = g_levelFlowForGame.getReadyLines;
+    switch (g_session.gameMode) {
         case MODE_TWO_PLAYERS_TURNS:
             std::snprintf(lines[0], kGetReadyLineSize, "GET READY PLAYER %d", player + 1);
             break;
@@ -96,14 +91,14 @@ void BuildGetReadyLines(int player, const Player& p)
             std::snprintf(lines[0], kGetReadyLineSize, "%s", "G E T   R E A D Y");
             break;
     }
-    if (g_gameMode == MODE_TIME_TRIAL) {
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
         lines[1][0] = '\0';
         lines[2][0] = '\0';
     } else {
         std::snprintf(lines[1], kGetReadyLineSize, "LEVEL %d", static_cast<int>(p.level));
         std::snprintf(lines[2], kGetReadyLineSize, "%.*s", kLevelNameMax, g_level.name.data());
     }
-    g_getReadyMessageUntil = g_nowMs + kGetReadyMessageMs;
+    g_levelFlowForGame.getReadyMessageUntil = g_nowMs + kGetReadyMessageMs;
 }
 
 // A ship's escorts fly off and it thaws as its warp begins; a rocket lock
@@ -122,9 +117,9 @@ void EndLevelOrStage(Player& p)
 {
     // Armed once: while the warp waits for the last pickups the wave end
     // comes round every frame, and the warp must not grow stronger each time.
-    if (p.level >= 1 && LevelEndsStage() && !g_warpUnderWay) {
+    if (p.level >= 1 && LevelEndsStage() && !g_frameDriverForGame.warpUnderWay) {
         if (!p.warpOwnsLevelEnd) {
-            ArmStageEndWarp(p, g_gameMode);
+            ArmStageEndWarp(p, g_session.gameMode);
             ResetShopPanel();
         }
         return;
@@ -149,7 +144,7 @@ Player& WavePlayer() { return TwoShips() ? g_players[0] : CurrentPlayer(); }
 
 bool LevelEndsStage()
 {
-    if (g_gameMode == MODE_TIME_TRIAL) {
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
         return false;
     }
     return g_level.kind == LEVEL_SWARM || g_level.kind == LEVEL_BONUS || g_level.kind == LEVEL_BOSS;
@@ -157,42 +152,42 @@ bool LevelEndsStage()
 
 void CompleteLevel()
 {
-    if (g_gameMode != MODE_TIME_TRIAL && g_levelCompleted) {
+    if (g_session.gameMode != MODE_TIME_TRIAL && g_levelStartForLevel.levelCompleted) {
         return;
     }
     Player& p = WavePlayer();
     p.getReadyDone = 0;
     p.waveDone = 0;
     p.waveDoneAt = kDeadlineOff;
-    g_getReadyTextsBuilt = 0;
+    g_levelFlowForGame.getReadyTextsBuilt = 0;
     ShortenMalfunctionInterval();
     if (p.level < INT32_MAX) {
         p.level += 1;
     }
-    g_levelsPlayedThisGame += 1;
+    g_levelFlowForGame.levelsPlayedThisGame += 1;
     p.warpPending = 0;
-    g_getReadyEndMs = g_nowMs + GetReadyLength();
+    g_aliensForGame.getReadyEndMs = g_nowMs + GetReadyLength();
     g_gameState = GS_GET_READY;
-    g_levelCompleted = 1;
+    g_levelStartForLevel.levelCompleted = 1;
 }
 
 void UpdateGetReady()
 {
-    if (g_getReadyEndMs == kDeadlineOff) {
+    if (g_aliensForGame.getReadyEndMs == kDeadlineOff) {
         return;
     }
-    if (DeadlinePassed(g_getReadyEndMs, g_nowMs)) {
-        g_getReadyEndMs = kDeadlineOff;
-        g_getReadyTextsBuilt = 0;
+    if (DeadlinePassed(g_aliensForGame.getReadyEndMs, g_nowMs)) {
+        g_aliensForGame.getReadyEndMs = kDeadlineOff;
+        g_levelFlowForGame.getReadyTextsBuilt = 0;
         g_gameState = GS_PLAYING;
         StampLevelStart();
         return;
     }
-    if (g_getReadyTextsBuilt) {
+    if (g_levelFlowForGame.getReadyTextsBuilt) {
         return;
     }
     if (TwoShips()) {
-        g_currentPlayer = 0;
+        g_session.currentPlayer = 0;
     }
     if (!CurrentPlayer().getReadyDone) {
         CurrentPlayer().warpBonus = 0;
@@ -201,12 +196,12 @@ void UpdateGetReady()
             return;
         }
     }
-    BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
+    BuildGetReadyLines(g_session.currentPlayer, CurrentPlayer());
     ClearSpeechQueue();
     QueueGetReadyVoice();
     QueuePlayerVoice();
-    g_getReadyEndMs = g_nowMs + GetReadyLength();
-    g_getReadyTextsBuilt = 1;
+    g_aliensForGame.getReadyEndMs = g_nowMs + GetReadyLength();
+    g_levelFlowForGame.getReadyTextsBuilt = 1;
 }
 
 void UpdateTurnGetReady()
@@ -214,19 +209,19 @@ void UpdateTurnGetReady()
     if (g_gameState == GS_GAME_OVER) {
         return;
     }
-    if (DeadlinePassed(g_getReadyEndMs, g_nowMs)) {
-        g_getReadyEndMs = kDeadlineOff;  // the aliens may move
+    if (DeadlinePassed(g_aliensForGame.getReadyEndMs, g_nowMs)) {
+        g_aliensForGame.getReadyEndMs = kDeadlineOff;  // the aliens may move
     }
-    if (g_turnGetReadyEndMs == kDeadlineOff) {
+    if (g_levelFlowForGame.turnGetReadyEndMs == kDeadlineOff) {
         return;
     }
-    if (DeadlinePassed(g_turnGetReadyEndMs, g_nowMs)) {
-        g_turnGetReadyEndMs = kDeadlineOff;
+    if (DeadlinePassed(g_levelFlowForGame.turnGetReadyEndMs, g_nowMs)) {
+        g_levelFlowForGame.turnGetReadyEndMs = kDeadlineOff;
         g_gameState = GS_PLAYING;
-        g_getReadyTextsBuilt = 0;
+        g_levelFlowForGame.getReadyTextsBuilt = 0;
         return;
     }
-    if (g_getReadyTextsBuilt) {
+    if (g_levelFlowForGame.getReadyTextsBuilt) {
         return;
     }
     if (!CurrentPlayer().getReadyDone) {
@@ -235,10 +230,10 @@ void UpdateTurnGetReady()
             return;
         }
     }
-    BuildGetReadyLines(g_currentPlayer, CurrentPlayer());
+    BuildGetReadyLines(g_session.currentPlayer, CurrentPlayer());
     QueueGetReadyVoice();
     QueuePlayerVoice();
-    g_getReadyTextsBuilt = 1;
+    g_levelFlowForGame.getReadyTextsBuilt = 1;
 }
 
 void SwitchPlayer()
@@ -247,13 +242,13 @@ void SwitchPlayer()
         return;
     }
     StopLoopingSounds();
-    const int leaving = g_currentPlayer == 1 ? 1 : 0;
+    const int leaving = g_session.currentPlayer == 1 ? 1 : 0;
     if (g_gameState == GS_WARP_MALFUNCTION) {
         // The malfunction fight is abandoned; the warp resumes on his next turn.
         ResetAlienField(leaving, true);
         g_players[static_cast<size_t>(leaving)].warpPending = 1;
     }
-    g_currentPlayer = 1 - leaving;
+    g_session.currentPlayer = 1 - leaving;
     // The leaving player's shots would hit the new player's aliens and score
     // for the wrong player.
     EndAllPlayerShots();
@@ -266,11 +261,11 @@ void SwitchPlayer()
         g_gameState = GS_TURN_GET_READY;
         MakeLevelLive(p.level);
         ResetHurryTimer();
-        g_getReadyTextsBuilt = 0;
+        g_levelFlowForGame.getReadyTextsBuilt = 0;
         p.waveDone = 0;
         p.waveDoneAt = kDeadlineOff;
-        g_getReadyEndMs = g_nowMs + kTurnAliensWaitMs;
-        g_turnGetReadyEndMs = g_nowMs + kTurnGetReadyMs;
+        g_aliensForGame.getReadyEndMs = g_nowMs + kTurnAliensWaitMs;
+        g_levelFlowForGame.turnGetReadyEndMs = g_nowMs + kTurnGetReadyMs;
         return;
     }
     // His stage had ended: his warp starts at once.
@@ -278,7 +273,7 @@ void SwitchPlayer()
     p.warpPhase1 = p.warpPhaseLength;
     PrepareShipForWarp(p);
     p.warpPending = 0;
-    g_warpUnderWay = 1;
+    g_frameDriverForGame.warpUnderWay = 1;
     g_gameState = GS_WARP;
 }
 // ---- Steps of the frame driver
@@ -305,7 +300,7 @@ void StartPendingWarp()
     } else {
         PrepareShipForWarp(p);
     }
-    g_warpUnderWay = 1;
+    g_frameDriverForGame.warpUnderWay = 1;
     p.warpPending = 0;
     g_gameState = GS_WARP;
 }
@@ -316,13 +311,13 @@ void EndWaveInPlay()
     if (!WaveEndDue(p)) {
         return;
     }
-    if (g_gameMode == MODE_TIME_TRIAL && g_musicScene != MUSIC_TIME_TRIAL) {
+    if (g_session.gameMode == MODE_TIME_TRIAL && g_musicScene != MUSIC_TIME_TRIAL) {
         PlayGameMusic();  // the time trial's music comes back after a bonus scene
     }
     if (p.bonusLevel != 0) {
         if (!p.tallyDone) {
-            // The result table first; it clears g_bonusResultsUntil when done.
-            g_bonusResultsUntil = g_nowMs + kBonusResultsMs;
+            // The result table first; it clears g_gameStateForGame.bonusResultsUntil when done.
+            g_gameStateForGame.bonusResultsUntil = g_nowMs + kBonusResultsMs;
             if (TwoShips()) {
                 StartResultTable(g_players[0]);
                 StartResultTable(g_players[1]);
@@ -331,7 +326,7 @@ void EndWaveInPlay()
             }
             return;
         }
-        if (g_bonusResultsUntil != kDeadlineOff) {
+        if (g_gameStateForGame.bonusResultsUntil != kDeadlineOff) {
             return;
         }
     }

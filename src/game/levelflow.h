@@ -21,13 +21,13 @@ inline constexpr uint32_t kTimeTrialGetReadyMs = 1000;
 inline constexpr uint32_t kGetReadyMessageMs = 2000;
 inline constexpr uint32_t kTurnAliensWaitMs = 1500;
 inline constexpr uint32_t kTurnGetReadyMs = 5000;
-// The bonus level's result table (g_bonusResultsUntil, core/gamestate.h).
+// The bonus level's result table (g_gameStateForGame.bonusResultsUntil, core/gamestate.h).
 inline constexpr uint32_t kBonusResultsMs = 4000;
 
 // ---- Reset for each game
 struct LevelFlowForGame {
     // GET READY: the phase ends (back to play) once the clock passes
-    // g_getReadyEndMs (aliens.h; the aliens hold still while it runs). The
+    // g_aliensForGame.getReadyEndMs (aliens.h; the aliens hold still while it runs). The
     // turn change has its own, longer phase.
     Deadline turnGetReadyEndMs = kDeadlineOff;
     // The phase's texts and voices have been given.
@@ -42,11 +42,6 @@ struct LevelFlowForGame {
     bool operator==(const LevelFlowForGame&) const = default;
 };
 extern LevelFlowForGame g_levelFlowForGame;
-extern Deadline& g_turnGetReadyEndMs;
-extern int& g_getReadyTextsBuilt;
-extern char (&g_getReadyLines)[kGetReadyLines][kGetReadyLineSize];
-extern Deadline& g_getReadyMessageUntil;
-extern int32_t& g_levelsPlayedThisGame;
 void ResetLevelFlowForGame();
 
 // The player whose wave and level the flow follows: player 0 with two ships

@@ -27,13 +27,10 @@
 #include <cstdint>
 
 LevelStartForGame g_levelStartForGame{};
-LevelColourSet& g_levelColours = g_levelStartForGame.levelColours;
 
 void ResetLevelStartForGame() { g_levelStartForGame = LevelStartForGame{}; }
 
 LevelStartForLevel g_levelStartForLevel{};
-int& g_levelCompleted = g_levelStartForLevel.levelCompleted;
-int32_t& g_bonusLevelAlienCount = g_levelStartForLevel.bonusLevelAlienCount;
 
 void ResetLevelStartForLevel() { g_levelStartForLevel = LevelStartForLevel{}; }
 
@@ -81,7 +78,7 @@ int PositiveMod(int value, int m) { return ((value % m) + m) % m; }
 
 // ---- Small helpers
 
-bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+bool TwoShips() { return g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
 int32_t ClampTo32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -137,10 +134,10 @@ void TakeSlotPictures(Alien& a, int fieldIndex, int alienIndex, int slotIndex, c
 
 void TakeLevelColours(Alien& a)
 {
-    a.explosionFlare = g_levelColours.flare;
-    a.explosionSize = g_levelColours.explosionSize;
+    a.explosionFlare = g_levelStartForGame.levelColours.flare;
+    a.explosionSize = g_levelStartForGame.levelColours.explosionSize;
     for (int c = 0; c < 3; ++c) {
-        a.explosionColour[c] = g_levelColours.shotTint[static_cast<size_t>(c)];
+        a.explosionColour[c] = g_levelStartForGame.levelColours.shotTint[static_cast<size_t>(c)];
     }
 }
 
@@ -150,7 +147,7 @@ void TakeLevelColours(Alien& a)
 // is full the remaining entries are dropped. Returns the number placed.
 int PlaceFormations(int fieldIndex, AlienField& field, int& next)
 {
-    const bool mirrored = g_levelMirrored != 0;
+    const bool mirrored = g_aliensForLevel.levelMirrored != 0;
     const int formations = std::clamp(g_level.formationCount, 0, kMaxFormations);
     int placed = 0;
     for (int f = 0; f < formations; ++f) {
@@ -191,13 +188,13 @@ int PlaceFormations(int fieldIndex, AlienField& field, int& next)
             a.stepElapsed = g_gameSpeed;
             a.pingPong = g_level.anims[0].pingPong;
 
-            g_groupSizes[static_cast<size_t>(f)] += 1;
+            g_aliensForLevel.groupSizes[static_cast<size_t>(f)] += 1;
             a.pathIndex = f;
             a.groupId = groupId;
-            g_groupIdSizes[static_cast<size_t>(groupId)] += 1;
+            g_aliensForLevel.groupIdSizes[static_cast<size_t>(groupId)] += 1;
 
-            const auto hitPoints =
-                static_cast<float>(int64_t{entry.hitPoints} + static_cast<int64_t>(g_alienHitPointBonus));
+            const auto hitPoints = static_cast<float>(int64_t{entry.hitPoints} +
+                                                      static_cast<int64_t>(g_sessionForGame.alienHitPointBonus));
             a.hitPoints = hitPoints;
             a.hitPointsPerLayer = hitPoints;
             a.fireDelay = FireDelayOf(entry.fireDelay);
@@ -216,7 +213,7 @@ int PlaceFormations(int fieldIndex, AlienField& field, int& next)
                                ? static_cast<float>(form.startDelay)
                                : static_cast<float>(int64_t{form.startDelay} + int64_t{e} * form.delayStep);
             if (g_level.kind == LEVEL_BONUS) {
-                g_bonusLevelAlienCount += 1;
+                g_levelStartForLevel.bonusLevelAlienCount += 1;
             }
             ++placed;
         }
@@ -255,7 +252,8 @@ int PlaceAttackers(int fieldIndex, AlienField& field, int& next)
             a.wanderDirection = RandInt(0, 5) + 18;  // about straight down
             a.cellX = 0;
             a.cellY = 0;
-            a.hitPoints = static_cast<float>(int64_t{group.hitPoints} + static_cast<int64_t>(g_bossHitPointStep));
+            a.hitPoints =
+                static_cast<float>(int64_t{group.hitPoints} + static_cast<int64_t>(g_sessionForGame.bossHitPointStep));
             a.fireDelay = FireDelayOf(group.fireDelay);
             a.fireDelayStep = group.fireDelayStep;
             a.diveChance = ClampTo32(
@@ -280,7 +278,7 @@ int PlaceAttackers(int fieldIndex, AlienField& field, int& next)
 void AddGunMount(Alien& boss, int32_t kind, const Formation& form)
 {
     const int group = kind - FORMATION_GUNS_A;
-    int32_t& count = g_bossGunCounts[static_cast<size_t>(group)];
+    int32_t& count = g_specialAliensForLevel.bossGunCounts[static_cast<size_t>(group)];
     if (count >= kBossGunMounts) {
         return;
     }
@@ -291,7 +289,7 @@ void AddGunMount(Alien& boss, int32_t kind, const Formation& form)
     gunX[count] = static_cast<float>(form.x);
     gunY[count] = static_cast<float>(int64_t{form.y} + 64 - 16);
     count += 1;
-    g_bossGunsActive[static_cast<size_t>(group)] = 1;
+    g_specialAliensForLevel.bossGunsActive[static_cast<size_t>(group)] = 1;
 }
 
 // The first free record becomes the boss, flying formation 0's path; the
@@ -316,7 +314,7 @@ bool PlaceBoss(int fieldIndex, AlienField& field)
     a.ay = first.accelY;
     a.stepElapsed = g_gameSpeed;
     const auto hitPoints =
-        static_cast<float>(int64_t{group.hitPoints} + static_cast<int64_t>(20.0f * g_bossHitPointStep));
+        static_cast<float>(int64_t{group.hitPoints} + static_cast<int64_t>(20.0f * g_sessionForGame.bossHitPointStep));
     a.hitPoints = hitPoints;
     a.hitPointsPerLayer = hitPoints;
     a.frameDelay = static_cast<float>(RandInt(2, 5));
@@ -351,36 +349,36 @@ void ApplyLevelKind(const Player& p)
         case LEVEL_FORMATION:
             s.sidewaysAim = p.level > 500 ? 1 : 0;
             s.fastBombs = p.level > 750 ? 1 : 0;
-            g_noFireRewardArmed = 1;
+            g_aliensForLevel.noFireRewardArmed = 1;
             break;
         case LEVEL_SWARM:
             s.sidewaysAim = p.level > 750 ? 1 : 0;
-            g_noFireRewardArmed = 1;
+            g_aliensForLevel.noFireRewardArmed = 1;
             s.hurryShipSpeedMax += 0.1f;
             swarmLevel = 1;
             break;
         case LEVEL_BONUS:
-            g_noFireRewardArmed = 0;
-            g_playerFiredThisWave = 1;
+            g_aliensForLevel.noFireRewardArmed = 0;
+            g_aliensForLevel.playerFiredThisWave = 1;
             s.hurryShipSpeedMax += 0.1f;
             s.bonusLevelsPlayed += 1;
             bonusLevel = 1;
             break;
         case LEVEL_BOSS:
-            g_noFireRewardArmed = 0;
-            g_playerFiredThisWave = 1;
+            g_aliensForLevel.noFireRewardArmed = 0;
+            g_aliensForLevel.playerFiredThisWave = 1;
             break;
         case LEVEL_FORMATION_AIMED:
             s.sidewaysAim = 1;
             s.fastBombs = p.level > 500 ? 1 : 0;
-            g_noFireRewardArmed = 1;
+            g_aliensForLevel.noFireRewardArmed = 1;
             break;
         default:
             break;
     }
-    if (g_gameMode == MODE_TIME_TRIAL) {
-        g_noFireRewardArmed = 0;
-        g_playerFiredThisWave = 1;
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
+        g_aliensForLevel.noFireRewardArmed = 0;
+        g_aliensForLevel.playerFiredThisWave = 1;
         swarmLevel = 0;
         bonusLevel = 0;
     }
@@ -426,7 +424,7 @@ LevelColourSet LevelColoursFor(int level, bool timeTrial, const LevelColourSet& 
 void MakeLevelLive(int level)
 {
     g_session.levelToActivate = level;
-    g_levelMirrored = LevelIsMirrored(level) ? 1 : 0;
+    g_aliensForLevel.levelMirrored = LevelIsMirrored(level) ? 1 : 0;
     ActivateCachedLevel();
 }
 void ResetPlayfield()
@@ -437,7 +435,7 @@ void ResetPlayfield()
     ResetPlayerShotsForLevel();
     ClearExplosions();
     ClearParticles();
-    ResetAlienField(AlienFieldIndex(g_currentPlayer), false);
+    ResetAlienField(AlienFieldIndex(g_session.currentPlayer), false);
     ResetAlienShotsForLevel();
 }
 // ---- The level start
@@ -457,9 +455,9 @@ void ResetEveryUnitForLevel()
 void StartLevel()
 {
     if (TwoShips()) {
-        g_currentPlayer = 0;  // both ships share field 0 and player 0's level
+        g_session.currentPlayer = 0;  // both ships share field 0 and player 0's level
     }
-    RecordGameLogEntry(CurrentPlayer(), g_levelFrameCount);
+    RecordGameLogEntry(CurrentPlayer(), g_aliensForGame.levelFrameCount);
     ResetWaveArmourGained();
     if (IsGameOver()) {
         // The game is over: the tally takes over, nothing of a level is built.
@@ -497,15 +495,15 @@ void StartLevel()
         p.levelShown = p.level;
     }
 
-    const bool timeTrial = g_gameMode == MODE_TIME_TRIAL;
+    const bool timeTrial = g_session.gameMode == MODE_TIME_TRIAL;
     if (!timeTrial && IsHundredLevelStep(p.level)) {
         if (!p.centuryScoreLogged) {
             RecordCenturyScore(p.score);
         }
         ApplyHundredLevelStep(p.centuryScoreLogged, p.difficultyPace);
     }
-    if (g_gameMode == MODE_ONE_PLAYER || timeTrial) {
-        g_levelFrameCount = 0;
+    if (g_session.gameMode == MODE_ONE_PLAYER || timeTrial) {
+        g_aliensForGame.levelFrameCount = 0;
         p.deathsThisWave = 0;
         p.armourHitsThisWave = 0;
         p.bombsCollected = 0;
@@ -515,9 +513,9 @@ void StartLevel()
         p.shopPurchases = 0;
     }
     if (!timeTrial) {
-        g_backgroundZone = BackgroundZoneFor(p.level);
+        g_sceneryForGame.backgroundZone = BackgroundZoneFor(p.level);
     }
-    g_levelColours = LevelColoursFor(p.level, timeTrial, g_levelColours);
+    g_levelStartForGame.levelColours = LevelColoursFor(p.level, timeTrial, g_levelStartForGame.levelColours);
 
     MakeLevelLive(p.level);
     g_session.normalLevelActive = 1;
@@ -526,7 +524,7 @@ void StartLevel()
 
     ResetAlienShotsForLevel();
 
-    const int fieldIndex = AlienFieldIndex(g_currentPlayer);
+    const int fieldIndex = AlienFieldIndex(g_session.currentPlayer);
     AlienField& field = g_aliens[static_cast<size_t>(fieldIndex)];
     ResetAlienField(fieldIndex, true);
     ResetHurryTimer();
@@ -576,7 +574,7 @@ void StartLevel()
         });
         return;
     }
-    const int levelScene = g_gameMode == MODE_TIME_TRIAL ? MUSIC_TIME_TRIAL : MUSIC_GAME;
+    const int levelScene = g_session.gameMode == MODE_TIME_TRIAL ? MUSIC_TIME_TRIAL : MUSIC_GAME;
     if (g_musicScene != levelScene) {
         PlayGameMusic();
     }

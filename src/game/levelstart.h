@@ -4,7 +4,7 @@
 // groups, or the boss). Also the two resets of the play field.
 #pragma once
 
-#include "core/scenery.h"  // the level start sets g_backgroundZone
+#include "core/scenery.h"  // the level start sets g_sceneryForGame.backgroundZone
 #include "playfield/levelformat.h"
 #include "playfield/specialaliens.h"  // the boss's gun groups and hum
 
@@ -28,7 +28,6 @@ struct LevelStartForGame {
     bool operator==(const LevelStartForGame&) const = default;
 };
 extern LevelStartForGame g_levelStartForGame;
-extern LevelColourSet& g_levelColours;
 void ResetLevelStartForGame();
 
 // ---- Reset for each level
@@ -38,8 +37,6 @@ struct LevelStartForLevel {
     bool operator==(const LevelStartForLevel&) const = default;
 };
 extern LevelStartForLevel g_levelStartForLevel;
-extern int& g_levelCompleted;
-extern int32_t& g_bonusLevelAlienCount;
 void ResetLevelStartForLevel();
 
 // Builds the current player's level (player 0's, on the shared field, with
@@ -51,7 +48,7 @@ void StartLevel();
 void ResetEveryUnitForLevel();
 
 // Makes a level number live: the level cache's record and the mirroring
-// (g_levelMirrored, aliens.h).
+// (g_aliensForLevel.levelMirrored, aliens.h).
 void MakeLevelLive(int level);
 
 // Clears every play-field table of the current alien field (field 0 with two

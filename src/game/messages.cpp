@@ -45,7 +45,7 @@ float g_resultsFlareSpeed = 14.0f;
 namespace {
 
 bool Paused() { return g_gameState == GS_PAUSED; }
-bool Duel() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+bool Duel() { return g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
 // A plain message: false once its deadline is off or has passed (then off).
 bool Showing(Deadline& until)
@@ -62,10 +62,10 @@ bool Showing(Deadline& until)
 
 void DrawHotkeyMessage()
 {
-    if (Paused() || !Showing(g_hotkeyMessageUntil)) {
+    if (Paused() || !Showing(g_messagesForGame.hotkeyMessageUntil)) {
         return;
     }
-    if (g_gameMode == MODE_TWO_PLAYERS_TURNS || Duel()) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TURNS || Duel()) {
         DrawTextSmall(g_hotkeyMessage, TEXT_CENTRE, 15, 4);
     } else {
         DrawTextSmall(g_hotkeyMessage, 67, 1, 4);
@@ -74,7 +74,7 @@ void DrawHotkeyMessage()
 
 void DrawBlinkMessage()
 {
-    if (Paused() || !Showing(g_blinkMessageUntil)) {
+    if (Paused() || !Showing(g_messagesForGame.blinkMessageUntil)) {
         return;
     }
     if (g_nowMs > g_blinkMessageToggleMs) {
@@ -86,7 +86,7 @@ void DrawBlinkMessage()
 
 void DrawCentreMessage()
 {
-    if (Paused() || !Showing(g_centreMessageUntil)) {
+    if (Paused() || !Showing(g_messagesForGame.centreMessageUntil)) {
         return;
     }
     const int colour = g_centreMessageStyle == kCentreStyleRandom ? RandInt(0, 7) : g_centreMessageStyle;
@@ -95,14 +95,14 @@ void DrawCentreMessage()
 
 void DrawGetReadyLines()
 {
-    if (!Showing(g_getReadyMessageUntil)) {
+    if (!Showing(g_levelFlowForGame.getReadyMessageUntil)) {
         return;
     }
     constexpr int kY[kGetReadyLines] = {250, 275, 300};
     constexpr int kColour[kGetReadyLines] = {2, 5, 0};
     for (int i = 0; i < kGetReadyLines; ++i) {
-        if (g_getReadyLines[i][0] != '\0') {
-            DrawTextBig(g_getReadyLines[i], TEXT_CENTRE, kY[i], kColour[i]);
+        if (g_levelFlowForGame.getReadyLines[i][0] != '\0') {
+            DrawTextBig(g_levelFlowForGame.getReadyLines[i], TEXT_CENTRE, kY[i], kColour[i]);
         }
     }
 }
@@ -116,7 +116,7 @@ int TablePlayers(int (&players)[kTablePlayers])
         players[1] = 1;
         return 2;
     }
-    players[0] = g_currentPlayer == 1 ? 1 : 0;
+    players[0] = g_session.currentPlayer == 1 ? 1 : 0;
     return 1;
 }
 
@@ -133,7 +133,7 @@ void EndTable(const int (&players)[kTablePlayers], int count)
             g_session.perfectBonusArmed = 0;
         }
     }
-    g_bonusResultsUntil = kDeadlineOff;
+    g_gameStateForGame.bonusResultsUntil = kDeadlineOff;
     CurrentPlayer().bonusLevel = 0;
     CurrentPlayer().tallyDone = 0;
 }
@@ -226,7 +226,7 @@ void PayPerfectBonus(int player)
     if (p.perfectBonusCount > 1) {
         RecordGameSecret(kPerfectRowSecret);
     }
-    g_bonusResultsUntil = g_nowMs + kResultsHoldMs;
+    g_gameStateForGame.bonusResultsUntil = g_nowMs + kResultsHoldMs;
     g_session.perfectBonusLevels += 1;
     PlaySample(g_voiceSamples[VOICE_ALRIGHT], -1, 255, 0.0f);
     PlaySample(g_effectSamples[SFX_ORKHIT], -1, 255, 0.0f);
@@ -295,7 +295,7 @@ void CountKills(const int (&players)[kTablePlayers], int count)
             p.tallyShown = std::min(p.tallyShown + 1, p.bonusLevelKills);
             counted = true;
             g_bonusResultsStepMs = g_nowMs + kPerfectBonusWaitMs;
-            g_bonusResultsUntil = g_nowMs + kResultsHoldMs;
+            g_gameStateForGame.bonusResultsUntil = g_nowMs + kResultsHoldMs;
         }
     }
     if (!counted) {
@@ -310,12 +310,12 @@ void CountKills(const int (&players)[kTablePlayers], int count)
 
 void RunResultTable()
 {
-    if (g_bonusResultsUntil == kDeadlineOff) {
+    if (g_gameStateForGame.bonusResultsUntil == kDeadlineOff) {
         return;
     }
     int players[kTablePlayers] = {};
     const int count = TablePlayers(players);
-    if (g_nowMs > g_bonusResultsUntil && !Paused()) {
+    if (g_nowMs > g_gameStateForGame.bonusResultsUntil && !Paused()) {
         EndTable(players, count);
         return;
     }

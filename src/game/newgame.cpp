@@ -104,39 +104,39 @@ void InstallModeHooks(bool demo)
     ChooseStarRoutine(STARS_PLAY);
     // A demo may follow a duel: it needs the one-ship routines as much as
     // any one-ship game, only steered by the computer.
-    InstallShipRoutines(g_gameMode == MODE_TWO_PLAYERS_TOGETHER && !demo, demo);
+    InstallShipRoutines(g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER && !demo, demo);
 }
 
 void SetupPlayersForGameMode()
 {
-    switch (g_gameMode) {
+    switch (g_session.gameMode) {
         case MODE_TWO_PLAYERS_TURNS:
             // Player 1's field is built now and waits for his first turn
             // (StartLevel marks his level started, so that turn does not build
             // it again). Player 0's level is built by the first GET READY, as
             // in every mode: the new game clears field 0 after the set-up, and
             // a level started here as well would be started twice.
-            g_currentPlayer = 1;
+            g_session.currentPlayer = 1;
             InitPlayer(1);
             StartLevel();
-            g_currentPlayer = 0;
+            g_session.currentPlayer = 0;
             InitPlayer(0);
             g_hudTopLineFn = DrawTopLineTwoPlayersTurns;
             break;
         case MODE_TWO_PLAYERS_TOGETHER:
             // The shared field is built by the first GET READY (see above).
-            g_currentPlayer = 0;
+            g_session.currentPlayer = 0;
             InitPlayer(0);
             InitPlayer(1);
             g_hudTopLineFn = DrawTopLineTwoPlayersTogether;
             break;
         case MODE_TIME_TRIAL:
-            g_currentPlayer = 0;
+            g_session.currentPlayer = 0;
             InitPlayer(0);
             g_hudTopLineFn = DrawTopLineTimeTrial;
             break;
         default:
-            g_currentPlayer = 0;
+            g_session.currentPlayer = 0;
             InitPlayer(0);
             g_hudTopLineFn = DrawTopLineOnePlayer;
             break;
@@ -145,17 +145,17 @@ void SetupPlayersForGameMode()
 
 bool IsGameOver()
 {
-    const int current = g_currentPlayer == 1 ? 1 : 0;
+    const int current = g_session.currentPlayer == 1 ? 1 : 0;
     bool currentOut = false;
     bool otherOut = false;
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         currentOut = IsOutOfLives(0);
         otherOut = IsOutOfLives(1);
     } else {
         currentOut = IsOutOfLives(current);
         otherOut = IsOutOfLives(1 - current);
     }
-    switch (OutOfLivesOutcome(g_gameMode, currentOut, otherOut)) {
+    switch (OutOfLivesOutcome(g_session.gameMode, currentOut, otherOut)) {
         case OUT_OF_LIVES_END_GAME:
             return true;
         case OUT_OF_LIVES_SWITCH_PLAYER:
@@ -211,14 +211,15 @@ void StartNewGame(bool refillSaves)
     // A resumed saved game brings its own codes and draws none.
     if (!g_savedGamePending) {
         DrawCounterCode(0);
-        if (g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+        if (g_session.gameMode == MODE_TWO_PLAYERS_TURNS || g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
             DrawCounterCode(1);
         }
     }
 
     SysSetFrameRate(kNormalFrameRate);
-    if (IsProfileIndex(g_currentProfile) && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) && !demo) {
-        // The game counts once it is over (g_gamesToCount is 1 from the reset above).
+    if (IsProfileIndex(g_currentProfile) &&
+        (g_session.gameMode == MODE_ONE_PLAYER || g_session.gameMode == MODE_TIME_TRIAL) && !demo) {
+        // The game counts once it is over (g_profileStatsForGame.gamesToCount is 1 from the reset above).
         g_gemPullSecretPending = 0;
         DecodeProfileSlot(g_currentProfile);
         // The profile keeps the settings it plays with, and the larger play time.
@@ -257,7 +258,7 @@ void StartNewGame(bool refillSaves)
 
     ApplyDifficultyParameters();
     SetupPlayersForGameMode();
-    g_currentPlayer = 0;
+    g_session.currentPlayer = 0;
     LoadTopScore();
     SetEffectsVolume(g_settings.effectVolume);
     SetSpeechVolume(g_settings.voiceVolume);
@@ -269,7 +270,7 @@ void StartNewGame(bool refillSaves)
         p.waveDone = 0;
         p.waveDoneAt = kDeadlineOff;
     }
-    g_getReadyEndMs = g_nowMs + kGetReadyMs;
+    g_aliensForGame.getReadyEndMs = g_nowMs + kGetReadyMs;
     SetInputLock();
     ResetHurryTimer();
 
@@ -280,7 +281,7 @@ void StartNewGame(bool refillSaves)
         p.warpSpeed = 0.0f;
     }
 
-    if (g_gameMode == MODE_TIME_TRIAL) {
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
         g_difficultyBeforeTimeTrial = g_settings.difficulty;
         g_difficultyPaceBeforeTimeTrial = g_settings.difficultyPace;
         g_settings.difficultyPace = kTimeTrialPace;
@@ -291,7 +292,7 @@ void StartNewGame(bool refillSaves)
         SetupPlayersForGameMode();
         ApplyDifficultyParameters();
         g_difficultySpeed = kTimeTrialSpeed;
-        g_backgroundZone = kTimeTrialBackgroundZone;
+        g_sceneryForGame.backgroundZone = kTimeTrialBackgroundZone;
     }
     // The mode's drop weights, the most money and no super gem drop.
     ResetBonusForGame();
@@ -306,7 +307,7 @@ void StartNewGame(bool refillSaves)
         g_timeTrialEndMs = g_nowMs + kLongTimeTrialMs;
     }
     if (rewards.shopItemRows != 0) {
-        g_shopItemRows = rewards.shopItemRows;
+        g_shopForGame.itemRows = rewards.shopItemRows;
     }
     if (g_autoplay) {
         StartAutoplayGame(CurrentPlayer());

@@ -21,7 +21,7 @@ inline constexpr int kTimeTrialBackgroundZone = 5;
 extern int32_t g_difficultyBeforeTimeTrial;
 extern int32_t g_difficultyPaceBeforeTimeTrial;
 
-// Resets everything for a new game in g_gameMode and enters GS_GET_READY.
+// Resets everything for a new game in g_session.gameMode and enters GS_GET_READY.
 // refillSaves: the logged-in profile gets its saved-game allowance back.
 // A demo is started by installing the demo control routine in
 // g_playerControlFn first.

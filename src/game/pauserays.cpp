@@ -36,7 +36,7 @@ void ArmPauseRays()
     for (int i = 0; i < kBurstSprites; ++i) {
         BurstSprite& ray = g_burstSprites[static_cast<size_t>(i)];
         ray.active = 1;
-        ray.picture = g_texPause4;
+        ray.picture = g_texPauseRay;
         ray.height = kRayHeight;
         ray.size = kRayWidth;
         ray.x = kScreenWidth / 2.0f - kRayWidth / 2.0f;

@@ -39,14 +39,15 @@ void RecordLevelStats()
     if (!IsProfileIndex(n) || DemoRunning()) {
         return;
     }
-    const bool twoPlayers = g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER;
+    const bool twoPlayers =
+        g_session.gameMode == MODE_TWO_PLAYERS_TURNS || g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER;
     for (int i = 0; i < (twoPlayers ? 2 : 1); ++i) {
         const Player& p = g_players[static_cast<size_t>(i)];
         if (p.level >= kHitPercentFromLevel && p.shotsFired > 0) {
             RecordProfileHitPercent(n, HitPercent(p));
         }
     }
-    if (g_gameMode != MODE_ONE_PLAYER) {
+    if (g_session.gameMode != MODE_ONE_PLAYER) {
         return;
     }
     FormatProfileMostSecrets(n);
@@ -55,14 +56,14 @@ void RecordLevelStats()
         RecordGameSecret(kGemPullSecret);
     }
     RecordProfileLevelReached(n, CurrentPlayer().level);
-    AddProfileLevelsPlayed(n, g_levelsPlayedThisGame);
-    g_levelsPlayedThisGame = 0;
-    RecordProfileMoney(n, g_mostMoneyThisGame);
+    AddProfileLevelsPlayed(n, g_levelFlowForGame.levelsPlayedThisGame);
+    g_levelFlowForGame.levelsPlayedThisGame = 0;
+    RecordProfileMoney(n, g_bonusForGame.mostMoneyThisGame);
 }
 
 void RecordCenturyScore(int64_t score)
 {
-    if (g_gameMode != MODE_ONE_PLAYER || ProfileWhoseChoicesApply() < 0) {
+    if (g_session.gameMode != MODE_ONE_PLAYER || ProfileWhoseChoicesApply() < 0) {
         return;
     }
     RecordProfileScoreAtLevel100(g_currentProfile, score);

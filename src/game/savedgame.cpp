@@ -49,7 +49,7 @@ void PutHeaderToken(int64_t token)
 // profile window's CLOSE starts it, with the counter codes left to the file.
 void StartResumedGame()
 {
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_settings.difficulty = s_resumeState.session.savedDifficulty;
     g_savesLimitedByLogin = 0;
     g_savedGamePending = 1;
@@ -59,8 +59,8 @@ void StartResumedGame()
     p.getReadyDone = 1;
     p.warpBonus = 0;
     StartLevel();
-    g_getReadyEndMs = kDeadlineOff;
-    g_getReadyTextsBuilt = 0;
+    g_aliensForGame.getReadyEndMs = kDeadlineOff;
+    g_levelFlowForGame.getReadyTextsBuilt = 0;
     StampLevelStart();
     g_hudTopLineFn = DrawTopLineOnePlayer;
     g_gameState = GS_PLAYING;
@@ -92,7 +92,7 @@ void ResetFieldKeepingEscorts(Player& p)
 {
     ResetPlayfieldKeepEscorts();
     p.shotsInFlight = 0;
-    const int fieldIndex = AlienFieldIndex(g_currentPlayer);
+    const int fieldIndex = AlienFieldIndex(g_session.currentPlayer);
     AlienField& field = g_aliens[static_cast<size_t>(fieldIndex)];
     int kept[2] = {-1, -1};
     if (p.alienLock) {
@@ -135,7 +135,7 @@ bool SaveGame(int profile)
     StampGameStop();
     g_playStopTicks = g_gameStopTime;
     g_playStartTicks = g_gameStartTime;
-    g_session.savedPlayTime = g_gameStopTime - g_pausedPlayTime - g_gameStartTime;
+    g_session.savedPlayTime = g_gameStopTime - g_timestampsForGame.pausedPlayTime - g_gameStartTime;
     g_session.savedDifficulty = g_settings.difficulty;
     g_session.saveFormatTag = g_saveFormatTag;
     const int64_t token = GenerateRecordId();
@@ -146,7 +146,7 @@ bool SaveGame(int profile)
         return false;
     }
     SetProfileSaveToken(profile, token);
-    if (g_shopLeftOnce || g_savesLimitedByLogin) {
+    if (g_shopForGame.leftOnce || g_savesLimitedByLogin) {
         UseProfileSave(profile);
     }
     return true;

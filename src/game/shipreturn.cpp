@@ -52,19 +52,20 @@ void ReturnDestroyedShips()
         return;
     }
     if (g_gameState == GS_METEOR_STORM) {
-        g_currentPlayer = g_session.meteorStormPlayer == 1 ? 1 : 0;
+        g_session.currentPlayer = g_session.meteorStormPlayer == 1 ? 1 : 0;
         ReturnDestroyedShip();
         return;
     }
-    g_currentPlayer = 1;
+    g_session.currentPlayer = 1;
     ReturnDestroyedShip();
-    g_currentPlayer = 0;
+    g_session.currentPlayer = 0;
     ReturnDestroyedShip();
 }
 
 void ReturnDestroyedShip()
 {
-    const int player = g_currentPlayer >= 0 && g_currentPlayer < kPlayerSlots ? g_currentPlayer : 0;
+    const int player =
+        g_session.currentPlayer >= 0 && g_session.currentPlayer < kPlayerSlots ? g_session.currentPlayer : 0;
     Player& p = g_players[static_cast<size_t>(player)];
     if (!p.destroyed || !DeadlinePassed(p.respawnAt, g_nowMs)) {
         return;
@@ -75,7 +76,7 @@ void ReturnDestroyedShip()
         return;
     }
     bool gameOver = false;
-    if (g_gameMode == MODE_TWO_PLAYERS_TURNS) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TURNS) {
         p.destroyed = 0;
         LoseLife(p);
         ApplyDeathPenalty(player);
@@ -86,10 +87,10 @@ void ReturnDestroyedShip()
             gameOver = IsOutOfLives(player);
         }
         Player& now = CurrentPlayer();
-        now.x = ShipStartX(g_currentPlayer, g_gameMode);
+        now.x = ShipStartX(g_session.currentPlayer, g_session.gameMode);
         now.y = g_shipStartY;
     } else {
-        p.x = ShipStartX(player, g_gameMode);
+        p.x = ShipStartX(player, g_session.gameMode);
         p.y = g_shipStartY;
         p.destroyed = 0;
         LoseLife(p);
@@ -106,7 +107,7 @@ void ReturnDestroyedShip()
     }
     Player& current = CurrentPlayer();
     if (HasLivesLeft(current)) {
-        current.shieldUntil = g_nowMs + ShieldAfterReturn(g_gameMode);
+        current.shieldUntil = g_nowMs + ShieldAfterReturn(g_session.gameMode);
         g_shieldHumChannel =
             PlaySampleOnChannel(g_shieldHumChannel, g_effectSamples[SFX_SHIELDHUM], -1, kShieldHumVolume, 0.0f);
     }

@@ -12,7 +12,7 @@ void RunPlayerControl();
 
 // The ships the installed control routine steers: both with two ships at
 // once (only the storm player's in the meteor storm; player 1 first), else
-// the current one. g_currentPlayer is left at the last one.
+// the current one. g_session.currentPlayer is left at the last one.
 void ReturnDestroyedShips();
 
 // The current player's ship, once its respawnAt has passed. Taking turns, the

@@ -57,7 +57,7 @@ void AnnounceTopRank(Player& p, int ranks)
     QueueSpeech(g_voiceSamples[VOICE_NEW], 40, 1);
     QueueSpeech(g_voiceSamples[VOICE_RANK], 40, 1);
     QueueSpeech(g_voiceSamples[VOICE_AVAILABLE], 40, 1);
-    g_shopStagePromotion = 1;
+    g_shopForLevel.stagePromotion = 1;
 }
 
 void OfferNewTopRanks(Player& p)
@@ -94,8 +94,8 @@ void Promote(Player& p)
     p.rank += 1;
     g_session.promotedPlayer = ShopPlayerIndex();
     p.highestRank = std::max(p.highestRank, p.rank);
-    g_promotionShowUntil = g_nowMs + kPromotionShowMs;
-    g_promotionWaitUntil = g_nowMs + kPromotionFirstStepMs;
+    g_promotionForGame.showUntil = g_nowMs + kPromotionShowMs;
+    g_promotionForGame.waitUntil = g_nowMs + kPromotionFirstStepMs;
     if (p.rank == kRankChampion) {
         if (ShopProfileGame()) {
             MarkShopSecretFound(p, 25);
@@ -121,7 +121,7 @@ void ExitShop()
     g_shopLeaving = 0;
     SetInputLock();
     g_panelMoneyRefresh = 0;
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         g_players[0].warpOwnsLevelEnd = 0;
         g_players[1].warpOwnsLevelEnd = 0;
     } else {
@@ -129,7 +129,7 @@ void ExitShop()
     }
     Player& p = ShopPlayer();
     OfferNewTopRanks(p);
-    if (!HasAllRankMarkers(ShopPlayerIndex()) || g_shopStagePromotion) {
+    if (!HasAllRankMarkers(ShopPlayerIndex()) || g_shopForLevel.stagePromotion) {
         NoPromotion();
     } else {
         Promote(p);
@@ -139,8 +139,8 @@ void ExitShop()
 bool SecondPlayerMayShop()
 {
     const Player& second = g_players[1];
-    return g_gameMode == MODE_TWO_PLAYERS_TOGETHER && g_session.shopPlayer == 0 && second.money >= kShopMinimumMoney &&
-           HasLivesLeft(second);
+    return g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER && g_session.shopPlayer == 0 &&
+           second.money >= kShopMinimumMoney && HasLivesLeft(second);
 }
 
 void StartSecondPlayerShopVisit()

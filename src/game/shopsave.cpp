@@ -34,7 +34,7 @@ bool SaveForExit()
     }
     if (!SaveGame(g_currentProfile)) {
         WriteDebugLog("ERROR: The game could not be saved; the shop stays open\r\n");
-        g_shopSaveFailedUntil = g_nowMs + kSaveFailedNoticeMs;
+        g_shopForLevel.saveFailedUntil = g_nowMs + kSaveFailedNoticeMs;
         return false;
     }
     return true;

@@ -42,7 +42,6 @@ int32_t g_tallyCounting = 0;
 int32_t g_endTipIndex = 0;
 int32_t g_gameOverPageMs = 30000;
 TallyForGame g_tallyForGame;
-int32_t& g_gameOverTallyDone = g_tallyForGame.gameOverTallyDone;
 
 void ResetTallyForGame() { g_tallyForGame = TallyForGame{}; }
 
@@ -59,7 +58,10 @@ constexpr int32_t kCategoryEndDelay = 300;
 constexpr int32_t kIdleDelay = 500;
 constexpr int32_t kNoStepDelay = 1000;
 
-int TallyPlayers() { return g_gameMode == MODE_TWO_PLAYERS_TURNS || g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? 2 : 1; }
+int TallyPlayers()
+{
+    return g_session.gameMode == MODE_TWO_PLAYERS_TURNS || g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? 2 : 1;
+}
 
 // One step of one entry: the delay it asks for, or 0 when it had nothing
 // left to count.
@@ -120,7 +122,7 @@ void ArmRingsPage()
         s.blue = RandInt(0, 255);
     }
     BurstSprite& skull = g_burstSprites[0];
-    skull.picture = g_texSkalle;
+    skull.picture = g_texSkull;
     skull.red = skull.green = skull.blue = 255;
     skull.alpha = 255.0f;
     BurstSprite& white = g_burstSprites[1];
@@ -166,7 +168,7 @@ bool RunPages()
         }
         g_screenCallback = g_frontEnd.runBlankScreen;
         g_tallyPage = 1;
-        g_gameOverTallyDone = 1;
+        g_tallyForGame.gameOverTallyDone = 1;
         ResetDrawQueues();
         return true;
     }
@@ -179,8 +181,8 @@ bool RunPages()
     if (g_tallyPage == 1) {
         g_screenCallback = g_frontEnd.runGameBonusesScreen;
     } else {
-        g_screenCallback = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_frontEnd.runDuelResultScreen
-                                                                   : g_frontEnd.runGameOverRingsScreen;
+        g_screenCallback = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_frontEnd.runDuelResultScreen
+                                                                           : g_frontEnd.runGameOverRingsScreen;
     }
     return false;
 }
@@ -228,7 +230,7 @@ void RunGameOver()
 {
     // F7 is the frame's common step: a second one here took two pictures.
     SkipWithSpace();
-    if (!g_gameOverTallyDone) {
+    if (!g_tallyForGame.gameOverTallyDone) {
         RunPages();
         return;
     }
@@ -237,15 +239,15 @@ void RunGameOver()
     g_attractPage = kHallOfFamePage;
     g_attractPageStart = static_cast<int>(g_nowMs) - kHallOfFameLeadMs;
     g_attractPageDuration = kHallOfFameAfterTallyMs;
-    g_session.hallOfFameTable = g_gameMode == MODE_TIME_TRIAL ? kTimeTrialTable : g_settings.difficulty;
+    g_session.hallOfFameTable = g_session.gameMode == MODE_TIME_TRIAL ? kTimeTrialTable : g_settings.difficulty;
 
     if (ProfileGameEnded()) {
         // The best score takes the tally's bonus whether or not the game placed.
         Player& p = CurrentPlayer();
-        if (g_gameMode == MODE_ONE_PLAYER) {
+        if (g_session.gameMode == MODE_ONE_PLAYER) {
             RecordProfileHighScore(g_currentProfile, p.score);
         }
-        if (g_gameMode == MODE_TIME_TRIAL) {
+        if (g_session.gameMode == MODE_TIME_TRIAL) {
             RecordProfileTimeTrialScore(g_currentProfile, p.score);
         }
     }
@@ -265,7 +267,7 @@ void RunGameOver()
                 ClearStormTableNewFlags(p);
             }
             for (int p = 0; p < kHiscorePlayers; ++p) {
-                if (g_gameMode == MODE_TIME_TRIAL) {
+                if (g_session.gameMode == MODE_TIME_TRIAL) {
                     ClearTimeTrialNewFlags(p);
                 } else {
                     ClearModeTableNewFlags(p);
@@ -280,7 +282,7 @@ void RunGameOver()
         for (int p = 0; p < kHiscorePlayers && current < 0; ++p) {
             current = g_stormHiscorePlacePlayer[p];
         }
-        g_currentPlayer = std::max(0, current);
+        g_session.currentPlayer = std::max(0, current);
         OpenNameEntry();
         if (ProfileGameEnded()) {
             RecordProfileGameStatistics();

@@ -53,7 +53,6 @@ struct TallyForGame {
     bool operator==(const TallyForGame&) const = default;
 };
 extern TallyForGame g_tallyForGame;
-extern int32_t& g_gameOverTallyDone;
 void ResetTallyForGame();
 
 // Fills tally slot from player record `player`; a player who never fired is

@@ -22,7 +22,7 @@
 
 namespace {
 
-bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+bool TwoShips() { return g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
 bool MayShop(const Player& p) { return p.money >= kShopEntryCredits && HasLivesLeft(p); }
 
@@ -72,8 +72,8 @@ void ShowEndingAfterHundredthLevel(const Player& p)
 // demo went back to the title).
 bool EndWarp(Player& p)
 {
-    SettleWarpEnd(p, g_currentPlayer, g_nowMs);
-    g_warpUnderWay = 0;
+    SettleWarpEnd(p, g_session.currentPlayer, g_nowMs);
+    g_frameDriverForGame.warpUnderWay = 0;
     if (p.warpBonus) {
         SkipLevelsOfWarpBonus(p);
     }
@@ -94,9 +94,9 @@ bool EndWarp(Player& p)
         }
     } else {
         ShowEndingAfterHundredthLevel(p);
-        if (p.money >= kShopEntryCredits && g_gameMode != MODE_TIME_TRIAL) {
+        if (p.money >= kShopEntryCredits && g_session.gameMode != MODE_TIME_TRIAL) {
             QueueShopVoice();
-            EnterShop(g_currentPlayer);
+            EnterShop(g_session.currentPlayer);
         } else {
             p.warpOwnsLevelEnd = 0;
             CompleteLevel();
@@ -111,12 +111,12 @@ bool EndWarp(Player& p)
 void UpdateWarpSequence()
 {
     if (TwoShips()) {
-        g_currentPlayer = 0;
+        g_session.currentPlayer = 0;
     }
     Player& p = CurrentPlayer();
     const WarpPhaseStep step = AdvanceWarpPhases(p, g_nowMs);
     if (step.speedingUp) {
-        g_warpUnderWay = 1;
+        g_frameDriverForGame.warpUnderWay = 1;
     }
     if (step.ended && !EndWarp(p)) {
         return;

@@ -112,7 +112,7 @@ HiscoreEntry EntryFor(const Player& p, const char* name, int64_t score)
     e.rank = std::clamp(p.rank, 0, kMaxHiscoreRank);
     e.level = std::max(0, p.levelShown);
     e.isNew = 1;
-    e.gameDuration = PlaySpan(g_playStopTicks, g_playStartTicks, g_pausedPlayTime);
+    e.gameDuration = PlaySpan(g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime);
     e.shotsFired = std::max(0, p.shotsFired);
     e.hits = std::max(0, p.hits);
     e.profileId = std::max<int64_t>(0, p.profileId);
@@ -200,7 +200,7 @@ HiscoreEntry* HiscoreTable(int table)
 
 int ModeHiscoreTable()
 {
-    if (g_gameMode == MODE_TIME_TRIAL) {
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
         return kTimeTrialTable;
     }
     return std::clamp(static_cast<int>(g_settings.difficulty), 0, static_cast<int>(DIFFICULTY_ACE));
@@ -443,7 +443,7 @@ bool InsertHiscorePlaces(int player, const char* name, bool* stormPlaced, int* m
         g_stormHiscorePlace[q] = -1;
         *stormPlaced = true;
     }
-    const bool timeTrial = g_gameMode == MODE_TIME_TRIAL;
+    const bool timeTrial = g_session.gameMode == MODE_TIME_TRIAL;
     for (int q = 0; q < kHiscorePlayers; ++q) {
         const int place = g_hiscorePlace[q];
         if (place < 0 || place >= kHiscoreEntries || (!timeTrial && g_hiscorePlacePlayer[q] != player)) {

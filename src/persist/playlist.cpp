@@ -75,7 +75,7 @@ int ProfileWhoseChoicesApply()
         return -1;
     }
     const bool demo = g_playerControlFn == ControlShipDemo;
-    if ((g_gameMode != MODE_ONE_PLAYER && g_gameMode != MODE_TIME_TRIAL) || demo) {
+    if ((g_session.gameMode != MODE_ONE_PLAYER && g_session.gameMode != MODE_TIME_TRIAL) || demo) {
         return -1;
     }
     return profile;

@@ -28,8 +28,6 @@ int32_t g_highestRankShown = 0;
 uint8_t g_viewingOtherProfile = 0;
 
 ProfileStatsForGame g_profileStatsForGame;
-int32_t& g_gamesToCount = g_profileStatsForGame.gamesToCount;
-uint8_t& g_playTimeAdded = g_profileStatsForGame.playTimeAdded;
 
 void ResetProfileStatsForGame() { g_profileStatsForGame = ProfileStatsForGame{}; }
 
@@ -82,11 +80,12 @@ int CountSetFlags(const uint8_t* flags, int count)
     return static_cast<int>(std::count_if(flags, flags + count, [](uint8_t f) { return f != 0; }));
 }
 
-bool TimeTrial() { return g_gameMode == MODE_TIME_TRIAL; }
+bool TimeTrial() { return g_session.gameMode == MODE_TIME_TRIAL; }
 
 void AddToScore(Player& p, int64_t points)
 {
-    const int64_t multiplier = g_scoreMultiplier[static_cast<size_t>(std::clamp(g_currentPlayer, 0, kPlayerSlots - 1))];
+    const int64_t multiplier =
+        g_scoreMultiplier[static_cast<size_t>(std::clamp(g_session.currentPlayer, 0, kPlayerSlots - 1))];
     int64_t gain = 0;
     if (__builtin_mul_overflow(points, multiplier, &gain) || __builtin_add_overflow(p.score, gain, &p.score)) {
         p.score = std::numeric_limits<int64_t>::max();
@@ -181,8 +180,9 @@ void AddProfileLevelsPlayed(int n, int64_t levels)
 void AddProfileGamesPlayed(int n)
 {
     if (BeginProfileChange(n)) {
-        g_profileRecord.totalGamesPlayed = SaturatingAdd(g_profileRecord.totalGamesPlayed, g_gamesToCount);
-        g_gamesToCount = 0;
+        g_profileRecord.totalGamesPlayed =
+            SaturatingAdd(g_profileRecord.totalGamesPlayed, g_profileStatsForGame.gamesToCount);
+        g_profileStatsForGame.gamesToCount = 0;
         CommitProfileChange(n);
     }
 }
@@ -203,7 +203,7 @@ void AddProfilePlayTime(int n, int64_t stop, int64_t start, int64_t paused)
     if (!BeginProfileChange(n)) {
         return;
     }
-    g_playTimeAdded = 1;
+    g_profileStatsForGame.playTimeAdded = 1;
     g_profileRecord.totalPlayTime = SaturatingAdd(g_profileRecord.totalPlayTime, PlaySpan(stop, start, paused));
     CommitProfileChange(n);
 }
@@ -610,7 +610,7 @@ ProfileStartRewards ApplyProfileStartBonuses()
         }
     } else {
         const int64_t best = r.timeTrialHighScore;
-        const size_t player = static_cast<size_t>(std::clamp(g_currentPlayer, 0, kPlayerSlots - 1));
+        const size_t player = static_cast<size_t>(std::clamp(g_session.currentPlayer, 0, kPlayerSlots - 1));
         const auto powerEnd = [&p] { return g_nowMs + static_cast<uint32_t>(std::max(p.powerSeconds, 0)) * 1000u; };
         if (best > 4999999) {
             g_scoreMultiplier[player] = 2;
@@ -759,7 +759,7 @@ void AwardProfileShield(int n, int bit)
         }
         if (r.shieldStage == 3 && (r.shields & kAllShields) == kAllShields && r.ranksAvailable < kMaxRanksAvailable) {
             ResetShieldProgress(true);
-            const bool secondShip = g_gameMode == MODE_TWO_PLAYERS_TOGETHER && g_currentPlayer == 1;
+            const bool secondShip = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER && g_session.currentPlayer == 1;
             ShowCentreMessage("NEW PLANET RANK AVAILABLE", secondShip ? 4 : 1, 5000);
             const int voices[][2] = {{VOICE_NEW, 40}, {VOICE_PLANET, 40}, {VOICE_RANK, 200}, {VOICE_AVAILABLE, 40}};
             for (const auto& [voice, gap] : voices) {
@@ -842,7 +842,7 @@ int GetShieldIconX(int bit)
 
 void RecordGameSecret(int pos)
 {
-    if (g_gameMode != MODE_ONE_PLAYER || ProfileWhoseChoicesApply() < 0 || pos < 1 || pos > kSecretSlots) {
+    if (g_session.gameMode != MODE_ONE_PLAYER || ProfileWhoseChoicesApply() < 0 || pos < 1 || pos > kSecretSlots) {
         return;
     }
     CurrentPlayer().secretsFound[pos - 1] = 1;

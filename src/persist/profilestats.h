@@ -34,8 +34,6 @@ struct ProfileStatsForGame {
     bool operator==(const ProfileStatsForGame&) const = default;
 };
 extern ProfileStatsForGame g_profileStatsForGame;
-extern int32_t& g_gamesToCount;
-extern uint8_t& g_playTimeAdded;
 void ResetProfileStatsForGame();
 
 inline constexpr int kShieldBitCount = 6;
@@ -50,12 +48,12 @@ inline constexpr int64_t kSecretsBonusScore = 250000000;
 void AddProfileHits(int n, int64_t hits);
 void AddProfileShotsFired(int n, int64_t shots);
 void AddProfileLevelsPlayed(int n, int64_t levels);
-// Adds g_gamesToCount, which becomes 0.
+// Adds g_profileStatsForGame.gamesToCount, which becomes 0.
 void AddProfileGamesPlayed(int n);
 // Also zeroes the game's two bonus-level counters of the session.
 void AddProfileBonusLevels(int n, int64_t perfect, int64_t played);
 // The play between start and stop less the pauses (all in ticks); sets
-// g_playTimeAdded. A negative span adds nothing.
+// g_profileStatsForGame.playTimeAdded. A negative span adds nothing.
 void AddProfilePlayTime(int n, int64_t stop, int64_t start, int64_t paused);
 
 // ---- Records (each keeps the best)

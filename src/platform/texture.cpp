@@ -295,7 +295,7 @@ uint32_t SysBlendModeFor(unsigned type)
     return s_blendSupported[t] ? ComposedBlendMode(t) : kStandardBlendModes[t];
 }
 
-SysTexture* SysLoadTexture(const char* name, uint8_t /*flag1*/, uint8_t /*flag2*/)
+SysTexture* SysLoadTexture(const char* name)
 {
     size_t size = 0;
     SysFileBuffer bytes = SysReadFile(name, &size);

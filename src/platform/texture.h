@@ -56,8 +56,7 @@ uint32_t SysBlendModeFor(unsigned type);
 // True when the open renderer accepted every composed blend mode.
 bool SysCustomBlendModesSupported();
 
-// The flag arguments are kept for the callers that pass them; they change nothing.
-SysTexture* SysLoadTexture(const char* name, uint8_t flag1 = 0, uint8_t flag2 = 0);
+SysTexture* SysLoadTexture(const char* name);
 void SysReleaseTexture(SysTexture* texture);
 void SysFreeTexturePixels(SysTexture* texture);
 float SysTextureWidth(const SysTexture* texture);

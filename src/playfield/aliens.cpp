@@ -31,20 +31,10 @@ int32_t g_alienActedThisFrame = 0;
 int32_t g_bossAlienIndex = -1;
 
 AliensForGame g_aliensForGame{};
-int32_t& g_levelFrameCount = g_aliensForGame.levelFrameCount;
-Deadline& g_getReadyEndMs = g_aliensForGame.getReadyEndMs;
 
 void ResetAliensForGame() { g_aliensForGame = AliensForGame{}; }
 
 AliensForLevel g_aliensForLevel{};
-uint8_t& g_levelMirrored = g_aliensForLevel.levelMirrored;
-std::array<int32_t, kMaxFormations>& g_groupSizes = g_aliensForLevel.groupSizes;
-std::array<int32_t, kMaxFormations>& g_groupKillCounts = g_aliensForLevel.groupKillCounts;
-std::array<int32_t, kFormationGroupIds>& g_groupIdSizes = g_aliensForLevel.groupIdSizes;
-std::array<int32_t, kFormationGroupIds>& g_groupIdKillCounts = g_aliensForLevel.groupIdKillCounts;
-int32_t& g_entryWaitFrames = g_aliensForLevel.entryWaitFrames;
-int32_t& g_playerFiredThisWave = g_aliensForLevel.playerFiredThisWave;
-int32_t& g_noFireRewardArmed = g_aliensForLevel.noFireRewardArmed;
 
 void ResetAliensForLevel() { g_aliensForLevel = AliensForLevel{}; }
 
@@ -74,7 +64,7 @@ struct FrameContext {
 
 int ValidPlayerIndex(int player) { return player >= 0 && player < kPlayerSlots ? player : 0; }
 
-int CurrentPlayerIndex() { return ValidPlayerIndex(g_currentPlayer); }
+int CurrentPlayerIndex() { return ValidPlayerIndex(g_session.currentPlayer); }
 
 // Aliens of the wave not yet killed or escaped.
 int WaveRemaining(const Player& p) { return p.waveTotal - p.waveEscaped - p.waveKilled; }
@@ -122,7 +112,7 @@ const FilePathPoint& DivePoint(const Alien& a)
 
 void ClearGroupSize(const Alien& a)
 {
-    g_groupSizes[static_cast<size_t>(ClampIndex(a.pathIndex, 0, kMaxFormations - 1))] = 0;
+    g_aliensForLevel.groupSizes[static_cast<size_t>(ClampIndex(a.pathIndex, 0, kMaxFormations - 1))] = 0;
 }
 
 // ---- Cells
@@ -387,7 +377,7 @@ void EndDive(Alien& a, const FrameContext& ctx)
 // Cuts short the start delays when every entering alien is still waiting.
 void RunEntryWatchdog(AlienField& field)
 {
-    if (g_entryWaitFrames <= kEntryWatchdogLimit) {
+    if (g_aliensForLevel.entryWaitFrames <= kEntryWatchdogLimit) {
         return;
     }
     float smallest = 0.0f;
@@ -404,7 +394,7 @@ void RunEntryWatchdog(AlienField& field)
             b.startDelay -= smallest;
         }
     }
-    g_entryWaitFrames = 0;
+    g_aliensForLevel.entryWaitFrames = 0;
 }
 
 void AdvanceEntryPath(Alien& a, const FrameContext& ctx)
@@ -418,7 +408,7 @@ void AdvanceEntryPath(Alien& a, const FrameContext& ctx)
     a.pathStep = std::max(a.pathStep, -1) + 1;
     const PathPoint& next = EntryPoint(a);
     a.heldHeadingFrame = -1;
-    a.ax = MirrorX(next.accelX, g_levelMirrored != 0);
+    a.ax = MirrorX(next.accelX, g_aliensForLevel.levelMirrored != 0);
     a.ay = next.accelY;
     a.stepElapsed = ctx.s;
     switch (next.command) {
@@ -461,7 +451,7 @@ void RunEntering(AlienField& field, Alien& a, const FrameContext& ctx)
             a.startDelay -= s;
             if (a.startDelay < 1.0f) {  // less than one whole frame left
                 a.startDelay = 0.0f;
-                g_entryWaitFrames = kEntryWaitAfterStart;
+                g_aliensForLevel.entryWaitFrames = kEntryWaitAfterStart;
                 g_entryWaitStep = 1;
                 if (g_level.kind == LEVEL_SWARM) {
                     const int hz = RandInt(30000, 40000);
@@ -495,7 +485,7 @@ void RunInFormation(AlienField& field, int index, const FrameContext& ctx)
 {
     Alien& a = field[static_cast<size_t>(index)];
     const float s = ctx.s;
-    g_entryWaitFrames = 0;
+    g_aliensForLevel.entryWaitFrames = 0;
     g_entryWaitStep = 1;
     if (ctx.held) {
         return;
@@ -534,7 +524,7 @@ void RunInFormation(AlienField& field, int index, const FrameContext& ctx)
 void RunDiving(Alien& a, const FrameContext& ctx)
 {
     const float s = ctx.s;
-    g_entryWaitFrames = 0;
+    g_aliensForLevel.entryWaitFrames = 0;
     g_entryWaitStep = 1;
     if (ctx.held) {
         return;
@@ -717,13 +707,13 @@ int FormationCellY(int frame)
 
 int AlienFieldIndex(int player)
 {
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         return 0;
     }
     return player >= 0 && player < kAlienFields ? player : 0;
 }
 
-AlienField& CurrentAlienField() { return g_aliens[static_cast<size_t>(AlienFieldIndex(g_currentPlayer))]; }
+AlienField& CurrentAlienField() { return g_aliens[static_cast<size_t>(AlienFieldIndex(g_session.currentPlayer))]; }
 
 void ResetAlienForLevel(Alien& a)
 {
@@ -835,7 +825,7 @@ void CountAlienEscaped(int player)
     if (player < 0 || player >= kPlayerSlots) {
         return;
     }
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         g_players[0].waveEscaped += 1;
         g_players[1].waveEscaped += 1;
     } else {
@@ -857,14 +847,14 @@ void CountAlienKilled(int player)
     Player& p = g_players[static_cast<size_t>(player)];
     const bool wasComplete = p.waveKilled + p.waveEscaped >= p.waveTotal;
     p.waveKilled += 1;
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER && player < 2) {
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER && player < 2) {
         g_players[static_cast<size_t>(1 - player)].waveEscaped += 1;
     }
     p.waveDone = 0;
     FinishWaveIfComplete(p);
     if (p.waveDone) {
         // Paid once, by the kill that completes the wave.
-        if (!wasComplete && !g_playerFiredThisWave && g_noFireRewardArmed) {
+        if (!wasComplete && !g_aliensForLevel.playerFiredThisWave && g_aliensForLevel.noFireRewardArmed) {
             PayNoFireReward();
         }
         if (p.waveDoneAt == kDeadlineOff) {
@@ -909,7 +899,7 @@ AlienBomb MakeAlienBombWithDrift(const Alien& alien, float dx)
 AlienBomb MakeAlienBomb(const Alien& alien)
 {
     float dx = 0.0f;
-    if (g_gameMode == MODE_TIME_TRIAL || g_session.sidewaysAim) {
+    if (g_session.gameMode == MODE_TIME_TRIAL || g_session.sidewaysAim) {
         const float s = g_gameSpeed;
         dx = alien.x <= CurrentPlayer().x ? RandFloat(0.0f, 1.5f) * s : RandFloat(-1.5f, 0.0f) * s;
     }
@@ -1025,8 +1015,8 @@ bool AliensHoldAlienGfx(const AlienGfxPictures& set)
 
 void UpdateAliens()
 {
-    if (g_gameMode == MODE_TWO_PLAYERS_TOGETHER) {
-        g_currentPlayer = 0;
+    if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
+        g_session.currentPlayer = 0;
     }
     FrameContext ctx;
     ctx.s = g_gameSpeed;
@@ -1037,7 +1027,7 @@ void UpdateAliens()
     // Only the side panel clears a passed freeze; a screen without it must
     // not keep the aliens frozen for good.
     const bool frozen = DeadlineRunning(p.freezeUntil) && !DeadlinePassed(p.freezeUntil, g_nowMs);
-    const bool getReady = g_getReadyEndMs != kDeadlineOff;
+    const bool getReady = g_aliensForGame.getReadyEndMs != kDeadlineOff;
     ctx.held = frozen || getReady;
     AlienFrame frame;
     frame.s = ctx.s;
@@ -1066,7 +1056,7 @@ void UpdateAliens()
         p.swayVelocity = -p.swayVelocity;
     }
 
-    g_levelFrameCount += 1;
+    g_aliensForGame.levelFrameCount += 1;
     ClearPendingSounds();
     g_bossAlienIndex = -1;
 
@@ -1077,7 +1067,7 @@ void UpdateAliens()
             continue;
         }
         if (g_level.kind != LEVEL_SWARM) {
-            g_entryWaitFrames += g_entryWaitStep;
+            g_aliensForLevel.entryWaitFrames += g_entryWaitStep;
         }
         if (a.blinkCounter > 0) {
             a.blinkCounter -= 1;

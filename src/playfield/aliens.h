@@ -201,7 +201,7 @@ using AlienField = std::array<Alien, kAlienFieldSize>;
 // The level start resets a field's aliens (ResetAlienField); saved games
 // keep the records, so they stay outside the per-lifetime records below.
 extern std::array<AlienField, kAlienFields> g_aliens;
-// Entry watchdog step: g_entryWaitFrames grows by it per alien per frame
+// Entry watchdog step: g_aliensForLevel.entryWaitFrames grows by it per alien per frame
 // outside swarm levels; past 100 the start delays still waiting are cut short.
 extern int32_t g_entryWaitStep;
 // Set by any alien that moved this frame; the idle watchdog reads it.
@@ -223,8 +223,6 @@ struct AliensForGame {
     bool operator==(const AliensForGame&) const = default;
 };
 extern AliensForGame g_aliensForGame;
-extern int32_t& g_levelFrameCount;
-extern Deadline& g_getReadyEndMs;
 void ResetAliensForGame();
 
 // ---- Reset for each level
@@ -246,14 +244,6 @@ struct AliensForLevel {
     bool operator==(const AliensForLevel&) const = default;
 };
 extern AliensForLevel g_aliensForLevel;
-extern uint8_t& g_levelMirrored;
-extern std::array<int32_t, kMaxFormations>& g_groupSizes;
-extern std::array<int32_t, kMaxFormations>& g_groupKillCounts;
-extern std::array<int32_t, kFormationGroupIds>& g_groupIdSizes;
-extern std::array<int32_t, kFormationGroupIds>& g_groupIdKillCounts;
-extern int32_t& g_entryWaitFrames;
-extern int32_t& g_playerFiredThisWave;
-extern int32_t& g_noFireRewardArmed;
 void ResetAliensForLevel();
 
 // ---------------------------------------------------------------------------

@@ -413,7 +413,7 @@ void UpdateAlienShots()
         if (shot.active != 1) {
             continue;
         }
-        g_noFireRewardArmed = 1;
+        g_aliensForLevel.noFireRewardArmed = 1;
         if (current.warpRunning > 0.0f) {
             shot.y += s * current.warpSpeed;
             continue;

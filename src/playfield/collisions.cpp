@@ -321,7 +321,7 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
     const float impactX = boss.x - kBossZoneLeft + static_cast<float>(dx);
     const float impactY = boss.y + static_cast<float>(dy);
     if (FlareEffects()) {
-        FlareAt(g_texFlarebomb, impactX, impactY, kImpactFlareSize, 255, 255, 255);
+        FlareAt(g_texImpactFlare, impactX, impactY, kImpactFlareSize, 255, 255, 255);
     } else {
         SpawnSmokePuff(impactX, impactY);
     }
@@ -410,9 +410,9 @@ void PayGroupBonus(const Alien& a, const IntRect& box, int owner)
 {
     if (CurrentPlayer().swarmLevel == 0) {
         const size_t f = static_cast<size_t>(Clamp(a.pathIndex, 0, kMaxFormations - 1));
-        g_groupKillCounts[f] += 1;
-        if (g_groupKillCounts[f] == g_groupSizes[f]) {
-            g_groupKillCounts[f] = 0;
+        g_aliensForLevel.groupKillCounts[f] += 1;
+        if (g_aliensForLevel.groupKillCounts[f] == g_aliensForLevel.groupSizes[f]) {
+            g_aliensForLevel.groupKillCounts[f] = 0;
             AddScore(owner, kFormationBonus * Multiplier(owner));
             SpawnScorePopup(box.x1, box.y1, kFormationBonus, false);
             QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
@@ -421,9 +421,9 @@ void PayGroupBonus(const Alien& a, const IntRect& box, int owner)
         return;
     }
     const size_t g = static_cast<size_t>(Clamp(a.groupId, 0, kFormationGroupIds - 1));
-    g_groupIdKillCounts[g] += 1;
-    if (g_groupIdKillCounts[g] == g_groupIdSizes[g]) {
-        g_groupIdKillCounts[g] = 0;
+    g_aliensForLevel.groupIdKillCounts[g] += 1;
+    if (g_aliensForLevel.groupIdKillCounts[g] == g_aliensForLevel.groupIdSizes[g]) {
+        g_aliensForLevel.groupIdKillCounts[g] = 0;
         Player& o = PlayerAt(owner);
         AddScore(owner, o.swarmGroupBonus * Multiplier(owner));
         SpawnScorePopup(box.x1, box.y1, o.swarmGroupBonus, false);
@@ -550,7 +550,7 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
             RecordSecret(3);
             SpawnMissingRankMarker(box.x1, box.y1);
             CountAlienKilled(owner);
-            Player& deadline = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : PlayerAt(owner);
+            Player& deadline = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : PlayerAt(owner);
             deadline.hurryAt = g_nowMs + static_cast<uint32_t>(deadline.hurryIntervalMs);
             break;
         }
@@ -604,7 +604,7 @@ void HitAlien(Alien& a, int index, PlayerShot& s, int slot, ShotHitContext& ctx,
         if (a.mode == ALIEN_WANDERER || a.mode == ALIEN_HURRY_UP || a.mode == ALIEN_MONEY_SUCKER ||
             a.mode == ALIEN_GUARD_SHIP) {
             ctx.killCounter += 1;
-            FlareAt(g_texFlarebomb2, static_cast<float>(alien.box.x1 + alien.box.x2) / 2.0f,
+            FlareAt(g_texRingFlare, static_cast<float>(alien.box.x1 + alien.box.x2) / 2.0f,
                     static_cast<float>(alien.box.y1 + alien.box.y2) / 2.0f, kImpactFlareSize, 255, 255, 255);
             if (RandInt(0, 100) < 50) {
                 ThrottledAtRate(g_impactSoundTimes.hit3, 100, 300, 20000, 50000, SFX_HIT3, VolumeForY(a.y));
@@ -659,7 +659,7 @@ void SpeedUpSurvivors(AlienField& field, int kills)
 // An escort shot off the ship.
 void LoseEscort(Player& p, bool left, float testX)
 {
-    AlienField& field = g_aliens[static_cast<size_t>(AlienFieldIndex(g_currentPlayer))];
+    AlienField& field = g_aliens[static_cast<size_t>(AlienFieldIndex(g_session.currentPlayer))];
     const int index = left ? p.leftEscortAlien : p.rightEscortAlien;
     if (index >= 0 && index < kAlienFieldSize) {
         Alien& a = field[static_cast<size_t>(index)];
@@ -681,7 +681,7 @@ bool EscortDocked(const Player& p, bool left)
     if (!used || index < 0 || index >= kAlienFieldSize) {
         return false;
     }
-    const AlienField& field = g_aliens[static_cast<size_t>(AlienFieldIndex(g_currentPlayer))];
+    const AlienField& field = g_aliens[static_cast<size_t>(AlienFieldIndex(g_session.currentPlayer))];
     return field[static_cast<size_t>(index)].escortDocked != 0;
 }
 
@@ -833,7 +833,7 @@ bool MasksOverlap(const MaskSide& a, const MaskSide& b, int pixelFlag)
 void CheckPlayerShotsHitAliens()
 {
     ShotHitContext ctx;
-    ctx.fieldIndex = AlienFieldIndex(g_currentPlayer);
+    ctx.fieldIndex = AlienFieldIndex(g_session.currentPlayer);
     ctx.field = &g_aliens[static_cast<size_t>(ctx.fieldIndex)];
     for (int slot = 0; slot < kPlayerShotSlots; ++slot) {
         PlayerShot& s = g_playerShots[static_cast<size_t>(slot)];
@@ -860,7 +860,7 @@ void CheckPlayerShotsHitAliens()
 
 void CheckAlienShotsHitShip()
 {
-    const int player = Clamp(g_currentPlayer, 0, kPlayerSlots - 1);
+    const int player = Clamp(g_session.currentPlayer, 0, kPlayerSlots - 1);
     Player& p = g_players[static_cast<size_t>(player)];
     if (p.destroyed || p.shieldUntil != kDeadlineOff || !HasLivesLeft(p)) {
         return;
@@ -921,7 +921,7 @@ void CheckAlienShotsHitShip()
 
 void ScoopCaptureAliens()
 {
-    const int player = Clamp(g_currentPlayer, 0, kPlayerSlots - 1);
+    const int player = Clamp(g_session.currentPlayer, 0, kPlayerSlots - 1);
     Player& p = g_players[static_cast<size_t>(player)];
     if (p.destroyed || !HasLivesLeft(p) || p.scoopUntil == kDeadlineOff) {
         return;

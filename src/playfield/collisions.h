@@ -52,11 +52,11 @@ template <void (*Routine)()>
 void ForBothShips()
 {
     const int first = RandInt(0, 2);
-    g_currentPlayer = first;
+    g_session.currentPlayer = first;
     Routine();
-    g_currentPlayer = 1 - first;
+    g_session.currentPlayer = 1 - first;
     Routine();
-    g_currentPlayer = 0;
+    g_session.currentPlayer = 0;
 }
 
 // Once per play frame: every player shot against the aliens of the current

@@ -329,7 +329,7 @@ void FireRocket(Player& p, int player)
     a.targetedByRocket = (a.mode == ALIEN_BOSS || a.mode == ALIEN_GUARD_SHIP) ? 0 : 1;
     g_inputLockUntil = g_nowMs + kRocketFireLockMs;
     g_inputLock = 1;
-    g_playerFiredThisWave = 1;
+    g_aliensForLevel.playerFiredThisWave = 1;
     p.rockets -= 1;
     p.rocketsFired += 1;
 
@@ -392,7 +392,8 @@ bool FireHeldBack(int state)
 void FireControl(Player& p, int player)
 {
     // The fire test first: the autopilot's answer draws from the generator.
-    if (!IsFireWeapon(player) || g_inputLock || FireHeldBack(g_gameState) || DeadlineRunning(g_bonusResultsUntil)) {
+    if (!IsFireWeapon(player) || g_inputLock || FireHeldBack(g_gameState) ||
+        DeadlineRunning(g_gameStateForGame.bonusResultsUntil)) {
         if (g_gameState == GS_METEOR_STORM && StormCountdownOver(g_nowMs)) {
             BrakeStorm(g_gameSpeed, true);
         }
@@ -553,7 +554,7 @@ bool IsMenuFire(int player)
 bool IsPauseGamePressed()
 {
     Player& p = CurrentPlayer();
-    if (!IsPauseGame(g_currentPlayer)) {
+    if (!IsPauseGame(g_session.currentPlayer)) {
         p.pauseLatch = 1;
         return false;
     }
@@ -624,7 +625,8 @@ void ChooseAutoplayMeteorTarget()
 void ChooseAutoplayAlienTarget()
 {
     // The current player's own field, also with two ships at once.
-    const int fieldIndex = g_currentPlayer >= 0 && g_currentPlayer < kAlienFields ? g_currentPlayer : 0;
+    const int fieldIndex =
+        g_session.currentPlayer >= 0 && g_session.currentPlayer < kAlienFields ? g_session.currentPlayer : 0;
     const AlienField& field = g_aliens[static_cast<size_t>(fieldIndex)];
     float keptY = 0.0f;
     int kept = -1;
@@ -648,7 +650,7 @@ void ChooseAutoplayAlienTarget()
 
 void ControlShipHuman()
 {
-    const int player = ValidPlayer(g_currentPlayer) ? g_currentPlayer : 0;
+    const int player = ValidPlayer(g_session.currentPlayer) ? g_session.currentPlayer : 0;
     Player& p = g_players[static_cast<size_t>(player)];
     ExpireDrunk(p);
 
@@ -674,19 +676,19 @@ void ControlShipHuman()
 void ControlShipsTogether()
 {
     if (g_gameState == GS_METEOR_STORM) {
-        g_currentPlayer = g_session.meteorStormPlayer == 1 ? 1 : 0;
+        g_session.currentPlayer = g_session.meteorStormPlayer == 1 ? 1 : 0;
         ControlShipHuman();
         return;
     }
-    g_currentPlayer = 1;
+    g_session.currentPlayer = 1;
     ControlShipHuman();
-    g_currentPlayer = 0;
+    g_session.currentPlayer = 0;
     ControlShipHuman();
 }
 
 void ControlShipDemo()
 {
-    const int player = ValidPlayer(g_currentPlayer) ? g_currentPlayer : 0;
+    const int player = ValidPlayer(g_session.currentPlayer) ? g_session.currentPlayer : 0;
     Player& p = g_players[static_cast<size_t>(player)];
     ShowCentreMessage("D E M O", 2, kDemoMessageMs);
     if (SysKeyDown(GK_SPACE) || SysKeyDown(GK_ESCAPE) || IsFireWeaponOnDevice(0) || IsFireWeaponOnDevice(1)) {

@@ -520,7 +520,7 @@ int FindCachedLevel(int kind, int number)
 
 void ActivateCachedLevel()
 {
-    const CachedLevelKey key = ChooseCachedLevel(g_session.levelToActivate, g_gameState, g_gameMode);
+    const CachedLevelKey key = ChooseCachedLevel(g_session.levelToActivate, g_gameState, g_session.gameMode);
     const int r = FindCachedLevel(key.kind, key.number);
     if (r < 0) {
         return;

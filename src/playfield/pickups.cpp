@@ -100,7 +100,7 @@ void SetCell(Pickup& p, SysTexture* sheet, const HitMask* mask, int maskWidth, i
 
 void SetMarkerCell(Pickup& p, int index)
 {
-    SetCell(p, g_texMarks, g_hitMaskMarks, kMarksMaskWidth, kMarksMaskHeight, 0,
+    SetCell(p, g_texRankMarkers, g_hitMaskRankMarkers, kRankMarkersMaskWidth, kRankMarkersMaskHeight, 0,
             kMarkerRows[static_cast<size_t>(index)], kItemSize, kItemSize, kItemFrames);
     p.kind = g_markerKinds[static_cast<size_t>(index)];
 }
@@ -137,7 +137,7 @@ void PlaceMarker(int slot, int index, float x, float y, float frame)
 // Pulling a gem is a secret of a profile's one-player game.
 bool ProfileGemPull()
 {
-    if (g_gameMode != MODE_ONE_PLAYER || g_playerControlFn == ControlShipDemo || !g_currentProfileFn) {
+    if (g_session.gameMode != MODE_ONE_PLAYER || g_playerControlFn == ControlShipDemo || !g_currentProfileFn) {
         return false;
     }
     return g_currentProfileFn() != -1;
@@ -146,8 +146,8 @@ bool ProfileGemPull()
 // Gems drift under a ship that pulls them (holds down).
 void PullGem(Pickup& p, float dt)
 {
-    const bool together = g_gameMode == MODE_TWO_PLAYERS_TOGETHER;
-    const int first = together ? 0 : std::clamp(g_currentPlayer, 0, kPlayerSlots - 1);
+    const bool together = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER;
+    const int first = together ? 0 : std::clamp(g_session.currentPlayer, 0, kPlayerSlots - 1);
     const int last = together ? 1 : first;
     for (int player = first; player <= last; ++player) {
         if (!IsMoveDown(player)) {
@@ -287,8 +287,7 @@ void SpawnGem(float x, float y)
     const float vy = RandFloat(0.5f, 1.2f);
     const float delay = RandFloat(3.0f, 7.0f);
     Pickup& p = Take(slot);
-    SetCell(p, g_texDiamant, g_hitMaskDiamant, kDiamantMaskWidth, kDiamantMaskHeight, column, 0, kGemWidth, kGemHeight,
-            kGemFrames);
+    SetCell(p, g_texGems, g_hitMaskGems, kGemsMaskWidth, kGemsMaskHeight, column, 0, kGemWidth, kGemHeight, kGemFrames);
     p.kind = BONUS_GEM;
     p.x = x;
     p.y = y;
@@ -529,7 +528,7 @@ void DrawPickups()
         QueueBlit(static_cast<float>(x), static_cast<float>(y), p.sheet, &source);
         queued = true;
     }
-    if (queued && g_gameMode != MODE_TIME_TRIAL) {
+    if (queued && g_session.gameMode != MODE_TIME_TRIAL) {
         g_noPickupVisible = 0;
     }
 }

@@ -35,9 +35,6 @@ std::array<const CounterCode*, kCounterCodeCount> g_counterCodes{};
 
 // At their bases from the start, so that nothing counted decodes below 0.
 PlayerCountsForLevel g_playerCountsForLevel{};
-int32_t& g_waveLivesGained = g_playerCountsForLevel.waveLivesGained;
-int32_t& g_waveArmourGained = g_playerCountsForLevel.waveArmourGained;
-int32_t& g_levelDeathCount = g_playerCountsForLevel.levelDeathCount;
 
 std::array<ScoopBeamSegment, kScoopBeamSegments> g_scoopBeamSegments{};
 int32_t g_scoopBeamLength = 0;
@@ -172,7 +169,7 @@ void BindShipPictures(Player& p, int player)
     p.maskHeight = kFighterMaskHeight;
 }
 
-Player& CurrentPlayer() { return g_players[ValidPlayer(g_currentPlayer) ? g_currentPlayer : 0]; }
+Player& CurrentPlayer() { return g_players[ValidPlayer(g_session.currentPlayer) ? g_session.currentPlayer : 0]; }
 
 // ---- Counter codes
 
@@ -301,9 +298,9 @@ constexpr int32_t kLevelDeathStep = 2;
 
 }  // namespace
 
-void ResetWaveLivesGained() { g_waveLivesGained = kWaveLivesBase; }
-void ResetWaveArmourGained() { g_waveArmourGained = kWaveArmourBase; }
-void ResetLevelDeathCount() { g_levelDeathCount = kLevelDeathBase; }
+void ResetWaveLivesGained() { g_playerCountsForLevel.waveLivesGained = kWaveLivesBase; }
+void ResetWaveArmourGained() { g_playerCountsForLevel.waveArmourGained = kWaveArmourBase; }
+void ResetLevelDeathCount() { g_playerCountsForLevel.levelDeathCount = kLevelDeathBase; }
 
 void ResetWaveCounters() { g_playerCountsForLevel = PlayerCountsForLevel{}; }
 
@@ -311,15 +308,30 @@ void ResetPlayerForGame() { ResetWaveCounters(); }
 
 void ResetPlayerForLevel() { ResetWaveCounters(); }
 
-void AddWaveLifeGained() { g_waveLivesGained = AddCount(g_waveLivesGained, kWaveLivesBase, kWaveLivesStep, 1); }
+void AddWaveLifeGained()
+{
+    g_playerCountsForLevel.waveLivesGained =
+        AddCount(g_playerCountsForLevel.waveLivesGained, kWaveLivesBase, kWaveLivesStep, 1);
+}
 
-void AddWaveArmourGained() { g_waveArmourGained = AddCount(g_waveArmourGained, kWaveArmourBase, kWaveArmourStep, 1); }
+void AddWaveArmourGained()
+{
+    g_playerCountsForLevel.waveArmourGained =
+        AddCount(g_playerCountsForLevel.waveArmourGained, kWaveArmourBase, kWaveArmourStep, 1);
+}
 
-void AddLevelDeath() { g_levelDeathCount = AddCount(g_levelDeathCount, kLevelDeathBase, kLevelDeathStep, 1); }
+void AddLevelDeath()
+{
+    g_playerCountsForLevel.levelDeathCount =
+        AddCount(g_playerCountsForLevel.levelDeathCount, kLevelDeathBase, kLevelDeathStep, 1);
+}
 
-int WaveLivesGained() { return DecodeCount(g_waveLivesGained, kWaveLivesBase, kWaveLivesStep); }
-int WaveArmourGained() { return DecodeCount(g_waveArmourGained, kWaveArmourBase, kWaveArmourStep); }
-int LevelDeaths() { return DecodeCount(g_levelDeathCount, kLevelDeathBase, kLevelDeathStep); }
+int WaveLivesGained() { return DecodeCount(g_playerCountsForLevel.waveLivesGained, kWaveLivesBase, kWaveLivesStep); }
+int WaveArmourGained()
+{
+    return DecodeCount(g_playerCountsForLevel.waveArmourGained, kWaveArmourBase, kWaveArmourStep);
+}
+int LevelDeaths() { return DecodeCount(g_playerCountsForLevel.levelDeathCount, kLevelDeathBase, kLevelDeathStep); }
 
 // ---- Rank markers
 
@@ -376,7 +388,7 @@ void InitPlayer(int player)
 
     g_scoreMultiplier[player] = 1;
     p.inputDevice = g_settings.inputDevice[player];
-    p.x = ShipStartX(player, g_gameMode);
+    p.x = ShipStartX(player, g_session.gameMode);
     p.y = g_shipStartY;
     BindShipPictures(p, player);
 
@@ -434,7 +446,7 @@ void InitPlayer(int player)
         p.weapon = static_cast<int16_t>(RandInt(0, 3));
     }
     p.bullets = 8;
-    if (g_gameMode == MODE_TIME_TRIAL) {
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
         p.weapon = WEAPON_TIME_TRIAL;
         p.bullets = 10;
     }
@@ -531,7 +543,7 @@ void PlacePlayerShip(int player)
         return;
     }
     Player& p = g_players[player];
-    p.x = ShipStartX(player, g_gameMode);
+    p.x = ShipStartX(player, g_session.gameMode);
     p.y = g_shipStartY;
     p.speed = g_session.shipSpeedBase;
     p.bank = 5.0f;
@@ -546,7 +558,7 @@ void ApplyDeathPenalty(int player)
     Player& p = g_players[player];
     const GameSession& s = g_session;
     p.autoFire = 0;
-    if (g_gameMode == MODE_TIME_TRIAL) {
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
         return;
     }
     p.alienLock = 0;

@@ -279,7 +279,7 @@ extern std::array<int64_t, kPlayerSlots> g_scoreMultiplier;
 // Top edge of a ship at its start position.
 extern float g_shipStartY;
 
-// The record of g_currentPlayer; a current player outside 0..3 (a damaged
+// The record of g_session.currentPlayer; a current player outside 0..3 (a damaged
 // saved game) reads as player 0.
 Player& CurrentPlayer();
 
@@ -368,9 +368,6 @@ struct PlayerCountsForLevel {
     bool operator==(const PlayerCountsForLevel&) const = default;
 };
 extern PlayerCountsForLevel g_playerCountsForLevel;
-extern int32_t& g_waveLivesGained;
-extern int32_t& g_waveArmourGained;
-extern int32_t& g_levelDeathCount;
 void ResetPlayerForGame();
 void ResetPlayerForLevel();
 

@@ -482,7 +482,7 @@ int SpawnPlayerShot(float x, float y, int owner, int kind, float power, int16_t 
     g_session.shotsFiredTotal += count;
     g_volleyShotCount += 1;
     s.count = count;
-    g_playerFiredThisWave = 1;
+    g_aliensForLevel.playerFiredThisWave = 1;
     s.owner = owner;
     p.shotsInFlight = static_cast<int16_t>(std::min<int>(p.shotsInFlight + count, INT16_MAX));
     p.shotsFired += count;

@@ -64,7 +64,10 @@ int s_scoopFollowX[kPlayerSlots][2] = {};
 int s_timerSlotX = 0;
 
 bool Paused() { return g_gameState == GS_PAUSED; }
-int PlayerIndex() { return g_currentPlayer >= 0 && g_currentPlayer < kPlayerSlots ? g_currentPlayer : 0; }
+int PlayerIndex()
+{
+    return g_session.currentPlayer >= 0 && g_session.currentPlayer < kPlayerSlots ? g_session.currentPlayer : 0;
+}
 
 int ClampToByte(int v) { return std::clamp(v, 0, 255); }
 
@@ -75,13 +78,13 @@ void DrawPowerTimer(const Player& p, Deadline deadline, int iconX, int iconY, in
     const int slot = s_timerSlotX;
     s_timerSlotX -= 7;
     const int base = TruncToInt(p.y + 25.0f);
-    QueueBlitClipped(slot - 9, base + 2, 0, g_texDiv, iconX, iconY, iconW, iconH);
+    QueueBlitClipped(slot - 9, base + 2, 0, g_texInterfaceIcons, iconX, iconY, iconW, iconH);
     const double left = static_cast<double>(static_cast<int64_t>(deadline) - static_cast<int64_t>(g_nowMs));
     const double whole = std::max(1, p.powerSeconds) * 1000.0;
     // A deadline already passed this frame, or a power longer than the
     // current power time, would reach outside the bar's cells.
     const int t = std::clamp(static_cast<int>(left / whole * kTimerBarMax), 0, kTimerBarMax);
-    QueueBlitClipped(slot - 7, base - t, 0, g_texDiv, 64, 181 - t, 2, t + 1);
+    QueueBlitClipped(slot - 7, base - t, 0, g_texInterfaceIcons, 64, 181 - t, 2, t + 1);
 }
 
 void EmitExhaust(const Player& p, int player, int side)
@@ -127,7 +130,7 @@ void DrawExhaustFrame(Player& p)
         }
     }
     const int frame = std::clamp(TruncToInt(p.flameFrame), 0, 9);
-    QueueBlitClipped(TruncToInt(p.x + 12.0f), TruncToInt(p.y + 21.0f), 0, g_texFigterfire2, 16 * frame, 0, 16, 25);
+    QueueBlitClipped(TruncToInt(p.x + 12.0f), TruncToInt(p.y + 21.0f), 0, g_texExhaustFlame, 16 * frame, 0, 16, 25);
 }
 
 void DrawScoop(const Player& p, int player, int side)
@@ -170,8 +173,8 @@ void DrawScoop(const Player& p, int player, int side)
             continue;
         }
         const int top = y - TruncToInt(s.size * 2.0f);
-        QueueBlitClipped(x - size + 20, top, 0, g_texDiv, 0, 11, size, 10);
-        QueueBlitClipped(x + 19, top, 0, g_texDiv, 128 - size, 11, size, 10);
+        QueueBlitClipped(x - size + 20, top, 0, g_texInterfaceIcons, 0, 11, size, 10);
+        QueueBlitClipped(x + 19, top, 0, g_texInterfaceIcons, 128 - size, 11, size, 10);
     }
 }
 
@@ -336,7 +339,7 @@ void DrawShield(Player& p)
     DrawPowerTimer(p, p.shieldUntil, 80, 182, 6, 6);
     const int64_t left = static_cast<int64_t>(p.shieldUntil) - static_cast<int64_t>(g_nowMs);
     const int fade = left > 4999 ? 0 : 255 - static_cast<int>(static_cast<double>(left) / 19.7);
-    QueueRotated(g_texShieldNew, p.x - 6.0f, p.y - 10.0f, p.x + 44.0f, p.y + 40.0f, 255,
+    QueueRotated(g_texShield, p.x - 6.0f, p.y - 10.0f, p.x + 44.0f, p.y + 40.0f, 255,
                  static_cast<uint8_t>(ClampToByte(p.shieldGreen - fade)),
                  static_cast<uint8_t>(ClampToByte(p.shieldBlue - fade)), 255, 0, g_shieldAngle);
     if (!Paused()) {
@@ -393,7 +396,7 @@ void DrawPlayerShip(bool mirrored)
             DrawNavLights(p, player, ShipFrame(p.bank));
         }
         DrawWarpFlares(p, dt);
-        const Player& warp = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : p;
+        const Player& warp = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : p;
         StartWarpFlares(warp);
         MoveShipHeights(warp, dt);
         if (DeadlineRunning(p.shieldUntil)) {
@@ -441,7 +444,7 @@ void DrawShipsTogether()
 {
     if (g_gameState == GS_METEOR_STORM) {
         const int storm = g_session.meteorStormPlayer == 1 ? 1 : 0;
-        g_currentPlayer = storm;
+        g_session.currentPlayer = storm;
         if (storm == 0) {
             DrawPlayerShip(false);
         } else {
@@ -449,9 +452,9 @@ void DrawShipsTogether()
         }
         return;
     }
-    g_currentPlayer = 1;
+    g_session.currentPlayer = 1;
     DrawShipOnePlayer();
-    g_currentPlayer = 0;
+    g_session.currentPlayer = 0;
     DrawShipOnePlayer();
 }
 
@@ -459,7 +462,7 @@ void FirePlayerWeapon(int maxInFlight, int count)
 {
     const int player = PlayerIndex();
     Player& p = g_players[static_cast<size_t>(player)];
-    const Player& pacer = g_gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : p;
+    const Player& pacer = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_players[0] : p;
     // Below pace 50 the range would turn negative; one draw either way.
     const float range = std::max(0.0f, static_cast<float>(pacer.difficultyPace - 50) / 20.0f);
     const float spread = RandFloat(0.0f, range);

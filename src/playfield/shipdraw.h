@@ -5,7 +5,7 @@
 // ship drawn. Firing sends one volley of the current weapon, and one from
 // each docked escort, within the player's cap of shots in flight.
 //
-// Everything here works on the current player (g_currentPlayer); the two
+// Everything here works on the current player (g_session.currentPlayer); the two
 // per-mode draw routines switch it per ship.
 #pragma once
 

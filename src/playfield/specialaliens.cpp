@@ -26,21 +26,10 @@
 #include <cmath>
 
 SpecialAliensForGame g_specialAliensForGame{};
-Deadline& g_moneySuckerEarliestMs = g_specialAliensForGame.moneySuckerEarliestMs;
 
 void ResetSpecialAliensForGame() { g_specialAliensForGame = SpecialAliensForGame{}; }
 
 SpecialAliensForLevel g_specialAliensForLevel{};
-std::array<int32_t, kHurryBombMarks>& g_hurryBombMarks = g_specialAliensForLevel.hurryBombMarks;
-int32_t& g_hurryBombMarkCount = g_specialAliensForLevel.hurryBombMarkCount;
-int32_t& g_guardBurstFrames = g_specialAliensForLevel.guardBurstFrames;
-std::array<int32_t, kBossGunGroups>& g_bossGunsActive = g_specialAliensForLevel.bossGunsActive;
-std::array<int32_t, kBossGunGroups>& g_bossGunCounts = g_specialAliensForLevel.bossGunCounts;
-int32_t& g_bossHumPitch = g_specialAliensForLevel.bossHumPitch;
-int32_t& g_bossHumPitchStep = g_specialAliensForLevel.bossHumPitchStep;
-int32_t& g_bossHumPitchMin = g_specialAliensForLevel.bossHumPitchMin;
-int32_t& g_bossHumPitchMax = g_specialAliensForLevel.bossHumPitchMax;
-int32_t& g_bossAnimStep = g_specialAliensForLevel.bossAnimStep;
 
 void ResetSpecialAliensForLevel() { g_specialAliensForLevel = SpecialAliensForLevel{}; }
 
@@ -48,7 +37,7 @@ namespace {
 
 constexpr float W = kScreenWidth;
 constexpr float H = kScreenHeight;
-constexpr int kHurryStartLeftX = -kMothership2Width;  // fully off the left edge
+constexpr int kHurryStartLeftX = -kMothershipWidth;  // fully off the left edge
 constexpr float kHurryLeaveMargin = 70.0f;
 constexpr int kHurryAnnounceVolume = 240;
 constexpr uint32_t kHurryMessageMs = 1000;
@@ -97,9 +86,9 @@ void LaunchFlare(const LaunchFlareLook& look, float x, float y)
                 0.0f, kNoTrail, 0.0f, DEBRIS_FREE, nullptr, nullptr, kLaunchFlareTag);
 }
 
-bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
+bool TwoShips() { return g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
-int CurrentIndex() { return std::clamp(static_cast<int>(g_currentPlayer), 0, kPlayerSlots - 1); }
+int CurrentIndex() { return std::clamp(static_cast<int>(g_session.currentPlayer), 0, kPlayerSlots - 1); }
 
 Player& PlayerAt(int i) { return g_players[static_cast<size_t>(std::clamp(i, 0, kPlayerSlots - 1))]; }
 
@@ -218,10 +207,11 @@ void SpawnMoneyShip(AlienField& field, int fieldIndex)
         return;  // no record, no ship: the wave stays as it is
     }
     Alien& a = field[static_cast<size_t>(i)];
-    FreshSpecialRecord(a, ALIEN_MONEY_SHIP, g_texMoneyship, g_texMoneyshipMask, g_hitMaskMoneyship,
-                       SheetWidth(g_texMoneyship), SheetHeight(g_texMoneyship), HitBox{0, 0, 128, 128});
+    FreshSpecialRecord(a, ALIEN_MONEY_SHIP, g_texMoneyShip, g_texMoneyShipMask, g_hitMaskMoneyShip,
+                       SheetWidth(g_texMoneyShip), SheetHeight(g_texMoneyShip), HitBox{0, 0, 128, 128});
     GrowWave();
-    a.hitPoints = static_cast<float>(int64_t{g_session.moneyShipHp} + static_cast<int64_t>(g_alienHitPointBonus));
+    a.hitPoints =
+        static_cast<float>(int64_t{g_session.moneyShipHp} + static_cast<int64_t>(g_sessionForGame.alienHitPointBonus));
     a.hitPointsPerLayer = a.hitPoints;
     a.x = static_cast<float>(RandInt(0, (kScreenWidth - 200) / 2) + 100);
     a.y = -110.0f;
@@ -351,22 +341,24 @@ int LastReturnFormation()
 
 void WalkHum(int fieldIndex, int index)
 {
-    g_bossHumPitch += g_bossHumPitchStep;
-    if (g_bossHumPitch > g_bossHumPitchMax) {
-        g_bossHumPitchStep = -RandInt(10, 100);
-        g_bossHumPitch = g_bossHumPitchMax;
-        g_bossHumPitchMin = DrawPitchBetween(kBossHumPitchMin, g_bossHumPitchMax);
-    } else if (g_bossHumPitch < g_bossHumPitchMin) {
-        g_bossHumPitchStep = RandInt(10, 100);
-        g_bossHumPitch = g_bossHumPitchMin;
-        g_bossHumPitchMax = DrawPitchBetween(g_bossHumPitchMin, kBossHumPitchMax);
+    g_specialAliensForLevel.bossHumPitch += g_specialAliensForLevel.bossHumPitchStep;
+    if (g_specialAliensForLevel.bossHumPitch > g_specialAliensForLevel.bossHumPitchMax) {
+        g_specialAliensForLevel.bossHumPitchStep = -RandInt(10, 100);
+        g_specialAliensForLevel.bossHumPitch = g_specialAliensForLevel.bossHumPitchMax;
+        g_specialAliensForLevel.bossHumPitchMin =
+            DrawPitchBetween(kBossHumPitchMin, g_specialAliensForLevel.bossHumPitchMax);
+    } else if (g_specialAliensForLevel.bossHumPitch < g_specialAliensForLevel.bossHumPitchMin) {
+        g_specialAliensForLevel.bossHumPitchStep = RandInt(10, 100);
+        g_specialAliensForLevel.bossHumPitch = g_specialAliensForLevel.bossHumPitchMin;
+        g_specialAliensForLevel.bossHumPitchMax =
+            DrawPitchBetween(g_specialAliensForLevel.bossHumPitchMin, kBossHumPitchMax);
     }
     if (RandInt(0, 1000) < 6) {
         // Drawn with sound off too, so a seed plays the same game either way.
         const int ms = RandInt(1000, 2000);
         const SoundHandle hum = LoopOf(fieldIndex, index);
         if (g_soundEnabled && hum != 0 && SysChannelPlaying(hum)) {
-            SysSlideChannelAttribute(hum, ATTR_FREQUENCY, static_cast<float>(g_bossHumPitch), ms);
+            SysSlideChannelAttribute(hum, ATTR_FREQUENCY, static_cast<float>(g_specialAliensForLevel.bossHumPitch), ms);
         }
     }
 }
@@ -409,18 +401,18 @@ void AnimateBoss(Alien& a, float s)
         a.animFrame = 0.0f;  // nothing to step through
         return;
     }
-    if (g_bossAnimStep != 1 && g_bossAnimStep != -1) {
-        g_bossAnimStep = 1;
+    if (g_specialAliensForLevel.bossAnimStep != 1 && g_specialAliensForLevel.bossAnimStep != -1) {
+        g_specialAliensForLevel.bossAnimStep = 1;
     }
-    int f = std::clamp(Frame(a), 0, count - 1) + g_bossAnimStep;
+    int f = std::clamp(Frame(a), 0, count - 1) + g_specialAliensForLevel.bossAnimStep;
     if (!a.pingPong) {
         f = f >= count ? 0 : (f < 0 ? count - 1 : f);
     } else if (f >= count) {
         f = count - 1;
-        g_bossAnimStep = -1;
+        g_specialAliensForLevel.bossAnimStep = -1;
     } else if (f < 0) {
         f = 0;
-        g_bossAnimStep = 1;
+        g_specialAliensForLevel.bossAnimStep = 1;
     }
     a.animFrame = static_cast<float>(f);
 }
@@ -478,7 +470,7 @@ void FlyBossPath(Alien& a, float s)
             a.vy = std::fabs(a.vy);
             break;
         case PATH_BOSS_GUNS:
-            g_bossGunsActive[0] = 1;
+            g_specialAliensForLevel.bossGunsActive[0] = 1;
             break;
         case PATH_STOP:
             a.vx = 0.0f;
@@ -537,7 +529,7 @@ void UpdateHurryUp()
     Player& h = PlayerAt(HurryPlayer());
     const Player& p = CurrentPlayer();
     if (!DeadlinePassed(h.hurryAt, g_nowMs) || p.waveDone || g_level.kind == LEVEL_BOSS ||
-        g_level.kind == LEVEL_BONUS || g_gameMode == MODE_TIME_TRIAL) {
+        g_level.kind == LEVEL_BONUS || g_session.gameMode == MODE_TIME_TRIAL) {
         return;
     }
     const int fieldIndex = AlienFieldIndex(CurrentIndex());
@@ -547,8 +539,8 @@ void UpdateHurryUp()
         return;
     }
     Alien& a = field[static_cast<size_t>(i)];
-    FreshSpecialRecord(a, ALIEN_HURRY_UP, g_texMothership2, g_texMothership2Mask, nullptr, kMothership2Width,
-                       kMothership2Height, HitBox{0, 0, kHurryUpWidth, kHurryUpHeight});
+    FreshSpecialRecord(a, ALIEN_HURRY_UP, g_texMothership, g_texMothershipMask, nullptr, kMothershipWidth,
+                       kMothershipHeight, HitBox{0, 0, kHurryUpWidth, kHurryUpHeight});
     const bool fromLeft = RandInt(0, 100) > 49;
     a.travelState = fromLeft ? kShipMovingRight : kShipMovingLeft;
     a.x = fromLeft ? static_cast<float>(kHurryStartLeftX) : W;
@@ -565,18 +557,19 @@ void UpdateHurryUp()
     const VoiceId voice = RandInt(0, voices) == 0 ? VOICE_HURRYUP1 : VOICE_HURRYUP2;
     QueueSpeech(g_voiceSamples[voice], kHurryVoiceGapMs, 0);
 
-    const int marks = std::clamp(g_hurryBombMarkCount, 0, kHurryBombMarks);
+    const int marks = std::clamp(g_specialAliensForLevel.hurryBombMarkCount, 0, kHurryBombMarks);
     for (int j = 0; j < marks; ++j) {
-        g_hurryBombMarks[static_cast<size_t>(j)] = RandInt(128, kScreenWidth - 128);
+        g_specialAliensForLevel.hurryBombMarks[static_cast<size_t>(j)] = RandInt(128, kScreenWidth - 128);
     }
-    g_hurryBombMarkCount = std::min(marks + 1, kHurryBombMarks);
+    g_specialAliensForLevel.hurryBombMarkCount = std::min(marks + 1, kHurryBombMarks);
 
     a.speedFactorX = RandFloat(2.0f, g_session.hurryShipSpeedMax);
     a.y = 20.0f;
     a.turnTimer = RandFloat(2.0f, 4.0f);
     a.frameDelayCounter = a.turnTimer;
     a.scoreValue = kHurryUpScore;
-    a.hitPoints = static_cast<float>(int64_t{g_session.hurryShipHp} + static_cast<int64_t>(g_alienHitPointBonus));
+    a.hitPoints =
+        static_cast<float>(int64_t{g_session.hurryShipHp} + static_cast<int64_t>(g_sessionForGame.alienHitPointBonus));
     a.hitPointsPerLayer = a.hitPoints;
     GrowWave();
 
@@ -599,18 +592,18 @@ void SpawnMoneySucker()
     }
     const int n = RandInt(3, 10) + p.money / 1340;
     AlienField& field = SpawnField();
-    if (!(RandInt(0, 40000) < n && RandFloat(0.0f, 200.0f) < 7.0f * g_gameSpeed && g_nowMs > g_moneySuckerEarliestMs &&
-          !FieldHolds(field, ALIEN_MONEY_SUCKER))) {
+    if (!(RandInt(0, 40000) < n && RandFloat(0.0f, 200.0f) < 7.0f * g_gameSpeed &&
+          g_nowMs > g_specialAliensForGame.moneySuckerEarliestMs && !FieldHolds(field, ALIEN_MONEY_SUCKER))) {
         return;
     }
-    g_moneySuckerEarliestMs = g_nowMs + kMoneySuckerGapMs;
+    g_specialAliensForGame.moneySuckerEarliestMs = g_nowMs + kMoneySuckerGapMs;
     const int i = FirstFreeAlien(field);
     if (i < 0) {
         return;
     }
     Alien& a = field[static_cast<size_t>(i)];
-    FreshSpecialRecord(a, ALIEN_MONEY_SUCKER, g_texMoneysucker2, g_texMoneysucker2Mask, g_hitMaskMoneysucker2,
-                       SheetWidth(g_texMoneysucker2), SheetHeight(g_texMoneysucker2), HitBox{0, 0, 128, 50});
+    FreshSpecialRecord(a, ALIEN_MONEY_SUCKER, g_texMoneySucker, g_texMoneySuckerMask, g_hitMaskMoneySucker,
+                       SheetWidth(g_texMoneySucker), SheetHeight(g_texMoneySucker), HitBox{0, 0, 128, 50});
     const bool fromRight = RandInt(0, 100) < 50;
     a.x = fromRight ? W + kSpecialSideMargin : -kSpecialSideMargin;
     a.travelState = fromRight ? kShipMovingLeft : kShipMovingRight;
@@ -620,15 +613,17 @@ void SpawnMoneySucker()
     a.turnTimer = RandFloat(2.0f, 5.0f);
     a.frameDelayCounter = a.turnTimer;
     a.scoreValue = kMoneySuckerScore;
-    a.hitPoints = static_cast<float>(int64_t{g_session.moneySuckerHp} + 2 * static_cast<int64_t>(g_bossHitPointStep));
+    a.hitPoints = static_cast<float>(int64_t{g_session.moneySuckerHp} +
+                                     2 * static_cast<int64_t>(g_sessionForGame.bossHitPointStep));
     a.hitPointsPerLayer = a.hitPoints;
 }
 
 void SpawnGuardShip()
 {
     const Player& p = CurrentPlayer();
-    if (p.waveDone || g_gameMode == MODE_TIME_TRIAL || p.level < kGuardFirstLevel || g_level.kind == LEVEL_BONUS ||
-        g_level.kind == LEVEL_BOSS || int64_t{p.level} - g_session.lastGuardShipLevel < kGuardLevelGap) {
+    if (p.waveDone || g_session.gameMode == MODE_TIME_TRIAL || p.level < kGuardFirstLevel ||
+        g_level.kind == LEVEL_BONUS || g_level.kind == LEVEL_BOSS ||
+        int64_t{p.level} - g_session.lastGuardShipLevel < kGuardLevelGap) {
         return;
     }
     AlienField& field = SpawnField();
@@ -642,7 +637,7 @@ void SpawnGuardShip()
         return;
     }
     Alien& a = field[static_cast<size_t>(i)];
-    FreshSpecialRecord(a, ALIEN_GUARD_SHIP, g_texGuard, g_texGuardmask, g_hitMaskGuard, SheetWidth(g_texGuard),
+    FreshSpecialRecord(a, ALIEN_GUARD_SHIP, g_texGuard, g_texGuardMask, g_hitMaskGuard, SheetWidth(g_texGuard),
                        SheetHeight(g_texGuard), HitBox{0, 0, 128, 64});
     const bool fromRight = RandInt(0, 100) < 50;
     a.x = fromRight ? W + kSpecialSideMargin : -kSpecialSideMargin;
@@ -654,7 +649,8 @@ void SpawnGuardShip()
     a.turnTimer = RandFloat(2.0f, 5.0f);
     a.frameDelayCounter = a.turnTimer;
     a.scoreValue = kGuardShipScore;
-    a.hitPoints = static_cast<float>(int64_t{g_session.guardShipHp} + 10 * static_cast<int64_t>(g_bossHitPointStep));
+    a.hitPoints = static_cast<float>(int64_t{g_session.guardShipHp} +
+                                     10 * static_cast<int64_t>(g_sessionForGame.bossHitPointStep));
     a.hitPointsPerLayer = a.hitPoints;
     SoundHandle& loop = LoopOf(fieldIndex, i);
     loop = PlaySampleOnChannel(loop, g_effectSamples[SFX_GUARD], -1, kFullVolume, 0.0f);
@@ -670,7 +666,7 @@ void PrepareBossRecord(Alien& boss)
     boss.pathIndex = 0;
     boss.pathStep = 0;
     boss.bossReturning = 0;
-    g_bossAnimStep = 1;
+    g_specialAliensForLevel.bossAnimStep = 1;
 }
 
 int32_t DrawPitchBetween(int32_t lo, int32_t hi)
@@ -681,8 +677,9 @@ int32_t DrawPitchBetween(int32_t lo, int32_t hi)
 
 void StartBossHum()
 {
-    g_bossHumPitch = DrawPitchBetween(g_bossHumPitchMin, g_bossHumPitchMax);
-    g_bossHumPitchStep = RandInt(-100, 100);
+    g_specialAliensForLevel.bossHumPitch =
+        DrawPitchBetween(g_specialAliensForLevel.bossHumPitchMin, g_specialAliensForLevel.bossHumPitchMax);
+    g_specialAliensForLevel.bossHumPitchStep = RandInt(-100, 100);
 }
 
 // ---------------------------------------------------------------------------
@@ -696,7 +693,7 @@ void RunHurryUpShip(Alien& a, const AlienFrame& frame)
     g_alienActedThisFrame = 1;
     const float s = frame.s;
     bool passed = false;
-    for (int32_t& mark : g_hurryBombMarks) {
+    for (int32_t& mark : g_specialAliensForLevel.hurryBombMarks) {
         const auto mx = static_cast<float>(mark);
         if (mark != 0 && (a.travelState == kShipMovingRight ? mx < a.x : mx > a.x)) {
             mark = 0;
@@ -806,10 +803,10 @@ void RunGuardShip(Alien& a, const AlienFrame& frame)
     g_alienActedThisFrame = 1;
     const float s = frame.s;
     if (RandInt(0, 1000) < 5) {
-        g_guardBurstFrames = RandInt(50, 150);
+        g_specialAliensForLevel.guardBurstFrames = RandInt(50, 150);
     }
-    if (g_guardBurstFrames > 0) {
-        g_guardBurstFrames -= 1;
+    if (g_specialAliensForLevel.guardBurstFrames > 0) {
+        g_specialAliensForLevel.guardBurstFrames -= 1;
         if (RandInt(0, 99) < 10) {
             LaunchFlare(kGuardBeamFlare, a.x + 64.0f, a.y + 30.0f);
             for (float y = a.y + 30.0f; y < H; y += static_cast<float>(kGuardBeamHeight)) {
@@ -842,7 +839,7 @@ void RunBoss(Alien& a, int index, const AlienFrame& frame)
     g_alienActedThisFrame = 1;
     const float s = frame.s;
     WalkHum(frame.fieldIndex, index);
-    if (a.pathIndex == 1 && g_bossGunsActive[0]) {
+    if (a.pathIndex == 1 && g_specialAliensForLevel.bossGunsActive[0]) {
         FireBossGuns(a, s);
     }
     AnimateBoss(a, s);

@@ -46,7 +46,6 @@ struct SpecialAliensForGame {
     bool operator==(const SpecialAliensForGame&) const = default;
 };
 extern SpecialAliensForGame g_specialAliensForGame;
-extern Deadline& g_moneySuckerEarliestMs;
 void ResetSpecialAliensForGame();
 
 // ---- Reset for each level
@@ -68,16 +67,6 @@ struct SpecialAliensForLevel {
     bool operator==(const SpecialAliensForLevel&) const = default;
 };
 extern SpecialAliensForLevel g_specialAliensForLevel;
-extern std::array<int32_t, kHurryBombMarks>& g_hurryBombMarks;
-extern int32_t& g_hurryBombMarkCount;
-extern int32_t& g_guardBurstFrames;
-extern std::array<int32_t, kBossGunGroups>& g_bossGunsActive;
-extern std::array<int32_t, kBossGunGroups>& g_bossGunCounts;
-extern int32_t& g_bossHumPitch;
-extern int32_t& g_bossHumPitchStep;
-extern int32_t& g_bossHumPitchMin;
-extern int32_t& g_bossHumPitchMax;
-extern int32_t& g_bossAnimStep;
 void ResetSpecialAliensForLevel();
 
 // ---- The spawns, once per play frame each, in this order.

@@ -136,8 +136,8 @@ const std::array<float, kWanderDirections> g_wanderDirY = DirectionTable(false);
 
 int ChooseAlienTarget()
 {
-    if (g_gameMode != MODE_TWO_PLAYERS_TOGETHER) {
-        return std::clamp(static_cast<int>(g_currentPlayer), 0, kPlayerSlots - 1);
+    if (g_session.gameMode != MODE_TWO_PLAYERS_TOGETHER) {
+        return std::clamp(static_cast<int>(g_session.currentPlayer), 0, kPlayerSlots - 1);
     }
     const int drawn = RandInt(0, 2);
     return HasLivesLeft(g_players[static_cast<size_t>(drawn)]) ? drawn : 1 - drawn;
@@ -272,7 +272,7 @@ void RunEscort(Alien& a)
 
 void RunRetreat(Alien& a, const AlienFrame& frame)
 {
-    g_entryWaitFrames = 0;
+    g_aliensForLevel.entryWaitFrames = 0;
     g_entryWaitStep = 1;
     if (frame.frozen || frame.getReady) {
         return;

@@ -264,7 +264,7 @@ void ReturnToTitleMusic()
     }
 }
 
-void PlayGameMusic() { StartScene(g_gameMode == MODE_TIME_TRIAL ? MUSIC_TIME_TRIAL : MUSIC_GAME, false); }
+void PlayGameMusic() { StartScene(g_session.gameMode == MODE_TIME_TRIAL ? MUSIC_TIME_TRIAL : MUSIC_GAME, false); }
 void PlayBossMusic() { StartScene(MUSIC_BOSS, true); }
 void PlayMemoryMusic() { StartScene(MUSIC_MEMORY, true); }
 void PlayMeteorMusic() { StartScene(MUSIC_METEOR, true); }
@@ -414,6 +414,6 @@ void RestartMusicOnF6()
     if (!SysKeyPressedOnce(GK_F6)) {
         return;
     }
-    SetMusicScene(g_gameMode == MODE_TIME_TRIAL ? MUSIC_TIME_TRIAL : MUSIC_GAME);
+    SetMusicScene(g_session.gameMode == MODE_TIME_TRIAL ? MUSIC_TIME_TRIAL : MUSIC_GAME);
     PlayMusicForScene();
 }

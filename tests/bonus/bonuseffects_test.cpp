@@ -49,11 +49,11 @@ struct Bonus : ::testing::Test {
         ResetScorePopupsForGame();
         ResetMessagesForGame();
         g_nowMs = 100000;
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         g_gameState = GS_PLAYING;
-        g_currentPlayer = 0;
+        g_session.currentPlayer = 0;
         g_playerControlFn = ControlShipHuman;
-        g_bonusResultsUntil = kDeadlineOff;
+        g_gameStateForGame.bonusResultsUntil = kDeadlineOff;
         g_session.shipSpeedBase = 4.0f;
         g_session.shipSpeedStep = 0.5f;
         g_session.shipSpeedMaxSteps = 6.0f;
@@ -125,7 +125,7 @@ struct Bonus : ::testing::Test {
     }
     static const ScorePopup* Popup(int64_t points)
     {
-        for (const ScorePopup& s : g_scorePopups) {
+        for (const ScorePopup& s : g_scorePopupsForGame.popups) {
             if (s.active && s.points == points) {
                 return &s;
             }
@@ -264,14 +264,14 @@ TEST_F(Bonus, ACoinAtTheCapPaysTenTimesItsValue)
     EXPECT_EQ(p.money, p.maxMoney);
     EXPECT_EQ(p.score, 2000 * 5);
     EXPECT_NE(Popup(2000), nullptr);
-    EXPECT_EQ(g_mostMoneyThisGame, p.maxMoney);
+    EXPECT_EQ(g_bonusForGame.mostMoneyThisGame, p.maxMoney);
     EXPECT_TRUE(Secrets().count(28));
 
     p.money = 100;
     ApplyBonus(BONUS_COIN_50);
     EXPECT_EQ(p.money, 150);
     EXPECT_EQ(Message(), "MONEY");
-    EXPECT_EQ(g_mostMoneyThisGame, p.maxMoney) << "the most held stays";
+    EXPECT_EQ(g_bonusForGame.mostMoneyThisGame, p.maxMoney) << "the most held stays";
 }
 
 TEST_F(Bonus, TheMoneyDoubler)
@@ -300,7 +300,7 @@ TEST_F(Bonus, TheMoneyDoubler)
     ApplyBonus(BONUS_MONEY_DOUBLER);
     EXPECT_EQ(p.money, 500000);
     EXPECT_EQ(p.score, 2 * 500000);
-    EXPECT_EQ(g_mostMoneyThisGame, 500000);
+    EXPECT_EQ(g_bonusForGame.mostMoneyThisGame, 500000);
 }
 
 // ---------------------------------------------------------------------------
@@ -459,8 +459,8 @@ TEST_F(Bonus, UpgradesStopAtTheirMaximumAndPay)
 
 TEST_F(Bonus, FreezeAndWarpReachBothShipsAtOnce)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
-    g_currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.currentPlayer = 1;
     g_players[0].warpLevel = 7.8f;
     g_players[1].warpSteps = 74;
     ApplyBonus(BONUS_FREEZE);
@@ -506,14 +506,14 @@ TEST_F(Bonus, EveryHundredthGemStartsAGemDropAndTheThousandthASuperOne)
     EXPECT_EQ(g_gameState, GS_GEM_DROP);
     EXPECT_EQ(p.bonusLevelKills, 40) << "the whole wave counts as killed";
     EXPECT_TRUE(Secrets().count(12));
-    EXPECT_EQ(g_superGemDrop, 0);
+    EXPECT_EQ(g_bonusForGame.superGemDrop, 0);
 
     g_gameState = GS_PLAYING;
     SetGemCount(p, 999);
     ApplyBonus(BONUS_GEM);
     EXPECT_TRUE(GemDropOpened());
     EXPECT_EQ(GemCount(p), 1);
-    EXPECT_EQ(g_superGemDrop, 1);
+    EXPECT_EQ(g_bonusForGame.superGemDrop, 1);
     EXPECT_EQ(Message(), "S U P E R   G E M   D R O P");
     EXPECT_TRUE(Secrets().count(30));
 
@@ -621,7 +621,7 @@ TEST_F(Bonus, TheDemotionMarkerTakesTwoToFourRanksButNotBelowNone)
 
 TEST_F(Bonus, BonusGamesAreNotEnteredWhileTheBonusLevelResultsShow)
 {
-    g_bonusResultsUntil = g_nowMs + 4000;
+    g_gameStateForGame.bonusResultsUntil = g_nowMs + 4000;
     ApplyBonus(BONUS_MEMORY_STATION);
     ApplyBonus(BONUS_METEOR_STORM);
     EXPECT_FALSE(MemoryStationOpened());
@@ -732,7 +732,7 @@ TEST_F(Bonus, TheShipCatchesWhatTouchesItUnlessItCannot)
 
 TEST_F(Bonus, BothShipsCatchInTheSameFrame)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_players[1].x = 100.0f;
     SetLifeCount(g_players[1], 3);
     SpawnCoin(g_players[0].x + 10.0f, g_players[0].y + 5.0f);
@@ -740,7 +740,7 @@ TEST_F(Bonus, BothShipsCatchInTheSameFrame)
     CollectPickupsBothShips();
     EXPECT_GT(g_players[0].money, 0);
     EXPECT_GT(g_players[1].money, 0);
-    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_session.currentPlayer, 0);
 }
 
 }  // namespace

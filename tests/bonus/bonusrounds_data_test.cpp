@@ -315,7 +315,7 @@ TEST_F(BonusRoundsInGame, TheHundredthGemOpensAGemDropThatPaysTheCaughtGemsUntil
         ApplyBonus(BONUS_GEM);
         ASSERT_EQ(g_gameState, GS_GEM_DROP);
         EXPECT_EQ(GemCount(p), c.gemsAfter);
-        EXPECT_EQ(g_superGemDrop, c.super ? 1 : 0);
+        EXPECT_EQ(g_bonusForGame.superGemDrop, c.super ? 1 : 0);
         const int64_t scoreAtStart = p.score;
 
         GemDropScript script;
@@ -348,7 +348,7 @@ TEST_F(BonusRoundsInGame, TheHundredthGemOpensAGemDropThatPaysTheCaughtGemsUntil
         EXPECT_EQ(script.updates, 2681) << "the drop time runs below 0 at the 2,681st update";
         EXPECT_GT(script.caught, 0) << "the script steered under some gems";
         EXPECT_EQ(p.score - scoreAtStart, script.paid);
-        EXPECT_EQ(g_superGemDrop, 0);
+        EXPECT_EQ(g_bonusForGame.superGemDrop, 0);
         ExpectWaveDone(p);
     }
 }
@@ -379,7 +379,7 @@ void PutGemOnTheShip(DropGem& gem)
 // the ship in that frame is not caught, and cannot pay a drop that is over.
 TEST_F(BonusRoundsInGame, NoGemIsCaughtOnceTheDropTimeHasRunOut)
 {
-    ASSERT_NE(g_hitMaskDiamantbig, nullptr);
+    ASSERT_NE(g_hitMaskBigGems, nullptr);
     ASSERT_NO_FATAL_FAILURE(StartGame());
     Player& p = g_players[0];
     SetGemCount(p, 999);

@@ -81,13 +81,13 @@ TEST_F(GemDrop, ACaughtGemPaysItsColourTimesTheMultiplierAndShowsItsOwnPrize)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.colour + (c.super ? 10 : 0));
         ResetScorePopupsForGame();
-        g_superGemDrop = c.super ? 1 : 0;
+        g_bonusForGame.superGemDrop = c.super ? 1 : 0;
         p.score = 0;
         GemAt(0, p, c.colour);
         const int count = g_gemDropForGame.gemCount;
         CatchDropGems(0);
         EXPECT_EQ(p.score, c.prize * 5);
-        EXPECT_EQ(g_scorePopups[0].points, c.prize);
+        EXPECT_EQ(g_scorePopupsForGame.popups[0].points, c.prize);
         EXPECT_EQ(g_dropGems[0].active, 0);
         EXPECT_EQ(g_gemDropForGame.gemCount, count - 1);
     }
@@ -95,7 +95,7 @@ TEST_F(GemDrop, ACaughtGemPaysItsColourTimesTheMultiplierAndShowsItsOwnPrize)
 
 TEST_F(GemDrop, TwoShipsEachScoreTheirOwnCatchesWithTheirOwnMultipliers)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     Player& one = g_players[0];
     Player& two = g_players[1];
     one.x = 100.0f;
@@ -114,7 +114,7 @@ TEST_F(GemDrop, TwoShipsEachScoreTheirOwnCatchesWithTheirOwnMultipliers)
 TEST_F(GemDrop, TheBannerNamesTheSuperGemDrop)
 {
     for (const bool super : {false, true}) {
-        g_superGemDrop = super ? 1 : 0;
+        g_bonusForGame.superGemDrop = super ? 1 : 0;
         g_gemDropForGame.bannerUntil = g_nowMs + 4000;
         UpdateGemDropBanner();
         EXPECT_TRUE(IsGemDropBannerShowing());

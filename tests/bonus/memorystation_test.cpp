@@ -248,13 +248,13 @@ TEST_F(Station, TheMoneyDoublerDoublesBelow450000AndStopsAtTheCap)
         P().money = c.money;
         P().maxMoney = c.cap;
         P().score = 0;
-        g_mostMoneyThisGame = 0;
+        g_bonusForGame.mostMoneyThisGame = 0;
         g_centreMessage[0] = '\0';
         Turn(0, 0);
         Turn(1, 0);
         Wait(151);
         EXPECT_EQ(P().money, c.moneyAfter);
-        EXPECT_EQ(g_mostMoneyThisGame, c.moneyAfter);
+        EXPECT_EQ(g_bonusForGame.mostMoneyThisGame, c.moneyAfter);
         EXPECT_EQ(P().score, c.points);
         EXPECT_EQ(std::string(g_centreMessage) == "MONEY DOUBLER MALFUNCTION", c.malfunction);
     }
@@ -359,17 +359,17 @@ TEST_F(Station, AGemCardPassing1000OpensASuperGemDropAndKeepsTheMessagesTime)
 {
     Open();
     ShowCentreMessage("M E M O R Y", 1, 2000);
-    const Deadline until = g_centreMessageUntil;
+    const Deadline until = g_messagesForGame.centreMessageUntil;
     SetGemCount(P(), 999);
     Lay({24, 24, 0, 1, 11, 38, 0, 1, 11, 38, 13, 14, 15, 16, 17, 18});
     Turn(0, 0);
     Turn(1, 0);
     Wait(151);
     ASSERT_EQ(g_gameState, GS_GEM_DROP);
-    EXPECT_EQ(g_superGemDrop, 1);
+    EXPECT_EQ(g_bonusForGame.superGemDrop, 1);
     EXPECT_EQ(GemCount(P()), 1) << "999 and two gems, less 1,000";
     EXPECT_STREQ(g_centreMessage, "S U P E R   G E M   D R O P");
-    EXPECT_EQ(g_centreMessageUntil, until);
+    EXPECT_EQ(g_messagesForGame.centreMessageUntil, until);
 }
 
 int s_quitOffers = 0;
@@ -403,7 +403,7 @@ TEST_F(Station, TheTenthMedalRaisesTheCreditCapAndNoMoreMedalsAreDealt)
     g_profileCount = 0;
     ASSERT_EQ(CreateProfile("PILOT", "", false), 0);
     g_currentProfile = 0;
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_playerControlFn = ControlShipHuman;
     Open();
     P().medals = 9;
@@ -513,8 +513,8 @@ TEST_F(Station, ArmourWonOnTheBoardShowsTheArmourMessageInThePlayersColour)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_gameMode = c.mode;
-        g_currentPlayer = c.player;
+        g_session.gameMode = c.mode;
+        g_session.currentPlayer = c.player;
         g_session.memoryStationPlayer = c.player;
         Player& p = g_players[static_cast<size_t>(c.player)];
         p.memoryColumns = 4;
@@ -535,7 +535,7 @@ TEST_F(Station, ArmourWonOnTheBoardShowsTheArmourMessageInThePlayersColour)
         EXPECT_EQ(std::string(g_centreMessage) == "ARMOUR", c.message) << g_centreMessage;
         if (c.message) {
             EXPECT_EQ(g_centreMessageStyle, c.style);
-            EXPECT_EQ(g_centreMessageUntil, g_nowMs + 1000);
+            EXPECT_EQ(g_messagesForGame.centreMessageUntil, g_nowMs + 1000);
         }
     }
 }

@@ -119,7 +119,7 @@ TEST_F(Storm, AFinishedStormPaysItsRowTimesTheMultiplierAndSaysSo)
         P().money = 0;
         P().maxMoney = 100000;
         P().score = 0;
-        g_mostMoneyThisGame = 0;
+        g_bonusForGame.mostMoneyThisGame = 0;
         g_stormSpeed = 15.0f;
         g_stormFastFrames = 50;
         g_stormDistance = 5.0f;  // one frame left
@@ -130,7 +130,7 @@ TEST_F(Storm, AFinishedStormPaysItsRowTimesTheMultiplierAndSaysSo)
         EXPECT_EQ(P().score, 510 * 3 + bonus * 3);
         EXPECT_EQ(P().stormResult, P().score);
         EXPECT_EQ(P().money, drunk ? 50000 : 25000);
-        EXPECT_EQ(g_mostMoneyThisGame, P().money);
+        EXPECT_EQ(g_bonusForGame.mostMoneyThisGame, P().money);
         EXPECT_EQ(P().stormLength, length + 134);
         EXPECT_EQ(g_stormBannerUntil, g_nowMs + 10000);
         EXPECT_FLOAT_EQ(g_stormDistance, 0.0f);
@@ -151,7 +151,7 @@ TEST_F(Storm, APerfectStormCountsForTheLoggedInProfile)
     g_profileCount = 0;
     ASSERT_EQ(CreateProfile("PILOT", "", false), 0);
     g_currentProfile = 0;
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_playerControlFn = ControlShipHuman;
     struct Case {
         bool drunk;
@@ -168,7 +168,7 @@ TEST_F(Storm, APerfectStormCountsForTheLoggedInProfile)
         P().drunkUntil = c.drunk ? g_nowMs + 60000 : kDeadlineOff;
         P().stormPerfectStreak = c.streakBefore;
         P().maxMoney = 100000;
-        g_fastestMeteorStormTime = kNoFastestTime;
+        g_timestampsForGame.fastestMeteorStormTime = kNoFastestTime;
         g_meteorStormStartTime = SysGetFileTime() - 5000000;  // half a second ago
         g_stormSpeed = 15.0f;
         g_stormFastFrames = 50;
@@ -180,7 +180,7 @@ TEST_F(Storm, APerfectStormCountsForTheLoggedInProfile)
         const ProfileRecord r = g_profileRecord;
         ClearProfileRecord();
         EXPECT_EQ(r.shields, c.shields);
-        fastest = std::min(fastest, g_fastestMeteorStormTime);
+        fastest = std::min(fastest, g_timestampsForGame.fastestMeteorStormTime);
         EXPECT_GE(r.fastestStorm, 5000000);
         EXPECT_EQ(r.fastestStorm, fastest) << "the profile keeps its fastest storm";
     }
@@ -299,12 +299,12 @@ TEST_F(Storm, CreditCoinsStopAtTheCapAndPointCoinsDoNot)
         SCOPED_TRACE(c.index);
         P().money = 1000;
         P().maxMoney = 1100;
-        g_mostMoneyThisGame = 0;
+        g_bonusForGame.mostMoneyThisGame = 0;
         const int64_t score = P().score;
         PutAtShip(0, STORM_COIN, 64 * c.index);
         CheckMeteorStormCollisions();
         EXPECT_EQ(P().money, std::min(1000 + c.money, 1100));
-        EXPECT_EQ(g_mostMoneyThisGame, P().money) << "the most money held is the capped money";
+        EXPECT_EQ(g_bonusForGame.mostMoneyThisGame, P().money) << "the most money held is the capped money";
         EXPECT_EQ(P().score - score, c.points);
         EXPECT_EQ(g_stormObjects[0].active, 0);
     }
@@ -355,7 +355,7 @@ TEST_F(Storm, AGemPassing100OpensTheGemDropFromInsideTheStorm)
     EXPECT_EQ(GemCount(P()), 15);
     EXPECT_EQ(P().score, 20000);
     EXPECT_EQ(g_gameState, GS_METEOR_STORM);
-    EXPECT_EQ(g_scorePopups[0].points, 10000) << "the pop-up shows the gem's own points";
+    EXPECT_EQ(g_scorePopupsForGame.popups[0].points, 10000) << "the pop-up shows the gem's own points";
 
     SetGemCount(P(), 97);
     PutAtShip(0, STORM_GEM, 0);
@@ -374,15 +374,15 @@ TEST_F(Storm, AGemPassing1000OpensASuperGemDropAndKeepsTheMessagesTime)
     AfterCountdown();
     // The storm's own message shows; the drop changes its words, not its time.
     ShowCentreMessage("METEOR STORM", 1, 2000);
-    const Deadline until = g_centreMessageUntil;
+    const Deadline until = g_messagesForGame.centreMessageUntil;
     SetGemCount(P(), 998);
     PutAtShip(0, STORM_GEM, 0);
     CheckMeteorStormCollisions();
     ASSERT_EQ(g_gameState, GS_GEM_DROP);
-    EXPECT_EQ(g_superGemDrop, 1);
+    EXPECT_EQ(g_bonusForGame.superGemDrop, 1);
     EXPECT_EQ(GemCount(P()), 3) << "998 and five gems, less 1,000";
     EXPECT_STREQ(g_centreMessage, "S U P E R   G E M   D R O P");
-    EXPECT_EQ(g_centreMessageUntil, until);
+    EXPECT_EQ(g_messagesForGame.centreMessageUntil, until);
 }
 
 }  // namespace

@@ -135,8 +135,8 @@ struct PromotionWait : fixture::ShipTest {
         ResetPromotionForGame();
         g_gameState = GS_PROMOTION;
         g_session.promotedPlayer = 0;
-        g_promotionShowUntil = g_nowMs + kPromotionShowMs;
-        g_promotionWaitUntil = g_nowMs + kPromotionWaitMs;
+        g_promotionForGame.showUntil = g_nowMs + kPromotionShowMs;
+        g_promotionForGame.waitUntil = g_nowMs + kPromotionWaitMs;
     }
 };
 
@@ -147,24 +147,24 @@ TEST_F(PromotionWait, FireIsRefusedForFourSeconds)
     for (uint32_t t : {0u, 1000u, 3999u}) {
         g_nowMs = start + t;
         UpdatePromotionWait();
-        EXPECT_EQ(g_promotionBannerOn, 1) << t;
-        EXPECT_EQ(g_promotionFireReady, 0) << t;
+        EXPECT_EQ(g_promotionForGame.bannerOn, 1) << t;
+        EXPECT_EQ(g_promotionForGame.fireReady, 0) << t;
         EXPECT_FALSE(PromotionScreenOver()) << t;
     }
     keys[SDL_SCANCODE_LCTRL] = false;
     g_nowMs = start + 4000;
     UpdatePromotionWait();
-    EXPECT_EQ(g_promotionFireReady, 1);
+    EXPECT_EQ(g_promotionForGame.fireReady, 1);
     EXPECT_TRUE(PromotionWaitsForFire());
     EXPECT_FALSE(PromotionScreenOver());
 
-    g_promotionOverlayOn = g_promotionPlanetOn = 1;
+    g_promotionForGame.overlayOn = g_promotionForGame.planetOn = 1;
     keys[SDL_SCANCODE_LCTRL] = true;
     g_nowMs += 16;
     UpdatePromotionWait();
-    EXPECT_EQ(g_promotionFireReady, 0);
-    EXPECT_EQ(g_promotionOverlayOn, 0);
-    EXPECT_EQ(g_promotionPlanetOn, 0);
+    EXPECT_EQ(g_promotionForGame.fireReady, 0);
+    EXPECT_EQ(g_promotionForGame.overlayOn, 0);
+    EXPECT_EQ(g_promotionForGame.planetOn, 0);
     EXPECT_TRUE(PromotionScreenOver());
 }
 
@@ -185,29 +185,29 @@ TEST_F(PromotionWait, APauseCutsALongWaitToFourSeconds)
 {
     const uint32_t start = g_nowMs;
     // The pause moved both deadlines 60 s on.
-    g_promotionShowUntil += 60000;
-    g_promotionWaitUntil += 60000;
+    g_promotionForGame.showUntil += 60000;
+    g_promotionForGame.waitUntil += 60000;
     g_nowMs = start + 1000;
     LimitPromotionWaitAfterPause();
-    EXPECT_EQ(g_promotionWaitUntil, g_nowMs + kPromotionWaitMs);
-    EXPECT_EQ(g_promotionShowUntil, g_nowMs + kPromotionShowMs);
+    EXPECT_EQ(g_promotionForGame.waitUntil, g_nowMs + kPromotionWaitMs);
+    EXPECT_EQ(g_promotionForGame.showUntil, g_nowMs + kPromotionShowMs);
 
-    g_promotionWaitUntil = g_nowMs + 100;
-    const Deadline show = g_promotionShowUntil;
+    g_promotionForGame.waitUntil = g_nowMs + 100;
+    const Deadline show = g_promotionForGame.showUntil;
     LimitPromotionWaitAfterPause();
-    EXPECT_EQ(g_promotionWaitUntil, g_nowMs + 100) << "a short wait is left alone";
-    EXPECT_EQ(g_promotionShowUntil, show);
+    EXPECT_EQ(g_promotionForGame.waitUntil, g_nowMs + 100) << "a short wait is left alone";
+    EXPECT_EQ(g_promotionForGame.showUntil, show);
     ResetPromotionForGame();
     LimitPromotionWaitAfterPause();
-    EXPECT_EQ(g_promotionWaitUntil, kDeadlineOff) << "no promotion, nothing to cut";
+    EXPECT_EQ(g_promotionForGame.waitUntil, kDeadlineOff) << "no promotion, nothing to cut";
 }
 
 TEST_F(PromotionWait, AFinishedSongEndsTheScreenOnlyPastItsShowTime)
 {
     EndPromotionAtSongEnd(200000);
     EXPECT_FALSE(PromotionScreenOver()) << "the show time still runs";
-    g_nowMs = g_promotionShowUntil;
-    g_promotionBannerOn = 1;
+    g_nowMs = g_promotionForGame.showUntil;
+    g_promotionForGame.bannerOn = 1;
     EndPromotionAtSongEnd(1800000);
     EXPECT_FALSE(PromotionScreenOver()) << "a song of unknown length ends nothing";
     EndPromotionAtSongEnd(1740000);
@@ -216,8 +216,8 @@ TEST_F(PromotionWait, AFinishedSongEndsTheScreenOnlyPastItsShowTime)
 
 TEST_F(PromotionWait, TheSongEndChecksTheLengthOfTheSongThatRanOut)
 {
-    g_nowMs = g_promotionShowUntil + 1;
-    g_promotionBannerOn = 1;
+    g_nowMs = g_promotionForGame.showUntil + 1;
+    g_promotionForGame.bannerOn = 1;
     g_songLengthMs = 1800000;  // a song of unknown length
     g_songEndMs = g_nowMs - 1;
     CheckSongEnd();
@@ -226,7 +226,7 @@ TEST_F(PromotionWait, TheSongEndChecksTheLengthOfTheSongThatRanOut)
     g_songEndMs = g_nowMs - 1;
     CheckSongEnd();
     EXPECT_TRUE(PromotionScreenOver());
-    EXPECT_EQ(g_promotionBannerOn, 0);
+    EXPECT_EQ(g_promotionForGame.bannerOn, 0);
 }
 
 TEST_F(PromotionWait, TheAutopilotPressesFireOnlyOnceTheScreenWaits)
@@ -237,7 +237,7 @@ TEST_F(PromotionWait, TheAutopilotPressesFireOnlyOnceTheScreenWaits)
         presses += IsFireWeapon(0) ? 1 : 0;
     }
     EXPECT_EQ(presses, 0) << "FIRE is refused still";
-    g_promotionFireReady = 1;
+    g_promotionForGame.fireReady = 1;
     for (int i = 0; i < 400; ++i) {
         presses += IsFireWeapon(0) ? 1 : 0;
     }
@@ -279,24 +279,24 @@ protected:
     void SetUp() override
     {
         DrawTest::SetUp();
-        g_texRanks2 = SysLoadTexture("ranks2.tga");
-        g_texPlaneter = SysLoadTexture("planeter.tga");
-        ASSERT_NE(g_texRanks2, nullptr);
-        ASSERT_NE(g_texPlaneter, nullptr);
+        g_texRankInsignia = SysLoadTexture("ranks2.tga");
+        g_texPlanets = SysLoadTexture("planeter.tga");
+        ASSERT_NE(g_texRankInsignia, nullptr);
+        ASSERT_NE(g_texPlanets, nullptr);
         g_settings = Settings{};
         g_settings.flareEffects = 0;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
         ResetDrawQueues();
         ResetPromotionForGame();
         g_session.promotedPlayer = 0;
-        g_promotionBannerOn = 1;
+        g_promotionForGame.bannerOn = 1;
     }
     void TearDown() override
     {
         ResetDrawQueues();
-        SysReleaseTexture(g_texRanks2);
-        SysReleaseTexture(g_texPlaneter);
-        g_texRanks2 = g_texPlaneter = nullptr;
+        SysReleaseTexture(g_texRankInsignia);
+        SysReleaseTexture(g_texPlanets);
+        g_texRankInsignia = g_texPlanets = nullptr;
         DrawTest::TearDown();
     }
     // One frame of the screen at rank r, as the main loop draws it.
@@ -307,7 +307,7 @@ protected:
         DrawPromotionScreen();
         FlushAllDrawQueues();
         DrawPromotionPlanet();
-        if (g_promotionOverlayOn) {
+        if (g_promotionForGame.overlayOn) {
             DrawPromotionOverlay();
         }
         FlushBlitQueue();
@@ -330,17 +330,17 @@ TEST_F(PromotionScreen, EachBandDrawsItsInsigniaAndHandsOnTheRightLayers)
         DrawFrame(rank);
         const Rgba insignia = BandColour(RankEntry(rank).insigniaY / kInsigniaHeight);
         if (rank < kFirstPictureRank) {
-            EXPECT_EQ(g_promotionOverlayOn, 0);
-            EXPECT_EQ(g_promotionPlanetOn, 0);
+            EXPECT_EQ(g_promotionForGame.overlayOn, 0);
+            EXPECT_EQ(g_promotionForGame.planetOn, 0);
             ExpectColour(kScreenWidth / 2 - 32 + 5, kScreenHeight / 2 + 40 + 6, insignia);
             ExpectColour(kScreenWidth / 2 - 32 + 58, kScreenHeight / 2 + 40 + 1, insignia);
         } else {
-            EXPECT_EQ(g_promotionOverlayOn, 1);
+            EXPECT_EQ(g_promotionForGame.overlayOn, 1);
             ExpectColour(kScreenWidth / 2 - 32 + 5, 480 + 6, insignia);
-            EXPECT_EQ(g_promotionPlanetOn, rank >= kFirstPlanetRank ? 1 : 0);
+            EXPECT_EQ(g_promotionForGame.planetOn, rank >= kFirstPlanetRank ? 1 : 0);
         }
         if (rank >= kFirstPlanetRank) {
-            EXPECT_EQ(g_promotionPlanetRow, kHighestRank - rank);
+            EXPECT_EQ(g_promotionForGame.planetRow, kHighestRank - rank);
             ExpectColour(400, 240, PlanetColour(kHighestRank - rank));
         }
     }
@@ -349,26 +349,26 @@ TEST_F(PromotionScreen, EachBandDrawsItsInsigniaAndHandsOnTheRightLayers)
 TEST_F(PromotionScreen, NothingIsDrawnOnceTheBannerIsDown)
 {
     DrawFrame(25);
-    ASSERT_EQ(g_promotionPlanetOn, 1);
-    g_promotionBannerOn = 0;
+    ASSERT_EQ(g_promotionForGame.planetOn, 1);
+    g_promotionForGame.bannerOn = 0;
     DrawFrame(25);
-    EXPECT_EQ(g_promotionOverlayOn, 0);
-    EXPECT_EQ(g_promotionPlanetOn, 0);
+    EXPECT_EQ(g_promotionForGame.overlayOn, 0);
+    EXPECT_EQ(g_promotionForGame.planetOn, 0);
     ExpectColour(400, 240, Rgba{0, 0, 0, 255});
 }
 
 TEST_F(PromotionScreen, PressFireBlinksOnceTheWaitHasPassed)
 {
     g_nowMs = 100000000;
-    g_promotionFireReady = 1;
+    g_promotionForGame.fireReady = 1;
     DrawFrame(3);
-    const uint8_t first = g_promotionBlinkOn;
+    const uint8_t first = g_promotionForGame.blinkOn;
     g_nowMs += 100;
     DrawFrame(3);
-    EXPECT_EQ(g_promotionBlinkOn, first) << "the blink holds for 400 ms";
+    EXPECT_EQ(g_promotionForGame.blinkOn, first) << "the blink holds for 400 ms";
     g_nowMs += 400;
     DrawFrame(3);
-    EXPECT_NE(g_promotionBlinkOn, first);
+    EXPECT_NE(g_promotionForGame.blinkOn, first);
 }
 
 TEST_F(PromotionScreen, GlowAnglesStayInACircle)

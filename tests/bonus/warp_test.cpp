@@ -45,8 +45,8 @@ struct Malfunction : fixture::GameFlow {
         g_levelCache[0].slotCount = 2;
         g_malfunctionLevelCount = 1;
         g_gameState = GS_WARP;
-        g_malfunctionCount = 0;
-        g_malfunctionInterval = 4;  // a malfunction whenever the fall is fast enough
+        g_warpForGame.malfunctionCount = 0;
+        g_warpForGame.malfunctionInterval = 4;  // a malfunction whenever the fall is fast enough
         g_players[0].starFallSpeed = 200.0f;
         g_players[0].warpPhase2 = 150.0f;
         g_players[0].warpRunning = 1.0f;
@@ -72,7 +72,7 @@ struct Malfunction : fixture::GameFlow {
             a.active = 0;
         }
         g_gameState = GS_WARP;
-        g_malfunctionInterval = 4;
+        g_warpForGame.malfunctionInterval = 4;
         g_players[0].starFallSpeed = 200.0f;
     }
 };
@@ -98,14 +98,14 @@ TEST_F(Malfunction, NeverWhileTheFallIsSlowOrWithoutLevels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BackInTheWarp();
-        g_malfunctionCount = 0;
+        g_warpForGame.malfunctionCount = 0;
         g_players[0].starFallSpeed = c.fall;
         g_malfunctionLevelCount = c.levels;
         const int32_t counted = g_warpFramesCounted;
         const RandomState start = SaveRandom();
         CheckWarpMalfunction();
         EXPECT_EQ(g_warpFramesCounted, counted + 1);
-        EXPECT_EQ(g_malfunctionCount, c.happens ? 1 : 0);
+        EXPECT_EQ(g_warpForGame.malfunctionCount, c.happens ? 1 : 0);
         EXPECT_EQ(g_gameState, c.happens ? GS_WARP_MALFUNCTION : GS_WARP);
         if (!c.happens) {
             const int next = RandInt(0, 1000000);
@@ -134,9 +134,9 @@ TEST_F(Malfunction, TheWarpStopsAndTheFightBeginsOnAMalfunctionLevel)
     CheckWarpMalfunction();
 
     EXPECT_EQ(g_gameState, GS_WARP_MALFUNCTION);
-    EXPECT_EQ(g_malfunctionCount, 1);
+    EXPECT_EQ(g_warpForGame.malfunctionCount, 1);
     EXPECT_EQ(std::string(g_blinkMessage), "W A R P   M A L F U N C T I O N");
-    EXPECT_EQ(g_blinkMessageUntil, g_nowMs + 2000);
+    EXPECT_EQ(g_messagesForGame.blinkMessageUntil, g_nowMs + 2000);
     EXPECT_EQ(g_blinkMessageToggleMs, g_nowMs + 100);
     EXPECT_EQ(g_flashActive, 1);
     EXPECT_EQ(g_flashColour, 2);
@@ -240,7 +240,7 @@ TEST_F(Malfunction, TheNextIntervalIsShortNowAndThenElseLong)
         BackInTheWarp();
         SeedRandom(seed);
         CheckWarpMalfunction();
-        const int32_t next = g_malfunctionInterval;
+        const int32_t next = g_warpForGame.malfunctionInterval;
         if (next >= 6000 && next < 18000) {
             ++shortOnes;
         } else if (next >= 20000 && next < 28000) {
@@ -257,8 +257,8 @@ TEST_F(Malfunction, TheNextIntervalIsShortNowAndThenElseLong)
 // is the current player: his warp stops, his field takes the attackers.
 TEST_F(Malfunction, WithTwoShipsItIsPlayerZerosWarpThatBreaks)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
-    g_currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.currentPlayer = 1;
     g_players[1].starFallSpeed = 5.0f;
     CheckWarpMalfunction();
     ASSERT_EQ(g_gameState, GS_WARP_MALFUNCTION);

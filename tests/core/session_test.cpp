@@ -101,9 +101,9 @@ TEST(GameSession, CurrentPlayerAndGameModeAreTheSessionFields)
 {
     g_session.gameMode = MODE_TIME_TRIAL;
     g_session.currentPlayer = 1;
-    EXPECT_EQ(g_gameMode, MODE_TIME_TRIAL);
-    EXPECT_EQ(g_currentPlayer, 1);
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    EXPECT_EQ(g_session.gameMode, MODE_TIME_TRIAL);
+    EXPECT_EQ(g_session.currentPlayer, 1);
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     EXPECT_EQ(g_session.gameMode, 2);
 }
 
@@ -208,16 +208,16 @@ TEST(HundredLevels, OneStepOnNormal)
     SetGameSessionDefaults();
     g_settings.difficulty = DIFFICULTY_NORMAL;
     ApplyDifficultyParameters();
-    g_alienHitPointBonus = 0.0f;
-    g_bossHitPointStep = 0.0f;
+    g_sessionForGame.alienHitPointBonus = 0.0f;
+    g_sessionForGame.bossHitPointStep = 0.0f;
     uint8_t logged = 0;
     int32_t power = 60;
     ApplyHundredLevelStep(logged, power);
     EXPECT_EQ(logged, 1);
     EXPECT_EQ(g_session.diveChanceBonus, 150);
     EXPECT_EQ(g_session.fireDelayBonus, 150);
-    EXPECT_EQ(g_alienHitPointBonus, 1.0f);
-    EXPECT_EQ(g_bossHitPointStep, 5.0f);
+    EXPECT_EQ(g_sessionForGame.alienHitPointBonus, 1.0f);
+    EXPECT_EQ(g_sessionForGame.bossHitPointStep, 5.0f);
     EXPECT_EQ(power, 63);
     EXPECT_NEAR(g_session.bombSpeed, 4.4075f, 1e-5f);
     EXPECT_NEAR(g_difficultySpeed, 1.12f, 1e-6f);
@@ -261,7 +261,7 @@ TEST(HundredLevels, ResumingAt350HasHadThreeSteps)
     ApplyDifficultyParameters();
     g_session.bombSpeed = 99.0f;  // whatever the saved game held
     g_session.diveChanceBonus = 12345;
-    g_alienHitPointBonus = 42.0f;
+    g_sessionForGame.alienHitPointBonus = 42.0f;
     uint8_t logged = 0;
     int32_t power = 60;
     EXPECT_EQ(RecomputeDifficultyForLevel(350, logged, power), 3);
@@ -271,8 +271,8 @@ TEST(HundredLevels, ResumingAt350HasHadThreeSteps)
     EXPECT_EQ(g_session.fireDelayBonus, 50);
     EXPECT_EQ(g_session.minDiveChance, 200);
     EXPECT_EQ(g_session.minFireDelay, 200);
-    EXPECT_EQ(g_alienHitPointBonus, 3.0f);
-    EXPECT_EQ(g_bossHitPointStep, 15.0f);
+    EXPECT_EQ(g_sessionForGame.alienHitPointBonus, 3.0f);
+    EXPECT_EQ(g_sessionForGame.bossHitPointStep, 15.0f);
     EXPECT_NEAR(g_session.bombSpeed, 4.3 * 1.025 * 1.025 * 1.025, 1e-5);
     EXPECT_NEAR(g_difficultySpeed, 1.36, 1e-6);
 }
@@ -284,11 +284,11 @@ TEST(HundredLevels, ResumingBeforeTheFirstStepClearsTheCenturyFlag)
     for (int level : {1, 100, 101}) {
         uint8_t logged = 1;
         int32_t power = 80;
-        g_bossHitPointStep = 7.0f;
+        g_sessionForGame.bossHitPointStep = 7.0f;
         EXPECT_EQ(RecomputeDifficultyForLevel(level, logged, power), 0) << level;
         EXPECT_EQ(logged, 0);
         EXPECT_EQ(power, 80);
-        EXPECT_EQ(g_bossHitPointStep, 0.0f);
+        EXPECT_EQ(g_sessionForGame.bossHitPointStep, 0.0f);
         EXPECT_EQ(g_session.diveChanceBonus, -200);
         EXPECT_EQ(g_session.bombSpeed, 5.5f);
         EXPECT_EQ(g_difficultySpeed, 1.3333334f);
@@ -309,8 +309,8 @@ TEST(HundredLevels, ResumingEqualsAnUnbrokenGame)
             SetGameSessionDefaults();
             g_settings.difficulty = d;
             ApplyDifficultyParameters();
-            g_alienHitPointBonus = 0.0f;
-            g_bossHitPointStep = 0.0f;
+            g_sessionForGame.alienHitPointBonus = 0.0f;
+            g_sessionForGame.bossHitPointStep = 0.0f;
             uint8_t playedLogged = 0;
             int32_t playedPower = 60;
             for (int l = 1; l < level; ++l) {
@@ -320,16 +320,16 @@ TEST(HundredLevels, ResumingEqualsAnUnbrokenGame)
             }
             const GameSession played = g_session;
             const float playedSpeed = g_difficultySpeed;
-            const float playedHp = g_alienHitPointBonus;
-            const float playedBoss = g_bossHitPointStep;
+            const float playedHp = g_sessionForGame.alienHitPointBonus;
+            const float playedBoss = g_sessionForGame.bossHitPointStep;
 
             // The same game saved and resumed into a session that moved on.
             g_session.diveChanceBonus = 7;
             g_session.fireDelayBonus = 7;
             g_session.bombSpeed = 1.0f;
             g_difficultySpeed = 9.0f;
-            g_alienHitPointBonus = 50.0f;
-            g_bossHitPointStep = 50.0f;
+            g_sessionForGame.alienHitPointBonus = 50.0f;
+            g_sessionForGame.bossHitPointStep = 50.0f;
             uint8_t logged = 1;
             int32_t power = 60;
             RecomputeDifficultyForLevel(level, logged, power);
@@ -342,8 +342,8 @@ TEST(HundredLevels, ResumingEqualsAnUnbrokenGame)
             EXPECT_EQ(g_session.minFireDelay, played.minFireDelay);
             EXPECT_NEAR(g_session.bombSpeed, played.bombSpeed, played.bombSpeed * 1e-5f);
             EXPECT_NEAR(g_difficultySpeed, playedSpeed, 1e-4f);
-            EXPECT_EQ(g_alienHitPointBonus, playedHp);
-            EXPECT_EQ(g_bossHitPointStep, playedBoss);
+            EXPECT_EQ(g_sessionForGame.alienHitPointBonus, playedHp);
+            EXPECT_EQ(g_sessionForGame.bossHitPointStep, playedBoss);
         }
     }
 }

@@ -399,9 +399,9 @@ TEST(BuiltData, TheGameLoadsEveryStartupPictureFromIt)
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
     EXPECT_NE(log.find("Restore Surfaces passed..."), std::string::npos) << log;
-    for (HitMask* mask : {g_hitMaskFighter1, g_hitMaskFighter2, g_hitMaskWeaponsBig, g_hitMaskBonuses, g_hitMaskDiamant,
-                          g_hitMaskDiamantbig, g_hitMaskMarks, g_hitMaskGuard, g_hitMaskMeteors, g_hitMaskMoneyship,
-                          g_hitMaskMoneysucker2, g_hitMaskRocket}) {
+    for (HitMask* mask : {g_hitMaskFighter1, g_hitMaskFighter2, g_hitMaskWeaponsBig, g_hitMaskBonuses, g_hitMaskGems,
+                          g_hitMaskBigGems, g_hitMaskRankMarkers, g_hitMaskGuard, g_hitMaskMeteors, g_hitMaskMoneyShip,
+                          g_hitMaskMoneySucker, g_hitMaskRocket}) {
         EXPECT_NE(mask, nullptr);
     }
     ExitGame();

@@ -195,11 +195,11 @@ TEST_F(LevelDataTest, TheGameFliesEveryEntryWhereTheBuilderChecksIt)
     static SysTexture sheet;
     SeedRandom(99);
     SetGameSessionDefaults();
-    g_gameMode = MODE_ONE_PLAYER;
-    g_currentPlayer = 0;
+    g_session.gameMode = MODE_ONE_PLAYER;
+    g_session.currentPlayer = 0;
     g_gameState = GS_PLAYING;
     g_nowMs = 100000;
-    g_getReadyEndMs = kDeadlineOff;
+    g_aliensForGame.getReadyEndMs = kDeadlineOff;
     for (Player& p : g_players) {
         p = Player{};
         p.swayMax = 9.0f;
@@ -220,7 +220,7 @@ TEST_F(LevelDataTest, TheGameFliesEveryEntryWhereTheBuilderChecksIt)
         for (float s : {levels::kSpeedNormal, levels::kSpeedAce}) {
             for (bool mirrored : {false, true}) {
                 g_gameSpeed = s;
-                g_levelMirrored = mirrored ? 1 : 0;
+                g_aliensForLevel.levelMirrored = mirrored ? 1 : 0;
                 for (int f = 0; f < g_level.formationCount; ++f) {
                     for (AlienField& field : g_aliens)
                         for (Alien& a : field) a = Alien{};
@@ -276,12 +276,12 @@ TEST_F(LevelDataTest, TheGameFliesEveryDiveAsTheBuilderChecksIt)
     static SysTexture sheet;
     SeedRandom(7);
     SetGameSessionDefaults();
-    g_gameMode = MODE_ONE_PLAYER;
-    g_currentPlayer = 0;
+    g_session.gameMode = MODE_ONE_PLAYER;
+    g_session.currentPlayer = 0;
     g_gameState = GS_PLAYING;
     g_nowMs = 100000;
-    g_getReadyEndMs = kDeadlineOff;
-    g_levelMirrored = 0;
+    g_aliensForGame.getReadyEndMs = kDeadlineOff;
+    g_aliensForLevel.levelMirrored = 0;
     for (Player& p : g_players) {
         p = Player{};
         p.swayMax = 9.0f;

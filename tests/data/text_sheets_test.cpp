@@ -276,8 +276,8 @@ protected:
 
 TEST_F(TextOnScreen, GlyphsShowTheSheetsPixelsWhereThePenPutThem)
 {
-    g_texAbcd3 = LoadImage("abcd_3.tga");
-    ASSERT_NE(g_texAbcd3, nullptr);
+    g_texBigFont = LoadImage("abcd_3.tga");
+    ASSERT_NE(g_texBigFont, nullptr);
     const Image sheet = Sheet("abcd_3.tga");
     ASSERT_GT(sheet.w, 0);
 

@@ -64,10 +64,10 @@ protected:
         g_settings.backgroundBrightness = 100;
         g_settings.scrollingBorder = 0;
         g_settings.difficulty = DIFFICULTY_NORMAL;
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         g_gameState = GS_PLAYING;
-        g_currentPlayer = 0;
-        g_backgroundZone = 1;
+        g_session.currentPlayer = 0;
+        g_sceneryForGame.backgroundZone = 1;
         g_backgroundScrollY = 0.0f;
         g_borderScrollY = 0.0f;
         ResetDrawQueues();
@@ -159,9 +159,9 @@ TEST_F(Backdrop, TheMenuAndTheDuelFlyWithPlayerZeroOtherwiseTheCurrentPlayer)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", state " << c.state);
         StartRecording();
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_gameState = c.state;
-        g_currentPlayer = 1;
+        g_session.currentPlayer = 1;
         g_settings.backgroundBrightness = 40;
         SetFall(0, 5.0f);
         SetFall(1, 900.0f);
@@ -178,7 +178,7 @@ TEST_F(Backdrop, TheZonePicksThePictureAndAnyZoneReadsInsideTheSet)
     for (const auto& [zone, index] : zones) {
         SCOPED_TRACE(zone);
         StartRecording();
-        g_backgroundZone = zone;
+        g_sceneryForGame.backgroundZone = zone;
         DrawScrollingBackground();
         ASSERT_EQ(BackgroundDraws().size(), 2u);
         EXPECT_EQ(Last().texture, g_texStarBackgrounds[static_cast<size_t>(index)]);

@@ -50,14 +50,14 @@ protected:
         DrawTest::SetUp();
         BuildDegreeTrigTables();
         SeedRandom(1234);
-        g_texExplo = SysLoadTexture("explo.tga");
+        g_texExplosion = SysLoadTexture("explo.tga");
         white_ = SysLoadTexture("white.tga");
-        ASSERT_NE(g_texExplo, nullptr);
+        ASSERT_NE(g_texExplosion, nullptr);
         ASSERT_NE(white_, nullptr);
-        g_texExplSmall = white_;
-        g_texFlarebomb2 = white_;
-        g_texFlarebomb3 = g_texExplo;
-        g_texDiv = white_;
+        g_texSmallExplosion = white_;
+        g_texRingFlare = white_;
+        g_texCloudFlare = g_texExplosion;
+        g_texInterfaceIcons = white_;
         for (SysTexture*& t : g_flareTable) {
             t = white_;
         }
@@ -78,10 +78,10 @@ protected:
         for (SysTexture*& t : g_flareTable) {
             t = nullptr;
         }
-        g_texExplSmall = g_texFlarebomb2 = g_texFlarebomb3 = g_texDiv = nullptr;
-        SysReleaseTexture(g_texExplo);
+        g_texSmallExplosion = g_texRingFlare = g_texCloudFlare = g_texInterfaceIcons = nullptr;
+        SysReleaseTexture(g_texExplosion);
         SysReleaseTexture(white_);
-        g_texExplo = nullptr;
+        g_texExplosion = nullptr;
         DrawTest::TearDown();
     }
     SysTexture* white_ = nullptr;
@@ -246,7 +246,7 @@ TEST_F(Effects, EachSpawnerSetsItsExplosion)
     SpawnBigExplosion(0, 0, 10, 10, 1, 0, 1, 2, 3, 2);
     EXPECT_FLOAT_EQ(g_explosions[2].alpha, 600.0f);
     EXPECT_GE(g_explosions[2].size, 400);
-    EXPECT_EQ(g_shockRings[0].texture, g_texFlarebomb3);
+    EXPECT_EQ(g_shockRings[0].texture, g_texCloudFlare);
     EXPECT_EQ(g_shockRings[0].radius, 16);
     EXPECT_EQ(g_shockRings[0].x, 5);
 
@@ -321,11 +321,11 @@ TEST_F(Effects, TheSheetCellOfEachExplosion)
         int srcX, srcY, dstX, dstY;
     };
     const Case cases[] = {
-        {"smoke frame 7", kSmokeKind, 1, 7, &g_texExplSmall, 64, 32, 84, 184},
-        {"smoke frame 14", kSmokeKind, 1, 14, &g_texExplSmall, 128, 64, 84, 184},
-        {"kind 2 frame 5", 2, 0, 5, &g_texExplo, 225, 90, 78, 178},
-        {"kind 10 without the smoke flag is row 10", kSmokeKind, 0, 0, &g_texExplo, 0, 450, 78, 178},
-        {"a kind beyond the strip shows its last row", 40, 0, 1, &g_texExplo, 45, 450, 78, 178},
+        {"smoke frame 7", kSmokeKind, 1, 7, &g_texSmallExplosion, 64, 32, 84, 184},
+        {"smoke frame 14", kSmokeKind, 1, 14, &g_texSmallExplosion, 128, 64, 84, 184},
+        {"kind 2 frame 5", 2, 0, 5, &g_texExplosion, 225, 90, 78, 178},
+        {"kind 10 without the smoke flag is row 10", kSmokeKind, 0, 0, &g_texExplosion, 0, 450, 78, 178},
+        {"a kind beyond the strip shows its last row", 40, 0, 1, &g_texExplosion, 45, 450, 78, 178},
     };
     for (const Case& c : cases) {
         ResetDrawQueues();
@@ -362,7 +362,7 @@ TEST_F(Effects, ShockRingsGrowAsTheyAreDrawnAndCountTheLiving)
     SpawnBigExplosion(90, 90, 20, 20, 1, 0, 10, 20, 30, 1);
     ShockRing& r = g_shockRings[0];
     ASSERT_TRUE(r.active);
-    EXPECT_EQ(r.texture, g_texFlarebomb2);
+    EXPECT_EQ(r.texture, g_texRingFlare);
     ResetDrawQueues();
     DrawExplosions();
     ASSERT_EQ(g_tintedQueueCount, 1);
@@ -402,7 +402,7 @@ TEST_F(Effects, AFifthRingFindsNoSlot)
     g_shockRings[3].x = -7;
     SpawnBigExplosion(100, 100, 0, 0, 1, 0, 1, 1, 1, 2);
     EXPECT_EQ(g_shockRings[3].x, -7);
-    EXPECT_EQ(g_shockRings[3].texture, g_texFlarebomb2);
+    EXPECT_EQ(g_shockRings[3].texture, g_texRingFlare);
 }
 
 // ---- The flash glow
@@ -440,7 +440,7 @@ TEST_F(Effects, TheFlashGlowFadesInThirtiethsAndLeavesTheSheetAsItWas)
     EXPECT_EQ(Recorded(), 0);
     // The shared sheet draws plainly again.
     const IntRect cell{0, 0, 2, 2};
-    QueueBlit(0, 0, g_texDiv, &cell);
+    QueueBlit(0, 0, g_texInterfaceIcons, &cell);
     StartRecording();
     FlushBlitQueue();
     ASSERT_EQ(Recorded(), 1);

@@ -12,7 +12,7 @@ struct Popups : ::testing::Test {
     static int Active()
     {
         int n = 0;
-        for (const ScorePopup& p : g_scorePopups) {
+        for (const ScorePopup& p : g_scorePopupsForGame.popups) {
             n += p.active;
         }
         return n;
@@ -26,15 +26,15 @@ TEST_F(Popups, AnEleventhPopupWhileTenRunIsNotShown)
     }
     SpawnScorePopup(500, 300, 99999, false);
     EXPECT_EQ(Active(), kScorePopupSlots);
-    for (const ScorePopup& p : g_scorePopups) {
+    for (const ScorePopup& p : g_scorePopupsForGame.popups) {
         EXPECT_NE(p.points, 99999);
     }
     // A slot that ends is taken by the next one.
-    g_scorePopups[3].active = 0;
+    g_scorePopupsForGame.popups[3].active = 0;
     SpawnScorePopup(500, 300, 1234567, true);
-    EXPECT_EQ(g_scorePopups[3].points, 1234567);
-    EXPECT_EQ(std::string(g_scorePopups[3].text), "1.234.567");
-    EXPECT_EQ(g_scorePopups[3].life, kBigScorePopupLife);
+    EXPECT_EQ(g_scorePopupsForGame.popups[3].points, 1234567);
+    EXPECT_EQ(std::string(g_scorePopupsForGame.popups[3].text), "1.234.567");
+    EXPECT_EQ(g_scorePopupsForGame.popups[3].life, kBigScorePopupLife);
 }
 
 TEST_F(Popups, ASmallPopupRisesForNinetyOneFramesThenEnds)
@@ -57,7 +57,7 @@ TEST_F(Popups, APopupLeavingTheTopEndsWithLifeLeft)
     EXPECT_EQ(Active(), 1);
     UpdateScorePopups();  // y -0.2
     EXPECT_EQ(Active(), 0);
-    EXPECT_GT(g_scorePopups[0].life, 80.0f);
+    EXPECT_GT(g_scorePopupsForGame.popups[0].life, 80.0f);
 }
 
 TEST_F(Popups, ABigPopupShowsSteadilyForItsFirst143FramesThenBlinks)
@@ -67,7 +67,7 @@ TEST_F(Popups, ABigPopupShowsSteadilyForItsFirst143FramesThenBlinks)
     bool hiddenOnce = false;
     for (int frame = 0; frame < 221 && Active() > 0; ++frame) {
         UpdateScorePopups();
-        const bool shown = g_scorePopups[0].blinkPhase < 3;
+        const bool shown = g_scorePopupsForGame.popups[0].blinkPhase < 3;
         if (!hiddenOnce && shown) {
             ++steadyFrames;
         }

@@ -51,7 +51,7 @@ protected:
         BuildDegreeTrigTables();
         g_clipRect = ClipRect{0, 600, 0, 800};
         g_gameState = GS_PLAYING;
-        g_currentPlayer = 0;
+        g_session.currentPlayer = 0;
         g_windowedAtStart = 0;
         SeedRandom(kSeed);
     }

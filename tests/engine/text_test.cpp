@@ -23,17 +23,17 @@ class Text : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_texAbcd3 = &s_big;
-        g_texAbcd2 = &s_small;
-        g_texAbcd4 = &s_digits;
-        g_texEndfont = &s_end;
+        g_texBigFont = &s_big;
+        g_texSmallFont = &s_small;
+        g_texBigDigits = &s_digits;
+        g_texEndingFont = &s_end;
         g_clipRect = ClipRect{0, 600, 0, 800};
         ResetDrawQueues();
     }
     void TearDown() override
     {
         ResetDrawQueues();
-        g_texAbcd3 = g_texAbcd2 = g_texAbcd4 = g_texEndfont = nullptr;
+        g_texBigFont = g_texSmallFont = g_texBigDigits = g_texEndingFont = nullptr;
     }
 };
 

@@ -22,24 +22,24 @@ TEST(TimeStamps, PauseEndNeedsAPauseStart)
 TEST(TimeStamps, FastestLevelTimeKeepsTheShortestRun)
 {
     ResetFastestLevelTime();
-    EXPECT_EQ(g_fastestLevelTime, kNoFastestTime);
+    EXPECT_EQ(g_timestampsForGame.fastestLevelTime, kNoFastestTime);
 
-    g_levelStartTime = SysGetFileTime() - 5 * kSecond;
+    g_timestampsForGame.levelStartTime = SysGetFileTime() - 5 * kSecond;
     UpdateFastestLevelTime();
-    EXPECT_GE(g_fastestLevelTime, 5 * kSecond);
-    EXPECT_LT(g_fastestLevelTime, 6 * kSecond);
-    EXPECT_GE(g_levelEndTime, g_levelStartTime + 5 * kSecond);
+    EXPECT_GE(g_timestampsForGame.fastestLevelTime, 5 * kSecond);
+    EXPECT_LT(g_timestampsForGame.fastestLevelTime, 6 * kSecond);
+    EXPECT_GE(g_levelEndTime, g_timestampsForGame.levelStartTime + 5 * kSecond);
 
-    const int64_t record = g_fastestLevelTime;
-    g_levelStartTime = SysGetFileTime() - 8 * kSecond;
+    const int64_t record = g_timestampsForGame.fastestLevelTime;
+    g_timestampsForGame.levelStartTime = SysGetFileTime() - 8 * kSecond;
     UpdateFastestLevelTime();
-    EXPECT_EQ(g_fastestLevelTime, record) << "a slower level keeps the record";
+    EXPECT_EQ(g_timestampsForGame.fastestLevelTime, record) << "a slower level keeps the record";
 
     // A run longer than the "none" mark never becomes a record.
     ResetFastestLevelTime();
-    g_levelStartTime = SysGetFileTime() - 200 * kSecond;
+    g_timestampsForGame.levelStartTime = SysGetFileTime() - 200 * kSecond;
     UpdateFastestLevelTime();
-    EXPECT_EQ(g_fastestLevelTime, kNoFastestTime);
+    EXPECT_EQ(g_timestampsForGame.fastestLevelTime, kNoFastestTime);
 }
 
 TEST(TimeStamps, AClockSetBackMakesNoRecord)
@@ -47,12 +47,12 @@ TEST(TimeStamps, AClockSetBackMakesNoRecord)
     ResetFastestMeteorStormTime();
     g_meteorStormStartTime = SysGetFileTime() + 60 * kSecond;
     UpdateFastestMeteorStormTime();
-    EXPECT_EQ(g_fastestMeteorStormTime, kNoFastestTime);
+    EXPECT_EQ(g_timestampsForGame.fastestMeteorStormTime, kNoFastestTime);
 
     StampMeteorStormStart();
     UpdateFastestMeteorStormTime();
-    EXPECT_GE(g_fastestMeteorStormTime, 0);
-    EXPECT_LT(g_fastestMeteorStormTime, kSecond);
+    EXPECT_GE(g_timestampsForGame.fastestMeteorStormTime, 0);
+    EXPECT_LT(g_timestampsForGame.fastestMeteorStormTime, kSecond);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ struct EndScreens : ::testing::Test {
         g_settings.backgroundOn = 0;
         g_drawStarsFn = nullptr;
         g_gameState = GS_GAME_OVER;
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         g_nowMs = 100000000;
         g_endTipIndex = 0;
         for (int i = 0; i < 2; ++i) {
@@ -103,7 +103,7 @@ TEST_F(EndScreens, TheRankRowPutsTheTitleBeforeColumnThirtySevenAndTheStarsBesid
         RunGameBonusesScreen();
         const int y = QueuedAt(line, kValueColour);
         ASSERT_GE(y, 0);
-        const int icons = fixture::CountAt(false, g_texDiv, static_cast<float>(y - 4));
+        const int icons = fixture::CountAt(false, g_texInterfaceIcons, static_cast<float>(y - 4));
         EXPECT_EQ(icons, c.stars);
         if (c.stars > 0) {
             const int x = 512 - 19 * (c.stars - 1);
@@ -163,7 +163,7 @@ TEST_F(EndScreens, OnePlayerHasOneBlockAtOneHundredFiftyTwoPlayersHaveTwoHeadedB
     const char* bonusLabel = "BONUS POINTS";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         ResetDrawQueues();
         RunGameBonusesScreen();
         EXPECT_EQ(QueuedAt("GAME BONUSES", 2), 10);
@@ -193,7 +193,7 @@ TEST_F(EndScreens, TheDuelNamesTheWinnerOrADrawOnlyOnEqualTotals)
         {500, 0, 0, 501, "P L A Y E R   T W O   I S   T H E   W I N N E R", 4},
         {700, 300, 1000, 0, "I T   W A S   A   D R A W ,   S O   Y O U   B O T H   W I N", 2},
     };
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_gameState = GS_PAUSED;  // no fireworks drawn at random
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -286,9 +286,9 @@ TEST_F(EndScreens, TheSkullSaysGameOverOnceAPerGameAndBothPicturesZoomOnTime)
             s = BurstSprite{};
         }
         BurstSprite& skull = g_burstSprites[0];
-        skull = BurstSprite{1, 255.0f, 1.0f, 20.0f, g_texDiv, 400.0f, 300.0f, 255, 255, 255};
+        skull = BurstSprite{1, 255.0f, 1.0f, 20.0f, g_texInterfaceIcons, 400.0f, 300.0f, 255, 255, 255};
         BurstSprite& banner = g_burstSprites[1];
-        banner = BurstSprite{1, 230.0f, 1.0f, 20.0f / 1.5f, g_texDiv, 400.0f, 300.0f, 255, 255, 255};
+        banner = BurstSprite{1, 230.0f, 1.0f, 20.0f / 1.5f, g_texInterfaceIcons, 400.0f, 300.0f, 255, 255, 255};
     };
     arm();
     int voiceFrame = 0, skullGone = 0, bannerFull = 0, bannerGone = 0;
@@ -296,7 +296,7 @@ TEST_F(EndScreens, TheSkullSaysGameOverOnceAPerGameAndBothPicturesZoomOnTime)
         ResetDrawQueues();
         g_nowMs += 16;
         RunGameOverRingsScreen();
-        if (!voiceFrame && g_gameOverVoiceSaid) {
+        if (!voiceFrame && g_endScreensForGame.gameOverVoiceSaid) {
             voiceFrame = frame;
         }
         if (!skullGone && !g_burstSprites[0].active) {

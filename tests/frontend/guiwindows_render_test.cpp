@@ -27,10 +27,10 @@ protected:
     void SetUp() override
     {
         DrawTest::SetUp();
-        g_texNewscreen = SysLoadTexture("skin.tga");
-        g_texDiv = SysLoadTexture("gui.tga");
-        ASSERT_NE(g_texNewscreen, nullptr);
-        ASSERT_NE(g_texDiv, nullptr);
+        g_texWindowSkin = SysLoadTexture("skin.tga");
+        g_texInterfaceIcons = SysLoadTexture("gui.tga");
+        ASSERT_NE(g_texWindowSkin, nullptr);
+        ASSERT_NE(g_texInterfaceIcons, nullptr);
         g_clipRect = ClipRect{0, 600, 0, 800};
         ResetDrawQueues();
         InitGuiWindows();
@@ -38,10 +38,10 @@ protected:
     void TearDown() override
     {
         ResetDrawQueues();
-        SysReleaseTexture(g_texNewscreen);
-        SysReleaseTexture(g_texDiv);
-        g_texNewscreen = nullptr;
-        g_texDiv = nullptr;
+        SysReleaseTexture(g_texWindowSkin);
+        SysReleaseTexture(g_texInterfaceIcons);
+        g_texWindowSkin = nullptr;
+        g_texInterfaceIcons = nullptr;
         DrawTest::TearDown();
     }
 

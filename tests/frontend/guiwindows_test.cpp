@@ -34,9 +34,9 @@ protected:
         for (int& latch : g_keyLatches) {
             latch = 1;
         }
-        g_texDiv = nullptr;
-        g_texNewscreen = nullptr;
-        g_texMedaljer = nullptr;
+        g_texInterfaceIcons = nullptr;
+        g_texWindowSkin = nullptr;
+        g_texMedals = nullptr;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
         g_mouseMode = 1;
         g_nowMs = 1000;

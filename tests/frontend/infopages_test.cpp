@@ -360,7 +360,7 @@ TEST(HallOfFame, DetailsByTable)
 TEST(HallOfFame, AHostileImageAndTableIndexDrawSafely)
 {
     fixture::FakeHudPictures();
-    g_texRanks2 = fixture::FakeTexture(8);
+    g_texRankInsignia = fixture::FakeTexture(8);
     ResetHiscoreTables();
     ASSERT_TRUE(DecodeHiscores());
     for (int t = 0; t < kHiscoreTableCount; ++t) {
@@ -412,7 +412,7 @@ TEST(HallOfFame, AHostileImageAndTableIndexDrawSafely)
 TEST(HallOfFame, ItsOnlineButtonIsAddedOnceAndShowsOnItsPageOnly)
 {
     fixture::FakeHudPictures();
-    g_texRanks2 = fixture::FakeTexture(8);
+    g_texRankInsignia = fixture::FakeTexture(8);
     BuildMainMenu();
     g_mouseMode = 1;
     auto buttons = [] {

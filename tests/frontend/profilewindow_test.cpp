@@ -42,7 +42,7 @@ protected:
         g_savedGamePending = 0;
         g_viewingOtherProfile = 0;
         g_profileWindowOpen = 0;
-        g_currentPlayer = 0;
+        g_session.currentPlayer = 0;
         CurrentPlayer().maxMoney = 0;
     }
 
@@ -370,7 +370,7 @@ TEST_F(PausedProfileWindow, OnePressOpensItTheNextClosesItWhicheverWayItIsBound)
         SCOPED_TRACE(c.what);
         g_settings.inputDevice[0] = INPUT_KEYBOARD;
         g_settings.profileKey[0] = c.profileKey;
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         g_gameState = GS_PLAYING;
         g_playerControlFn = ControlShipHuman;
         g_profileWindowOpen = 0;

@@ -52,7 +52,7 @@ struct TitleMenu : GameFlow {
         for (int& latch : g_keyLatches) {
             latch = 1;
         }
-        g_texDiv = nullptr;
+        g_texInterfaceIcons = nullptr;
         g_drawStarsFn = nullptr;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
         g_currentProfile = -1;
@@ -416,7 +416,7 @@ TEST_F(TitleMenu, EachStartItemAndKeyStartsItsMode)
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
         g_gameState = GS_MAIN_MENU;
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         g_playerControlFn = ControlShipHuman;
         g_inputLock = 0;
         g_inputLockUntil = 0;
@@ -426,7 +426,7 @@ TEST_F(TitleMenu, EachStartItemAndKeyStartsItsMode)
             TapKey(c.key, c.modifier);
         }
         EXPECT_EQ(g_gameState, GS_GET_READY);
-        EXPECT_EQ(g_gameMode, c.mode);
+        EXPECT_EQ(g_session.gameMode, c.mode);
         EXPECT_EQ(g_playerControlFn == ControlShipDemo, c.demo);
         for (int& latch : g_keyLatches) {
             latch = 1;
@@ -450,7 +450,7 @@ TEST_F(TitleMenu, NoGameStartsWithoutTimeTrialLevelsOrDuringTheLock)
 
 TEST_F(TitleMenu, DemoStartsAfterTwoIdleMinutes)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     const uint32_t entered = g_nowMs;
     // The first frame never starts it.
     TitleFrame();
@@ -459,7 +459,7 @@ TEST_F(TitleMenu, DemoStartsAfterTwoIdleMinutes)
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
     TitleFrame(1);
     EXPECT_EQ(g_gameState, GS_GET_READY);
-    EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER);
+    EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
     EXPECT_EQ(g_playerControlFn, ControlShipDemo);
     EXPECT_EQ(g_session.gameModeBeforeDemo, MODE_TWO_PLAYERS_TURNS);
 }

@@ -37,7 +37,7 @@ struct TitleScreen : GameFlow {
     void SetUp() override
     {
         GameFlow::SetUp();
-        g_texDiv = nullptr;
+        g_texInterfaceIcons = nullptr;
         g_drawStarsFn = nullptr;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
         g_fireworksLive = 0;
@@ -214,7 +214,7 @@ TEST_F(TitleScreen, FooterPromptFollowsThePlayersDeviceAndHidesUnderAWindow)
 
 TEST_F(TitleScreen, ReturnFromATimeTrialRestoresTheDifficultyAndTheTitle)
 {
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     g_difficultyBeforeTimeTrial = DIFFICULTY_HARD;
     g_settings.difficulty = DIFFICULTY_NORMAL;
     g_settings.difficultyPace = 80;
@@ -240,23 +240,23 @@ TEST_F(TitleScreen, ReturnFromATimeTrialRestoresTheDifficultyAndTheTitle)
 
 TEST_F(TitleScreen, ReturnFromTheDemoAddsNoPlayTimeButFromAGameItDoes)
 {
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_settings.difficulty = DIFFICULTY_EASY;
     g_settings.totalPlayTime = 1000;
-    g_settingsPlayTimeAdded = 0;
+    g_endGameForGame.settingsPlayTimeAdded = 0;
     g_gameStartTime = 0;
-    g_pausedPlayTime = 0;
+    g_timestampsForGame.pausedPlayTime = 0;
     g_playerControlFn = ControlShipDemo;
     ReturnToTitle();
     EXPECT_EQ(g_settings.totalPlayTime, 1000);
-    EXPECT_EQ(g_settingsPlayTimeAdded, 0);
+    EXPECT_EQ(g_endGameForGame.settingsPlayTimeAdded, 0);
     // Only a time trial changes the difficulty back.
     EXPECT_EQ(g_settings.difficulty, DIFFICULTY_EASY);
 
     g_playerControlFn = ControlShipHuman;
     ReturnToTitle();
     EXPECT_GT(g_settings.totalPlayTime, 1000);
-    EXPECT_EQ(g_settingsPlayTimeAdded, 1);
+    EXPECT_EQ(g_endGameForGame.settingsPlayTimeAdded, 1);
     const int64_t once = g_settings.totalPlayTime;
     ReturnToTitle();  // counted once per game
     EXPECT_EQ(g_settings.totalPlayTime, once);
@@ -265,18 +265,18 @@ TEST_F(TitleScreen, ReturnFromTheDemoAddsNoPlayTimeButFromAGameItDoes)
 TEST_F(TitleScreen, PagesZeroAndFiveTakeBackTheModeTheDemoChanged)
 {
     g_session.gameModeBeforeDemo = MODE_TWO_PLAYERS_TOGETHER;
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     // The demo's first frame still draws the title: the demo keeps its mode.
     g_playerControlFn = ControlShipDemo;
     DrawPageBackdrop(0);
     DrawPageBackdrop(5);
-    EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER);
+    EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
     EXPECT_EQ(g_session.gameModeBeforeDemo, MODE_TWO_PLAYERS_TOGETHER);
     g_playerControlFn = ControlShipHuman;  // the demo is over
     DrawPageBackdrop(3);
-    EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER);
+    EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
     DrawPageBackdrop(5);
-    EXPECT_EQ(g_gameMode, MODE_TWO_PLAYERS_TOGETHER);
+    EXPECT_EQ(g_session.gameMode, MODE_TWO_PLAYERS_TOGETHER);
     EXPECT_EQ(g_session.gameModeBeforeDemo, -1);
 }
 
@@ -322,7 +322,7 @@ TEST_F(TitleScreen, HeadingsSitCentredBetweenTheirOrnaments)
         EXPECT_TRUE(fixture::QueuedAlike(false, [&] { DrawTextBig(c.title, TEXT_CENTRE, 22, 2); }));
         int ornaments = 0;
         for (const BlitEntry& e : fixture::Queued(false)) {
-            if (e.texture != g_texDiv) {
+            if (e.texture != g_texInterfaceIcons) {
                 continue;
             }
             ornaments += 1;

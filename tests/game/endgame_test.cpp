@@ -78,7 +78,7 @@ struct GameEnd : GameFlow {
     void EndAndHandOver()
     {
         EndGame();
-        g_gameOverTallyDone = 1;
+        g_tallyForGame.gameOverTallyDone = 1;
         RunGameOver();
         g_demoExitGuard = 0;
         RunHiscoreEntryScreen();  // a frame with no key held arms the typing keys
@@ -119,19 +119,19 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         ResetProfileStatsForGame();
         const ProfileRecord before = Stored();
         g_currentProfile = c.profile ? 0 : -1;
-        g_currentPlayer = 0;
-        g_gameMode = c.mode;
+        g_session.currentPlayer = 0;
+        g_session.gameMode = c.mode;
         g_settings.difficulty = DIFFICULTY_NORMAL;
         g_settings.difficultyPace = 70;
         g_difficultyBeforeTimeTrial = DIFFICULTY_ACE;
         g_difficultyPaceBeforeTimeTrial = 80;
         g_settings.totalPlayTime = 1000;
         g_gameStartTime = 0;
-        g_pausedPlayTime = 0;
+        g_timestampsForGame.pausedPlayTime = 0;
         g_session.shotsFiredTotal = 40;
         g_session.aliensKilled = 30;
-        g_levelsPlayedThisGame = 6;
-        g_mostMoneyThisGame = c.mode == MODE_ONE_PLAYER ? 300 : 400;
+        g_levelFlowForGame.levelsPlayedThisGame = 6;
+        g_bonusForGame.mostMoneyThisGame = c.mode == MODE_ONE_PLAYER ? 300 : 400;
         g_timeTrialEndMs = g_nowMs + 5000;
         Player& p = g_players[0];
         p.level = 30;
@@ -139,14 +139,14 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         p.hits = 30;
         p.shotsFired = 40;
         p.rank = 5;
-        g_shopLeftOnce = 0;
-        g_promotionPlanetOn = 1;
+        g_shopForGame.leftOnce = 0;
+        g_promotionForGame.planetOn = 1;
 
         EndGame();
         const int64_t played = g_playStopTicks - g_playStartTicks;
         EXPECT_GT(played, 0);
-        EXPECT_EQ(g_shopLeftOnce, 1) << "a save from the game over uses one of the profile's";
-        EXPECT_EQ(g_promotionPlanetOn, 0);
+        EXPECT_EQ(g_shopForGame.leftOnce, 1) << "a save from the game over uses one of the profile's";
+        EXPECT_EQ(g_promotionForGame.planetOn, 0);
         EXPECT_EQ(g_settings.totalPlayTime, 1000 + played);
         EXPECT_EQ(g_gameState, GS_GAME_OVER);
         EXPECT_EQ(g_timeTrialEndMs, kDeadlineOff);
@@ -165,7 +165,7 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
             EXPECT_EQ(after.totalPlayTime - before.totalPlayTime, played);
             EXPECT_EQ(after.totalShotsFired - before.totalShotsFired, 40);
             EXPECT_EQ(after.totalHits - before.totalHits, 30);
-            EXPECT_EQ(after.mostMoney, g_mostMoneyThisGame);
+            EXPECT_EQ(after.mostMoney, g_bonusForGame.mostMoneyThisGame);
             EXPECT_EQ(g_session.shotsFiredTotal, 0) << "handed over";
             EXPECT_EQ(g_session.aliensKilled, 0);
             EXPECT_EQ(onePlayer ? after.highScore : after.timeTrialHighScore, 4567);
@@ -178,7 +178,7 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
                 EXPECT_EQ(after.highestRank, 5);
                 EXPECT_EQ(after.totalLevelsPlayed - before.totalLevelsPlayed, 6);
                 EXPECT_EQ(after.totalGamesPlayed - before.totalGamesPlayed, 1);
-                EXPECT_EQ(g_levelsPlayedThisGame, 0);
+                EXPECT_EQ(g_levelFlowForGame.levelsPlayedThisGame, 0);
             } else {
                 EXPECT_EQ(after.totalLevelsPlayed, before.totalLevelsPlayed) << "the trial plays no levels";
                 EXPECT_EQ(after.totalGamesPlayed, before.totalGamesPlayed);
@@ -190,7 +190,7 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
 
         // The statistics after the tally add no second play time, and the
         // settings' total is counted once.
-        g_gameOverTallyDone = 1;
+        g_tallyForGame.gameOverTallyDone = 1;
         p.score = 99999;
         RunGameOver();
         const ProfileRecord tallied = Stored();
@@ -240,7 +240,7 @@ TEST_F(GameEnd, TheFinalScoreReachesTheProfileEvenWithoutAPlace)
     g_tallyPage = 2;
     g_gameOverNextPage = 1;
     RunGameOver();  // the last page ends: the totals go on
-    ASSERT_EQ(g_gameOverTallyDone, 1);
+    ASSERT_EQ(g_tallyForGame.gameOverTallyDone, 1);
     RunGameOver();
     EXPECT_EQ(g_gameState, GS_MAIN_MENU) << "no place";
     EXPECT_TRUE(SameRecord(Stored(), want)) << "the best score takes the tally's bonus, and nothing else changes";
@@ -341,7 +341,7 @@ TEST_F(GameEnd, EscapeInsertsNothingAndLeavesTheFileAsItWas)
 
 TEST_F(GameEnd, TwoPlayersTakingTurnsEnterTheirNamesOneAfterTheOther)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     ASSERT_TRUE(DecodeHiscores());
     HiscoreTable(DIFFICULTY_NORMAL)[0].score = 850;  // between the two
     ASSERT_TRUE(EncodeHiscores());
@@ -349,13 +349,13 @@ TEST_F(GameEnd, TwoPlayersTakingTurnsEnterTheirNamesOneAfterTheOther)
     g_players[1].score = 800;
     EndAndHandOver();
     ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
-    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_session.currentPlayer, 0);
     EXPECT_EQ(g_hiscorePlace[1], 1) << "before the first name: below 850";
     TypeText("ONE");
     Tap(GK_RETURN);
 
     EXPECT_EQ(g_gameState, GS_HISCORE_ENTRY);
-    EXPECT_EQ(g_currentPlayer, 1);
+    EXPECT_EQ(g_session.currentPlayer, 1);
     EXPECT_EQ(g_hiscorePlace[1], 2) << "looked up again after the first entry went in";
     EXPECT_EQ(std::string(g_nameEntry), std::string(30, '_'));
     g_demoExitGuard = 0;
@@ -373,12 +373,12 @@ TEST_F(GameEnd, TwoPlayersTakingTurnsEnterTheirNamesOneAfterTheOther)
 
 TEST_F(GameEnd, ASecondPlayerWhoPlacedAloneGetsHisEntry)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_players[0].score = 0;
     g_players[1].score = 700;
     EndAndHandOver();
     ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
-    EXPECT_EQ(g_currentPlayer, 1);
+    EXPECT_EQ(g_session.currentPlayer, 1);
     TypeText("SOLO");
     Tap(GK_RETURN);
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
@@ -393,7 +393,7 @@ TEST_F(GameEnd, AProfileGameTakesTheProfilesNameAtOnce)
     g_currentProfile = 0;
     g_players[0].score = 3000;
     EndGame();
-    g_gameOverTallyDone = 1;
+    g_tallyForGame.gameOverTallyDone = 1;
     RunGameOver();
     ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
     RunHiscoreEntryScreen();
@@ -446,19 +446,19 @@ TEST_F(GameEnd, TheProfileFileAfterAGameEndIsTheSameToTheLastByte)
         g_rngW = 7;
         g_rngT = 0;
         g_currentProfile = 0;
-        g_currentPlayer = 0;
-        g_gameMode = c.mode;
+        g_session.currentPlayer = 0;
+        g_session.gameMode = c.mode;
         g_playStartTicks = 1000000;
         g_playStopTicks = 9000000;
-        g_pausedPlayTime = 500000;
+        g_timestampsForGame.pausedPlayTime = 500000;
         g_session.perfectBonusLevels = 40;
         g_session.bonusLevelsPlayed = 50;
         g_session.shotsFiredTotal = 400;
         g_session.aliensKilled = 300;
-        g_fastestLevelTime = 250000000;
-        g_fastestMeteorStormTime = 350000000;
-        g_levelsPlayedThisGame = 29;
-        g_mostMoneyThisGame = 12345;
+        g_timestampsForGame.fastestLevelTime = 250000000;
+        g_timestampsForGame.fastestMeteorStormTime = 350000000;
+        g_levelFlowForGame.levelsPlayedThisGame = 29;
+        g_bonusForGame.mostMoneyThisGame = 12345;
         Player& p = g_players[0];
         p.level = 30;
         p.score = 45678;

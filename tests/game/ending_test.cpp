@@ -240,7 +240,7 @@ TEST_F(Ending, EveryRunningDeadlineIsMovedOnByTheEndingsTime)
     const uint32_t start = g_nowMs;
     g_players[0].shieldUntil = start + 5000;
     g_timeTrialEndMs = start + 7000;
-    g_getReadyEndMs = kDeadlineOff;
+    g_aliensForGame.getReadyEndMs = kDeadlineOff;
     Run([](int frame) {
         s_now += 984 * kMs;  // frames of a second
         return frame == 60;
@@ -248,7 +248,7 @@ TEST_F(Ending, EveryRunningDeadlineIsMovedOnByTheEndingsTime)
     EXPECT_GT(g_nowMs - start, 60000u);
     EXPECT_EQ(g_players[0].shieldUntil - g_nowMs, 5000u);
     EXPECT_EQ(g_timeTrialEndMs - g_nowMs, 7000u);
-    EXPECT_EQ(g_getReadyEndMs, kDeadlineOff) << "an off deadline stays off";
+    EXPECT_EQ(g_aliensForGame.getReadyEndMs, kDeadlineOff) << "an off deadline stays off";
 }
 
 TEST(EndingText, HasTheFormTheCrawlNeedsAndAGlyphForEveryCharacter)

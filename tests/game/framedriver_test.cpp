@@ -66,8 +66,8 @@ struct DriverFixture : ::testing::Test {
         SysSetKeyboardStateForTesting(keys, SDL_SCANCODE_COUNT);
         SysSetKeyLookupForTesting([](uint32_t) { return 0; });
         g_windowedAtStart = 1;
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 0;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 0;
     }
     void TearDown() override
     {
@@ -355,7 +355,7 @@ TEST_F(DriverFixture, AnUnknownStateRunsOnlyTheCommonPart)
 TEST_F(DriverFixture, ATenSecondPauseLeavesEveryRemainingTimeUnchanged)
 {
     ASSERT_FALSE(PausedDeadlines().empty());
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     ArmEndCount();
     g_gameState = GS_PLAYING;
     Frame();
@@ -369,7 +369,7 @@ TEST_F(DriverFixture, ATenSecondPauseLeavesEveryRemainingTimeUnchanged)
             auto* d = reinterpret_cast<Deadline*>(bytes + static_cast<size_t>(i) * entry.stride);
             // A pause cuts a promotion wait longer than 4 s (the promotion's
             // own tests); one within it keeps its time.
-            const uint32_t own = d == &g_promotionWaitUntil ? 3000 : left;
+            const uint32_t own = d == &g_promotionForGame.waitUntil ? 3000 : left;
             *d = g_nowMs + own;
             running.emplace_back(d, own);
             left += 777;
@@ -436,13 +436,13 @@ TEST_F(DriverFixture, PausingAndResumingStateSoundAndPlayTime)
     EXPECT_EQ(g_pausedState, GS_WARP);
 
     g_mouseMode = 1;
-    g_pausedPlayTime = 0;
+    g_timestampsForGame.pausedPlayTime = 0;
     SDL_Delay(2);
     ResumeGame();
     EXPECT_EQ(g_gameState, GS_WARP);
     EXPECT_FALSE(SysAudioPaused());
     EXPECT_EQ(g_mouseMode, 0);
-    EXPECT_GT(g_pausedPlayTime, 0);
+    EXPECT_GT(g_timestampsForGame.pausedPlayTime, 0);
     EXPECT_EQ(g_pauseStartTime, 0);
     EXPECT_EQ(g_pauseEndTime, 0);
 
@@ -724,14 +724,14 @@ TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
 
     // Taking turns, only the current player out: the turn goes over and the
     // frame runs on.
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
-    g_currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.currentPlayer = 1;
     SetOutOfLives(0, false);
     SetOutOfLives(1, true);
     g_gameState = GS_GET_READY;
     s_calls.clear();
     Frame();
-    EXPECT_EQ(g_currentPlayer, 0) << "the turn went over";
+    EXPECT_EQ(g_session.currentPlayer, 0) << "the turn went over";
     EXPECT_EQ(g_gameState, GS_TURN_GET_READY);
     EXPECT_EQ(EndCount(), 0);
     EXPECT_EQ(s_calls, std::vector<int>{0});
@@ -746,8 +746,8 @@ TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
     EXPECT_EQ(g_gameState, GS_GAME_OVER);
     EXPECT_TRUE(s_calls.empty());
 
-    g_gameMode = MODE_TIME_TRIAL;
-    g_currentPlayer = 0;
+    g_session.gameMode = MODE_TIME_TRIAL;
+    g_session.currentPlayer = 0;
     g_gameState = GS_GET_READY;
     g_timeTrialEndMs = s_clock + 1;
     ArmEndCount();
@@ -756,7 +756,7 @@ TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
     EXPECT_EQ(g_timeTrialEndMs, kDeadlineOff);
 
     // Two ships at once play on while one of them has lives.
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_gameState = GS_GET_READY;
     SetOutOfLives(0, true);
     SetOutOfLives(1, false);
@@ -769,7 +769,7 @@ TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
 TEST_F(DriverFixture, TheTimeTrialClockEndsTheGameWhenItRunsOut)
 {
     ArmEndCount();
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     g_gameState = GS_PLAYING;
     Frame();
     g_timeTrialEndMs = g_nowMs + 100;
@@ -781,7 +781,7 @@ TEST_F(DriverFixture, TheTimeTrialClockEndsTheGameWhenItRunsOut)
     EXPECT_EQ(EndCount(), 1);
 
     // Other modes ignore it.
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_gameState = GS_PLAYING;
     g_timeTrialEndMs = g_nowMs + 1;
     Frame(50);
@@ -929,7 +929,7 @@ TEST_F(DriverFixture, F6InAPauseRestartsTheGameMusicOfTheMode)
     EXPECT_EQ(g_musicStream, first) << "once per press";
     keys[SDL_SCANCODE_F6] = false;
     Frame();
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     keys[SDL_SCANCODE_F6] = true;
     Frame();
     EXPECT_EQ(g_musicScene, MUSIC_TIME_TRIAL);
@@ -941,16 +941,16 @@ TEST_F(DriverFixture, F6InAPauseRestartsTheGameMusicOfTheMode)
 
 TEST_F(DriverFixture, TheShopFrameSetsTheShopperAndEndsTheWarp)
 {
-    g_warpUnderWay = 1;
+    g_frameDriverForGame.warpUnderWay = 1;
     g_session.shopPlayer = 0;
-    g_currentPlayer = 1;
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     g_gameState = GS_SHOP;
     Frame();
     EXPECT_EQ(g_session.shopPlayer, 1);
-    EXPECT_EQ(g_warpUnderWay, 0);
+    EXPECT_EQ(g_frameDriverForGame.warpUnderWay, 0);
 
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_session.shopPlayer = 0;
     Frame();
     EXPECT_EQ(g_session.shopPlayer, 0) << "with two ships the shop keeps its own turn";
@@ -982,8 +982,8 @@ TEST_F(DriverFixture, BannersHoldBackTheRoundsUpdates)
         Frame();
         g_gameState = GS_METEOR_STORM_END;
         Frame();
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 1;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 1;
         g_gameState = GS_GEM_DROP;
         g_gemDropForGame.bannerUntil = showing ? s_clock + 1000 : s_clock - 1;
         Frame();
@@ -1056,23 +1056,23 @@ TEST(EffectSteps, TheWarpOfTheCurrentPlayerCarriesTheEffects)
     g_players[0].warpRunning = 0.5f;
     g_players[0].warpSpeed = 6.0f;
     g_players[1].warpRunning = 0.0f;
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
-    g_currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.currentPlayer = 1;
     g_explosions[0] = Explosion{};
     g_explosions[0].active = 1;
     g_explosions[0].kind = 1;
     g_explosions[0].frameTimer = 5.0f;
     explosions();
-    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_session.currentPlayer, 0);
     EXPECT_FLOAT_EQ(g_explosions[0].y, 6.0f);
 
-    g_gameMode = MODE_ONE_PLAYER;
-    g_currentPlayer = 1;
+    g_session.gameMode = MODE_ONE_PLAYER;
+    g_session.currentPlayer = 1;
     g_particles[0] = Particle{1, 10, 20, 2, 3, 0.5f, 0, 30, 350, 4, 1, 2, 3};
     particles();
-    EXPECT_EQ(g_currentPlayer, 1);
+    EXPECT_EQ(g_session.currentPlayer, 1);
     EXPECT_FLOAT_EQ(g_particles[0].x, 12.0f) << "player 1 is not warping";
-    g_currentPlayer = 0;
+    g_session.currentPlayer = 0;
     particles();
     EXPECT_FLOAT_EQ(g_particles[0].x, 12.0f);
     EXPECT_FLOAT_EQ(g_particles[0].y, 29.0f) << "player 0's warp carries it down";

@@ -253,7 +253,7 @@ TEST(GameMainFrontEndRun, SplashesThenF9BindsFireToFThenRetireLeadsThroughTheTal
         // F1: a one-player game.
         .TapKey(SDL_SCANCODE_F1)
         .WaitForState(GS_GET_READY, 20)
-        .Do("a one-player game", [] { EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER); })
+        .Do("a one-player game", [] { EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER); })
         .WaitForState(GS_PLAYING, 600)
         .Do("note the flares and the shots",
             [seen] {

@@ -75,7 +75,7 @@ TEST(GameMainPlaythrough, FromThePresetsThroughAGameToTheDesktop)
     run.WaitForState(GS_GET_READY, 30)
         .Do("check the mode and switch the autopilot on",
             [livesAtStart] {
-                EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER);
+                EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
                 *livesAtStart = LifeCount(g_players[0]);
                 g_autoplay = 1;
             })

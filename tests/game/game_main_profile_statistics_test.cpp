@@ -149,14 +149,11 @@ TEST(GameMainProfileStatistics, TwoGamesOfALoggedInProfileAreCountedInItsFile)
 
     for (int game = 0; game < kGames; ++game) {
         const std::string which = "game " + std::to_string(game + 1);
-        run.TapKey(SDL_SCANCODE_F1)
-            .WaitForState(GS_GET_READY, 30)
-            .Do(which + " flown by the computer",
-                [] {
-                    EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER);
-                    EXPECT_EQ(g_currentProfile, 0) << "still logged in";
-                    g_autoplay = 1;
-                });
+        run.TapKey(SDL_SCANCODE_F1).WaitForState(GS_GET_READY, 30).Do(which + " flown by the computer", [] {
+            EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
+            EXPECT_EQ(g_currentProfile, 0) << "still logged in";
+            g_autoplay = 1;
+        });
         if (game == 0) {
             // Spent credits: the warp leads straight on to the next level,
             // not into the shop, where the computer would browse a while.

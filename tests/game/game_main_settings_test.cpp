@@ -38,7 +38,7 @@ TEST(StartUpSettings, EveryStartBeginsOnNormalInOnePlayerModeWithPace60)
     EXPECT_EQ(g_settings.musicVolume, 33) << "the file was read";
     EXPECT_EQ(g_settings.difficulty, DIFFICULTY_NORMAL);
     EXPECT_EQ(g_settings.difficultyPace, 60);
-    EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER);
+    EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
     EXPECT_EQ(g_showPresets, 0);
     EXPECT_EQ(g_session.levelAtStart, -1) << "the session has its start values";
     EXPECT_EQ(g_session.bombSpeed, 4.0f);

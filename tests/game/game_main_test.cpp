@@ -61,7 +61,7 @@ TEST(GameMain, RunsItsLoopUntilQuitAndExitsWithZero)
     EXPECT_EQ(s_passes, 5);
     EXPECT_FALSE(SysHasWindow()) << "shutdown closes the window";
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
-    EXPECT_EQ(g_texAbcd3, nullptr) << "shutdown releases the pictures";
+    EXPECT_EQ(g_texBigFont, nullptr) << "shutdown releases the pictures";
     EXPECT_EQ(g_hitMaskFighter1, nullptr) << "and frees the masks";
 }
 
@@ -116,40 +116,34 @@ void LookAround()
         s_seen.allStarBackgrounds = s_seen.allStarBackgrounds && t && t->blendType == BLEND_NORMAL;
     }
     std::copy(std::begin(g_flareTable), std::end(g_flareTable), s_seen.flareTable);
-    s_seen.flareplanet = g_texFlareplanet;
-    s_seen.flareTwo = g_texFlareTwo;
+    s_seen.flareplanet = g_texPlanetFlare;
+    s_seen.flareTwo = g_texBarFlare;
     s_seen.fighterW = g_texFighter1->width;
     s_seen.fighterH = g_texFighter1->height;
     s_seen.meteorsW = g_texMeteors->width;
     s_seen.meteorsH = g_texMeteors->height;
     const std::pair<const char*, SysTexture*> blends[] = {
-        {"div", g_texDiv},
-        {"flareplanet", g_texFlareplanet},
-        {"star_2", g_texStar2},
-        {"skalle", g_texSkalle},
-        {"flare_laser", g_texFlareLaser},
-        {"flarebomb3", g_texFlarebomb3},
-        {"shield_new", g_texShieldNew},
-        {"border", g_texBorder},
-        {"figterfire2", g_texFigterfire2},
+        {"div", g_texInterfaceIcons}, {"flareplanet", g_texPlanetFlare}, {"star_2", g_texStar2},
+        {"skalle", g_texSkull},       {"flare_laser", g_texFlareLaser},  {"flarebomb3", g_texCloudFlare},
+        {"shield_new", g_texShield},  {"border", g_texBorder},           {"figterfire2", g_texExhaustFlame},
     };
     for (const auto& [name, t] : blends) {
         s_seen.blend[name] = t ? t->blendType : -1;
     }
-    s_seen.filtered = g_texAbcd3->linearFilter && g_texFigterfire2->linearFilter;
-    s_seen.newscreen = g_texNewscreen != nullptr;
+    s_seen.filtered = g_texBigFont->linearFilter && g_texExhaustFlame->linearFilter;
+    s_seen.newscreen = g_texWindowSkin != nullptr;
     const std::pair<const char*, HitMask*> masks[] = {
         {"fighter1", g_hitMaskFighter1},
         {"fighter2", g_hitMaskFighter2},
         {"weapons_big", g_hitMaskWeaponsBig},
         {"bonuses", g_hitMaskBonuses},
-        {"diamant", g_hitMaskDiamant},
-        {"diamantbig", g_hitMaskDiamantbig},
-        {"marks", g_hitMaskMarks},
+        {"diamant", g_hitMaskGems},
+        {"diamantbig", g_hitMaskBigGems},
+        {"marks", g_hitMaskRankMarkers},
         {"guard", g_hitMaskGuard},
         {"meteors", g_hitMaskMeteors},
-        {"moneyship", g_hitMaskMoneyship},
-        {"moneysucker2", g_hitMaskMoneysucker2},
+        {"moneyship", g_hitMaskMoneyShip},
+        {"moneysucker2", g_hitMaskMoneySucker},
         {"rocket", g_hitMaskRocket},
     };
     for (const auto& [name, m] : masks) {
@@ -243,8 +237,8 @@ TEST(GameMain, MissingRequiredPictureEndsStartUpWithOne)
 
 void NoteNewscreenThenQuit()
 {
-    s_seen.newscreen = g_texNewscreen != nullptr;
-    s_seen.allFlares = g_texFigterfire2 != nullptr;
+    s_seen.newscreen = g_texWindowSkin != nullptr;
+    s_seen.allFlares = g_texExhaustFlame != nullptr;
     SysRequestQuit();
 }
 

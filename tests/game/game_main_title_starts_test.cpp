@@ -182,9 +182,10 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
             [&row, lastInputMs, fastForward] {
                 *fastForward = false;
                 if (row.otherMode >= 0) {
-                    EXPECT_TRUE(g_gameMode == row.mode || g_gameMode == row.otherMode) << "mode " << g_gameMode;
+                    EXPECT_TRUE(g_session.gameMode == row.mode || g_session.gameMode == row.otherMode)
+                        << "mode " << g_session.gameMode;
                 } else {
-                    EXPECT_EQ(g_gameMode, row.mode);
+                    EXPECT_EQ(g_session.gameMode, row.mode);
                 }
                 EXPECT_EQ(DemoRunning(), row.demo);
                 EXPECT_EQ(g_autoplay != 0, row.autoplay);
@@ -214,7 +215,8 @@ TEST(GameMainTitleDemo, SpaceEndsTheDemoAndTheNextSpaceStartsThePlayersGame)
     GameMainRun run;
     auto fastForward = FastForwardWhileSet(run);
     fixture::title::ReachTheTitle(run);
-    run.Do("the title holds the two-player mode, as after such a game", [] { g_gameMode = MODE_TWO_PLAYERS_TURNS; })
+    run.Do("the title holds the two-player mode, as after such a game",
+           [] { g_session.gameMode = MODE_TWO_PLAYERS_TURNS; })
         .MoveMouse(400.0f, 300.0f)
         .Do("let the clock run", [fastForward] { *fastForward = true; })
         .WaitUntil([] { return g_gameState == GS_PLAYING && DemoRunning(); }, IdleFrames(120000) + 300,
@@ -222,7 +224,7 @@ TEST(GameMainTitleDemo, SpaceEndsTheDemoAndTheNextSpaceStartsThePlayersGame)
         .Do("stop the clock running ahead",
             [fastForward] {
                 *fastForward = false;
-                EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER) << "the demo flies one ship";
+                EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER) << "the demo flies one ship";
             })
         .Do("press SPACE", [] { fixture::PushKey(SDL_SCANCODE_SPACE, true); })
         .WaitUntil(fixture::title::OnTitle, 10, "the title after SPACE in the demo")
@@ -232,7 +234,7 @@ TEST(GameMainTitleDemo, SpaceEndsTheDemoAndTheNextSpaceStartsThePlayersGame)
             [] {
                 EXPECT_EQ(g_gameState, GS_MAIN_MENU) << "the SPACE that ended the demo starts nothing";
                 EXPECT_FALSE(DemoRunning());
-                EXPECT_EQ(g_gameMode, MODE_TWO_PLAYERS_TURNS) << "the mode from before the demo";
+                EXPECT_EQ(g_session.gameMode, MODE_TWO_PLAYERS_TURNS) << "the mode from before the demo";
             })
         .Do("release SPACE", [] { fixture::PushKey(SDL_SCANCODE_SPACE, false); })
         .WaitUntil(fixture::title::TitleTakesKeys, 300, "title taking keys after the demo")
@@ -240,7 +242,7 @@ TEST(GameMainTitleDemo, SpaceEndsTheDemoAndTheNextSpaceStartsThePlayersGame)
         .WaitForState(GS_GET_READY, 60)
         .Do("check the game it started",
             [] {
-                EXPECT_EQ(g_gameMode, MODE_TWO_PLAYERS_TURNS);
+                EXPECT_EQ(g_session.gameMode, MODE_TWO_PLAYERS_TURNS);
                 EXPECT_FALSE(DemoRunning()) << "the players fly it";
                 EXPECT_EQ(g_autoplay, 0);
             })

@@ -46,7 +46,7 @@ struct GameEndData : fixture::BuiltDataGame {
 
 TEST_F(GameEndData, AnEndedGamesNameScoreLevelAndLogAreInTheTableAfterARestart)
 {
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_settings.difficulty = DIFFICULTY_NORMAL;
     StartNewGame(false);
     for (int i = 0; i < 400 && g_gameState != GS_PLAYING; ++i) {

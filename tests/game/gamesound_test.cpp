@@ -94,7 +94,7 @@ TEST_F(GameSound, ANewGameSpeaksGetReadyAndPlaysTheGameMusic)
 TEST_F(GameSound, TwoPlayersHearWhoseTurnItIs)
 {
     FileLevels(LEVEL_FORMATION);
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     StartNewGame(false);
     Frame();
     ASSERT_EQ(g_speechQueueCount, 2);
@@ -105,7 +105,7 @@ TEST_F(GameSound, TwoPlayersHearWhoseTurnItIs)
 TEST_F(GameSound, TakingTurnsNamesThePlayerWhoseTurnItIs)
 {
     FileLevels(LEVEL_FORMATION);
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     StartNewGame(false);
     Frame();
     ASSERT_EQ(g_speechQueueCount, 2);

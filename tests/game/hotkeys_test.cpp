@@ -55,8 +55,8 @@ struct Hotkeys : ::testing::Test {
         }
         g_nowMs = 100000000;
         g_gameState = GS_PLAYING;
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 0;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 0;
         g_currentProfile = -1;
         g_playerControlFn = ControlShipHuman;
         g_autoplay = 0;
@@ -65,7 +65,7 @@ struct Hotkeys : ::testing::Test {
         g_dialogDebounceMs = 0;
         g_hotkeyMessage[0] = '\0';
         g_showFps = 0;
-        g_hotkeyMessageUntil = kDeadlineOff;
+        g_messagesForGame.hotkeyMessageUntil = kDeadlineOff;
         g_frontEnd.openProfileWindow = kFrontEndStandIns.openProfileWindow;
     }
     void TearDown() override
@@ -175,7 +175,7 @@ TEST_F(Hotkeys, EachRowChangesItsSettingAndSaysSo)
          1,
          [] {
              g_settings.leftKey[1] = GK_B;
-             g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+             g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
          },
          Border,
          0,
@@ -189,9 +189,9 @@ TEST_F(Hotkeys, EachRowChangesItsSettingAndSaysSo)
         EXPECT_EQ(c.value(), c.expected);
         if (c.message) {
             EXPECT_STREQ(g_hotkeyMessage, c.message);
-            EXPECT_NE(g_hotkeyMessageUntil, kDeadlineOff);
+            EXPECT_NE(g_messagesForGame.hotkeyMessageUntil, kDeadlineOff);
         } else {
-            EXPECT_EQ(g_hotkeyMessageUntil, kDeadlineOff);
+            EXPECT_EQ(g_messagesForGame.hotkeyMessageUntil, kDeadlineOff);
         }
     }
 }
@@ -218,7 +218,7 @@ TEST_F(Hotkeys, WSAndAltVSaveTheSettingsAtOnce)
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_EQ(bytes.size(), kSettingsImageSize);
         EXPECT_EQ(static_cast<uint8_t>(bytes[c.offset]), c.value);
-        EXPECT_NE(g_hotkeyMessageUntil, kDeadlineOff);
+        EXPECT_NE(g_messagesForGame.hotkeyMessageUntil, kDeadlineOff);
     }
     EXPECT_STREQ(g_hotkeyMessage, "VSYNC : OFF");
 }
@@ -271,7 +271,7 @@ TEST_F(Hotkeys, TheProfileLookNeedsAProfileAndOnePlayer)
         g_dialogDebounceMs = 0;
         s_profileWindows = 0;
         g_currentProfile = c.profile;
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         Hold({GK_TAB}, 2);
         EXPECT_EQ(g_gameState, c.opens ? GS_PAUSED : GS_PLAYING);
         EXPECT_EQ(g_profileWindowOpen, c.opens ? 1 : 0);
@@ -372,10 +372,10 @@ TEST_F(Hotkeys, VLoadsTheNextVoiceSetOrChangesNothing)
     const auto dir = fixture::UseSoundFolder("voicekey");
     g_settings.voicePack = 3;
     g_settings.voiceMessages = 0;
-    g_centreMessageUntil = kDeadlineOff;
+    g_messagesForGame.centreMessageUntil = kDeadlineOff;
     Hold({GK_V}, 2);
     EXPECT_EQ(g_settings.voicePack, 3) << "no set exists";
-    EXPECT_EQ(g_centreMessageUntil, kDeadlineOff);
+    EXPECT_EQ(g_messagesForGame.centreMessageUntil, kDeadlineOff);
 
     fixture::WriteFile(dir / "data/samples/voices/1/wv.id", "one\n");
     fixture::WriteFile(dir / "data/samples/voices/3/wv.id", "three\n");

@@ -34,13 +34,13 @@ struct Hud : fixture::GameFlow {
         g_panelMoneyRefresh = 0;
         g_panelBarsRefresh = 0;
         g_stormMeterUntil = kDeadlineOff;
-        g_stormMeterSlide = kStormMeterHidden;
+        g_meteorStormForGame.meterSlide = kStormMeterHidden;
     }
     static int PanelCells(int srcX, int srcY)
     {
         int n = 0;
         for (const BlitEntry& e : fixture::Queued(true)) {
-            n += e.texture == g_texDiv && e.srcX1 == srcX && e.srcY1 == srcY ? 1 : 0;
+            n += e.texture == g_texInterfaceIcons && e.srcX1 == srcX && e.srcY1 == srcY ? 1 : 0;
         }
         return n;
     }
@@ -88,7 +88,7 @@ TEST(HudTables, TheTimeTrialClock)
 
 TEST_F(Hud, TheTimeTrialLineShowsTheClockAndNoMoney)
 {
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     g_timeTrialEndMs = g_nowMs + 181000;
     DrawTopLineTimeTrial();
     auto clock = [] { DrawDigitsBig("3:01", 328, 28); };
@@ -138,7 +138,7 @@ TEST_F(Hud, TheMoneyCountDownWithOnePanel)
 
 TEST_F(Hud, WithTwoPanelsBothPlayersAreRefreshedInTurn)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_players[0].money = 1;
     g_players[1].money = 2;
     for (int frame = 0; frame < 2 * (kPanelMoneyReload + 1); ++frame) {
@@ -206,7 +206,7 @@ TEST_F(Hud, LivesAndArmourShowUpToTheirIconCounts)
         Player& p = g_players[0];
         SetLifeCount(p, c.lives);
         SetArmourCount(p, c.armour);
-        g_currentPlayer = c.current;
+        g_session.currentPlayer = c.current;
         DrawPlayerPanel(0, 32, 768);
         EXPECT_EQ(PanelCells(0, 0), c.lifeIcons);
         EXPECT_EQ(PanelCells(96, 0), c.armourIcons);
@@ -238,19 +238,19 @@ TEST_F(Hud, ThePanelEndsAPassedMultiplierAndFreeze)
 TEST_F(Hud, TheStormMeterSlidesInOnTheOtherSide)
 {
     g_stormMeterUntil = g_nowMs + 1000;
-    g_stormMeterSlide = 100.0f;
+    g_meteorStormForGame.meterSlide = 100.0f;
     g_stormMeterSlideSpeed = 10.0f;
     g_stormMeterSlidingIn = 1;
     g_players[0].stormLength = 0;  // a divisor of 0 counts as 1
     g_stormDistance = 200.0f;
     DrawPlayerPanel(0, 32, 768);
-    EXPECT_FLOAT_EQ(g_stormMeterSlide, 90.0f);
+    EXPECT_FLOAT_EQ(g_meteorStormForGame.meterSlide, 90.0f);
     EXPECT_FLOAT_EQ(g_stormMeterSlideSpeed, 9.35f);
     // The meter 100 px up, cut at the screen's top; the marker by the
     // distance left.
     int meter = 0, marker = 0;
     for (const BlitEntry& e : fixture::Queued(true)) {
-        if (e.texture != g_texMeteormeter2) {
+        if (e.texture != g_texMeteorMeter) {
             continue;
         }
         EXPECT_EQ(e.dstX, 768.0f - 32.0f);
@@ -262,7 +262,7 @@ TEST_F(Hud, TheStormMeterSlidesInOnTheOtherSide)
     g_nowMs = g_stormMeterUntil;  // shown only while now is below it
     ResetDrawQueues();
     DrawPlayerPanel(0, 32, 768);
-    EXPECT_EQ(CountAt(true, g_texMeteormeter2, 0.0f), 0);
+    EXPECT_EQ(CountAt(true, g_texMeteorMeter, 0.0f), 0);
 }
 
 TEST_F(Hud, TheBossBarFollowsTheBossesEnergy)
@@ -288,10 +288,10 @@ TEST_F(Hud, TheBossBarFollowsTheBossesEnergy)
         boss.hitPoints = c.hitPoints;
         boss.hitPointsPerLayer = c.most;
         DrawBossBar();
-        EXPECT_EQ(CountAt(false, g_texDiv, 30.0f), 15);
+        EXPECT_EQ(CountAt(false, g_texInterfaceIcons, 30.0f), 15);
         int cells = 0;
         for (const BlitEntry& e : fixture::Queued(false)) {
-            cells += e.texture == g_texDiv && e.dstY == 32.0f && e.srcX1 == c.colourX ? 1 : 0;
+            cells += e.texture == g_texInterfaceIcons && e.dstY == 32.0f && e.srcX1 == c.colourX ? 1 : 0;
         }
         EXPECT_EQ(cells, c.cells);
         EXPECT_TRUE(QueuedAlike(false, [] { DrawTextSmall("BOSS", 88, 33, 1); }));
@@ -329,7 +329,7 @@ TEST_F(Hud, AnnouncingANewRankShowsItsCentreMessage)
     AnnounceNewRank();
     EXPECT_STREQ(g_centreMessage, "******  NEW RANK IS NOW AVAILABLE  ******");
     EXPECT_EQ(g_centreMessageStyle, kCentreStyleRandom);
-    EXPECT_EQ(g_centreMessageUntil, g_nowMs + 5000);
+    EXPECT_EQ(g_messagesForGame.centreMessageUntil, g_nowMs + 5000);
 }
 
 // Which side panels a top line drew, by their LEVEL label.
@@ -358,11 +358,11 @@ TEST_F(Hud, TwoPlayerLinesDrawBothPanelsButOnlyTheStormPlayersWhileTheMeterShows
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetDrawQueues();
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_gameState = c.state;
-        g_currentPlayer = c.current;
+        g_session.currentPlayer = c.current;
         g_session.meteorStormPlayer = c.stormPlayer;
-        g_stormMeterSlide = c.slide;
+        g_meteorStormForGame.meterSlide = c.slide;
         if (c.mode == MODE_TWO_PLAYERS_TURNS) {
             DrawTopLineTwoPlayersTurns();
         } else {
@@ -374,8 +374,8 @@ TEST_F(Hud, TwoPlayerLinesDrawBothPanelsButOnlyTheStormPlayersWhileTheMeterShows
 
 TEST_F(Hud, TheTurnsLabelOfTheCurrentPlayerFlashes)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
-    g_currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.currentPlayer = 1;
     g_players[1].score = 7;  // "7": one character
     std::set<int> colours;
     for (int frame = 0; frame < 30; ++frame) {
@@ -412,7 +412,7 @@ TEST_F(Hud, HeldLettersAndRankMarkersShowInTheirPlaces)
     EXPECT_EQ(letters, 2);
     EXPECT_EQ(PanelCells(48, 0), 1);
     EXPECT_EQ(PanelCells(80, 4), 1);
-    EXPECT_EQ(CountAt(true, g_texDiv, 195.0f) + CountAt(true, g_texDiv, 225.0f), 2);
+    EXPECT_EQ(CountAt(true, g_texInterfaceIcons, 195.0f) + CountAt(true, g_texInterfaceIcons, 225.0f), 2);
     EXPECT_EQ(PanelCells(64, 0) + PanelCells(64, 4) + PanelCells(48, 4) + PanelCells(80, 0), 0);
 }
 
@@ -452,7 +452,7 @@ TEST_F(Hud, MedalsShowOnlyForAOnePlayerProfileThatScoredAtLevel100)
         SCOPED_TRACE(c.name);
         scoreAtLevel100(c.score);
         g_currentProfile = c.profile;
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_playerControlFn = c.demo ? ControlShipDemo : ControlShipHuman;
         g_players[static_cast<size_t>(c.panel)].medals = c.medals;
         ResetDrawQueues();
@@ -464,14 +464,14 @@ TEST_F(Hud, MedalsShowOnlyForAOnePlayerProfileThatScoredAtLevel100)
     // Two to a row, from (x - 20, 365), 20 apart across and 22 down.
     scoreAtLevel100(250000000);
     g_currentProfile = 0;
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_playerControlFn = ControlShipHuman;
     g_players[0].medals = 3;
     ResetDrawQueues();
     DrawPlayerPanel(0, 32, 768);
     std::set<std::pair<float, float>> places;
     for (const BlitEntry& e : fixture::Queued(true)) {
-        if (e.texture == g_texDiv && e.srcX1 == 80 && e.srcY1 == 254) {
+        if (e.texture == g_texInterfaceIcons && e.srcX1 == 80 && e.srcY1 == 254) {
             EXPECT_EQ(e.srcX2 - e.srcX1, 19);
             EXPECT_EQ(e.srcY2 - e.srcY1, 20);
             places.emplace(e.dstX, e.dstY);
@@ -519,7 +519,7 @@ TEST_F(PopupDraw, TheDigitsFadeInSevenStepsAndDotsAreNarrow)
 {
     SpawnScorePopup(100, 500, 1000, false);  // "1.000"
     std::set<int> rows;
-    while (g_scorePopups[0].active) {
+    while (g_scorePopupsForGame.popups[0].active) {
         ResetDrawQueues();
         DrawScorePopups();
         rows.insert(g_blitQueue[0].srcY1);
@@ -542,12 +542,12 @@ TEST_F(PopupDraw, ABigPopupIsCentredAndHiddenWhileItBlinksOff)
     SpawnScorePopup(400, 300, 10, true);  // "10": 16 + 4 + 33 + 4 = 57 wide
     DrawScorePopups();
     ASSERT_EQ(g_blitQueueCount, 2);
-    EXPECT_EQ(g_blitQueue[0].texture, g_texAbcd2);
+    EXPECT_EQ(g_blitQueue[0].texture, g_texSmallFont);
     EXPECT_EQ(g_blitQueue[0].dstX, 400.0f - 28.0f);
     EXPECT_EQ(g_blitQueue[0].srcX1, 35);
     EXPECT_EQ(g_blitQueue[1].dstX, 400.0f - 28.0f + 20.0f);
     EXPECT_EQ(g_blitQueue[1].srcX1, 326);
-    g_scorePopups[0].blinkPhase = 4;
+    g_scorePopupsForGame.popups[0].blinkPhase = 4;
     ResetDrawQueues();
     DrawScorePopups();
     EXPECT_EQ(g_blitQueueCount, 0);

@@ -24,7 +24,7 @@ struct Bindings : ::testing::Test {
     void SetUp() override
     {
         ResetSettingsToDefaults();
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         g_nowMs = 100000000;
     }
 };
@@ -163,7 +163,7 @@ TEST_F(Bindings, HotkeysAreFreeOfEveryKeyboardPlayersSteering)
         {MODE_TWO_PLAYERS_TOGETHER, INPUT_KEYBOARD, INPUT_KEYBOARD, GK_B, true},
     };
     for (const auto& c : cases) {
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_settings.inputDevice[0] = c.device1;
         g_settings.inputDevice[1] = c.device2;
         EXPECT_EQ(IsHotkeyFree(c.key), c.free) << c.mode << " " << c.device1 << c.device2 << " key " << c.key;

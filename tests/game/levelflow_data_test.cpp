@@ -89,7 +89,7 @@ struct DataLevels : fixture::GameFlow {
                 a.active = 0;
             }
         }
-        g_gameMode = mode;
+        g_session.gameMode = mode;
         StartNewGame(false);
         g_players[0].level = level;
         Frame(kFrameMs);  // the GET READY builds the level
@@ -105,7 +105,7 @@ struct DataLevels : fixture::GameFlow {
             Frame(kFrameMs);
             DrawLayers();
             climbed = climbed || InMode(ALIEN_RETREAT) > 0;
-            resultTable = resultTable || DeadlineRunning(g_bonusResultsUntil);
+            resultTable = resultTable || DeadlineRunning(g_gameStateForGame.bonusResultsUntil);
             for (const AlienShot& shot : g_alienShots) {
                 bombFrames += shot.active != 0 && shot.kind == SHOT_BOMB ? 1 : 0;
             }

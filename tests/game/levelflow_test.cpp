@@ -45,13 +45,13 @@ TEST_F(LevelFlow, GetReadyStartsTheLevelOnceShowsItsTextsAndEndsInPlay)
     Frame();
     EXPECT_EQ(ActiveAliens(0), 3);
     EXPECT_EQ(g_players[0].getReadyDone, 1);
-    EXPECT_STREQ(g_getReadyLines[0], "G E T   R E A D Y");
-    EXPECT_STREQ(g_getReadyLines[1], "LEVEL 1");
-    EXPECT_STREQ(g_getReadyLines[2], "ONE");
-    EXPECT_EQ(g_getReadyTextsBuilt, 1);
-    EXPECT_EQ(g_getReadyMessageUntil, g_nowMs + kGetReadyMessageMs);
+    EXPECT_STREQ(g_levelFlowForGame.getReadyLines[0], "G E T   R E A D Y");
+    EXPECT_STREQ(g_levelFlowForGame.getReadyLines[1], "LEVEL 1");
+    EXPECT_STREQ(g_levelFlowForGame.getReadyLines[2], "ONE");
+    EXPECT_EQ(g_levelFlowForGame.getReadyTextsBuilt, 1);
+    EXPECT_EQ(g_levelFlowForGame.getReadyMessageUntil, g_nowMs + kGetReadyMessageMs);
     const Deadline end = g_nowMs + kGetReadyMs;
-    EXPECT_EQ(g_getReadyEndMs, end);
+    EXPECT_EQ(g_aliensForGame.getReadyEndMs, end);
 
     // The phase holds until the clock has passed its end.
     g_aliens[0][0].x = 12345.0f;  // a rebuilt field would lose this
@@ -60,8 +60,8 @@ TEST_F(LevelFlow, GetReadyStartsTheLevelOnceShowsItsTextsAndEndsInPlay)
     EXPECT_EQ(g_gameState, GS_GET_READY);
     Frame(1);
     EXPECT_EQ(g_gameState, GS_PLAYING);
-    EXPECT_EQ(g_getReadyEndMs, kDeadlineOff);
-    EXPECT_EQ(g_getReadyTextsBuilt, 0);
+    EXPECT_EQ(g_aliensForGame.getReadyEndMs, kDeadlineOff);
+    EXPECT_EQ(g_levelFlowForGame.getReadyTextsBuilt, 0);
     EXPECT_FLOAT_EQ(g_aliens[0][0].x, 12345.0f);
 }
 
@@ -87,20 +87,20 @@ TEST_F(LevelFlow, GetReadyTextsPerMode)
     FileLevel(5, 1, *level, LEVELFILE_TIME_TRIAL);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        g_gameMode = c.mode;
-        g_currentPlayer = c.current;
+        g_session.gameMode = c.mode;
+        g_session.currentPlayer = c.current;
         g_players[0].level = 3;
         g_players[1].level = 3;
         g_players[0].getReadyDone = 0;
         g_players[1].getReadyDone = 0;
-        g_getReadyTextsBuilt = 0;
-        g_getReadyEndMs = g_nowMs + 100;
+        g_levelFlowForGame.getReadyTextsBuilt = 0;
+        g_aliensForGame.getReadyEndMs = g_nowMs + 100;
         UpdateGetReady();
-        EXPECT_STREQ(g_getReadyLines[0], c.line0);
-        EXPECT_STREQ(g_getReadyLines[1], c.line1);
-        EXPECT_STREQ(g_getReadyLines[2], c.line2);
-        EXPECT_EQ(g_getReadyEndMs, g_nowMs + c.length);
-        EXPECT_EQ(g_currentPlayer, c.mode == MODE_TWO_PLAYERS_TOGETHER ? 0 : c.current);
+        EXPECT_STREQ(g_levelFlowForGame.getReadyLines[0], c.line0);
+        EXPECT_STREQ(g_levelFlowForGame.getReadyLines[1], c.line1);
+        EXPECT_STREQ(g_levelFlowForGame.getReadyLines[2], c.line2);
+        EXPECT_EQ(g_aliensForGame.getReadyEndMs, g_nowMs + c.length);
+        EXPECT_EQ(g_session.currentPlayer, c.mode == MODE_TWO_PLAYERS_TOGETHER ? 0 : c.current);
     }
 }
 
@@ -112,7 +112,7 @@ TEST_F(LevelFlow, CompleteLevelMovesOnOncePerLevelExceptInTheTimeTrial)
     p.waveDone = 1;
     p.waveDoneAt = 50;
     p.warpPending = 1;
-    g_levelCompleted = 0;
+    g_levelStartForLevel.levelCompleted = 0;
     g_gameState = GS_PLAYING;
     CompleteLevel();
     EXPECT_EQ(p.level, 5);
@@ -120,17 +120,17 @@ TEST_F(LevelFlow, CompleteLevelMovesOnOncePerLevelExceptInTheTimeTrial)
     EXPECT_EQ(p.waveDone, 0);
     EXPECT_EQ(p.waveDoneAt, kDeadlineOff);
     EXPECT_EQ(p.warpPending, 0);
-    EXPECT_EQ(g_levelsPlayedThisGame, 1);
+    EXPECT_EQ(g_levelFlowForGame.levelsPlayedThisGame, 1);
     EXPECT_EQ(g_gameState, GS_GET_READY);
-    EXPECT_EQ(g_getReadyEndMs, g_nowMs + kGetReadyMs);
+    EXPECT_EQ(g_aliensForGame.getReadyEndMs, g_nowMs + kGetReadyMs);
     CompleteLevel();
     EXPECT_EQ(p.level, 5);
 
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     CompleteLevel();
     CompleteLevel();
     EXPECT_EQ(p.level, 7);
-    EXPECT_EQ(g_getReadyEndMs, g_nowMs + kTimeTrialGetReadyMs);
+    EXPECT_EQ(g_aliensForGame.getReadyEndMs, g_nowMs + kTimeTrialGetReadyMs);
 
     // A level number at the top of its range stays there.
     p.level = INT32_MAX;
@@ -202,7 +202,7 @@ TEST_F(LevelFlow, AStageEndArmsTheWarpOnceAndTheWarpWaitsForThePickups)
     }
     EXPECT_EQ(gem.active, 0);
     EXPECT_EQ(g_gameState, GS_WARP);
-    EXPECT_EQ(g_warpUnderWay, 1);
+    EXPECT_EQ(g_frameDriverForGame.warpUnderWay, 1);
     EXPECT_EQ(p.warpPending, 0);
     EXPECT_FLOAT_EQ(p.warpPhase1, p.warpPhaseLength);
     EXPECT_EQ(p.leftEscortUsed, 0);
@@ -212,7 +212,7 @@ TEST_F(LevelFlow, AStageEndArmsTheWarpOnceAndTheWarpWaitsForThePickups)
 
 TEST_F(LevelFlow, ARocketLockKeepsTheEscortsThroughTheWarpStart)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_gameState = GS_WARP_MALFUNCTION;  // the warp starts even with pickups left here
     g_noPickupVisible = 0;
     for (int i = 0; i < 2; ++i) {
@@ -248,13 +248,13 @@ TEST_F(LevelFlow, ABonusLevelShowsItsResultTableBeforeTheStageEnds)
     p.tallyShown = 5;
     RunWhile(GS_PLAYING, 400);
     EXPECT_EQ(g_gameState, GS_PLAYING);
-    EXPECT_NE(g_bonusResultsUntil, kDeadlineOff);
+    EXPECT_NE(g_gameStateForGame.bonusResultsUntil, kDeadlineOff);
     EXPECT_EQ(p.tallyDone, 1);
     EXPECT_EQ(p.tallyShown, 0);
     EXPECT_EQ(p.warpPending, 0);
 
     // The table ends (its own routine clears these): now the stage ends.
-    g_bonusResultsUntil = kDeadlineOff;
+    g_gameStateForGame.bonusResultsUntil = kDeadlineOff;
     p.bonusLevel = 0;
     p.tallyDone = 0;
     Frame();
@@ -265,8 +265,8 @@ TEST_F(LevelFlow, ABonusLevelShowsItsResultTableBeforeTheStageEnds)
 
 TEST_F(LevelFlow, TheWaveOfTwoShipsIsPlayerZeros)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
-    g_currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.currentPlayer = 1;
     g_players[0].waveTotal = 4;
     g_players[0].waveKilled = 3;
     g_players[0].waveEscaped = 1;
@@ -284,12 +284,12 @@ TEST_F(LevelFlow, TurnChangeMakesTheOtherPlayersLevelLiveWithItsOwnMirroring)
     FileLevel(0, 5, *first);
     auto malfunction = NewLevel(LEVEL_FORMATION, "MALFUNCTION FIVE");
     FileLevel(1, 5, *malfunction, LEVELFILE_MALFUNCTION);
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     g_players[0].level = 150;
     g_players[1].level = 105;
     g_players[1].waveDone = 1;
-    g_currentPlayer = 0;
-    g_levelMirrored = 0;
+    g_session.currentPlayer = 0;
+    g_aliensForLevel.levelMirrored = 0;
     // Player 0 is shot down in the middle of a warp malfunction.
     g_gameState = GS_WARP_MALFUNCTION;
     g_aliens[0][0].active = 1;
@@ -301,7 +301,7 @@ TEST_F(LevelFlow, TurnChangeMakesTheOtherPlayersLevelLiveWithItsOwnMirroring)
 
     SwitchPlayer();
 
-    EXPECT_EQ(g_currentPlayer, 1);
+    EXPECT_EQ(g_session.currentPlayer, 1);
     EXPECT_EQ(g_alienShots[0].active, 0) << "every alien shot is removed";
     EXPECT_EQ(g_alienShots[99].active, 0);
     EXPECT_EQ(g_players[0].warpPending, 1);  // his warp resumes on his next turn
@@ -310,31 +310,31 @@ TEST_F(LevelFlow, TurnChangeMakesTheOtherPlayersLevelLiveWithItsOwnMirroring)
     EXPECT_EQ(g_gameState, GS_TURN_GET_READY);
     EXPECT_EQ(g_session.levelToActivate, 105);
     EXPECT_STREQ(g_level.name.data(), "CLASSIC FIVE");
-    EXPECT_EQ(g_levelMirrored, 1);
+    EXPECT_EQ(g_aliensForLevel.levelMirrored, 1);
     EXPECT_EQ(g_players[1].waveDone, 0);
-    EXPECT_EQ(g_getReadyEndMs, g_nowMs + kTurnAliensWaitMs);
-    EXPECT_EQ(g_turnGetReadyEndMs, g_nowMs + kTurnGetReadyMs);
+    EXPECT_EQ(g_aliensForGame.getReadyEndMs, g_nowMs + kTurnAliensWaitMs);
+    EXPECT_EQ(g_levelFlowForGame.turnGetReadyEndMs, g_nowMs + kTurnGetReadyMs);
 
     // Player 1's turn: the aliens wait 1.5 s, the texts 5 s.
     g_players[1].getReadyDone = 1;
     RunFrame();
-    EXPECT_STREQ(g_getReadyLines[0], "GET READY PLAYER 2");
-    EXPECT_STREQ(g_getReadyLines[1], "LEVEL 105");
+    EXPECT_STREQ(g_levelFlowForGame.getReadyLines[0], "GET READY PLAYER 2");
+    EXPECT_STREQ(g_levelFlowForGame.getReadyLines[1], "LEVEL 105");
     fixture::s_clock += kTurnAliensWaitMs + 1;
     RunFrame();
-    EXPECT_EQ(g_getReadyEndMs, kDeadlineOff);
+    EXPECT_EQ(g_aliensForGame.getReadyEndMs, kDeadlineOff);
     EXPECT_EQ(g_gameState, GS_TURN_GET_READY);
     fixture::s_clock += kTurnGetReadyMs;
     RunFrame();
     EXPECT_EQ(g_gameState, GS_PLAYING);
-    EXPECT_EQ(g_turnGetReadyEndMs, kDeadlineOff);
+    EXPECT_EQ(g_levelFlowForGame.turnGetReadyEndMs, kDeadlineOff);
 
     // Back to player 0: his pending warp starts at once.
     g_players[0].leftEscortUsed = 1;
     SwitchPlayer();
-    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_session.currentPlayer, 0);
     EXPECT_EQ(g_gameState, GS_WARP);
-    EXPECT_EQ(g_warpUnderWay, 1);
+    EXPECT_EQ(g_frameDriverForGame.warpUnderWay, 1);
     EXPECT_EQ(g_players[0].warpPending, 0);
     EXPECT_EQ(g_players[0].leftEscortUsed, 0);
     EXPECT_FLOAT_EQ(g_players[0].warpPhase1, g_players[0].warpPhaseLength);
@@ -342,23 +342,24 @@ TEST_F(LevelFlow, TurnChangeMakesTheOtherPlayersLevelLiveWithItsOwnMirroring)
     // Nothing once the game is over.
     g_gameState = GS_GAME_OVER;
     SwitchPlayer();
-    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_session.currentPlayer, 0);
 }
 
 TEST_F(LevelFlow, TheGetReadyTimesKeepTheirTimeLeftAcrossAPause)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     g_gameState = GS_PLAYING;
     SwitchPlayer();
-    g_getReadyMessageUntil = g_nowMs + 2000;
-    const Deadline aliens = g_getReadyEndMs, turn = g_turnGetReadyEndMs, message = g_getReadyMessageUntil;
+    g_levelFlowForGame.getReadyMessageUntil = g_nowMs + 2000;
+    const Deadline aliens = g_aliensForGame.getReadyEndMs, turn = g_levelFlowForGame.turnGetReadyEndMs,
+                   message = g_levelFlowForGame.getReadyMessageUntil;
     PauseGame();
     fixture::s_clock += 60000;
     RunFrame();
     ResumeGame();
-    EXPECT_EQ(g_getReadyEndMs, aliens + 60000);
-    EXPECT_EQ(g_turnGetReadyEndMs, turn + 60000);
-    EXPECT_EQ(g_getReadyMessageUntil, message + 60000);
+    EXPECT_EQ(g_aliensForGame.getReadyEndMs, aliens + 60000);
+    EXPECT_EQ(g_levelFlowForGame.turnGetReadyEndMs, turn + 60000);
+    EXPECT_EQ(g_levelFlowForGame.getReadyMessageUntil, message + 60000);
 }
 
 TEST_F(LevelFlow, TheMalfunctionWaveEndMakesTheWarpDueAgain)
@@ -403,7 +404,7 @@ TEST_F(LevelFlow, TheStormKeepsItsBestResultAndGivesTheWarpValuesBack)
     EXPECT_EQ(p.stormScore, 800);
 
     // Two ships: the storm's player gets his values back, both keep the best.
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_session.meteorStormPlayer = 1;
     g_players[0].stormResult = 900;
     g_players[1].stormScore = -1;
@@ -424,9 +425,9 @@ TEST_F(LevelFlow, OnlySwarmBonusAndBossLevelsEndAStageAndNeverInTheTimeTrial)
     const bool ends[] = {false, true, true, true, false};
     for (int k = 0; k < 5; ++k) {
         g_level.kind = kinds[k];
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         EXPECT_EQ(LevelEndsStage(), ends[k]) << kinds[k];
-        g_gameMode = MODE_TIME_TRIAL;
+        g_session.gameMode = MODE_TIME_TRIAL;
         EXPECT_FALSE(LevelEndsStage()) << kinds[k];
     }
 }

@@ -62,7 +62,7 @@ TEST_F(LevelStart, FormationLevelPlacesEveryEntryAlongItsPath)
     g_session.minFireDelay = 1200;
     g_session.diveChanceBonus = 200;
     g_session.minDiveChance = 100;
-    g_alienHitPointBonus = 2.0f;
+    g_sessionForGame.alienHitPointBonus = 2.0f;
 
     StartPlayerLevel(7);
 
@@ -104,10 +104,10 @@ TEST_F(LevelStart, FormationLevelPlacesEveryEntryAlongItsPath)
     EXPECT_EQ(field[4].diveChance, 0);
     EXPECT_EQ(field[4].explosive, 1);
     EXPECT_EQ(field[3].scoreValue, 50000);
-    EXPECT_EQ(g_groupSizes[0], 3);
-    EXPECT_EQ(g_groupSizes[1], 2);
-    EXPECT_EQ(g_groupIdSizes[0], 3);
-    EXPECT_EQ(g_groupIdSizes[1], 2);
+    EXPECT_EQ(g_aliensForLevel.groupSizes[0], 3);
+    EXPECT_EQ(g_aliensForLevel.groupSizes[1], 2);
+    EXPECT_EQ(g_aliensForLevel.groupIdSizes[0], 3);
+    EXPECT_EQ(g_aliensForLevel.groupIdSizes[1], 2);
 }
 
 TEST_F(LevelStart, OddHundredsMirrorTheFormationsButNotTheAttackers)
@@ -119,7 +119,7 @@ TEST_F(LevelStart, OddHundredsMirrorTheFormationsButNotTheAttackers)
 
     StartPlayerLevel(150);
 
-    EXPECT_EQ(g_levelMirrored, 1);
+    EXPECT_EQ(g_aliensForLevel.levelMirrored, 1);
     const Alien& a = g_aliens[0][0];
     EXPECT_FLOAT_EQ(a.x, 400 - (-200 + 16));
     EXPECT_FLOAT_EQ(a.formationX, 400 - (-100));
@@ -131,7 +131,7 @@ TEST_F(LevelStart, OddHundredsMirrorTheFormationsButNotTheAttackers)
     EXPECT_LT(attacker.x, 600.0f);
 
     StartPlayerLevel(250);
-    EXPECT_EQ(g_levelMirrored, 0);
+    EXPECT_EQ(g_aliensForLevel.levelMirrored, 0);
     EXPECT_FLOAT_EQ(g_aliens[0][0].x, -200 - 16 + 400);
 }
 
@@ -145,7 +145,7 @@ TEST_F(LevelStart, AttackerLevelAddsEachGroupToTheWave)
     level->attackerScores[2] = 1234;
     level->attackerScores[5] = 999999;
     FileLevel(0, 3, *level);
-    g_bossHitPointStep = 5.0f;
+    g_sessionForGame.bossHitPointStep = 5.0f;
     g_session.fireDelayBonus = -50;
     g_session.minFireDelay = 100;
     g_session.diveChanceBonus = 150;
@@ -205,8 +205,8 @@ TEST_F(LevelStart, AFullFieldDropsTheEntriesAndAttackersThatDoNotFit)
     EXPECT_EQ(g_players[0].formationAliens, kAlienFieldSize - 1);
     EXPECT_EQ(g_players[0].attackerAliens, 0);
     EXPECT_EQ(g_players[0].waveTotal, kAlienFieldSize - 1);
-    EXPECT_EQ(g_groupSizes[2], 49);
-    EXPECT_EQ(g_groupSizes[3], 0);
+    EXPECT_EQ(g_aliensForLevel.groupSizes[2], 49);
+    EXPECT_EQ(g_aliensForLevel.groupSizes[3], 0);
 }
 
 TEST_F(LevelStart, BossLevelPlacesTheBossWithItsGunMountsAndNothingElse)
@@ -223,7 +223,7 @@ TEST_F(LevelStart, BossLevelPlacesTheBossWithItsGunMountsAndNothingElse)
     level->groups[0].fireDelayStep = 7;
     level->attackerScores[0] = 30000000;
     FileLevel(0, 5, *level);
-    g_bossHitPointStep = 10.0f;
+    g_sessionForGame.bossHitPointStep = 10.0f;
     g_session.minFireDelay = 120;
     g_players[0].alienLock = 1;
     g_aliens[0][0].active = 1;  // an escort riding along
@@ -249,17 +249,17 @@ TEST_F(LevelStart, BossLevelPlacesTheBossWithItsGunMountsAndNothingElse)
     EXPECT_FLOAT_EQ(boss.gunYA[1], 10 + 64 - 16);
     EXPECT_EQ(boss.gunAliveC[0], 1);
     EXPECT_EQ(boss.gunAliveB[0], 0);
-    EXPECT_EQ(g_bossGunCounts[0], 2);
-    EXPECT_EQ(g_bossGunCounts[1], 0);
-    EXPECT_EQ(g_bossGunCounts[2], 1);
-    EXPECT_EQ(g_bossGunsActive[0], 1);
-    EXPECT_EQ(g_bossGunsActive[1], 0);
+    EXPECT_EQ(g_specialAliensForLevel.bossGunCounts[0], 2);
+    EXPECT_EQ(g_specialAliensForLevel.bossGunCounts[1], 0);
+    EXPECT_EQ(g_specialAliensForLevel.bossGunCounts[2], 1);
+    EXPECT_EQ(g_specialAliensForLevel.bossGunsActive[0], 1);
+    EXPECT_EQ(g_specialAliensForLevel.bossGunsActive[1], 0);
     const Player& p = g_players[0];
     EXPECT_EQ(p.formationAliens, 1);
     EXPECT_EQ(p.waveTotal, 1);
     EXPECT_EQ(p.attackerAliens, 0);
-    EXPECT_EQ(g_playerFiredThisWave, 1);
-    EXPECT_EQ(g_noFireRewardArmed, 0);
+    EXPECT_EQ(g_aliensForLevel.playerFiredThisWave, 1);
+    EXPECT_EQ(g_aliensForLevel.noFireRewardArmed, 0);
 }
 
 TEST_F(LevelStart, GunMountsStopAtTenPerGroup)
@@ -271,7 +271,7 @@ TEST_F(LevelStart, GunMountsStopAtTenPerGroup)
     }
     FileLevel(0, 9, *level);
     StartPlayerLevel(9);
-    EXPECT_EQ(g_bossGunCounts[1], kBossGunMounts);
+    EXPECT_EQ(g_specialAliensForLevel.bossGunCounts[1], kBossGunMounts);
     EXPECT_FLOAT_EQ(g_aliens[0][0].gunXB[9], 90.0f);
 }
 
@@ -300,7 +300,7 @@ TEST_F(LevelStart, LevelKindsSetTheShotRulesAndTheRewardFlags)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " level " << c.level << " mode " << c.mode);
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         ClearLevelCacheRecords();
         auto level = NewLevel(c.kind);
         AddFormation(*level, 0, -40, 1, 1, c.kind == LEVEL_BOSS ? FORMATION_BOSS_PATH : 0);
@@ -309,12 +309,12 @@ TEST_F(LevelStart, LevelKindsSetTheShotRulesAndTheRewardFlags)
         FileLevel(1, (c.level - 1) % 100 + 1, *level);
         const float hurrySpeed = g_session.hurryShipSpeedMax;
         const int bonusLevels = g_session.bonusLevelsPlayed;
-        g_playerFiredThisWave = 0;
+        g_aliensForLevel.playerFiredThisWave = 0;
         StartPlayerLevel(c.level);
         EXPECT_EQ(g_session.sidewaysAim, c.sideways);
         EXPECT_EQ(g_session.fastBombs, c.fast);
-        EXPECT_EQ(g_noFireRewardArmed, c.armed);
-        EXPECT_EQ(g_playerFiredThisWave, c.fired);
+        EXPECT_EQ(g_aliensForLevel.noFireRewardArmed, c.armed);
+        EXPECT_EQ(g_aliensForLevel.playerFiredThisWave, c.fired);
         EXPECT_EQ(g_players[0].swarmLevel, c.swarm);
         EXPECT_EQ(g_players[0].bonusLevel, c.bonus);
         EXPECT_NEAR(g_session.hurryShipSpeedMax - hurrySpeed, c.hurrySpeedStep, 1e-5);
@@ -324,7 +324,7 @@ TEST_F(LevelStart, LevelKindsSetTheShotRulesAndTheRewardFlags)
 
 TEST_F(LevelStart, TwoShipsShareFieldZeroAndBothPlayersCountTheWave)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     InitPlayer(0);
     InitPlayer(1);
     auto level = NewLevel(LEVEL_BONUS);
@@ -336,11 +336,11 @@ TEST_F(LevelStart, TwoShipsShareFieldZeroAndBothPlayersCountTheWave)
     g_players[1].bonusLevelKills = 9;
     SetLifeCount(g_players[1], 0);
     g_players[1].levelShown = 3;
-    g_currentPlayer = 1;
+    g_session.currentPlayer = 1;
 
     StartLevel();
 
-    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_session.currentPlayer, 0);
     EXPECT_EQ(ActiveAliens(0), 8);
     EXPECT_EQ(ActiveAliens(1), 0);
     for (int i = 0; i < 2; ++i) {
@@ -351,7 +351,7 @@ TEST_F(LevelStart, TwoShipsShareFieldZeroAndBothPlayersCountTheWave)
         EXPECT_EQ(q.bonusLevel, 1);
         EXPECT_EQ(q.bonusLevelKills, 0);
     }
-    EXPECT_EQ(g_bonusLevelAlienCount, 6);
+    EXPECT_EQ(g_levelStartForLevel.bonusLevelAlienCount, 6);
     EXPECT_EQ(g_players[0].levelShown, 12);
     EXPECT_EQ(g_players[1].levelShown, 3);  // out of lives: keeps what it showed
 }
@@ -370,11 +370,11 @@ TEST_F(LevelStart, TheHundredLevelStepComesAtEachFirstLevelOfAHundredOutsideTheT
                           {MODE_TIME_TRIAL, 101, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        g_gameMode = c.mode;
-        g_alienHitPointBonus = 0.0f;
+        g_session.gameMode = c.mode;
+        g_sessionForGame.alienHitPointBonus = 0.0f;
         g_players[0].centuryScoreLogged = 0;
         StartPlayerLevel(c.level);
-        EXPECT_FLOAT_EQ(g_alienHitPointBonus, c.step ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(g_sessionForGame.alienHitPointBonus, c.step ? 1.0f : 0.0f);
         EXPECT_EQ(g_players[0].centuryScoreLogged, c.step ? 1 : 0);
     }
 }
@@ -393,9 +393,9 @@ TEST_F(LevelStart, PerLevelBookkeeping)
     p.freezeUntil = 5;
     g_players[3].freezeUntil = 7;
     p.hurryCount = 6;
-    g_levelFrameCount = 900;
-    g_levelCompleted = 1;
-    g_playerFiredThisWave = 1;
+    g_aliensForGame.levelFrameCount = 900;
+    g_levelStartForLevel.levelCompleted = 1;
+    g_aliensForLevel.playerFiredThisWave = 1;
     AddLevelDeath();
     AddWaveLifeGained();
 
@@ -411,8 +411,8 @@ TEST_F(LevelStart, PerLevelBookkeeping)
     EXPECT_EQ(p.freezeUntil, kDeadlineOff);
     EXPECT_EQ(g_players[3].freezeUntil, kDeadlineOff);
     EXPECT_EQ(p.hurryCount, 0);
-    EXPECT_EQ(g_levelFrameCount, 0);
-    EXPECT_EQ(g_levelCompleted, 0);
+    EXPECT_EQ(g_aliensForGame.levelFrameCount, 0);
+    EXPECT_EQ(g_levelStartForLevel.levelCompleted, 0);
     EXPECT_EQ(LevelDeaths(), 0);
     EXPECT_EQ(WaveLivesGained(), 0);
     EXPECT_EQ(g_session.levelAtStart, 42);
@@ -425,8 +425,8 @@ TEST_F(LevelStart, PerLevelBookkeeping)
     EXPECT_LE(p.breakUpRemaining, 5);
     EXPECT_EQ(g_players[0].swarmGroupBonus, 2000);
     EXPECT_EQ(g_players[1].swarmGroupBonus, 2000);
-    EXPECT_EQ(g_backgroundZone, 2);
-    EXPECT_EQ(g_levelColours, LevelColoursFor(42, false, LevelColourSet{}));
+    EXPECT_EQ(g_sceneryForGame.backgroundZone, 2);
+    EXPECT_EQ(g_levelStartForGame.levelColours, LevelColoursFor(42, false, LevelColourSet{}));
     // The game log took the level just left, before the counters were reset.
     const GameLogEntry& log = g_gameLog[42];
     EXPECT_EQ(log.bombsCollected, 4);
@@ -494,7 +494,7 @@ TEST_F(LevelStart, AGameOverFoundAtTheLevelStartEndsTheGameAndBuildsNothing)
     p.level = 4;
     SetLifeCount(p, 0);
     g_session.levelToActivate = 77;
-    g_levelCompleted = 1;
+    g_levelStartForLevel.levelCompleted = 1;
 
     StartLevel();
 
@@ -502,18 +502,18 @@ TEST_F(LevelStart, AGameOverFoundAtTheLevelStartEndsTheGameAndBuildsNothing)
     EXPECT_EQ(g_gameState, GS_GAME_OVER);
     EXPECT_EQ(ActiveAliens(0), 0);
     EXPECT_EQ(g_session.levelToActivate, 77);
-    EXPECT_EQ(g_levelCompleted, 1);
+    EXPECT_EQ(g_levelStartForLevel.levelCompleted, 1);
     EXPECT_EQ(p.getReadyDone, 0);
     EXPECT_EQ(p.waveTotal, 0);
 
     // Through the GET READY phase: no texts for a game that is over.
     g_gameOverPageMs = 0;
     g_gameState = GS_GET_READY;
-    g_getReadyEndMs = g_nowMs + 2000;
+    g_aliensForGame.getReadyEndMs = g_nowMs + 2000;
     UpdateGetReady();
     EXPECT_EQ(EndCount(), 1);
-    EXPECT_EQ(g_getReadyTextsBuilt, 0);
-    EXPECT_EQ(g_getReadyMessageUntil, kDeadlineOff);
+    EXPECT_EQ(g_levelFlowForGame.getReadyTextsBuilt, 0);
+    EXPECT_EQ(g_levelFlowForGame.getReadyMessageUntil, kDeadlineOff);
 }
 
 TEST_F(LevelStart, ResetPlayfieldFreesTheCurrentFieldWithOrWithoutEscorts)
@@ -524,8 +524,8 @@ TEST_F(LevelStart, ResetPlayfieldFreesTheCurrentFieldWithOrWithoutEscorts)
         g_aliens[static_cast<size_t>(f)][1].active = 1;
         g_aliens[static_cast<size_t>(f)][1].mode = ALIEN_DIVING;
     }
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
-    g_currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.currentPlayer = 1;
     ResetPlayfieldKeepEscorts();
     EXPECT_EQ(ActiveAliens(1), 1);
     EXPECT_EQ(g_aliens[1][0].mode, ALIEN_ESCORT);
@@ -533,7 +533,7 @@ TEST_F(LevelStart, ResetPlayfieldFreesTheCurrentFieldWithOrWithoutEscorts)
     ResetPlayfield();
     EXPECT_EQ(ActiveAliens(1), 0);
     EXPECT_EQ(ActiveAliens(0), 2);
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;  // both ships' field is field 0
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;  // both ships' field is field 0
     ResetPlayfield();
     EXPECT_EQ(ActiveAliens(0), 0);
 }
@@ -590,13 +590,13 @@ TEST(LevelStartUp, StartUpClearsTheAlienFieldAndTakesTheFirstBackdrop)
     fixture::InstallStartupData("levelstart-startup");
     g_aliens[0][5].active = 1;
     g_aliens[0][5].leaderIndex = 9;
-    g_backgroundZone = 4;
+    g_sceneryForGame.backgroundZone = 4;
     g_mainLoopPassHook = QuitAtOnce;
     ASSERT_EQ(GameMain(0, nullptr), 0);
     g_mainLoopPassHook = nullptr;
     EXPECT_EQ(g_aliens[0][5].active, 0);
     EXPECT_EQ(g_aliens[0][5].leaderIndex, -1);
-    EXPECT_EQ(g_backgroundZone, 1);
+    EXPECT_EQ(g_sceneryForGame.backgroundZone, 1);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ struct Lifetime : GameFlow {
         g_nowMs = kStartClock;
         ResetSettingsToDefaults();
         g_settings.difficulty = DIFFICULTY_NORMAL;
-        g_gameMode = mode;
+        g_session.gameMode = mode;
     }
     static void NewGameIn(int mode)
     {
@@ -172,7 +172,7 @@ struct Lifetime : GameFlow {
     static void LevelAt(int level)
     {
         SameStart(MODE_ONE_PLAYER);
-        g_currentPlayer = 0;
+        g_session.currentPlayer = 0;
         g_players[0].level = level;
         StartLevel();
     }
@@ -276,8 +276,8 @@ TEST_F(Lifetime, ANewGameDrawsTheMalfunctionIntervalFirstThenTheCodesThenThePlay
         EXPECT_EQ(DrawsBetween(start, Rng()), 1 + c.codes + c.levelDraws + playfield);
 
         SetRng(start);
-        EXPECT_EQ(g_malfunctionCount, 0);
-        EXPECT_EQ(g_malfunctionInterval, kMalfunctionIntervalBase + RandInt(-2000, 6000));
+        EXPECT_EQ(g_warpForGame.malfunctionCount, 0);
+        EXPECT_EQ(g_warpForGame.malfunctionInterval, kMalfunctionIntervalBase + RandInt(-2000, 6000));
         EXPECT_EQ(g_players[0].counterCode, RandInt(0, kCounterCodeCount));
     }
 }
@@ -297,10 +297,10 @@ TEST_F(Lifetime, ALevelStartDrawsTheShotLooksTheFieldTheBreakUpThenTheBoss)
     Skip(beforeBoss - 1);
     EXPECT_EQ(g_players[0].breakUpRemaining, RandInt(2, 6));
     Skip(1);
-    EXPECT_EQ(g_bossHumPitch, RandInt(kBossHumPitchMin, kBossHumPitchMax));
-    EXPECT_EQ(g_bossHumPitchStep, RandInt(-100, 100));
-    EXPECT_GE(g_bossHumPitch, kBossHumPitchMin);
-    EXPECT_LT(g_bossHumPitch, kBossHumPitchMax);
+    EXPECT_EQ(g_specialAliensForLevel.bossHumPitch, RandInt(kBossHumPitchMin, kBossHumPitchMax));
+    EXPECT_EQ(g_specialAliensForLevel.bossHumPitchStep, RandInt(-100, 100));
+    EXPECT_GE(g_specialAliensForLevel.bossHumPitch, kBossHumPitchMin);
+    EXPECT_LT(g_specialAliensForLevel.bossHumPitch, kBossHumPitchMax);
 }
 
 TEST_F(Lifetime, BothPlayfieldResetsDrawTheFieldThenTheShotLooks)
@@ -324,20 +324,20 @@ TEST_F(Lifetime, EachGetReadyDrawsItsVoicePickOnce)
 {
     NewGameIn(MODE_TWO_PLAYERS_TURNS);
     g_players[0].getReadyDone = 1;  // the level is built: no level-start draws
-    g_getReadyTextsBuilt = 0;
+    g_levelFlowForGame.getReadyTextsBuilt = 0;
     RngState start = Rng();
     UpdateGetReady();
     UpdateGetReady();
-    EXPECT_EQ(g_getReadyTextsBuilt, 1);
+    EXPECT_EQ(g_levelFlowForGame.getReadyTextsBuilt, 1);
     EXPECT_EQ(DrawsBetween(start, Rng()), 1);
 
     g_gameState = GS_TURN_GET_READY;
-    g_getReadyTextsBuilt = 0;
-    g_turnGetReadyEndMs = g_nowMs + kTurnGetReadyMs;
+    g_levelFlowForGame.getReadyTextsBuilt = 0;
+    g_levelFlowForGame.turnGetReadyEndMs = g_nowMs + kTurnGetReadyMs;
     start = Rng();
     UpdateTurnGetReady();
     UpdateTurnGetReady();
-    EXPECT_EQ(g_getReadyTextsBuilt, 1);
+    EXPECT_EQ(g_levelFlowForGame.getReadyTextsBuilt, 1);
     EXPECT_EQ(DrawsBetween(start, Rng()), 1);
 }
 
@@ -351,8 +351,8 @@ TEST_F(Lifetime, EachCompletedLevelBringsTheMalfunctionCloserButNotBelowItsFloor
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "interval " << c.interval);
         NewGameIn(MODE_ONE_PLAYER);
-        g_levelCompleted = 0;
-        g_malfunctionInterval = c.interval;
+        g_levelStartForLevel.levelCompleted = 0;
+        g_warpForGame.malfunctionInterval = c.interval;
         SeedRandom(kSeed);
         const RngState start = Rng();
         CompleteLevel();
@@ -362,10 +362,10 @@ TEST_F(Lifetime, EachCompletedLevelBringsTheMalfunctionCloserButNotBelowItsFloor
         const int32_t shorter = c.interval - RandInt(100, 1500);
         if (shorter < 2000) {
             EXPECT_TRUE(c.floor);
-            EXPECT_EQ(g_malfunctionInterval, RandInt(2300, 4000));
+            EXPECT_EQ(g_warpForGame.malfunctionInterval, RandInt(2300, 4000));
         } else {
             EXPECT_FALSE(c.floor);
-            EXPECT_EQ(g_malfunctionInterval, shorter);
+            EXPECT_EQ(g_warpForGame.malfunctionInterval, shorter);
         }
         EXPECT_EQ(DrawsBetween(start, after), c.floor ? 2 : 1);
     }

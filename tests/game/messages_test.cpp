@@ -29,8 +29,8 @@ struct Messages : fixture::GameFlow {
         GameFlow::SetUp();
         fixture::FakeHudPictures();
         ResetMessagesForGame();
-        g_getReadyMessageUntil = kDeadlineOff;
-        g_bonusResultsUntil = kDeadlineOff;
+        g_levelFlowForGame.getReadyMessageUntil = kDeadlineOff;
+        g_gameStateForGame.bonusResultsUntil = kDeadlineOff;
         g_bonusResultsStepMs = kDeadlineOff;
         g_gameState = GS_PLAYING;
     }
@@ -54,17 +54,17 @@ struct PlainCase {
 
 const PlainCase kPlain[] = {
     {"hot key", [](uint32_t ms) { ShowHotkeyMessage("SOUND ON", ms); },
-     []() -> Deadline& { return g_hotkeyMessageUntil; }, [] { return g_texAbcd2; }, 1.0f},
+     []() -> Deadline& { return g_messagesForGame.hotkeyMessageUntil; }, [] { return g_texSmallFont; }, 1.0f},
     {"warning", [](uint32_t ms) { ShowBlinkMessage("WARP MALFUNCTION", ms); },
-     []() -> Deadline& { return g_blinkMessageUntil; }, [] { return g_texAbcd3; }, 300.0f},
+     []() -> Deadline& { return g_messagesForGame.blinkMessageUntil; }, [] { return g_texBigFont; }, 300.0f},
     {"centre", [](uint32_t ms) { ShowCentreMessage("D E M O", 2, ms); },
-     []() -> Deadline& { return g_centreMessageUntil; }, [] { return g_texAbcd3; }, 400.0f},
+     []() -> Deadline& { return g_messagesForGame.centreMessageUntil; }, [] { return g_texBigFont; }, 400.0f},
     {"get ready",
      [](uint32_t ms) {
-         std::strcpy(g_getReadyLines[0], "GET READY");
-         g_getReadyMessageUntil = g_nowMs + ms;
+         std::strcpy(g_levelFlowForGame.getReadyLines[0], "GET READY");
+         g_levelFlowForGame.getReadyMessageUntil = g_nowMs + ms;
      },
-     []() -> Deadline& { return g_getReadyMessageUntil; }, [] { return g_texAbcd3; }, 250.0f},
+     []() -> Deadline& { return g_levelFlowForGame.getReadyMessageUntil; }, [] { return g_texBigFont; }, 250.0f},
 };
 
 TEST_F(Messages, EachShowsThroughTheFrameOfItsDeadlineAndIsGoneAfter)
@@ -92,26 +92,27 @@ TEST_F(Messages, APauseHidesThreeKindsAndKeepsTheirTimeButNotGetReady)
     PauseGame();
     // Long past every deadline, still paused: nothing expires, GET READY shows.
     DrawAt(start + 900);
-    EXPECT_EQ(CountAt(false, g_texAbcd2, 1.0f), 0);
-    EXPECT_EQ(CountAt(false, g_texAbcd3, 300.0f), 0);
-    EXPECT_EQ(CountAt(false, g_texAbcd3, 400.0f), 0);
-    EXPECT_GT(CountAt(false, g_texAbcd3, 250.0f), 0);
+    EXPECT_EQ(CountAt(false, g_texSmallFont, 1.0f), 0);
+    EXPECT_EQ(CountAt(false, g_texBigFont, 300.0f), 0);
+    EXPECT_EQ(CountAt(false, g_texBigFont, 400.0f), 0);
+    EXPECT_GT(CountAt(false, g_texBigFont, 250.0f), 0);
     DrawAt(start + 5000);
-    EXPECT_EQ(g_centreMessageUntil, start + 1000);
-    EXPECT_EQ(g_blinkMessageUntil, start + 1000);
-    EXPECT_EQ(g_hotkeyMessageUntil, start + 1000);
-    EXPECT_EQ(CountAt(false, g_texAbcd3, 400.0f), 0);
+    EXPECT_EQ(g_messagesForGame.centreMessageUntil, start + 1000);
+    EXPECT_EQ(g_messagesForGame.blinkMessageUntil, start + 1000);
+    EXPECT_EQ(g_messagesForGame.hotkeyMessageUntil, start + 1000);
+    EXPECT_EQ(CountAt(false, g_texBigFont, 400.0f), 0);
 
     fixture::s_clock = start + 5000;
     ResumeGame();
     // The second they had left when the pause began is still theirs.
-    for (Deadline d : {g_centreMessageUntil, g_blinkMessageUntil, g_hotkeyMessageUntil}) {
+    for (Deadline d : {g_messagesForGame.centreMessageUntil, g_messagesForGame.blinkMessageUntil,
+                       g_messagesForGame.hotkeyMessageUntil}) {
         EXPECT_EQ(d, start + 6000);
     }
     DrawAt(start + 5900);
-    EXPECT_GT(CountAt(false, g_texAbcd2, 1.0f), 0);
-    EXPECT_GT(CountAt(false, g_texAbcd3, 300.0f), 0);
-    EXPECT_GT(CountAt(false, g_texAbcd3, 400.0f), 0);
+    EXPECT_GT(CountAt(false, g_texSmallFont, 1.0f), 0);
+    EXPECT_GT(CountAt(false, g_texBigFont, 300.0f), 0);
+    EXPECT_GT(CountAt(false, g_texBigFont, 400.0f), 0);
 }
 
 TEST_F(Messages, EveryMessageDeadlineIsOnThePauseList)
@@ -120,8 +121,9 @@ TEST_F(Messages, EveryMessageDeadlineIsOnThePauseList)
     for (const PausedDeadline& d : PausedDeadlines()) {
         names.insert(d.name);
     }
-    for (const char* name : {"g_centreMessageUntil", "g_blinkMessageUntil", "g_hotkeyMessageUntil",
-                             "g_bonusResultsStepMs", "g_bonusResultsUntil"}) {
+    for (const char* name :
+         {"g_messagesForGame.centreMessageUntil", "g_messagesForGame.blinkMessageUntil",
+          "g_messagesForGame.hotkeyMessageUntil", "g_bonusResultsStepMs", "g_gameStateForGame.bonusResultsUntil"}) {
         EXPECT_TRUE(names.count(name)) << name;
     }
 }
@@ -131,7 +133,7 @@ TEST_F(Messages, TheHotKeyLineSitsByModeAndTheWarningBlinks)
     ShowHotkeyMessage("SOUND ON", 2000);
     for (int mode : {MODE_ONE_PLAYER, MODE_TIME_TRIAL, MODE_TWO_PLAYERS_TURNS, MODE_TWO_PLAYERS_TOGETHER}) {
         SCOPED_TRACE(mode);
-        g_gameMode = mode;
+        g_session.gameMode = mode;
         DrawAt(g_nowMs);
         const bool two = mode == MODE_TWO_PLAYERS_TURNS || mode == MODE_TWO_PLAYERS_TOGETHER;
         EXPECT_TRUE(QueuedAlike(false, [&] { DrawTextSmall("SOUND ON", two ? TEXT_CENTRE : 67, two ? 15 : 1, 4); }));
@@ -188,7 +190,7 @@ struct ResultTable : Messages {
         p.tallyShown = 0;
         p.tallyPaid = 0;
         p.tallyDone = 1;
-        g_bonusResultsUntil = g_nowMs + kBonusResultsMs;
+        g_gameStateForGame.bonusResultsUntil = g_nowMs + kBonusResultsMs;
     }
     // Frames of 16 ms until the table ends; the frame of each event noted.
     struct Run {
@@ -200,18 +202,18 @@ struct ResultTable : Messages {
     {
         Run run;
         int shown = -1;
-        for (int frame = 0; frame < 3000 && g_bonusResultsUntil != kDeadlineOff; ++frame) {
+        for (int frame = 0; frame < 3000 && g_gameStateForGame.bonusResultsUntil != kDeadlineOff; ++frame) {
             DrawAt(g_nowMs + 16);
             if (CurrentPlayer().tallyShown != shown) {
                 shown = CurrentPlayer().tallyShown;
                 run.lastCountFrame = frame;
             }
-            if (run.firstPerfectFrame < 0 && CountAt(false, g_texAbcd3, perfectY) > 0) {
+            if (run.firstPerfectFrame < 0 && CountAt(false, g_texBigFont, perfectY) > 0) {
                 run.firstPerfectFrame = frame;
             }
             run.frames = frame;
         }
-        EXPECT_EQ(g_bonusResultsUntil, kDeadlineOff) << "the table never ended";
+        EXPECT_EQ(g_gameStateForGame.bonusResultsUntil, kDeadlineOff) << "the table never ended";
         return run;
     }
     static std::string Amount(int player)
@@ -296,7 +298,7 @@ TEST_F(ResultTable, AMissedAlienShowsNoPerfectBonusAndStartsTheRunAgain)
 
 TEST_F(ResultTable, InTheDuelEachPlayerIsPaidHisOwnAmountUnderHisOwnLines)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_players[0].perfectBonusPoints = 25000;
     g_players[1].perfectBonusPoints = 10000;
     g_players[0].score = g_players[1].score = 0;
@@ -304,9 +306,9 @@ TEST_F(ResultTable, InTheDuelEachPlayerIsPaidHisOwnAmountUnderHisOwnLines)
     StartTable(0, 4, 4);
     StartTable(1, 4, 4);
     bool bothLines = false;
-    for (int frame = 0; frame < 3000 && g_bonusResultsUntil != kDeadlineOff; ++frame) {
+    for (int frame = 0; frame < 3000 && g_gameStateForGame.bonusResultsUntil != kDeadlineOff; ++frame) {
         DrawAt(g_nowMs + 16);
-        bothLines = bothLines || (CountAt(false, g_texAbcd3, 260.0f) > 0 && CountAt(false, g_texAbcd3, 380.0f) > 0);
+        bothLines = bothLines || (CountAt(false, g_texBigFont, 260.0f) > 0 && CountAt(false, g_texBigFont, 380.0f) > 0);
     }
     EXPECT_TRUE(bothLines);
     EXPECT_EQ(g_players[0].score, 4 * 500 + 25000);
@@ -323,8 +325,8 @@ TEST_F(ResultTable, APausedTablePastItsTimeStaysAndNeitherCountsNorPays)
     const int shown = g_players[0].tallyShown;
     PauseGame();
     DrawAt(g_nowMs + 10000);
-    EXPECT_NE(g_bonusResultsUntil, kDeadlineOff);
-    EXPECT_GT(CountAt(false, g_texAbcd3, 150.0f), 0);  // the title still shows
+    EXPECT_NE(g_gameStateForGame.bonusResultsUntil, kDeadlineOff);
+    EXPECT_GT(CountAt(false, g_texBigFont, 150.0f), 0);  // the title still shows
     EXPECT_EQ(g_players[0].tallyShown, shown);
     EXPECT_EQ(g_players[0].tallyPaid, 0);
 }

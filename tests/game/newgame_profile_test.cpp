@@ -37,7 +37,7 @@ TEST_F(ProfileGame, AnEasyProfilePlaysEasyAtFiftyFourFramesAndKeepsItsSettings)
     ASSERT_EQ(CreateProfile("Easy", "", true), 0);
     UseProfileSave(0);
     g_currentProfile = 0;
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_settings.difficulty = DIFFICULTY_HARD;
     g_settings.difficultyPace = 70;
     g_settings.musicVolume = 77;
@@ -58,7 +58,7 @@ TEST_F(ProfileGame, OnlyAOnePlayerOrTimeTrialGameIsAProfileGame)
     ASSERT_EQ(CreateProfile("Pair", "", true), 0);
     UseProfileSave(0);
     g_currentProfile = 0;
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     g_settings.difficulty = DIFFICULTY_NORMAL;
     g_settings.musicVolume = 12;
     StartNewGame(false);

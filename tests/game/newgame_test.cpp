@@ -76,8 +76,8 @@ TEST_F(NewGame, EachModeInstallsItsHooksAndStartsWithPlayerZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_gameMode = c.mode;
-        g_currentPlayer = 1;
+        g_session.gameMode = c.mode;
+        g_session.currentPlayer = 1;
         // What the demo's starter does, and what the way back to the title
         // does after every game.
         g_playerControlFn = c.demo ? ControlShipDemo : ControlShipHuman;
@@ -90,9 +90,9 @@ TEST_F(NewGame, EachModeInstallsItsHooksAndStartsWithPlayerZero)
         EXPECT_EQ(g_drawShipsFn, c.ships);
         EXPECT_EQ(g_hudTopLineFn, c.topLine);
         EXPECT_EQ(DemoRunning(), c.demo);
-        EXPECT_EQ(g_currentPlayer, 0);
+        EXPECT_EQ(g_session.currentPlayer, 0);
         EXPECT_EQ(g_gameState, GS_GET_READY);
-        EXPECT_EQ(g_getReadyEndMs, g_nowMs + kGetReadyMs);
+        EXPECT_EQ(g_aliensForGame.getReadyEndMs, g_nowMs + kGetReadyMs);
         EXPECT_EQ(g_inputLock, 1);
         EXPECT_EQ(g_settings.gamesPlayed - gamesPlayed, c.demo ? 0 : 1);
         if (c.mode == MODE_TIME_TRIAL) {
@@ -137,10 +137,10 @@ TEST_F(NewGame, FrameRateAndDifficultyPerModeAndSetting)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " difficulty " << c.difficulty);
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_settings.difficulty = c.difficulty;
         g_settings.difficultyPace = 60;
-        g_backgroundZone = 1;
+        g_sceneryForGame.backgroundZone = 1;
         StartNewGame(false);
         EXPECT_EQ(g_targetFps, c.fps);
         EXPECT_EQ(g_settings.difficulty, c.difficultyDuring);
@@ -148,7 +148,7 @@ TEST_F(NewGame, FrameRateAndDifficultyPerModeAndSetting)
         EXPECT_FLOAT_EQ(g_difficultySpeed, c.speed);
         if (c.mode == MODE_TIME_TRIAL) {
             EXPECT_EQ(g_difficultyBeforeTimeTrial, c.difficulty);
-            EXPECT_EQ(g_backgroundZone, 5);
+            EXPECT_EQ(g_sceneryForGame.backgroundZone, 5);
             EXPECT_EQ(g_players[0].weapon, WEAPON_TIME_TRIAL);
         }
     }
@@ -171,7 +171,7 @@ TEST_F(NewGame, TheTimeTrialKeepsTheDifficultyAndPaceForTheGamesEnd)
     };
     for (const Case& c : games) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " pace " << c.pace);
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_settings.difficulty = c.difficulty;
         g_settings.difficultyPace = c.pace;
         StartNewGame(false);
@@ -190,15 +190,15 @@ TEST_F(NewGame, ANewGameForgetsThePreviousOne)
         p.waveDone = 1;
         p.waveDoneAt = 5;
     }
-    g_warpUnderWay = 1;
-    g_alienHitPointBonus = 3.0f;
-    g_bossHitPointStep = 15.0f;
+    g_frameDriverForGame.warpUnderWay = 1;
+    g_sessionForGame.alienHitPointBonus = 3.0f;
+    g_sessionForGame.bossHitPointStep = 15.0f;
     g_session.perfectBonusStep = 4;
     g_session.bonusLevelsPlayed = 8;
-    g_levelFrameCount = 500;
-    g_getReadyMessageUntil = 99;
-    g_getReadyTextsBuilt = 1;
-    g_bonusResultsUntil = 7;
+    g_aliensForGame.levelFrameCount = 500;
+    g_levelFlowForGame.getReadyMessageUntil = 99;
+    g_levelFlowForGame.getReadyTextsBuilt = 1;
+    g_gameStateForGame.bonusResultsUntil = 7;
     g_gameLog[0].score = 5;
     AddLevelDeath();
 
@@ -211,15 +211,15 @@ TEST_F(NewGame, ANewGameForgetsThePreviousOne)
         EXPECT_EQ(p.waveDone, 0);
         EXPECT_EQ(p.waveDoneAt, kDeadlineOff);
     }
-    EXPECT_EQ(g_warpUnderWay, 0);
-    EXPECT_FLOAT_EQ(g_alienHitPointBonus, 0.0f);
-    EXPECT_FLOAT_EQ(g_bossHitPointStep, 0.0f);
+    EXPECT_EQ(g_frameDriverForGame.warpUnderWay, 0);
+    EXPECT_FLOAT_EQ(g_sessionForGame.alienHitPointBonus, 0.0f);
+    EXPECT_FLOAT_EQ(g_sessionForGame.bossHitPointStep, 0.0f);
     EXPECT_EQ(g_session.perfectBonusStep, 0);
     EXPECT_EQ(g_session.bonusLevelsPlayed, 0);
-    EXPECT_EQ(g_levelFrameCount, 0);
-    EXPECT_EQ(g_getReadyMessageUntil, kDeadlineOff);
-    EXPECT_EQ(g_getReadyTextsBuilt, 0);
-    EXPECT_EQ(g_bonusResultsUntil, kDeadlineOff);
+    EXPECT_EQ(g_aliensForGame.levelFrameCount, 0);
+    EXPECT_EQ(g_levelFlowForGame.getReadyMessageUntil, kDeadlineOff);
+    EXPECT_EQ(g_levelFlowForGame.getReadyTextsBuilt, 0);
+    EXPECT_EQ(g_gameStateForGame.bonusResultsUntil, kDeadlineOff);
     EXPECT_EQ(g_gameLog[0].score, 0);
     EXPECT_EQ(LevelDeaths(), 0);
     EXPECT_EQ(g_lastAlienSeenMs, g_nowMs);
@@ -245,7 +245,7 @@ TEST_F(NewGame, EachModeSetsUpItsPlayersAndTheFirstGetReadyBuildsTheLevel)
                 a.active = 0;
             }
         }
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         StartNewGame(false);
         EXPECT_EQ(ActiveAliens(0), 0);
         EXPECT_EQ(ActiveAliens(1), c.field1Built ? 6 : 0);
@@ -268,7 +268,7 @@ TEST_F(NewGame, EachModeSetsUpItsPlayersAndTheFirstGetReadyBuildsTheLevel)
 // READY, player 1's by the set-up, and no turn change starts either again.
 TEST_F(NewGame, TakingTurnsStartsEachFirstLevelOnce)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     StartNewGame(false);
     // StartLevel counts every player's cooldown down once per level start.
     g_players[0].levelsAddedCooldown = 10;
@@ -279,7 +279,7 @@ TEST_F(NewGame, TakingTurnsStartsEachFirstLevelOnce)
         Frame();
     }
     EXPECT_EQ(g_gameState, GS_PLAYING);
-    EXPECT_STREQ(g_getReadyLines[0], "GET READY PLAYER 1");
+    EXPECT_STREQ(g_levelFlowForGame.getReadyLines[0], "GET READY PLAYER 1");
     EXPECT_EQ(g_players[0].levelsAddedCooldown, 9);
     EXPECT_EQ(g_players[1].levelsAddedCooldown, 9);
     // A rebuilt field would lose these marks.
@@ -288,13 +288,13 @@ TEST_F(NewGame, TakingTurnsStartsEachFirstLevelOnce)
 
     // Player 0 loses a ship: player 1's first turn.
     SwitchPlayer();
-    EXPECT_EQ(g_currentPlayer, 1);
+    EXPECT_EQ(g_session.currentPlayer, 1);
     EXPECT_EQ(g_gameState, GS_TURN_GET_READY);
     for (int frame = 0; frame < 400 && g_gameState == GS_TURN_GET_READY; ++frame) {
         Frame();
     }
     EXPECT_EQ(g_gameState, GS_PLAYING);
-    EXPECT_STREQ(g_getReadyLines[0], "GET READY PLAYER 2");
+    EXPECT_STREQ(g_levelFlowForGame.getReadyLines[0], "GET READY PLAYER 2");
     EXPECT_EQ(g_players[1].levelsAddedCooldown, 9);
 
     // And back to player 0, whose level is under way.
@@ -344,13 +344,13 @@ TEST_F(NewGame, GameOverTestPerMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " current " << c.current << " lives " << c.lives0 << "/"
                                         << c.lives1);
-        g_gameMode = c.mode;
-        g_currentPlayer = c.current;
+        g_session.gameMode = c.mode;
+        g_session.currentPlayer = c.current;
         g_gameState = GS_PLAYING;
         SetLifeCount(g_players[0], c.lives0);
         SetLifeCount(g_players[1], c.lives1);
         EXPECT_EQ(IsGameOver(), c.over);
-        EXPECT_EQ(g_currentPlayer, c.currentAfter);
+        EXPECT_EQ(g_session.currentPlayer, c.currentAfter);
         EXPECT_EQ(g_gameState, c.currentAfter != c.current ? GS_TURN_GET_READY : GS_PLAYING);
     }
 }

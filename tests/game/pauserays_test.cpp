@@ -21,7 +21,7 @@ struct PauseRays : ::testing::Test {
     fixture::FrontEndScope frontEnd;
     void SetUp() override
     {
-        g_texPause4 = &s_rays;
+        g_texPauseRay = &s_rays;
         g_frontEnd.pauseWindowOpen = kFrontEndStandIns.pauseWindowOpen;
         g_pauseRayAngle = 0.0f;
         g_pauseBounce = 0.0f;
@@ -31,7 +31,7 @@ struct PauseRays : ::testing::Test {
     }
     void TearDown() override
     {
-        g_texPause4 = nullptr;
+        g_texPauseRay = nullptr;
         ResetDrawQueues();
     }
 };

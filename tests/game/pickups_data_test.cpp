@@ -88,7 +88,7 @@ TEST_F(PickupsInPlay, ACoinFallsOntoTheShipAndIsCaught)
     EXPECT_TRUE(drawn);
     EXPECT_EQ(coin.active, 0) << "caught";
     EXPECT_GT(p.money, moneyBefore);
-    EXPECT_EQ(g_mostMoneyThisGame, p.money);
+    EXPECT_EQ(g_bonusForGame.mostMoneyThisGame, p.money);
 }
 
 TEST_F(PickupsInPlay, KilledAliensDropPickupsThatFall)

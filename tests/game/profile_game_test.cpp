@@ -75,7 +75,7 @@ TEST_F(ProfileRun, AProfilesGameStartsWithItsRewardsAndKeepsItsLevelStatistics)
     ASSERT_TRUE(PutProfileSettingsInForce(n));
     g_currentProfile = n;
 
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     StartNewGame(true);
     Player& p = g_players[0];
     EXPECT_EQ(p.profileId, 22);
@@ -91,9 +91,9 @@ TEST_F(ProfileRun, AProfilesGameStartsWithItsRewardsAndKeepsItsLevelStatistics)
     p.level = 30;
     p.shotsFired = 100;
     p.hits = 70;
-    g_levelsPlayedThisGame = 29;
+    g_levelFlowForGame.levelsPlayedThisGame = 29;
     StartLevel();
-    EXPECT_EQ(g_levelsPlayedThisGame, 0);
+    EXPECT_EQ(g_levelFlowForGame.levelsPlayedThisGame, 0);
 
     Restart();
     const ProfileRecord kept = fixture::ReadProfileFixture(1);
@@ -114,14 +114,14 @@ TEST_F(ProfileRun, TheDemoAndTheTwoPlayerGamesLeaveTheProfileAlone)
     fixture::WriteProfileFixture(1, fixture::ValidRecord("Two", 6));
     ASSERT_EQ(LoadAllProfiles(), 2);
     g_currentProfile = 0;
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     StartNewGame(false);
     for (Player& q : g_players) {
         q.level = 30;
         q.shotsFired = 10;
         q.hits = 9;
     }
-    g_levelsPlayedThisGame = 29;
+    g_levelFlowForGame.levelsPlayedThisGame = 29;
     StartLevel();
     const ProfileRecord r = fixture::ReadProfileFixture(0);
     EXPECT_EQ(r.bestHitPercent, 90) << "the hit percentage counts in any mode";
@@ -147,14 +147,14 @@ TEST_F(ProfileRun, ALevelStartTurnsAPulledGemIntoASecretAndKeepsTheMostMoney)
         fixture::WriteProfileFixture(1, fixture::ValidRecord("Other", 8));
         Restart();
         g_currentProfile = 0;
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_gemPullSecretPending = 1;
         StartNewGame(false);
         EXPECT_EQ(g_gemPullSecretPending, c.mode == MODE_TWO_PLAYERS_TURNS ? 1 : 0)
             << "a profile game starts with no pull pending";
 
         g_gemPullSecretPending = 1;
-        g_mostMoneyThisGame = 4321;
+        g_bonusForGame.mostMoneyThisGame = 4321;
         StartLevel();
         const ProfileRecord r = fixture::ReadProfileFixture(0);
         EXPECT_EQ(r.secretFound[3], c.counts ? 1 : 0);
@@ -162,7 +162,7 @@ TEST_F(ProfileRun, ALevelStartTurnsAPulledGemIntoASecretAndKeepsTheMostMoney)
         EXPECT_EQ(r.mostMoney, c.counts ? 4321 : 0);
         if (c.counts) {
             EXPECT_EQ(g_gemPullSecretPending, 0) << "the pull counts once";
-            g_mostMoneyThisGame = 100;
+            g_bonusForGame.mostMoneyThisGame = 100;
             StartLevel();
             EXPECT_EQ(fixture::ReadProfileFixture(0).mostMoney, 4321) << "the profile keeps the most";
         }
@@ -196,14 +196,14 @@ TEST_F(ProfileRun, ManyLevelsPlayedTakeShotKindsOutOfTheDropsAndGoodAimAddsShopR
         fixture::WriteProfileFixture(1, fixture::ValidRecord("Other", 8));
         Restart();
         g_currentProfile = 0;
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_restartNeeded = 1;
         StartNewGame(false);
         EXPECT_EQ(g_bonusWeights[BONUS_SINGLE_SHOT] != 0, c.single);
         EXPECT_EQ(g_bonusWeights[BONUS_DOUBLE_SHOT] != 0, c.doubleShot);
         EXPECT_EQ(g_bonusWeights[BONUS_TRIPLE_SHOT] != 0, c.triple);
         EXPECT_EQ(g_bonusWeights[BONUS_QUAD_SHOT] != 0, c.mode != MODE_TIME_TRIAL) << "no other kind is touched";
-        EXPECT_EQ(g_shopItemRows, c.shopRows);
+        EXPECT_EQ(g_shopForGame.itemRows, c.shopRows);
         EXPECT_EQ(g_restartNeeded, 1) << "a new game applies no setting that waits for a restart";
     }
 }

@@ -52,7 +52,7 @@ struct RoundEnd : GameFlow {
     // A one-player game started and flown into play.
     void StartInPlay(int32_t mode = MODE_ONE_PLAYER)
     {
-        g_gameMode = mode;
+        g_session.gameMode = mode;
         StartNewGame(false);
         for (int i = 0; i < 500 && g_gameState == GS_GET_READY; ++i) {
             Frame();
@@ -118,8 +118,8 @@ TEST_F(RoundEnd, ThePromotionScreenHoldsTheLevelUntilItIsOver)
     StartInPlay();
     Player& p = g_players[0];
     g_gameState = GS_PROMOTION;
-    g_promotionShowUntil = g_nowMs + 1200000;
-    g_promotionBannerOn = 1;
+    g_promotionForGame.showUntil = g_nowMs + 1200000;
+    g_promotionForGame.bannerOn = 1;
     for (int i = 0; i < 5; ++i) {
         Frame();
     }
@@ -127,8 +127,8 @@ TEST_F(RoundEnd, ThePromotionScreenHoldsTheLevelUntilItIsOver)
     EXPECT_EQ(p.level, 1);
 
     // FIRE cut the show time to now and took the banner down.
-    g_promotionShowUntil = g_nowMs;
-    g_promotionBannerOn = 0;
+    g_promotionForGame.showUntil = g_nowMs;
+    g_promotionForGame.bannerOn = 0;
     p.shotsInFlight = 3;
     g_players[0].hurryAt = kDeadlineOff;
     Frame();
@@ -141,14 +141,14 @@ TEST_F(RoundEnd, ThePromotionScreenHoldsTheLevelUntilItIsOver)
 
 TEST_F(RoundEnd, NoPromotionEverStartedIsNoPromotionOver)
 {
-    g_promotionShowUntil = kDeadlineOff;
-    g_promotionBannerOn = 0;
+    g_promotionForGame.showUntil = kDeadlineOff;
+    g_promotionForGame.bannerOn = 0;
     EXPECT_FALSE(PromotionScreenOver());
-    g_promotionShowUntil = g_nowMs + 1;
+    g_promotionForGame.showUntil = g_nowMs + 1;
     EXPECT_FALSE(PromotionScreenOver());
-    g_promotionShowUntil = g_nowMs;
+    g_promotionForGame.showUntil = g_nowMs;
     EXPECT_TRUE(PromotionScreenOver());
-    g_promotionBannerOn = 1;
+    g_promotionForGame.bannerOn = 1;
     EXPECT_FALSE(PromotionScreenOver());
 }
 
@@ -180,8 +180,8 @@ TEST_F(RoundEnd, WithTwoShipsPlayerOneShopsNextWhenHeCan)
         second.superAutoFire = 1;
         g_session.shopPlayer = c.shopPlayer;
         g_gameState = GS_PROMOTION;
-        g_promotionShowUntil = g_nowMs;
-        g_promotionBannerOn = 0;
+        g_promotionForGame.showUntil = g_nowMs;
+        g_promotionForGame.bannerOn = 0;
         const int levelBefore = g_players[0].level;
         g_shopPanelY = 0.0f;  // where the last visit left the panel
         AfterPromotion();

@@ -62,7 +62,7 @@ struct SavedGameFlow : fixture::GameFlow {
     static void PlayInShop(int profile)
     {
         g_currentProfile = profile;
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         g_settings.difficulty = DIFFICULTY_HARD;
         g_settings.difficultyPace = 70;
         StartNewGame(true);
@@ -100,7 +100,7 @@ TEST_F(SavedGameFlow, ASaveWithOneLeftAfterTheShopWasLeftOnceLeavesNone)
     ASSERT_EQ(CreateProfile("PILOT", "secret", false), 0);
     PlayInShop(0);
     SetSavesLeft(0, 1);
-    g_shopLeftOnce = 1;
+    g_shopForGame.leftOnce = 1;
     ASSERT_TRUE(SaveGame(0));
     EXPECT_TRUE(fs::exists(SvgPath(0)));
     EXPECT_EQ(GetProfileSavesLeft(0), 0);
@@ -114,7 +114,7 @@ TEST_F(SavedGameFlow, AFailedWriteChargesNothingAndRecordsNoToken)
     ASSERT_EQ(CreateProfile("PILOT", "secret", false), 0);
     PlayInShop(0);
     SetSavesLeft(0, 1);
-    g_shopLeftOnce = 1;
+    g_shopForGame.leftOnce = 1;
     // Something that is no file stands where the saved game would go.
     fs::create_directories(SvgPath(0));
     fixture::WriteFileBytes(SvgPath(0) / "keep", {1, 2, 3});
@@ -143,7 +143,7 @@ TEST_F(SavedGameFlow, AResumedGameIsTheSavedOneInTheShopWithItsTimersDifficultyA
     ApplyHundredLevelStep(century, power);
     const GameSession unbroken = g_session;
     const float unbrokenSpeed = g_difficultySpeed;
-    const float unbrokenHitPoints = g_alienHitPointBonus;
+    const float unbrokenHitPoints = g_sessionForGame.alienHitPointBonus;
 
     // Another run: a later clock, other settings, the title.
     fixture::s_clock += 3600000;
@@ -155,7 +155,7 @@ TEST_F(SavedGameFlow, AResumedGameIsTheSavedOneInTheShopWithItsTimersDifficultyA
     ResumeSavedGame(0);
     const Player& p = g_players[0];
     EXPECT_EQ(g_gameState, GS_SHOP);
-    EXPECT_EQ(g_gameMode, MODE_ONE_PLAYER);
+    EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
     EXPECT_FALSE(fs::exists(SvgPath(0)));
     EXPECT_EQ(p.score, 777777);
     EXPECT_EQ(p.money, 4321);
@@ -175,7 +175,7 @@ TEST_F(SavedGameFlow, AResumedGameIsTheSavedOneInTheShopWithItsTimersDifficultyA
     EXPECT_EQ(g_session.minFireDelay, unbroken.minFireDelay);
     EXPECT_FLOAT_EQ(g_session.bombSpeed, unbroken.bombSpeed);
     EXPECT_FLOAT_EQ(g_difficultySpeed, unbrokenSpeed);
-    EXPECT_FLOAT_EQ(g_alienHitPointBonus, unbrokenHitPoints);
+    EXPECT_FLOAT_EQ(g_sessionForGame.alienHitPointBonus, unbrokenHitPoints);
     EXPECT_EQ(p.difficultyPace, power);
     EXPECT_FALSE(SavedGameExists(0));
 }

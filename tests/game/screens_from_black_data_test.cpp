@@ -71,7 +71,7 @@ struct ScreensFromBlack : fixture::BuiltDataGame {
     {
         SetUpBuiltData("screens from black", 2);
         LoadHiscoreFile();
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         StartNewGame(false);
         for (int i = 0; i < 400 && g_gameState != GS_PLAYING; ++i) {
             Pass();
@@ -108,13 +108,13 @@ void OnePlayerNameEntry()
 void TallyOfPlayerOne() { PrepareTally(0, 0); }
 void Duel()
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     PrepareTally(0, 0);
     PrepareTally(1, 1);
 }
 void NewRank()
 {
-    g_promotionBannerOn = 1;
+    g_promotionForGame.bannerOn = 1;
     g_players[0].rank = 5;
 }
 
@@ -136,7 +136,7 @@ const ScreenCase kScreens[] = {
 // one colour, from the same state each time.
 std::vector<Rgb> DrawTwiceOver(const ScreenCase& c, float shade)
 {
-    const int mode = g_gameMode;
+    const int mode = g_session.gameMode;
     g_rngX = 1;
     g_rngY = 2;
     g_rngZ = 3;
@@ -157,7 +157,7 @@ std::vector<Rgb> DrawTwiceOver(const ScreenCase& c, float shade)
         DrawMainLoopFrame();
     }
     std::vector<Rgb> pixels = ReadScreen();
-    g_gameMode = mode;
+    g_session.gameMode = mode;
     return pixels;
 }
 

@@ -225,7 +225,7 @@ TEST_F(ShipFlight, TheDemoStartsOnAnEarlyLevelWithAnEarlyWeapon)
         SCOPED_TRACE(seed);
         SeedRandom(seed);
         g_playerControlFn = ControlShipDemo;
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         StartNewGame(false);
         EXPECT_TRUE(DemoRunning());
         EXPECT_GE(P().level, 1);

@@ -74,7 +74,7 @@ TEST_F(ShipReturn, EachModePlacesTheShipTakesALifeAndShieldsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_gameState = GS_PLAYING;
         g_gameOverPageMs = 0;
         SetLifeCount(g_players[0], c.lives0);
@@ -82,12 +82,12 @@ TEST_F(ShipReturn, EachModePlacesTheShipTakesALifeAndShieldsIt)
         g_players[1].x = 600.0f;
         g_players[1].shieldUntil = kDeadlineOff;
         g_players[0].weapon = WEAPON_TRIPLE_SHOT;
-        g_currentPlayer = c.player;
+        g_session.currentPlayer = c.player;
         Destroy(c.player);
         ReturnDestroyedShip();
         const Player& p = g_players[static_cast<size_t>(c.player)];
-        const Player& current = g_players[static_cast<size_t>(g_currentPlayer)];
-        EXPECT_EQ(g_currentPlayer, c.wantCurrent);
+        const Player& current = g_players[static_cast<size_t>(g_session.currentPlayer)];
+        EXPECT_EQ(g_session.currentPlayer, c.wantCurrent);
         EXPECT_EQ(p.destroyed, 0);
         EXPECT_EQ(LifeCount(p), c.wantLives);
         EXPECT_FLOAT_EQ(current.x, c.wantX);
@@ -133,13 +133,13 @@ TEST_F(ShipReturn, APauseDoesNotShortenTheWait)
 
 TEST_F(ShipReturn, ATurnChangeEndsEveryShotOfTheLeavingPlayer)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     g_gameState = GS_PLAYING;
     g_players[0].weapon = WEAPON_TRIPLE_SHOT;
     FirePlayerWeapon(8, 1);
     ASSERT_EQ(g_players[0].shotsInFlight, 3);
     SwitchPlayer();
-    EXPECT_EQ(g_currentPlayer, 1);
+    EXPECT_EQ(g_session.currentPlayer, 1);
     EXPECT_EQ(g_players[0].shotsInFlight, 0);
     for (const PlayerShot& s : g_playerShots) {
         EXPECT_EQ(s.active, 0);

@@ -53,7 +53,7 @@ struct Shop : GameFlow {
         CreateDebugLog();
         g_currentProfile = -1;
         g_autoplay = 0;
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         g_session.shopPlayer = 0;
         g_session.shopAwardGiven = 0;
         ResetShopForGame();
@@ -66,8 +66,8 @@ struct Shop : GameFlow {
         g_gameState = GS_SHOP;
         s_titleReturns = 0;
         g_mouseMode = 0;
-        g_levelCompleted = 0;
-        s_levelsPlayedBefore = g_levelsPlayedThisGame;
+        g_levelStartForLevel.levelCompleted = 0;
+        s_levelsPlayedBefore = g_levelFlowForGame.levelsPlayedThisGame;
         g_centreMessage[0] = '\0';
         g_frontEnd.returnToTitle = [] { ++s_titleReturns; };
         Player& p = Shopper();
@@ -75,7 +75,7 @@ struct Shop : GameFlow {
         p.level = 5;
     }
     // The levels the shop's exit completed since the test began.
-    static int LevelsCompleted() { return g_levelsPlayedThisGame - s_levelsPlayedBefore; }
+    static int LevelsCompleted() { return g_levelFlowForGame.levelsPlayedThisGame - s_levelsPlayedBefore; }
     static bool NewRankAnnounced() { return std::strstr(g_centreMessage, "NEW RANK IS NOW AVAILABLE") != nullptr; }
     static Player& Shopper() { return g_players[static_cast<size_t>(g_session.shopPlayer)]; }
 
@@ -151,14 +151,14 @@ TEST_F(Shop, EachRowChargesAndCountsOnlyWhatItGives)
         {"extra life at three", SHOP_EXTRA_LIFE, 1000, [](Player& p) { SetLifeCount(p, 3); }, true,
          [](const Player& p) {
              EXPECT_EQ(LifeCount(p), 4);
-             EXPECT_EQ(g_waveLivesGained, kWaveLivesBase + 10);
+             EXPECT_EQ(g_playerCountsForLevel.waveLivesGained, kWaveLivesBase + 10);
          }},
         {"armour at two is refused", SHOP_ARMOUR, 1000, [](Player& p) { SetArmourCount(p, 2); }, false,
          [](const Player& p) { EXPECT_EQ(ArmourCount(p), 2); }},
         {"armour at one", SHOP_ARMOUR, 1000, [](Player& p) { SetArmourCount(p, 1); }, true,
          [](const Player& p) {
              EXPECT_EQ(ArmourCount(p), 2);
-             EXPECT_EQ(g_waveArmourGained, kWaveArmourBase + 5);
+             EXPECT_EQ(g_playerCountsForLevel.waveArmourGained, kWaveArmourBase + 5);
          }},
         {"a fitted weapon is refused", SHOP_PLASMA, 1000, [](Player& p) { p.weapon = WEAPON_PLASMA; }, false,
          [](const Player& p) { EXPECT_EQ(p.weapon, WEAPON_PLASMA); }},
@@ -229,7 +229,7 @@ TEST_F(Shop, APurchaseThatLeavesLessThanFiftyCreditsSlidesThePanelOut)
     FireAtSelection();
     EXPECT_EQ(p.money, 40);
     EXPECT_EQ(g_shopLeaving, 1);
-    EXPECT_EQ(g_shopLeftOnce, 1);
+    EXPECT_EQ(g_shopForGame.leftOnce, 1);
 
     // After a refusal too, but only below 50 credits.
     struct Case {
@@ -283,9 +283,9 @@ TEST_F(Shop, TheRowsOnOfferFollowTheProfileEveryFrame)
             LogIn(c.best);
         }
         g_autoplay = c.autoplay ? 1 : 0;
-        g_shopItemRows = kShopRowsMax;  // whatever an earlier frame or a saved game left
+        g_shopForGame.itemRows = kShopRowsMax;  // whatever an earlier frame or a saved game left
         EXPECT_EQ(ComputeOfferedRows(), c.rows);
-        EXPECT_EQ(g_shopItemRows, kShopRowsBase + c.rows);
+        EXPECT_EQ(g_shopForGame.itemRows, kShopRowsBase + c.rows);
     }
 }
 
@@ -305,7 +305,7 @@ TEST_F(Shop, ClearShieldsLeavesTheOfferInTheVisitItWasBought)
     p.secretsFound[3] = 1;
     InPlace(SHOP_CLEAR_SHIELDS);
     ShopFrame();
-    ASSERT_EQ(g_shopItemRows, kShopRowsMax) << "all 22 rows";
+    ASSERT_EQ(g_shopForGame.itemRows, kShopRowsMax) << "all 22 rows";
     FireAtSelection();
     EXPECT_EQ(p.money, 100000);
     EXPECT_EQ(p.medals, 0);
@@ -317,7 +317,7 @@ TEST_F(Shop, ClearShieldsLeavesTheOfferInTheVisitItWasBought)
     EXPECT_FALSE(IsProfileSecretFound(0, 4)) << "the profile's secrets go too";
     EXPECT_TRUE(IsProfileSecretFound(0, 26));
     EXPECT_EQ(g_clearShieldsOffered, 0);
-    EXPECT_EQ(g_shopItemRows, 86) << "back to what the hit percentage offers";
+    EXPECT_EQ(g_shopForGame.itemRows, 86) << "back to what the hit percentage offers";
     EXPECT_EQ(g_shopSelection, 20) << "the selection is held to the rows left";
     FireAtSelection();
     EXPECT_EQ(p.money, 100000 - 30000) << "the fire now buys what is selected, never the gone row";
@@ -569,8 +569,8 @@ TEST_F(Shop, TheExitPromotesUpToTheCapOrGoesOnWithTheNextLevel)
             EXPECT_EQ(RankMarkerMask(p), 0) << "the markers are spent";
         }
         if (c.stateAfter == GS_PROMOTION) {
-            EXPECT_EQ(g_promotionShowUntil, g_nowMs + 1200000);
-            EXPECT_EQ(g_promotionWaitUntil, g_nowMs + 4000);
+            EXPECT_EQ(g_promotionForGame.showUntil, g_nowMs + 1200000);
+            EXPECT_EQ(g_promotionForGame.waitUntil, g_nowMs + 4000);
             EXPECT_EQ(g_session.promotedPlayer, 0);
         }
         if (c.rankAfter >= 21 && c.rankAfter != c.rank) {
@@ -629,19 +629,19 @@ TEST_F(Shop, TheExitMakesNewTopRanksAvailableInsteadOfAPromotion)
         EXPECT_EQ(NewRankAnnounced(), c.madeAvailable != 0);
         EXPECT_EQ(GetProfileRanksAvailable(0), c.madeAvailable ? c.madeAvailable : c.ranksAvailable);
         if (c.madeAvailable) {
-            EXPECT_EQ(g_shopStagePromotion, 1);
+            EXPECT_EQ(g_shopForLevel.stagePromotion, 1);
             EXPECT_EQ(p.rank, c.rank) << "no promotion follows";
             EXPECT_EQ(g_gameState, GS_GET_READY);
             EXPECT_EQ(p.score, c.scoreGain);
         } else {
-            EXPECT_EQ(g_shopStagePromotion, 0);
+            EXPECT_EQ(g_shopForLevel.stagePromotion, 0);
         }
     }
 }
 
 TEST_F(Shop, InTheDuelPlayerOneShopsAfterPlayerZero)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_players[1].money = 50;
     SetLifeCount(g_players[1], 1);
     g_players[1].autoFire = 1;
@@ -740,8 +740,8 @@ TEST_F(Shop, AFailedSaveKeepsThePlayerInTheShop)
         EXPECT_EQ(s_titleReturns, 0);
         EXPECT_EQ(g_gameState, GS_SHOP);
         // Said in the prompt's strip for a while, and in the log.
-        EXPECT_GT(g_shopSaveFailedUntil, g_nowMs);
-        EXPECT_LE(g_shopSaveFailedUntil, g_nowMs + kSaveFailedNoticeMs);
+        EXPECT_GT(g_shopForLevel.saveFailedUntil, g_nowMs);
+        EXPECT_LE(g_shopForLevel.saveFailedUntil, g_nowMs + kSaveFailedNoticeMs);
         EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "ERROR: The game could not be saved"), 1);
     }
 }
@@ -769,7 +769,7 @@ TEST_F(Shop, ASaveWithF1QuitsTheProgram)
 TEST_F(Shop, OnlyAOnePlayerProfileGameMaySave)
 {
     LogIn(0, 2);
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     UpdateShopProfileState();
     InPlace(SHOP_EXIT);
     Tap(GK_F2);
@@ -785,7 +785,7 @@ TEST_F(Shop, EveryTwoHundredFiftiethLevelAddsOneSaveOncePerLevel)
     LogIn(0, 1);
     Player& p = Shopper();
     p.level = 249;
-    g_shopLeftOnce = 1;
+    g_shopForGame.leftOnce = 1;
     UpdateShopProfileState();
     EXPECT_EQ(g_savesLeft, 2);
     UpdateShopProfileState();
@@ -797,7 +797,7 @@ TEST_F(Shop, EveryTwoHundredFiftiethLevelAddsOneSaveOncePerLevel)
     EXPECT_EQ(g_savesLeft, 3);
 
     // Not before the shop was ever left in this game.
-    g_shopLeftOnce = 0;
+    g_shopForGame.leftOnce = 0;
     g_saveAwardLatch = 0;
     p.level = 749;
     UpdateShopProfileState();
@@ -823,7 +823,7 @@ TEST_F(Shop, TheDemoShopsAtRandomForThousandsOfFramesWithinItsTables)
         ShopFrame();
         bought += Shopper().shopPurchases - before;
         ASSERT_GE(g_shopSelection, -1);
-        ASSERT_LT(g_shopSelection, g_shopItemRows - kShopRowsBase);
+        ASSERT_LT(g_shopSelection, g_shopForGame.itemRows - kShopRowsBase);
     }
     EXPECT_GT(bought, 0);
     EXPECT_GT(exits, 0);

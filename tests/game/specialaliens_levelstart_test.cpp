@@ -33,7 +33,7 @@ struct SpecialsAtLevelStart : GameFlow {
     }
     static void StartAt(int level)
     {
-        g_currentPlayer = 0;
+        g_session.currentPlayer = 0;
         g_players[0].level = level;
         StartLevel();
     }
@@ -49,31 +49,31 @@ TEST_F(SpecialsAtLevelStart, TheBossStartsAtFrameZeroCountingUpOnItsOwnPath)
         a.bossReturning = 1;
         a.hitMask = reinterpret_cast<const HitMask*>(&a);
     }
-    g_bossAnimStep = -1;
+    g_specialAliensForLevel.bossAnimStep = -1;
     StartAt(2);
     const Alien& boss = g_aliens[0][0];
     ASSERT_EQ(boss.mode, ALIEN_BOSS);
     EXPECT_EQ(boss.animFrame, 0.0f);
-    EXPECT_EQ(g_bossAnimStep, 1);
+    EXPECT_EQ(g_specialAliensForLevel.bossAnimStep, 1);
     EXPECT_EQ(boss.pathIndex, 0);
     EXPECT_EQ(boss.pathStep, 0);
     EXPECT_EQ(boss.bossReturning, 0);
     EXPECT_EQ(boss.hitMask, nullptr);
-    EXPECT_GE(g_bossHumPitch, kBossHumPitchMin);
-    EXPECT_LT(g_bossHumPitch, kBossHumPitchMax);
+    EXPECT_GE(g_specialAliensForLevel.bossHumPitch, kBossHumPitchMin);
+    EXPECT_LT(g_specialAliensForLevel.bossHumPitch, kBossHumPitchMax);
 }
 
 TEST_F(SpecialsAtLevelStart, MarksOfAnEarlierLevelAreClearedAndTheCountStartsAtOne)
 {
-    g_hurryBombMarks = {300, 400, 500, 600, 200, 250, 350, 450};
-    g_hurryBombMarkCount = 8;
-    g_guardBurstFrames = 40;
+    g_specialAliensForLevel.hurryBombMarks = {300, 400, 500, 600, 200, 250, 350, 450};
+    g_specialAliensForLevel.hurryBombMarkCount = 8;
+    g_specialAliensForLevel.guardBurstFrames = 40;
     StartAt(1);
-    for (const int32_t mark : g_hurryBombMarks) {
+    for (const int32_t mark : g_specialAliensForLevel.hurryBombMarks) {
         EXPECT_EQ(mark, 0);
     }
-    EXPECT_EQ(g_hurryBombMarkCount, 1);
-    EXPECT_EQ(g_guardBurstFrames, 0);
+    EXPECT_EQ(g_specialAliensForLevel.hurryBombMarkCount, 1);
+    EXPECT_EQ(g_specialAliensForLevel.guardBurstFrames, 0);
 }
 
 TEST_F(SpecialsAtLevelStart, AResetFieldReleasesEveryLoopButAKeptEscorts)
@@ -106,13 +106,13 @@ TEST_F(SpecialsAtLevelStart, ANewGameALevelStartAndATurnChangeArmTheHurryUp)
     StartAt(1);
     EXPECT_EQ(p0.hurryAt, g_nowMs + static_cast<uint32_t>(g_session.hurryIntervalMs));
 
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     g_players[1].level = 1;
     g_players[1].hurryAt = kDeadlineOff;
-    g_currentPlayer = 0;
+    g_session.currentPlayer = 0;
     g_gameState = GS_PLAYING;
     SwitchPlayer();
-    ASSERT_EQ(g_currentPlayer, 1);
+    ASSERT_EQ(g_session.currentPlayer, 1);
     EXPECT_EQ(g_players[1].hurryAt, g_nowMs + static_cast<uint32_t>(g_session.hurryIntervalMs));
 }
 

@@ -143,7 +143,7 @@ TEST_F(Pages, SpaceFinishesTheCountThenEndsThePagesAndTheTotalsGoOnOnce)
     EXPECT_EQ(g_tally[0].totalPoints, 12300);
     EXPECT_EQ(g_tallyPage, 2) << "the rings page";
     EXPECT_EQ(g_gameOverPageMs, 5000);
-    EXPECT_EQ(g_burstSprites[0].picture, g_texSkalle);
+    EXPECT_EQ(g_burstSprites[0].picture, g_texSkull);
     EXPECT_EQ(g_burstSprites[0].alpha, 255.0f);
     EXPECT_EQ(g_burstSprites[3].picture, g_texGameover);
     EXPECT_FLOAT_EQ(g_burstSprites[2].size, 20.0f / 2.25f);
@@ -154,7 +154,7 @@ TEST_F(Pages, SpaceFinishesTheCountThenEndsThePagesAndTheTotalsGoOnOnce)
     Space(false);
     Frame(600);
     Space(true);
-    EXPECT_EQ(g_gameOverTallyDone, 1);
+    EXPECT_EQ(g_tallyForGame.gameOverTallyDone, 1);
     EXPECT_EQ(g_players[0].score, 500 + 12300);
     EXPECT_EQ(g_screenCallback, g_frontEnd.runBlankScreen);
 
@@ -173,7 +173,7 @@ TEST_F(Pages, WithoutSpaceThePagesRunOnTheirTimers)
     EXPECT_EQ(g_tallyPage, 2);
     Frame(5020);
     Frame(16);
-    EXPECT_EQ(g_gameOverTallyDone, 1);
+    EXPECT_EQ(g_tallyForGame.gameOverTallyDone, 1);
     Frame(16);
     EXPECT_EQ(g_gameState, GS_MAIN_MENU) << "a score of 0 places nowhere";
 }
@@ -182,7 +182,7 @@ TEST_F(Pages, TheComputersGameNeverOpensTheNameEntry)
 {
     g_autoplay = 1;
     EndTheGame(999999);
-    g_gameOverTallyDone = 1;
+    g_tallyForGame.gameOverTallyDone = 1;
     RunGameOver();
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
     g_autoplay = 0;

@@ -72,7 +72,7 @@ TEST_F(WarpGame, AStageEndsInAFourHundredFrameWarpToTheNextLevel)
     const int stageEnd = FirstStageEnd();
     ASSERT_GT(stageEnd, 0);
     PlayLevel(stageEnd);
-    g_malfunctionInterval = kNoMalfunction;
+    g_warpForGame.malfunctionInterval = kNoMalfunction;
     ClearWave();
     RunWhile(GS_PLAYING, 1000);
     ASSERT_EQ(g_gameState, GS_WARP);
@@ -84,10 +84,10 @@ TEST_F(WarpGame, AStageEndsInAFourHundredFrameWarpToTheNextLevel)
     EXPECT_EQ(p.starFallSpeed, 5.0f);
     EXPECT_EQ(p.starDepthSpeed, 0.0f);
     EXPECT_EQ(p.warpSpeed, 0.0f);
-    EXPECT_EQ(g_warpUnderWay, 0);
+    EXPECT_EQ(g_frameDriverForGame.warpUnderWay, 0);
     Frame();
     EXPECT_EQ(g_session.levelAtStart, stageEnd + 1) << "the next level starts";
-    EXPECT_STREQ(g_getReadyLines[0], "G E T   R E A D Y");
+    EXPECT_STREQ(g_levelFlowForGame.getReadyLines[0], "G E T   R E A D Y");
 }
 
 TEST_F(WarpGame, AMalfunctionBreaksInAndTheWarpResumesOnceItsAttackersAreGone)
@@ -96,17 +96,17 @@ TEST_F(WarpGame, AMalfunctionBreaksInAndTheWarpResumesOnceItsAttackersAreGone)
     const int stageEnd = FirstStageEnd();
     ASSERT_GT(stageEnd, 0);
     PlayLevel(stageEnd);
-    g_malfunctionInterval = kNoMalfunction;
+    g_warpForGame.malfunctionInterval = kNoMalfunction;
     ClearWave();
     RunWhile(GS_PLAYING, 1000);
     ASSERT_EQ(g_gameState, GS_WARP);
 
-    g_malfunctionInterval = 4;
+    g_warpForGame.malfunctionInterval = 4;
     const int before = FlyWarp();
     ASSERT_EQ(g_gameState, GS_WARP_MALFUNCTION);
     EXPECT_GT(before, 50) << "only once the stars stream fast";
     EXPECT_EQ(g_session.normalLevelActive, 0);
-    EXPECT_EQ(g_malfunctionCount, 1);
+    EXPECT_EQ(g_warpForGame.malfunctionCount, 1);
     int attackers = 0;
     for (const Alien& a : g_aliens[0]) {
         if (a.active && a.mode == ALIEN_WANDERER) {
@@ -117,7 +117,7 @@ TEST_F(WarpGame, AMalfunctionBreaksInAndTheWarpResumesOnceItsAttackersAreGone)
     EXPECT_GE(attackers, 2);
     EXPECT_EQ(g_players[0].waveTotal, attackers);
 
-    g_malfunctionInterval = kNoMalfunction;
+    g_warpForGame.malfunctionInterval = kNoMalfunction;
     for (int i = 0; i < 10; ++i) {
         Frame();  // the fight goes on
     }

@@ -41,7 +41,7 @@ struct WarpRun : fixture::GameFlow {
     void SetUp() override
     {
         fixture::GameFlow::SetUp();
-        g_levelCompleted = 0;
+        g_levelStartForLevel.levelCompleted = 0;
         g_gameState = GS_WARP;
         g_playerControlFn = ControlShipHuman;
         g_autoplay = 0;
@@ -80,7 +80,7 @@ TEST_F(WarpRun, AWarpSpeedsUpStreamsAndSlowsDownOverFourHundredFrames)
         if (frame == 100) {
             EXPECT_NEAR(p.starFallSpeed, 220.0f, 0.01f);
             EXPECT_NEAR(p.warpRunning, 1.0f, 0.001f);
-            EXPECT_EQ(g_warpUnderWay, 1);
+            EXPECT_EQ(g_frameDriverForGame.warpUnderWay, 1);
             EXPECT_EQ(p.warpPhase2, 200.0f);
         }
         if (frame == 300) {
@@ -101,7 +101,7 @@ TEST_F(WarpRun, AWarpSpeedsUpStreamsAndSlowsDownOverFourHundredFrames)
     EXPECT_EQ(p.starDepthSpeed, 0.0f);
     EXPECT_EQ(p.warpRunning, 0.0f);
     EXPECT_EQ(p.warpSpeed, 0.0f);
-    EXPECT_EQ(g_warpUnderWay, 0);
+    EXPECT_EQ(g_frameDriverForGame.warpUnderWay, 0);
 }
 
 // The phases' ends mark the wave done, each with its own delay, but keep a
@@ -179,9 +179,9 @@ TEST_F(WarpRun, TheEndLeadsToTheShopTheNextLevelTheEndingOrTheTitle)
         SCOPED_TRACE(c.name);
         InitPlayer(0);
         InitPlayer(1);
-        g_gameMode = c.mode;
-        g_currentPlayer = 0;
-        g_levelCompleted = 0;
+        g_session.gameMode = c.mode;
+        g_session.currentPlayer = 0;
+        g_levelStartForLevel.levelCompleted = 0;
         g_gameState = GS_WARP;
         g_session.shopPlayer = 0;
         g_playerControlFn = c.demo ? ControlShipDemo : ControlShipHuman;
@@ -209,7 +209,7 @@ TEST_F(WarpRun, TheEndLeadsToTheShopTheNextLevelTheEndingOrTheTitle)
         s_keys[SDL_SCANCODE_ESCAPE] = false;
 
         EXPECT_EQ(s_endings, c.endings);
-        EXPECT_EQ(g_warpUnderWay, 0);
+        EXPECT_EQ(g_frameDriverForGame.warpUnderWay, 0);
         switch (c.next) {
             case LEVEL:
                 EXPECT_EQ(g_gameState, GS_GET_READY);
@@ -257,11 +257,11 @@ TEST_F(WarpRun, TheEndRemovesEveryAlienButTheEscorts)
 // Both ships fly player 0's warp, whoever was the current player.
 TEST_F(WarpRun, WithTwoShipsTheWarpIsPlayerZeros)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
-    g_currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.currentPlayer = 1;
     g_players[0].warpPhase1 = 100.0f;
     UpdateWarpSequence();
-    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_session.currentPlayer, 0);
     EXPECT_NEAR(g_players[0].starFallSpeed, 7.15f, 0.001f);
     EXPECT_EQ(g_players[1].starFallSpeed, 5.0f);
 }

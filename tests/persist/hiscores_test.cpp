@@ -91,7 +91,7 @@ struct HiscoreFile : ::testing::Test {
         CreateDebugLog();
         ResetSettingsToDefaults();
         g_settings.difficulty = DIFFICULTY_NORMAL;
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         for (int p = 0; p < kPlayerSlots; ++p) {
             InitPlayer(p);
         }
@@ -453,7 +453,7 @@ TEST_F(Placement, ASecondLookupForgetsThePlacesOfTheFirst)
 
 TEST_F(Placement, TheTimeTrialPlacesInItsOwnTable)
 {
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     g_players[0].score = 777;
     g_players[0].stormScore = 55;
     ASSERT_TRUE(FindHiscorePlaces(0));
@@ -476,7 +476,7 @@ TEST_F(Placement, TheTopScoreIsTheModeTablesFirstPlaceRaisedByThePlayers)
     ASSERT_TRUE(EncodeHiscores());
     LoadTopScore();
     EXPECT_EQ(g_topScore, 4000);
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     LoadTopScore();
     EXPECT_EQ(g_topScore, 6000);
     g_players[1].score = 7000;

@@ -99,7 +99,7 @@ struct PlaylistFileFixture : ::testing::Test {
         EnsureUserFolder();
         CreateDebugLog();
         user = fs::path(GameUserFolder());
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
     }
     void TearDown() override { g_currentProfile = -1; }
     // Profile 0, logged in, with its own voice set.
@@ -177,13 +177,13 @@ TEST_F(PlaylistFileFixture, AProfileInPlayReadsItsOwnListAndHandsItOver)
     EXPECT_EQ(fs::status(setpro).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     // Two players: the shared list, and the settings' voices.
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     LoadPlaylist();
     EXPECT_EQ(Scene(MUSIC_TITLE), "shared");
     EXPECT_EQ(VoiceSetInUse(), g_settings.voicePack);
 
     // Logging out deletes the hand-over file; a second delete is silent.
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_currentProfile = -1;
     DeleteSetProFile();
     EXPECT_FALSE(fs::exists(setpro));

@@ -31,8 +31,8 @@ struct ProfileStats : fixture::ProfileStoreTest {
         ProfileStoreTest::SetUp();
         g_profileCount = 1;
         Install(fixture::ValidRecord("Stats"));
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 0;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 0;
         g_playerControlFn = ControlShipHuman;
         g_players[0] = Player{};
         g_scoreMultiplier.fill(1);
@@ -154,7 +154,7 @@ TEST_F(ProfileStats, FastestLevelRaisesThePowerTimeOnlyOutsideTheTimeTrial)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);
         Edit([&](ProfileRecord& r) { r.fastestLevel = c.ms * kTicksPerMs; });
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_session.powerSecondsMax = 45;
         FormatProfileFastestLevel(0);
         EXPECT_EQ(g_session.powerSecondsMax, c.powerSecondsMax);
@@ -179,7 +179,7 @@ TEST_F(ProfileStats, ARecordTimeNeverSetShowsAsNoTime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         g_session.powerSecondsMax = 45;
         Edit([&](ProfileRecord& r) { c.set(r, kNoFastestTime); });
         c.format(0);
@@ -272,8 +272,8 @@ TEST_F(ProfileStats, TotalsSaturateAtTheirFieldsMaximum)
     EXPECT_EQ(r.totalPlayTime, INT64_MAX);
     EXPECT_EQ(r.perfectBonusLevels, INT32_MAX);
     EXPECT_EQ(r.bonusLevelsPlayed, 10);
-    EXPECT_EQ(g_gamesToCount, 0);
-    EXPECT_EQ(g_playTimeAdded, 1);
+    EXPECT_EQ(g_profileStatsForGame.gamesToCount, 0);
+    EXPECT_EQ(g_profileStatsForGame.playTimeAdded, 1);
     EXPECT_EQ(g_session.perfectBonusLevels, 0);
     EXPECT_EQ(g_session.bonusLevelsPlayed, 0);
 }
@@ -295,7 +295,7 @@ TEST_F(ProfileStats, RecordsKeepTheBestAndClampToTheirField)
     RecordProfileScoreAtLevel100(0, 200000000);
     EXPECT_EQ(g_players[0].scoreAtLevel100Flag, 1);
     g_players[0].scoreAtLevel100Flag = 0;
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     RecordProfileScoreAtLevel100(0, 300000000);
     EXPECT_EQ(g_players[0].scoreAtLevel100Flag, 0);
     EXPECT_EQ(Stored().scoreAtLevel100, 300000000);
@@ -516,14 +516,14 @@ TEST_F(ProfileStats, GameSecretsCountOnlyInAOnePlayerProfileGame)
     for (const Case& c : cases) {
         g_players[0] = Player{};
         ClearProfileSecrets(0);
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_playerControlFn = c.control;
         RecordGameSecret(17);
         EXPECT_EQ(g_players[0].secretsFound[16] != 0, c.counts) << c.mode;
         EXPECT_EQ(IsProfileSecretFound(0, 17), c.counts) << c.mode;
     }
     g_playerControlFn = ControlShipHuman;
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     RecordGameSecret(0);
     RecordGameSecret(101);  // outside the player's secrets: nothing
 }
@@ -608,7 +608,7 @@ void CheckRung(const RewardCase& c, int mode)
         g_session.shipSpeedBase = 4.0f;
         g_session.shipSpeedStep = 0.5f;
         g_session.shipSpeedMaxSteps = 10.0f;
-        g_gameMode = mode;
+        g_session.gameMode = mode;
         Player& p = g_players[0];
         p = Player{};
         p.bulletSpeed = 1.0f;
@@ -638,20 +638,20 @@ TEST_F(ProfileStats, StartRewardsKeepToTheirOwnMode)
         r.timeTrialHighScore = 30000000;
         r.totalLevelsPlayed = 200000;
     });
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     g_players[0] = Player{};
     EXPECT_TRUE(ApplyProfileStartBonuses().longTimeTrialClock);
     EXPECT_EQ(g_players[0].weapon, 0) << "the one-player rewards wait for a one-player game";
     EXPECT_EQ(g_players[0].money, 0);
 
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_players[0] = Player{};
     EXPECT_FALSE(ApplyProfileStartBonuses().longTimeTrialClock);
     EXPECT_EQ(g_players[0].weapon, 3);
     EXPECT_EQ(g_players[0].superAutoFire, 0);
 
     for (const int mode : {MODE_TWO_PLAYERS_TURNS, MODE_TWO_PLAYERS_TOGETHER}) {
-        g_gameMode = mode;
+        g_session.gameMode = mode;
         g_players[0] = Player{};
         ApplyProfileStartBonuses();
         EXPECT_EQ(g_players[0].weapon, 0) << "no profile game";

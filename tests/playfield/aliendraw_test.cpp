@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         SeedRandom(5);
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 0;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 0;
         g_gameSpeed = 1.0f;
         g_gameState = GS_PLAYING;
         g_nowMs = 50000;
@@ -299,7 +299,7 @@ TEST(MeteorTint, TheTintIsClampedAndTintsTheMeteorSheet)
 
     // The first sucker flag makes it green; the second red or blue.
     g_players[0] = Player{};
-    g_currentPlayer = 0;
+    g_session.currentPlayer = 0;
     g_players[0].suckerFlagA = 1;
     ChooseMeteorTint();
     EXPECT_EQ(g_meteorTint, 1);

@@ -123,21 +123,21 @@ protected:
     {
         SeedRandom(1234);
         SetGameSessionDefaults();
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 0;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 0;
         g_gameSpeed = 1.0f;
         g_gameState = GS_PLAYING;
         g_nowMs = 100000;
-        g_getReadyEndMs = kDeadlineOff;
+        g_aliensForGame.getReadyEndMs = kDeadlineOff;
         g_idleAlienFrames = 0;
         g_alienActedThisFrame = 0;
-        g_entryWaitFrames = 0;
+        g_aliensForLevel.entryWaitFrames = 0;
         g_entryWaitStep = 1;
-        g_levelMirrored = 0;
-        g_levelFrameCount = 0;
-        g_playerFiredThisWave = 0;
-        g_noFireRewardArmed = 0;
-        g_groupSizes = {};
+        g_aliensForLevel.levelMirrored = 0;
+        g_aliensForGame.levelFrameCount = 0;
+        g_aliensForLevel.playerFiredThisWave = 0;
+        g_aliensForLevel.noFireRewardArmed = 0;
+        g_aliensForLevel.groupSizes = {};
         g_attackWaves = {};
         g_attackWaveCount = 0;
         for (AlienField& field : g_aliens) {
@@ -184,7 +184,7 @@ protected:
         Alien& a = g_aliens[0][static_cast<size_t>(index)];
         ResetAlienForLevel(a);
         const Formation& form = g_level.formations[static_cast<size_t>(f)];
-        const bool mirrored = g_levelMirrored != 0;
+        const bool mirrored = g_aliensForLevel.levelMirrored != 0;
         a.active = 1;
         a.mode = ALIEN_ENTERING;
         a.x = static_cast<float>(FormationStartX(form.x, mirrored));
@@ -202,7 +202,7 @@ protected:
         a.fireDelay = 1000000;
         a.hitPoints = 1.0f;
         a.sheet = &g_fakeSheets[1];
-        g_groupSizes[static_cast<size_t>(f)] += 1;
+        g_aliensForLevel.groupSizes[static_cast<size_t>(f)] += 1;
         return a;
     }
 
@@ -283,7 +283,7 @@ TEST_F(Aliens, TheEntryWatchdogCutsTheWaitingDelaysShort)
 
     // Three aliens add three frames of waiting per frame: 99 after 33 frames.
     Frames(33);
-    EXPECT_EQ(g_entryWaitFrames, 99);
+    EXPECT_EQ(g_aliensForLevel.entryWaitFrames, 99);
     EXPECT_FLOAT_EQ(a.startDelay, 87.0f);
     EXPECT_FLOAT_EQ(b.startDelay, 117.0f);
     EXPECT_FLOAT_EQ(c.startDelay, 167.0f);
@@ -309,7 +309,8 @@ TEST_F(Aliens, ADelayRunningOutHoldsTheWatchdogBack)
     Entering(1, 0, 400.0f);
     Frames(1);  // 1.5 -> 0.5: below one whole frame, so it ends
     EXPECT_FLOAT_EQ(a.startDelay, 0.0f);
-    EXPECT_EQ(g_entryWaitFrames, -150 + 1) << "reset when the delay ended, then the second alien's frame";
+    EXPECT_EQ(g_aliensForLevel.entryWaitFrames, -150 + 1)
+        << "reset when the delay ended, then the second alien's frame";
     EXPECT_EQ(g_entryWaitStep, 1);
 }
 
@@ -322,7 +323,7 @@ TEST_F(Aliens, TheEntryPathHoldsItsFrameAtAStopAndEndsInTheFormation)
                  {{0, 0, PATH_NONE, 3}, {0, 0, PATH_STOP, 5}, {0, 512, PATH_NONE, 3}, {0, 0, PATH_STOP, 100}});
     MakeLive(level);
     Alien& a = Entering(0, 0, 0.0f);
-    EXPECT_EQ(g_groupSizes[0], 1);
+    EXPECT_EQ(g_aliensForLevel.groupSizes[0], 1);
 
     Frames(3);
     EXPECT_EQ(a.pathStep, 1) << "the point is left once its duration is exceeded";
@@ -343,7 +344,7 @@ TEST_F(Aliens, TheEntryPathHoldsItsFrameAtAStopAndEndsInTheFormation)
     EXPECT_EQ(a.cellX, 8 * 32) << "now heading down";
     Frames(2);
     EXPECT_EQ(a.mode, ALIEN_IN_FORMATION);
-    EXPECT_EQ(g_groupSizes[0], 0) << "its formation has left its path";
+    EXPECT_EQ(g_aliensForLevel.groupSizes[0], 0) << "its formation has left its path";
     EXPECT_EQ(a.active, 1);
 }
 
@@ -394,7 +395,7 @@ TEST_F(Aliens, AMirroredLevelTurnsThePathsSidewaysAccelerations)
 {
     for (int mirrored = 0; mirrored < 2; ++mirrored) {
         SetUp();
-        g_levelMirrored = static_cast<uint8_t>(mirrored);
+        g_aliensForLevel.levelMirrored = static_cast<uint8_t>(mirrored);
         LevelFileImage level = BaseLevel(LEVEL_FORMATION);
         AddFormation(level, 0, 0, 100, 0, 0, {{0, 0, PATH_NONE, 1}, {128, 64, PATH_NONE, 50}});
         MakeLive(level);
@@ -422,7 +423,7 @@ TEST_F(Aliens, APathWhoseDataRunsToTheLastPointNeverStepsPastIt)
     }
     EXPECT_EQ(a.mode, ALIEN_IN_FORMATION);
     EXPECT_EQ(a.pathStep, kMaxPathPoints - 1);
-    EXPECT_EQ(g_groupSizes[kMaxFormations - 1], 0);
+    EXPECT_EQ(g_aliensForLevel.groupSizes[kMaxFormations - 1], 0);
 
     // A path of zero points steps through them one a frame, to the same end.
     SetUp();
@@ -449,7 +450,7 @@ TEST_F(Aliens, ASwarmAlienDriftsAsItFlies)
     Frames(2);
     // acc 0.5 then 1.0: x moves (2 x 0.5 + 1) and then (2 x 1.0 + 1).
     EXPECT_FLOAT_EQ(a.x, x0 + 2.0f + 3.0f);
-    EXPECT_EQ(g_entryWaitFrames, 0) << "swarm levels keep no entry watchdog";
+    EXPECT_EQ(g_aliensForLevel.entryWaitFrames, 0) << "swarm levels keep no entry watchdog";
 }
 
 // ---------------------------------------------------------------------------
@@ -491,7 +492,7 @@ TEST_F(Aliens, AFormationAlienEasesToItsPlaceAndAnimates)
     EXPECT_FLOAT_EQ(a.animFrame, 5.0f) << "counting down from 0 wraps to 5";
     EXPECT_EQ(a.cellX, 544);
     EXPECT_EQ(a.cellY, 64);
-    EXPECT_EQ(g_entryWaitFrames, 0);
+    EXPECT_EQ(g_aliensForLevel.entryWaitFrames, 0);
 
     a.pingPong = 1;
     a.animFrame = 0.0f;
@@ -802,14 +803,14 @@ TEST_F(Aliens, FrozenOrGetReadyAliensStandStillButTheWatchdogIsReset)
     Alien& f = InFormation(1, 300.0f, 100.0f);
     f.x = 340.0f;
     const float ey = e.y;
-    g_getReadyEndMs = g_nowMs + 2000;
+    g_aliensForGame.getReadyEndMs = g_nowMs + 2000;
     Frames(3);
     EXPECT_FLOAT_EQ(e.y, ey);
     EXPECT_FLOAT_EQ(f.x, 340.0f);
-    EXPECT_EQ(g_entryWaitFrames, 0) << "the formation alien resets it";
+    EXPECT_EQ(g_aliensForLevel.entryWaitFrames, 0) << "the formation alien resets it";
     EXPECT_EQ(g_idleAlienFrames, 0);
 
-    g_getReadyEndMs = kDeadlineOff;
+    g_aliensForGame.getReadyEndMs = kDeadlineOff;
     g_players[0].freezeUntil = g_nowMs + 5000;
     Frames(3);
     EXPECT_FLOAT_EQ(e.y, ey);
@@ -834,7 +835,7 @@ TEST_F(Aliens, TheIdleWatchdogCountsFramesWithoutAMovingAlien)
     g_aliens[0][0].active = 0;
     Frames(3);
     EXPECT_EQ(g_idleAlienFrames, 0) << "counted only in play";
-    EXPECT_EQ(g_levelFrameCount, 10);
+    EXPECT_EQ(g_aliensForGame.levelFrameCount, 10);
 }
 
 TEST_F(Aliens, TheWarpSinksTheFieldButNotALockedEscort)
@@ -867,14 +868,14 @@ TEST_F(Aliens, TheWarpSinksTheFieldButNotALockedEscort)
 
 TEST_F(Aliens, TwoShipsAtOnceShareFieldZero)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
-    g_currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.currentPlayer = 1;
     Alien& a = InFormation(0, 300.0f, 100.0f, 0);
     a.x = 340.0f;
     Alien& other = InFormation(0, 300.0f, 100.0f, 1);
     other.x = 340.0f;
     Frames(1);
-    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_session.currentPlayer, 0);
     EXPECT_FLOAT_EQ(a.x, 338.0f);
     EXPECT_FLOAT_EQ(other.x, 340.0f);
 }
@@ -938,7 +939,7 @@ TEST_F(Aliens, KillsAndEscapesCountPerMode)
     };
     for (const Case& c : cases) {
         SetUp();
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         for (Player& p : g_players) {
             p.waveTotal = 5;
         }
@@ -978,7 +979,7 @@ TEST_F(Aliens, TheLastAlienCompletesTheWave)
 
     // Two ships at once: both counts complete together.
     SetUp();
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_players[0].waveTotal = g_players[1].waveTotal = 2;
     CountAlienKilled(1);
     CountAlienKilled(0);
@@ -1013,8 +1014,8 @@ TEST_F(Aliens, AWaveFinishedWithoutAShotPaysTheNoFireReward)
         p.y = 500.0f;
         p.rockets = c.rockets;
         g_scoreMultiplier[0] = c.multiplier;
-        g_playerFiredThisWave = c.fired;
-        g_noFireRewardArmed = c.armed;
+        g_aliensForLevel.playerFiredThisWave = c.fired;
+        g_aliensForLevel.noFireRewardArmed = c.armed;
         CountAlienKilled(0);
         EXPECT_EQ(p.rockets, c.rocketsAfter) << c.rockets << " rockets, multiplier " << c.multiplier;
         EXPECT_EQ(p.score, c.scoreAfter) << c.rockets << " rockets, multiplier " << c.multiplier;
@@ -1022,17 +1023,17 @@ TEST_F(Aliens, AWaveFinishedWithoutAShotPaysTheNoFireReward)
         // The rockets are announced in the middle, the points rise from the ship.
         const bool rocketsPaid = c.rocketsAfter > c.rockets;
         const bool pointsPaid = c.scoreAfter > 0;
-        EXPECT_EQ(g_centreMessageUntil, rocketsPaid ? g_nowMs + 1500 : kDeadlineOff);
+        EXPECT_EQ(g_messagesForGame.centreMessageUntil, rocketsPaid ? g_nowMs + 1500 : kDeadlineOff);
         if (rocketsPaid) {
             EXPECT_STREQ(g_centreMessage, "10 ROCKETS ADDED");
             EXPECT_EQ(g_centreMessageStyle, 0);
         }
-        EXPECT_EQ(g_scorePopups[0].active, pointsPaid ? 1 : 0);
+        EXPECT_EQ(g_scorePopupsForGame.popups[0].active, pointsPaid ? 1 : 0);
         if (pointsPaid) {
-            EXPECT_EQ(g_scorePopups[0].points, 50000);  // the amount before the multiplier
-            EXPECT_EQ(g_scorePopups[0].x, 300.0f);
-            EXPECT_EQ(g_scorePopups[0].y, 470.0f);
-            EXPECT_EQ(g_scorePopups[0].big, 0);
+            EXPECT_EQ(g_scorePopupsForGame.popups[0].points, 50000);  // the amount before the multiplier
+            EXPECT_EQ(g_scorePopupsForGame.popups[0].x, 300.0f);
+            EXPECT_EQ(g_scorePopupsForGame.popups[0].y, 470.0f);
+            EXPECT_EQ(g_scorePopupsForGame.popups[0].big, 0);
         }
     }
 
@@ -1041,7 +1042,7 @@ TEST_F(Aliens, AWaveFinishedWithoutAShotPaysTheNoFireReward)
     Player& p = g_players[0];
     p.waveTotal = 1;
     p.rockets = 0;
-    g_noFireRewardArmed = 1;
+    g_aliensForLevel.noFireRewardArmed = 1;
     CountAlienKilled(0);
     CountAlienKilled(0);
     EXPECT_EQ(p.rockets, 10);
@@ -1117,11 +1118,11 @@ TEST_F(Aliens, BombsFallAtTheSessionSpeedAndAimSidewaysOnlyWhenAsked)
 
     // The time trial always aims; one draw per bomb.
     g_session.sidewaysAim = 0;
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     const uint32_t before = g_rngW;
     MakeAlienBomb(a);
     EXPECT_NE(g_rngW, before);
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     const uint32_t still = g_rngW;
     MakeAlienBomb(a);
     EXPECT_EQ(g_rngW, still);

@@ -30,13 +30,13 @@ protected:
         SetGameSessionDefaults();
         g_session.shotBlinkFrames = 6.0f;
         g_settings = Settings{};
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 0;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 0;
         g_gameSpeed = 1.0f;
         g_gameState = GS_PLAYING;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
         g_alienShots.fill(AlienShot{});
-        g_noFireRewardArmed = 0;
+        g_aliensForLevel.noFireRewardArmed = 0;
         InitCounterCodes();
         for (Player& p : g_players) {
             p = Player{};
@@ -173,7 +173,7 @@ TEST_F(AlienShots, ABombLeavingTheBottomIsFreedButAnAimedShotGoingUpStays)
     }
     EXPECT_EQ(aimed.active, 1);
     EXPECT_LT(aimed.y, -200.0f);
-    EXPECT_EQ(g_noFireRewardArmed, 1) << "a flying shot arms the no-fire reward";
+    EXPECT_EQ(g_aliensForLevel.noFireRewardArmed, 1) << "a flying shot arms the no-fire reward";
 }
 
 TEST_F(AlienShots, PlainShotsBlinkByTheSessionPeriod)

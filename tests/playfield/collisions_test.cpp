@@ -177,8 +177,8 @@ protected:
         SetGameSessionDefaults();
         g_settings = Settings{};
         g_settings.collisionMode = kCollisionSimple;
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 0;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 0;
         g_gameSpeed = 1.0f;
         g_gameState = GS_PLAYING;
         g_nowMs = 200000;
@@ -195,10 +195,10 @@ protected:
         }
         g_alienShots.fill(AlienShot{});
         g_playerShots.fill(PlayerShot{});
-        g_groupSizes.fill(0);
-        g_groupKillCounts.fill(0);
-        g_groupIdSizes.fill(0);
-        g_groupIdKillCounts.fill(0);
+        g_aliensForLevel.groupSizes.fill(0);
+        g_aliensForLevel.groupKillCounts.fill(0);
+        g_aliensForLevel.groupIdSizes.fill(0);
+        g_aliensForLevel.groupIdKillCounts.fill(0);
         g_scoreMultiplier = {1, 1, 1, 1};
         for (int i = 0; i < kPlayerSlots; ++i) {
             Player& p = g_players[static_cast<size_t>(i)];
@@ -487,7 +487,7 @@ TEST_F(Collisions, FormationAndSwarmGroupBonuses)
 {
     g_session.dropChance = 1000000.0f;
     // A formation of two killed while both are still on their way in.
-    g_groupSizes[3] = 2;
+    g_aliensForLevel.groupSizes[3] = 2;
     for (int i = 0; i < 2; ++i) {
         Alien& a = Diver(i, 100.0f + 100.0f * i, 100.0f);
         a.mode = ALIEN_ENTERING;
@@ -500,12 +500,12 @@ TEST_F(Collisions, FormationAndSwarmGroupBonuses)
     Shot(0, 210.0f, 110.0f);
     CheckPlayerShotsHitAliens();
     EXPECT_EQ(Score(), 400 + 20000);
-    EXPECT_EQ(g_groupKillCounts[3], 0);
+    EXPECT_EQ(g_aliensForLevel.groupKillCounts[3], 0);
 
     // A swarm group: its bonus doubles each time.
     g_players[0].score = 0;
     g_players[0].swarmLevel = 1;
-    g_groupIdSizes[5] = 1;
+    g_aliensForLevel.groupIdSizes[5] = 1;
     for (int round = 0; round < 2; ++round) {
         Alien& a = Diver(0, 100.0f, 100.0f);
         a.mode = ALIEN_RETREAT;
@@ -853,7 +853,7 @@ TEST_F(ShipHits, UnderNormalTheBombsSolidPixelMustMeetTheShips)
 TEST_F(ShipHits, TwoShipsAreEachTestedOnceAFrameInEitherOrder)
 {
     // One bomb over both ships: whichever ship is tested first takes it.
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_players[1].x = 395.0f;
     int firstWasZero = 0, firstWasOne = 0;
     for (int i = 0; i < 40; ++i) {
@@ -861,13 +861,13 @@ TEST_F(ShipHits, TwoShipsAreEachTestedOnceAFrameInEitherOrder)
         g_players[1].destroyed = 0;
         BombAt(0, 380.0f, 510.0f);
         BombAt(1, 600.0f, 200.0f);  // over neither
-        g_currentPlayer = 1;
+        g_session.currentPlayer = 1;
         CheckAlienShotsHitBothShips();
         EXPECT_EQ(g_players[0].destroyed + g_players[1].destroyed, 1);
         EXPECT_EQ(g_alienShots[1].active, 1);
         firstWasZero += g_players[0].destroyed;
         firstWasOne += g_players[1].destroyed;
-        EXPECT_EQ(g_currentPlayer, 0);
+        EXPECT_EQ(g_session.currentPlayer, 0);
     }
     EXPECT_GT(firstWasZero, 5);
     EXPECT_GT(firstWasOne, 5);
@@ -961,12 +961,12 @@ TEST_F(Scoop, OnlyAnActiveScoopOfALiveShipCatchesAndWanderersAreLeftAlone)
 
 TEST_F(Scoop, BothShipsScoopOnceAFrame)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_players[1].x = 600.0f;
     g_players[1].scoopUntil = g_nowMs + 20000;
     Alien& a = Above(0, 384.0f, 470.0f);
     Alien& b = Above(1, 604.0f, 470.0f);
-    g_currentPlayer = 1;
+    g_session.currentPlayer = 1;
     ScoopCaptureBothShips();
     EXPECT_EQ(a.escortOwner, 0);
     EXPECT_EQ(b.escortOwner, 1);
@@ -974,7 +974,7 @@ TEST_F(Scoop, BothShipsScoopOnceAFrame)
     EXPECT_EQ(b.mode, ALIEN_ESCORT);
     EXPECT_EQ(g_players[0].leftEscortAlien, 0);
     EXPECT_EQ(g_players[1].leftEscortAlien, 1);
-    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_session.currentPlayer, 0);
 }
 
 }  // namespace

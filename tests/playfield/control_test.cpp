@@ -289,8 +289,8 @@ TEST_F(Autopilot, TheAlienChooserKeepsStrictBounds)
     EXPECT_EQ(g_autoAlienX, 200.0f);
     EXPECT_EQ(g_autoAlienY, 300.0f);
     // The player's own field, also with two ships at once.
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
-    g_currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.currentPlayer = 1;
     ChooseAutoplayAlienTarget();
     EXPECT_EQ(g_autoAlienX, -1.0f);
 }
@@ -462,11 +462,11 @@ TEST_F(ShipTest, OneVolleyPerPressAndAutoFireByItsInterval)
     keys[SDL_SCANCODE_LCTRL] = false;
     ControlShipHuman();
     keys[SDL_SCANCODE_LCTRL] = true;
-    g_bonusResultsUntil = g_nowMs + 10;
+    g_gameStateForGame.bonusResultsUntil = g_nowMs + 10;
     ControlShipHuman();
     EXPECT_EQ(ActiveShots(), 2);
     EXPECT_EQ(P().fireReleased, 1);
-    g_bonusResultsUntil = kDeadlineOff;
+    g_gameStateForGame.bonusResultsUntil = kDeadlineOff;
     P().destroyed = 1;
     ControlShipHuman();
     EXPECT_EQ(ActiveShots(), 2);
@@ -512,7 +512,7 @@ TEST_F(ShipTest, TheDemoFliesAtRandomAndEndsOnFire)
     ControlShipDemo();
     EXPECT_STREQ(g_centreMessage, "D E M O");
     EXPECT_EQ(g_centreMessageStyle, 2);
-    EXPECT_EQ(g_centreMessageUntil, g_nowMs + 5000);
+    EXPECT_EQ(g_messagesForGame.centreMessageUntil, g_nowMs + 5000);
     EXPECT_EQ(g_demoAim, 90);
     EXPECT_FLOAT_EQ(P().x, 108.0f);
     g_demoExitGuard = 0;
@@ -531,20 +531,20 @@ TEST_F(ShipTest, TheDemoFliesAtRandomAndEndsOnFire)
 
 TEST_F(ShipTest, TwoShipsAtOnceAreControlledPlayerOneFirst)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     P(0).x = 300.0f;
     P(1).x = 500.0f;
     keys[SDL_SCANCODE_RIGHT] = true;
     ControlShipsTogether();
     EXPECT_FLOAT_EQ(P(0).x, 308.0f);
     EXPECT_FLOAT_EQ(P(1).x, 508.0f);
-    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_session.currentPlayer, 0);
     g_gameState = GS_METEOR_STORM;
     g_session.meteorStormPlayer = 1;
     ControlShipsTogether();
     EXPECT_FLOAT_EQ(P(0).x, 308.0f) << "only the storm player";
     EXPECT_FLOAT_EQ(P(1).x, 516.0f);
-    EXPECT_EQ(g_currentPlayer, 1);
+    EXPECT_EQ(g_session.currentPlayer, 1);
 }
 
 }  // namespace

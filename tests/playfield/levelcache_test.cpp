@@ -108,7 +108,7 @@ protected:
         g_timeTrialLevelCount = 0;
         g_malfunctionLevelCount = 0;
         g_gameState = GS_PLAYING;
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
     }
     void TearDown() override
     {
@@ -342,8 +342,8 @@ TEST_F(LevelCache, TheLoadingScreenShowsTheThreeCountersCentred)
     // A solid white big font: every glyph is a white 12 x 9 block.
     members_["abcd_3.tga"] = Bytes(fixture::SolidTgaRle(1200, 100, {255, 255, 255, 255}));
     OpenPack();
-    g_texAbcd3 = LoadImage("abcd_3.tga");
-    ASSERT_NE(g_texAbcd3, nullptr);
+    g_texBigFont = LoadImage("abcd_3.tga");
+    ASSERT_NE(g_texBigFont, nullptr);
     g_clipRect = ClipRect{0, 600, 0, 800};
     SysFillRect(0, 0, 800, 600, 0.0f, 0.0f, 1.0f, 1.0f);  // blue: the screen must be cleared
     g_alienGfxBuffered = 7;
@@ -379,8 +379,8 @@ TEST_F(LevelCache, TheLoadingScreenShowsTheThreeCountersCentred)
     }
     EXPECT_TRUE(black(400, 340));
     EXPECT_TRUE(black(5, 5));
-    SysReleaseTexture(g_texAbcd3);
-    g_texAbcd3 = nullptr;
+    SysReleaseTexture(g_texBigFont);
+    g_texBigFont = nullptr;
 }
 
 TEST_F(LevelCache, AQuitRequestStopsTheBuffering)
@@ -424,7 +424,7 @@ TEST_F(LevelCache, ActivationMakesTheRecordLiveAndBindsTheSlots)
         EXPECT_EQ(g_slotSheets[s].sheet, Rec(0).sheet[s]);
     }
 
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     Activate(2);
     EXPECT_EQ(LevelName(), "Trial 1");
     g_gameState = GS_WARP_MALFUNCTION;
@@ -857,7 +857,7 @@ protected:
         for (StandInShot& s : s_shots) {
             s = StandInShot{};
         }
-        g_gameMode = MODE_TWO_PLAYERS_TURNS;
+        g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     }
 
     // What StartLevel does with a field: every non-escort alien goes, and
@@ -969,7 +969,7 @@ protected:
         int freedUnderUse = 0;
         for (s_turn = 0; s_turn < 24; ++s_turn) {
             const int p = s_turn % 2;
-            g_currentPlayer = p;
+            g_session.currentPlayer = p;
             if (s_turn == 9) {
                 g_gameState = GS_WARP_MALFUNCTION;
                 Activate(1);

@@ -29,8 +29,8 @@ struct Pickups : ::testing::Test {
         ClearPickups();
         ResetDrawQueues();
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 0;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 0;
         g_gameState = GS_PLAYING;
         g_gameSpeed = 1.0f;
         for (Player& p : g_players) {
@@ -192,7 +192,7 @@ TEST_F(Pickups, TheMissingMarkerIsOneThePlayerLacks)
             ASSERT_EQ(p.active, 1);
             seen.insert(p.kind);
             EXPECT_FLOAT_EQ(p.x, 122.0f);
-            EXPECT_EQ(p.sheet, g_texMarks);
+            EXPECT_EQ(p.sheet, g_texRankMarkers);
             ClearPickups();
         }
         EXPECT_EQ(seen, c.kinds);
@@ -371,7 +371,7 @@ TEST_F(Pickups, APulledGemDriftsUnderTheShipAndAProfilesPullIsASecret)
         SCOPED_TRACE(c.name);
         ClearPickups();
         g_gemPullSecretPending = 0;
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         profile = c.profile;
         SpawnGem(300.0f, 100.0f);
         for (int i = 0; i < 40; ++i) {
@@ -421,11 +421,11 @@ TEST_F(Pickups, OnlyAnEmptyScreenOrTheTimeTrialLetsAWarpStart)
     DrawPickups();
     EXPECT_FALSE(AnyPickupVisible());
     SpawnCoin(300.0f, 300.0f);
-    g_gameMode = MODE_TIME_TRIAL;
+    g_session.gameMode = MODE_TIME_TRIAL;
     DrawPickups();
     EXPECT_EQ(g_blitQueueCount, 1);
     EXPECT_FALSE(AnyPickupVisible()) << "the time trial never waits for pickups";
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     DrawPickups();
     EXPECT_TRUE(AnyPickupVisible());
     ClearPickups();

@@ -263,25 +263,25 @@ TEST(WaveCounters, StoredAsBasePlusSteps)
     for (int i = 0; i < 4; ++i) {
         AddLevelDeath();
     }
-    EXPECT_EQ(g_waveLivesGained, 20 + 10 * 3);
-    EXPECT_EQ(g_waveArmourGained, 10 + 5 * 2);
-    EXPECT_EQ(g_levelDeathCount, 50 + 2 * 4);
+    EXPECT_EQ(g_playerCountsForLevel.waveLivesGained, 20 + 10 * 3);
+    EXPECT_EQ(g_playerCountsForLevel.waveArmourGained, 10 + 5 * 2);
+    EXPECT_EQ(g_playerCountsForLevel.levelDeathCount, 50 + 2 * 4);
     EXPECT_EQ(WaveLivesGained(), 3);
     EXPECT_EQ(WaveArmourGained(), 2);
     EXPECT_EQ(LevelDeaths(), 4);
 
     ResetWaveArmourGained();
-    EXPECT_EQ(g_waveArmourGained, 10);
-    EXPECT_EQ(g_waveLivesGained, 50) << "each resets on its own";
+    EXPECT_EQ(g_playerCountsForLevel.waveArmourGained, 10);
+    EXPECT_EQ(g_playerCountsForLevel.waveLivesGained, 50) << "each resets on its own";
     ResetWaveCounters();
-    EXPECT_EQ(g_waveLivesGained, 20);
-    EXPECT_EQ(g_waveArmourGained, 10);
-    EXPECT_EQ(g_levelDeathCount, 50);
+    EXPECT_EQ(g_playerCountsForLevel.waveLivesGained, 20);
+    EXPECT_EQ(g_playerCountsForLevel.waveArmourGained, 10);
+    EXPECT_EQ(g_playerCountsForLevel.levelDeathCount, 50);
 
-    g_levelDeathCount = INT32_MAX;
+    g_playerCountsForLevel.levelDeathCount = INT32_MAX;
     AddLevelDeath();
-    EXPECT_GT(g_levelDeathCount, 50) << "a full counter stays full";
-    g_waveLivesGained = 0;
+    EXPECT_GT(g_playerCountsForLevel.levelDeathCount, 50) << "a full counter stays full";
+    g_playerCountsForLevel.waveLivesGained = 0;
     EXPECT_EQ(WaveLivesGained(), 0);
 }
 
@@ -316,7 +316,7 @@ struct InitFixture : ::testing::Test {
 
 TEST_F(InitFixture, EveryStartValue)
 {
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     g_players[0] = DirtyPlayer();
     g_players[0].counterCode = 7;
     g_scoreMultiplier[0] = 5;
@@ -510,7 +510,7 @@ TEST_F(InitFixture, PerMode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " player " << c.player);
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         g_players[c.player] = DirtyPlayer();
         g_players[c.player].counterCode = c.player + 5;
         InitPlayer(c.player);
@@ -530,9 +530,9 @@ TEST_F(InitFixture, PerMode)
 TEST_F(InitFixture, StartXFollowsTheScreenWidthWithIntegerDivisionFirst)
 {
     // 800 / 6 = 133 (not 133.3), 800 / 2 = 400; the ship is 40 wide.
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
-    EXPECT_EQ(ShipStartX(0, g_gameMode), 246.0f);
-    EXPECT_EQ(ShipStartX(1, g_gameMode), 512.0f);
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    EXPECT_EQ(ShipStartX(0, g_session.gameMode), 246.0f);
+    EXPECT_EQ(ShipStartX(1, g_session.gameMode), 512.0f);
     EXPECT_EQ(ShipStartX(0, MODE_ONE_PLAYER), 380.0f);
 }
 
@@ -566,7 +566,7 @@ TEST_F(InitFixture, PlacePlayerShipResetsPositionSpeedAndBankAndBindsThePictures
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " player " << c.player);
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         Player& p = g_players[c.player];
         p = DirtyPlayer();
         const int32_t lives = p.lives;
@@ -610,7 +610,7 @@ TEST(DeathPenalty, Table)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_gameMode = c.mode;
+        g_session.gameMode = c.mode;
         Player& p = g_players[1];
         p = Player{};
         p.autoFire = 1;
@@ -803,7 +803,7 @@ TEST(SavedRecord, IndexesFromADamagedRecordComeBackIntoTheirTables)
 TEST(SavedRecord, TheWarpComesBackSoThatItCanRunAndEnd)
 {
     InitCounterCodes();
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     InitPlayer(0);
     Player& p = g_players[0];
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -853,7 +853,7 @@ TEST(SavedRecord, ASoundRecordIsLeftAsItIs)
 {
     InitCounterCodes();
     SetGameSessionDefaults();  // a game's storm length comes from the session
-    g_gameMode = MODE_ONE_PLAYER;
+    g_session.gameMode = MODE_ONE_PLAYER;
     InitPlayer(0);
     Player& p = g_players[0];
     p.counterCode = 9;
@@ -874,7 +874,7 @@ TEST(ResumedDifficulty, WorksOnTheCurrentPlayersRecord)
     g_settings.difficulty = DIFFICULTY_NORMAL;
     SetGameSessionDefaults();
     ApplyDifficultyParameters();
-    g_currentPlayer = 1;
+    g_session.currentPlayer = 1;
     g_players[1].level = 350;
     g_players[1].difficultyPace = 60;
     g_players[1].centuryScoreLogged = 0;
@@ -884,7 +884,7 @@ TEST(ResumedDifficulty, WorksOnTheCurrentPlayersRecord)
     EXPECT_EQ(g_players[1].difficultyPace, 60 + 3 * g_session.shotPowerStep);
     EXPECT_EQ(g_players[0].difficultyPace, 0) << "the other player's shot power is his own";
 
-    g_currentPlayer = 9;  // a damaged saved game
+    g_session.currentPlayer = 9;  // a damaged saved game
     EXPECT_EQ(&CurrentPlayer(), &g_players[0]);
     EXPECT_EQ(RecomputeDifficultyForLevel(), 0);
 }

@@ -143,7 +143,7 @@ TEST_F(ShipDraw, TimerBarsFollowTheTimeLeftWithinTheirCells)
 
 TEST_F(ShipDraw, BothShipsAtOncePlayerOneFirst)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     P(1).shipSheet = &s_sheet;
     P(1).x = 500.0f;
     DrawShipsTogether();
@@ -151,7 +151,7 @@ TEST_F(ShipDraw, BothShipsAtOncePlayerOneFirst)
     ASSERT_EQ(blits.size(), 2u);
     EXPECT_EQ(blits[0].dstX, 500.0f);
     EXPECT_EQ(blits[1].dstX, 300.0f);
-    EXPECT_EQ(g_currentPlayer, 0);
+    EXPECT_EQ(g_session.currentPlayer, 0);
 }
 
 TEST_F(ShipDraw, TwoVolleysWithin50msMakeOneFireSound)

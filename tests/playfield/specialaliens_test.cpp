@@ -78,15 +78,15 @@ protected:
         SeedRandom(1234);
         InitCounterCodes();
         SetGameSessionDefaults();
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 0;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 0;
         g_gameSpeed = 1.0f;
         g_gameState = GS_PLAYING;
         g_nowMs = 100000000;
-        g_getReadyEndMs = kDeadlineOff;
+        g_aliensForGame.getReadyEndMs = kDeadlineOff;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
-        g_alienHitPointBonus = 0.0f;
-        g_bossHitPointStep = 0.0f;
+        g_sessionForGame.alienHitPointBonus = 0.0f;
+        g_sessionForGame.bossHitPointStep = 0.0f;
         ResetSpecialAliensForGame();
         ResetSpecialAliensForLevel();
         g_alienShots = {};
@@ -115,8 +115,8 @@ protected:
         }
         g_activeSlotCount = 4;
         s_mother = SysTexture{};
-        s_mother.width = kMothership2Width;
-        s_mother.height = kMothership2Height;
+        s_mother.width = kMothershipWidth;
+        s_mother.height = kMothershipHeight;
         s_moneyShip.width = 128;
         s_moneyShip.height = 1280;
         s_sucker.width = 128;
@@ -125,16 +125,16 @@ protected:
         s_guard.height = 640;
         s_rocket.width = 768;
         s_rocket.height = 72;
-        g_texMothership2 = &s_mother;
-        g_texMothership2Mask = &s_motherFlash;
-        g_texMoneyship = &s_moneyShip;
-        g_texMoneyshipMask = &s_moneyShipFlash;
-        g_hitMaskMoneyship = s_masks[0];
-        g_texMoneysucker2 = &s_sucker;
-        g_texMoneysucker2Mask = &s_suckerFlash;
-        g_hitMaskMoneysucker2 = s_masks[1];
+        g_texMothership = &s_mother;
+        g_texMothershipMask = &s_motherFlash;
+        g_texMoneyShip = &s_moneyShip;
+        g_texMoneyShipMask = &s_moneyShipFlash;
+        g_hitMaskMoneyShip = s_masks[0];
+        g_texMoneySucker = &s_sucker;
+        g_texMoneySuckerMask = &s_suckerFlash;
+        g_hitMaskMoneySucker = s_masks[1];
         g_texGuard = &s_guard;
-        g_texGuardmask = &s_guardFlash;
+        g_texGuardMask = &s_guardFlash;
         g_hitMaskGuard = s_masks[2];
         g_texRocket = &s_rocket;
         g_hitMaskRocket = s_masks[3];
@@ -143,9 +143,9 @@ protected:
     }
     void TearDown() override
     {
-        g_texMothership2 = g_texMothership2Mask = g_texMoneyship = g_texMoneyshipMask = nullptr;
-        g_texMoneysucker2 = g_texMoneysucker2Mask = g_texGuard = g_texGuardmask = g_texRocket = nullptr;
-        g_hitMaskMoneyship = g_hitMaskMoneysucker2 = g_hitMaskGuard = g_hitMaskRocket = nullptr;
+        g_texMothership = g_texMothershipMask = g_texMoneyShip = g_texMoneyShipMask = nullptr;
+        g_texMoneySucker = g_texMoneySuckerMask = g_texGuard = g_texGuardMask = g_texRocket = nullptr;
+        g_hitMaskMoneyShip = g_hitMaskMoneySucker = g_hitMaskGuard = g_hitMaskRocket = nullptr;
         g_slotSheets.fill(AlienGfxSlot{});
     }
 
@@ -198,17 +198,17 @@ protected:
 TEST_F(SpecialAliens, TheHurryUpDeadlineIsPlayerZerosWithTwoShipsAndComesOnlyWhenDue)
 {
     g_session.hurryIntervalMs = 30000;
-    g_currentPlayer = 1;
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.currentPlayer = 1;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     ResetHurryTimer();
     EXPECT_EQ(g_players[0].hurryAt, g_nowMs + 30000u);
     EXPECT_EQ(g_players[1].hurryAt, kDeadlineOff);
-    g_gameMode = MODE_TWO_PLAYERS_TURNS;
+    g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
     ResetHurryTimer();
     EXPECT_EQ(g_players[1].hurryAt, g_nowMs + 30000u);
 
-    g_gameMode = MODE_ONE_PLAYER;
-    g_currentPlayer = 0;
+    g_session.gameMode = MODE_ONE_PLAYER;
+    g_session.currentPlayer = 0;
     struct Case {
         const char* what;
         void (*set)();
@@ -219,7 +219,7 @@ TEST_F(SpecialAliens, TheHurryUpDeadlineIsPlayerZerosWithTwoShipsAndComesOnlyWhe
         {"not yet due", [] { P().hurryAt = g_nowMs; }, false},
         {"deadline off", [] { P().hurryAt = kDeadlineOff; }, false},
         {"wave done", [] { P().waveDone = 1; }, false},
-        {"time trial", [] { g_gameMode = MODE_TIME_TRIAL; }, false},
+        {"time trial", [] { g_session.gameMode = MODE_TIME_TRIAL; }, false},
         {"boss level", [] { g_level.kind = LEVEL_BOSS; }, false},
         {"bonus level", [] { g_level.kind = LEVEL_BONUS; }, false},
         {"field full", [] { FillField(0); }, false},
@@ -246,17 +246,18 @@ TEST_F(SpecialAliens, AHurryUpShipReleasesOneMissilePerMarkAndTheNextBringsOneMa
     for (int n = 1; n <= 9; ++n) {
         SCOPED_TRACE(testing::Message() << "hurry-up ship " << n);
         g_alienShots = {};
-        const int marks = g_hurryBombMarkCount;
+        const int marks = g_specialAliensForLevel.hurryBombMarkCount;
         HurryDue();
         UpdateHurryUp();
         Alien* ship = Find(ALIEN_HURRY_UP);
         ASSERT_NE(ship, nullptr);
-        EXPECT_EQ(g_hurryBombMarkCount, std::min(marks + 1, kHurryBombMarks));
+        EXPECT_EQ(g_specialAliensForLevel.hurryBombMarkCount, std::min(marks + 1, kHurryBombMarks));
         ship->speedFactorX = 3.0f;  // crosses in under 400 frames
         for (int j = 0; j < marks; ++j) {
-            EXPECT_GE(g_hurryBombMarks[static_cast<size_t>(j)], 128);
-            EXPECT_LT(g_hurryBombMarks[static_cast<size_t>(j)], kScreenWidth - 128);
-            g_hurryBombMarks[static_cast<size_t>(j)] = 150 + 60 * j;  // apart, so each is passed alone
+            EXPECT_GE(g_specialAliensForLevel.hurryBombMarks[static_cast<size_t>(j)], 128);
+            EXPECT_LT(g_specialAliensForLevel.hurryBombMarks[static_cast<size_t>(j)], kScreenWidth - 128);
+            g_specialAliensForLevel.hurryBombMarks[static_cast<size_t>(j)] =
+                150 + 60 * j;  // apart, so each is passed alone
         }
         int frames = 0;
         while (Find(ALIEN_HURRY_UP) && frames < 1000) {
@@ -302,7 +303,7 @@ TEST_F(SpecialAliens, EveryEighthHurryUpShipBringsAMoneyShipWhenARecordIsFree)
 
 TEST_F(SpecialAliens, WithTwoShipsTheWaveGrowsForBoth)
 {
-    g_gameMode = MODE_TWO_PLAYERS_TOGETHER;
+    g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_players[1].waveTotal = 7;
     HurryDue();
     UpdateHurryUp();
@@ -418,7 +419,7 @@ TEST_F(SpecialAliens, AMoneySuckerComesOnlyToARichPlayerAndAtMostOnceIn120Second
         ++tries;
     }
     ASSERT_NE(Find(ALIEN_MONEY_SUCKER), nullptr);
-    EXPECT_EQ(g_moneySuckerEarliestMs, g_nowMs + 120000u);
+    EXPECT_EQ(g_specialAliensForGame.moneySuckerEarliestMs, g_nowMs + 120000u);
     EXPECT_EQ(P().waveTotal, 101);
     Find(ALIEN_MONEY_SUCKER)->active = 0;
     for (int i = 0; i < 2000000; ++i) {
@@ -579,7 +580,7 @@ TEST_F(SpecialAliens, AGuardShipBurstsBeamsDownToTheBottomAndStandsStillMeanwhil
     P().freezeUntil = g_nowMs + 100000;  // it runs even while frozen
     int beams = 0;
     for (int f = 0; f < 100; ++f) {
-        g_guardBurstFrames = 150;
+        g_specialAliensForLevel.guardBurstFrames = 150;
         g_alienShots = {};
         const float x = guard.x;
         Frames(1);
@@ -596,12 +597,12 @@ TEST_F(SpecialAliens, AGuardShipBurstsBeamsDownToTheBottomAndStandsStillMeanwhil
         }
     }
     EXPECT_GT(beams, 0);
-    g_guardBurstFrames = 0;
+    g_specialAliensForLevel.guardBurstFrames = 0;
     g_alienShots = {};
-    for (int f = 0; f < 10 && g_guardBurstFrames == 0; ++f) {
+    for (int f = 0; f < 10 && g_specialAliensForLevel.guardBurstFrames == 0; ++f) {
         const float x = guard.x;
         Frames(1);
-        if (g_guardBurstFrames == 0) {
+        if (g_specialAliensForLevel.guardBurstFrames == 0) {
             EXPECT_FLOAT_EQ(guard.x, x + 0.5f) << "outside a burst it moves on";
         }
     }
@@ -674,7 +675,7 @@ TEST_F(SpecialAliens, ThePingPongBossRunsThroughItsSlotsAndBack)
         boss.frameDelay = 0.5f;
         boss.frameDelayCounter = 0.0f;
         EXPECT_EQ(boss.animFrame, 0.0f);
-        EXPECT_EQ(g_bossAnimStep, 1);
+        EXPECT_EQ(g_specialAliensForLevel.bossAnimStep, 1);
         std::vector<int> frames;
         for (size_t i = 0; i < c.frames.size(); ++i) {
             Frames(1);
@@ -724,9 +725,9 @@ TEST_F(SpecialAliens, AReturnCommandFliesTheBossHomeAndTheGunCommandArmsGroupA)
     boss.bossHomeX = 300.0f;
     boss.bossHomeY = 120.0f;
     boss.gunAliveA[0] = 1;
-    g_bossGunCounts[0] = 1;
+    g_specialAliensForLevel.bossGunCounts[0] = 1;
     Frames(6);
-    EXPECT_EQ(g_bossGunsActive[0], 1);
+    EXPECT_EQ(g_specialAliensForLevel.bossGunsActive[0], 1);
     EXPECT_EQ(boss.bossReturning, 0);
     Frames(6);
     ASSERT_EQ(boss.bossReturning, 1);
@@ -777,7 +778,7 @@ TEST_F(SpecialAliens, TheBossFiresPortVolleysAtABurnAndGunVolleysOnFormationOne)
     boss.fireDelay = 1;
     Frames(5);
     EXPECT_EQ(Shots(SHOT_BOSS_GUN), 0);
-    g_bossGunsActive[0] = 1;
+    g_specialAliensForLevel.bossGunsActive[0] = 1;
     Frames(1);
     EXPECT_EQ(Shots(SHOT_BOSS_GUN), 1);
     boss.pathIndex = 2;
@@ -822,9 +823,9 @@ TEST_F(SpecialAliens, EveryLaunchFlashesWithFlareEffectsAndPlaysTheSameWithout)
              ASSERT_NE(ship, nullptr);
              ship->x = 200.0f;
              ship->travelState = 0;
-             g_hurryBombMarks.fill(0);
-             g_hurryBombMarks[0] = 150;
-             g_hurryBombMarkCount = 1;
+             g_specialAliensForLevel.hurryBombMarks.fill(0);
+             g_specialAliensForLevel.hurryBombMarks[0] = 150;
+             g_specialAliensForLevel.hurryBombMarkCount = 1;
          },
          1, SHOT_MISSILE, 200.0f + 32.0f + 12.0f, 20.0f + 25.0f + 12.0f},
         {"the guard ship's beam",
@@ -836,7 +837,7 @@ TEST_F(SpecialAliens, EveryLaunchFlashesWithFlareEffectsAndPlaysTheSameWithout)
              guard.x = 300.0f;
              guard.y = 200.0f;
              guard.turnTimer = 3.0f;
-             g_guardBurstFrames = 150;
+             g_specialAliensForLevel.guardBurstFrames = 150;
          },
          60, SHOT_GUARD_BEAM, 364.0f, 230.0f},
         {"the boss's gun port",
@@ -854,7 +855,7 @@ TEST_F(SpecialAliens, EveryLaunchFlashesWithFlareEffectsAndPlaysTheSameWithout)
              boss.gunXA[0] = 10.0f;
              boss.gunYA[0] = 40.0f;
              boss.fireDelay = 1;
-             g_bossGunsActive[0] = 1;
+             g_specialAliensForLevel.bossGunsActive[0] = 1;
          },
          1, SHOT_BOSS_GUN, 300.0f + 10.0f + 16.0f, 100.0f + 40.0f + 16.0f},
     };
@@ -923,23 +924,23 @@ TEST_F(SpecialAliens, HumBoundsThatMeetGiveTheBoundItself)
         const int32_t p = DrawPitchBetween(15000, 15002);
         EXPECT_TRUE(p == 15000 || p == 15001);
     }
-    g_bossHumPitchMin = 21000;
-    g_bossHumPitchMax = 21000;
+    g_specialAliensForLevel.bossHumPitchMin = 21000;
+    g_specialAliensForLevel.bossHumPitchMax = 21000;
     StartBossHum();
-    EXPECT_EQ(g_bossHumPitch, 21000);
+    EXPECT_EQ(g_specialAliensForLevel.bossHumPitch, 21000);
 
     // The walk meets the top: the new bottom may be drawn right at it.
     MakeLive(Level(LEVEL_BOSS));
     Alien& boss = PlaceTestBoss(300.0f, 100.0f, 0.0f, 0.0f);
     (void)boss;
-    g_bossHumPitchMin = kBossHumPitchMin;
-    g_bossHumPitchMax = kBossHumPitchMin;
-    g_bossHumPitch = kBossHumPitchMin;
-    g_bossHumPitchStep = 5;
+    g_specialAliensForLevel.bossHumPitchMin = kBossHumPitchMin;
+    g_specialAliensForLevel.bossHumPitchMax = kBossHumPitchMin;
+    g_specialAliensForLevel.bossHumPitch = kBossHumPitchMin;
+    g_specialAliensForLevel.bossHumPitchStep = 5;
     Frames(1);
-    EXPECT_EQ(g_bossHumPitch, kBossHumPitchMin);
-    EXPECT_EQ(g_bossHumPitchMin, kBossHumPitchMin) << "never 0 Hz";
-    EXPECT_LT(g_bossHumPitchStep, 0);
+    EXPECT_EQ(g_specialAliensForLevel.bossHumPitch, kBossHumPitchMin);
+    EXPECT_EQ(g_specialAliensForLevel.bossHumPitchMin, kBossHumPitchMin) << "never 0 Hz";
+    EXPECT_LT(g_specialAliensForLevel.bossHumPitchStep, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -969,9 +970,9 @@ TEST_F(SpecialAliens, EveryPathThatFreesARecordReleasesItsLoop)
              a.turnTimer = 3.0f;
          },
          [] {
-             g_guardBurstFrames = 0;
+             g_specialAliensForLevel.guardBurstFrames = 0;
              for (int i = 0; i < 20 && Field()[7].active; ++i) {
-                 g_guardBurstFrames = 0;
+                 g_specialAliensForLevel.guardBurstFrames = 0;
                  Frames(1);
              }
          }},

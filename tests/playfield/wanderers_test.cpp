@@ -32,12 +32,12 @@ protected:
         SeedRandom(99);
         InitCounterCodes();
         SetGameSessionDefaults();
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 0;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 0;
         g_gameSpeed = 1.0f;
         g_gameState = GS_PLAYING;
         g_nowMs = 100000000;
-        g_getReadyEndMs = kDeadlineOff;
+        g_aliensForGame.getReadyEndMs = kDeadlineOff;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
         g_shipBoostGlow = 0;
         g_alienShots = {};
@@ -211,7 +211,7 @@ TEST_F(Wanderers, AWandererFiresAimedShotsAtTheShip)
     g_players[0].freezeUntil = g_nowMs + 1000;
     Frames(5);
     g_players[0].freezeUntil = kDeadlineOff;
-    g_getReadyEndMs = g_nowMs + 1000;
+    g_aliensForGame.getReadyEndMs = g_nowMs + 1000;
     Frames(5);
     for (const AlienShot& s : g_alienShots) {
         EXPECT_EQ(s.active, 0);

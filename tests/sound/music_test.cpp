@@ -52,7 +52,7 @@ struct MusicFixture : ::testing::Test {
         dir = fixture::UseSoundFolder("music");
         g_nowMs = 100000000;
         g_gameState = GS_MAIN_MENU;
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         g_settings.musicVolume = 255;
         g_settings.songsRandom = 0;
         ASSERT_TRUE(SysOpenAudio());

@@ -127,8 +127,8 @@ struct GameFlow : ::testing::Test {
         SetGameSessionDefaults();
         ResetSettingsToDefaults();
         g_settings.difficulty = DIFFICULTY_NORMAL;
-        g_gameMode = MODE_ONE_PLAYER;
-        g_currentPlayer = 0;
+        g_session.gameMode = MODE_ONE_PLAYER;
+        g_session.currentPlayer = 0;
         g_gameSpeed = 1.0f;
         g_timeTrialLevelCount = 0;
         ClearLevelCacheRecords();

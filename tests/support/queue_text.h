@@ -24,13 +24,13 @@ inline SysTexture* FakeTexture(int n)
 // the queues empty and the clip rectangle the whole screen.
 inline void FakeHudPictures()
 {
-    g_texAbcd3 = FakeTexture(1);
-    g_texAbcd2 = FakeTexture(2);
-    g_texDiv = FakeTexture(3);
+    g_texBigFont = FakeTexture(1);
+    g_texSmallFont = FakeTexture(2);
+    g_texInterfaceIcons = FakeTexture(3);
     g_texNumbers = FakeTexture(4);
     g_texBonuses = FakeTexture(5);
-    g_texRanks3 = FakeTexture(6);
-    g_texMeteormeter2 = FakeTexture(7);
+    g_texHudRankInsignia = FakeTexture(6);
+    g_texMeteorMeter = FakeTexture(7);
     g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
     ResetDrawQueues();
 }

@@ -107,15 +107,15 @@ struct ShipTest : ::testing::Test {
             g_settings.pauseKey[p] = GK_P;
             g_settings.profileKey[p] = GK_TAB;
         }
-        g_gameMode = MODE_ONE_PLAYER;
+        g_session.gameMode = MODE_ONE_PLAYER;
         g_gameState = GS_PLAYING;
-        g_currentPlayer = 0;
+        g_session.currentPlayer = 0;
         g_gameSpeed = 1.0f;
         g_autoplay = 0;
         g_autoplayMenuFire = 0;
         g_inputLock = 0;
         g_inputLockUntil = kDeadlineOff;
-        g_bonusResultsUntil = kDeadlineOff;
+        g_gameStateForGame.bonusResultsUntil = kDeadlineOff;
         g_playerControlFn = ControlShipHuman;
         for (AlienField& field : g_aliens) {
             for (Alien& a : field) {
