@@ -28,7 +28,6 @@ float g_secretViewerSlideFactor = 1.0f;
 int32_t g_secretShown = -1;
 int32_t g_secretLast = -1;
 int32_t g_secretBeforeLast = -1;
-int32_t g_secretPictureIndex = -1;
 int32_t g_secretPictureCount = 30;
 SysTexture* g_texSecretPicture = nullptr;
 SysTexture* g_texSecretScreen = nullptr;
@@ -132,7 +131,6 @@ void LoadSecretPicture(int index)
     }
     FreeShopPicture(g_texSecretPicture);
     g_texSecretPicture = LoadImageBlended(g_secretPictures[static_cast<size_t>(index)]);
-    g_secretPictureIndex = index;
 }
 
 void FreeSecretPicture()

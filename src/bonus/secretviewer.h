@@ -21,7 +21,6 @@ extern int32_t g_secretViewerOpen;
 extern float g_secretViewerSlide;
 extern float g_secretViewerSlideFactor;
 extern int32_t g_secretShown, g_secretLast, g_secretBeforeLast;
-extern int32_t g_secretPictureIndex;
 extern int32_t g_secretPictureCount;  // secrets drawn at random
 extern SysTexture* g_texSecretPicture;
 extern SysTexture* g_texSecretScreen;

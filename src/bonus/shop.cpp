@@ -127,11 +127,9 @@ float g_shopPanelYSpeed = kShopPanelEntrySpeed;
 float g_savePromptOffset = kSavePromptHidden;
 int32_t g_shopLeaving = 0;
 float g_shopLightLevel = 0.0f;
-int32_t g_shopPictureIndex = -1;
 int32_t g_clearShieldsOffered = 0;
 uint8_t g_saveAwardLatch = 0;
 int32_t g_savesLeft = 0;
-uint8_t g_savesAvailable = 0;
 uint8_t g_savePromptLine = 0;
 int32_t g_blinkOn = 0;
 uint32_t g_blinkTime = 0;
@@ -462,7 +460,6 @@ void LoadShopItemPicture(int index)
     }
     FreeShopPicture(g_texShopItemPicture);
     g_texShopItemPicture = LoadImageBlended(g_shopItemPictures[static_cast<size_t>(index)]);
-    g_shopPictureIndex = index;
 }
 
 void FreeShopPanel()

@@ -88,11 +88,9 @@ extern float g_shopPanelY, g_shopPanelYSpeed;
 extern float g_savePromptOffset;
 extern int32_t g_shopLeaving;
 extern float g_shopLightLevel;
-extern int32_t g_shopPictureIndex;
 extern int32_t g_clearShieldsOffered;  // CLEAR SHIELDS is on offer
 extern uint8_t g_saveAwardLatch;
 extern int32_t g_savesLeft;
-extern uint8_t g_savesAvailable;
 extern uint8_t g_savePromptLine;
 // The blink shared with the other prompts.
 extern int32_t g_blinkOn;

@@ -111,7 +111,6 @@ void UpdateShopProfileState()
         }
     }
     g_savesLeft = ShopProfileLoggedIn() ? GetProfileSavesLeft(g_currentProfile) : 0;
-    g_savesAvailable = g_savesLeft > 0 ? 1 : 0;
 }
 
 int ComputeOfferedRows()

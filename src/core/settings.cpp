@@ -5,7 +5,6 @@ Settings g_settings{};
 int g_alienGfxLimit = 0;
 int g_sparkBudget = 0;
 uint8_t g_showPresets = 0;
-int g_settingsVersion = kSettingsFormatVersion;
 
 void ResetSettingsForProgram()
 {

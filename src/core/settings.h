@@ -155,7 +155,6 @@ inline bool FlareEffects() { return g_settings.flareEffects != 0; }
 extern int g_alienGfxLimit;    // copy of alienGfxBuffers
 extern int g_sparkBudget;      // sparks per explosion actually spawned
 extern uint8_t g_showPresets;  // no usable settings file: offer the presets
-extern int g_settingsVersion;  // kSettingsFormatVersion
 
 // The settings and the values derived from them as at start-up, before the
 // settings file is read.

@@ -171,7 +171,6 @@ void LeaveNameEntry()
 
 void Confirm()
 {
-    g_nameEntryPlayer += 1;
     g_demoExitGuard = kNameEntryGuardFrames;
     PlayKeyClick();
     g_attractPage = kHallOfFamePage;

@@ -42,7 +42,6 @@ int32_t g_stormHiscorePlacePlayer[kHiscorePlayers] = {-1, -1, -1, -1};
 int32_t g_hiscoreTableOfPlayer[kHiscorePlayers] = {kTableDone, kTableDone, kTableDone, kTableDone};
 char g_nameEntry[kHiscoreNameSize + 1] = {};
 int32_t g_nameEntryCursor = 0;
-int32_t g_nameEntryPlayer = -1;
 
 namespace {
 
@@ -184,7 +183,6 @@ void ResetHiscorePlaces()
         g_stormHiscorePlacePlayer[p] = -1;
         g_hiscoreTableOfPlayer[p] = kTableDone;
     }
-    g_nameEntryPlayer = -1;
 }
 
 HiscoreEntry* HiscoreTable(int table)

@@ -133,7 +133,6 @@ extern int32_t g_hiscoreTableOfPlayer[kHiscorePlayers];
 // The name being typed: 30 positions, '_' for an empty one, and a NUL.
 extern char g_nameEntry[kHiscoreNameSize + 1];
 extern int32_t g_nameEntryCursor;  // 0..29
-extern int32_t g_nameEntryPlayer;  // confirmations so far - 1; -1 before the first
 void ResetHiscorePlaces();
 
 // The table of an index 0..5 in the work copy; any other index is the

@@ -601,12 +601,12 @@ void SysDrawPoint(float x, float y, float red, float green, float blue, float al
     RecordPrimitive(DC_POINT, fx, fy, fx, fy, red, green, blue, alpha);
 }
 
-void SysSetClearColour(float red, float green, float blue, float alpha)
+// The screen is always cleared opaque: the alpha given is not used.
+void SysSetClearColour(float red, float green, float blue, float /*alpha*/)
 {
     g_clearRed = red;
     g_clearGreen = green;
     g_clearBlue = blue;
-    g_clearAlpha = alpha;
 }
 
 void SysSetWorldView(float offsetX, float offsetY, float rotation, float zoom, bool clear)

@@ -39,7 +39,7 @@ int g_frameCounter = 0;
 uint64_t g_lastFlipNs = 0;
 uint64_t g_logicFrameStartNs = 0;
 uint64_t g_nextDisplayNs = 0;
-float g_clearRed = 0.0f, g_clearGreen = 0.0f, g_clearBlue = 0.0f, g_clearAlpha = 1.0f;
+float g_clearRed = 0.0f, g_clearGreen = 0.0f, g_clearBlue = 0.0f;
 
 namespace {
 

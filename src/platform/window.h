@@ -31,7 +31,7 @@ extern int g_frameCounter;
 extern uint64_t g_lastFlipNs;
 extern uint64_t g_logicFrameStartNs;
 extern uint64_t g_nextDisplayNs;
-extern float g_clearRed, g_clearGreen, g_clearBlue, g_clearAlpha;
+extern float g_clearRed, g_clearGreen, g_clearBlue;
 
 // Renderer names by the settings' render-driver index; 0 and 1 (and the
 // Windows-only 2..4, which fail here and fall back) mean automatic.

@@ -28,7 +28,6 @@ float g_autoGemX = -1.0f;
 float g_autoBonusX = -1.0f;
 float g_autoBonusY = -1.0f;
 float g_autoMeteorX = -1.0f;
-float g_autoMeteorY = -1.0f;
 float g_autoAlienX = -1.0f;
 float g_autoAlienY = -1.0f;
 int32_t g_autoUpBurst = 5;
@@ -617,7 +616,6 @@ void ChooseAutoplayMeteorTarget()
         if (bottom > keptBottom) {
             keptBottom = bottom;
             g_autoMeteorX = centreX;
-            g_autoMeteorY = bottom;
         }
     }
 }

@@ -46,7 +46,7 @@ extern uint8_t g_autoplayMenuFire;
 // the demo's aim persist across frames and games.
 extern float g_autoGemX;
 extern float g_autoBonusX, g_autoBonusY;
-extern float g_autoMeteorX, g_autoMeteorY;
+extern float g_autoMeteorX;
 extern float g_autoAlienX, g_autoAlienY;
 extern int32_t g_autoUpBurst;        // frames left of an upward burst
 extern int32_t g_autoStormHoldLeft;  // frames the storm dodge keeps one way

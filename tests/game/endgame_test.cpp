@@ -152,7 +152,6 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         EXPECT_EQ(g_timeTrialEndMs, kDeadlineOff);
         EXPECT_EQ(g_tallyPage, 1);
         EXPECT_EQ(g_gameOverPageMs, 3000);
-        EXPECT_EQ(g_nameEntryPlayer, -1);
         if (c.mode == MODE_TIME_TRIAL) {
             EXPECT_EQ(g_settings.difficulty, DIFFICULTY_ACE) << "the difficulty from before the trial";
             EXPECT_EQ(g_settings.difficultyPace, 80);
