@@ -12,5 +12,4 @@ void ResetSettingsForProgram()
     g_alienGfxLimit = 0;
     g_sparkBudget = 0;
     g_showPresets = 0;
-    g_settingsVersion = kSettingsFormatVersion;
 }
