@@ -77,7 +77,6 @@ constexpr char kRunBroken = ' ';
 int CurrentIndex() { return std::clamp(g_currentPlayer, 0, kPlayerSlots - 1); }
 int64_t Multiplier() { return g_scoreMultiplier[static_cast<size_t>(CurrentIndex())]; }
 bool TwoShips() { return g_gameMode == MODE_TWO_PLAYERS_TOGETHER; }
-bool DemoPlays() { return g_playerControlFn == ControlShipDemo; }
 
 // A deadline ms from now; never the "off" value.
 Deadline After(int64_t ms)
@@ -101,7 +100,7 @@ void Flash(int colour)
 
 int ProfileInPlay()
 {
-    if (g_gameMode != MODE_ONE_PLAYER || DemoPlays()) {
+    if (g_gameMode != MODE_ONE_PLAYER || DemoRunning()) {
         return -1;
     }
     return g_currentProfile;
@@ -602,7 +601,7 @@ void ExtraBulletSpeed(Player& p)
 
 void MemoryStation(Player& p)
 {
-    if (DemoPlays()) {
+    if (DemoRunning()) {
         g_frontEnd.returnToTitle();
         return;
     }

@@ -25,6 +25,9 @@ Deadline& g_bonusResultsUntil = g_gameStateForGame.bonusResultsUntil;
 
 void ResetGameStateForGame() { g_gameStateForGame = GameStateForGame{}; }
 
+bool g_demoRunning = false;
+bool DemoRunning() { return g_demoRunning; }
+
 int g_demoExitGuard = 0;
 
 uint32_t g_lastAlienSeenMs = 0;
