@@ -310,9 +310,8 @@ int VolumePercent(int32_t volume) { return WholeOf(volume / 2.55); }
 // While a profile plays its own game, its voice pack is the one in use.
 int VoicePackShown()
 {
-    const bool ownGame = g_currentProfile != -1 &&
-                         (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) &&
-                         !DemoRunning();
+    const bool ownGame =
+        g_currentProfile != -1 && (g_gameMode == MODE_ONE_PLAYER || g_gameMode == MODE_TIME_TRIAL) && !DemoRunning();
     return ownGame ? GetProfileVoicePack(g_currentProfile) : g_settings.voicePack;
 }
 

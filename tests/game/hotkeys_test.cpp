@@ -110,7 +110,8 @@ int Border() { return g_settings.scrollingBorder; }
 int Bullets()
 {
     static SysTexture sheet, hitSheet;
-    return g_settings.bulletIntensity * 10 + (fixture::AlienBombPicturesOverTwoFrames(&sheet, &hitSheet).size() == 1 ? 1 : 0);
+    return g_settings.bulletIntensity * 10 +
+           (fixture::AlienBombPicturesOverTwoFrames(&sheet, &hitSheet).size() == 1 ? 1 : 0);
 }
 // The setting, and 1 when the stars now drawn are points flying at the ship's
 // speed (a trail of points behind a star).
