@@ -75,7 +75,6 @@ constexpr char kRunBroken = ' ';
 int CurrentIndex() { return std::clamp(g_session.currentPlayer, 0, kPlayerSlots - 1); }
 int64_t Multiplier() { return g_scoreMultiplier[static_cast<size_t>(CurrentIndex())]; }
 bool TwoShips() { return g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER; }
-bool DemoPlays() { return g_playerControlFn == ControlShipDemo; }
 
 // A deadline ms from now; never the "off" value.
 Deadline After(int64_t ms)
@@ -99,7 +98,7 @@ void Flash(int colour)
 
 int ProfileInPlay()
 {
-    if (g_session.gameMode != MODE_ONE_PLAYER || DemoPlays()) {
+    if (g_session.gameMode != MODE_ONE_PLAYER || DemoRunning()) {
         return -1;
     }
     return g_currentProfile;
@@ -603,7 +602,7 @@ void ExtraBulletSpeed(Player& p)
 
 void MemoryStation(Player& p)
 {
-    if (DemoPlays()) {
+    if (DemoRunning()) {
         g_frontEnd.returnToTitle();
         return;
     }

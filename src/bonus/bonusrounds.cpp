@@ -106,13 +106,6 @@ void ResetPlayfieldKeepEscorts()
     ResetAlienShotsForLevel();
 }
 
-void LeaveMouseMode()
-{
-    if (g_leaveMouseModeFn) {
-        g_leaveMouseModeFn();
-    }
-}
-
 void ClampMoneyToCap(Player& p) { p.money = std::min(p.money, p.maxMoney); }
 
 void RefreshPanelMoney()
@@ -123,7 +116,7 @@ void RefreshPanelMoney()
 bool ProfileCountsPlay(bool timeTrialToo)
 {
     const bool mode = g_session.gameMode == MODE_ONE_PLAYER || (timeTrialToo && g_session.gameMode == MODE_TIME_TRIAL);
-    return IsProfileIndex(g_currentProfile) && mode && g_playerControlFn != ControlShipDemo;
+    return IsProfileIndex(g_currentProfile) && mode && !DemoRunning();
 }
 
 int RoundPlayer(int32_t sessionPlayer)

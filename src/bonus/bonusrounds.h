@@ -1,23 +1,13 @@
 // What the three bonus rounds (meteor storm, gem drop, memory station) share:
-// their banners' lines and the effect behind them, the steps that end a
-// round and hand the field back to play, and the routines of the game layer
-// above that a round calls through a hook.
+// their banners' lines and the effect behind them, and the steps that end a
+// round and hand the field back to play (leaving mouse mode among them).
 #pragma once
 
 #include "core/deadlines.h"
+#include "core/mousemode.h"
 #include "playfield/player.h"
 
 #include <cstdint>
-
-// ---- Routines of the game layer, called upwards. game/bonusframes.cpp
-// defines them with the game's routines; tests may stand others in. Mouse
-// mode is the frame driver's state.
-// The pointer leaves mouse mode and is hidden.
-extern void (*g_leaveMouseModeFn)();
-// One frame of the pointer: it counts as standing still once more, and mouse
-// mode ends when it stood still more than idleFrames frames. True while mouse
-// mode is on.
-extern bool (*g_pointerStillInUseFn)(int idleFrames);
 
 // One line of a banner: the drawer prints these as they stand, so tests read
 // what the player reads.
@@ -55,7 +45,6 @@ void ClearShotsInFlight();
 // shock rings are left alone. The rounds' ends, the ending, a resumed game
 // and a stage's end use it.
 void ResetPlayfieldKeepEscorts();
-void LeaveMouseMode();
 // Money held within the player's credit cap.
 void ClampMoneyToCap(Player& p);
 // The side panel shows the money anew.

@@ -527,7 +527,7 @@ void SpeakCountdown(uint32_t remaining, bool killing)
 // clicks.
 void PickCardWithMouse(const Player& p)
 {
-    if (!g_pointerStillInUseFn || !g_pointerStillInUseFn(kMouseModeIdleFrames) || g_mouseLeftDown) {
+    if (!PointerStillInUse(kMouseModeIdleFrames) || g_mouseLeftDown) {
         return;
     }
     for (int c = 0; c < Columns(p); ++c) {

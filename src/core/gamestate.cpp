@@ -24,6 +24,9 @@ GameStateForGame g_gameStateForGame{};
 
 void ResetGameStateForGame() { g_gameStateForGame = GameStateForGame{}; }
 
+bool g_demoRunning = false;
+bool DemoRunning() { return g_demoRunning; }
+
 int g_demoExitGuard = 0;
 
 uint32_t g_lastAlienSeenMs = 0;

@@ -79,6 +79,12 @@ extern GameStateForGame g_gameStateForGame;
 void ResetGameStateForGame();
 
 // ---- Kept for the whole program
+// The computer plays the demo game: set where the title starts the demo,
+// cleared where the game goes back to the title. A new game reads it to
+// install the computer's control.
+extern bool g_demoRunning;
+bool DemoRunning();
+
 // Frames after the demo was left in which the title ignores fire, counted
 // down by the frame driver while positive.
 extern int g_demoExitGuard;

@@ -312,7 +312,7 @@ int VoicePackShown()
 {
     const bool ownGame = g_currentProfile != -1 &&
                          (g_session.gameMode == MODE_ONE_PLAYER || g_session.gameMode == MODE_TIME_TRIAL) &&
-                         g_playerControlFn != ControlShipDemo;
+                         !DemoRunning();
     return ownGame ? GetProfileVoicePack(g_currentProfile) : g_settings.voicePack;
 }
 

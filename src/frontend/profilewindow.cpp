@@ -406,8 +406,6 @@ void AddManagementButtons(int slot, int h)
     AddButton(325, h - 35, slot, 269, "CHANGE PASSWORD", kStyle);
 }
 
-bool DemoRunning() { return g_playerControlFn == ControlShipDemo; }
-
 // The current player's profile control, once per press.
 bool ProfileControlPressed()
 {

@@ -14,7 +14,7 @@ void StartDemo()
 {
     g_session.gameModeBeforeDemo = g_session.gameMode;
     g_session.gameMode = MODE_ONE_PLAYER;
-    g_playerControlFn = ControlShipDemo;
+    g_demoRunning = true;
     PlayKeyClick();
     g_timeTrialEndMs = g_nowMs + kTimeTrialMs;
     StartGameFromTitle();

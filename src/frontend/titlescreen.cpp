@@ -581,7 +581,7 @@ void ReturnToTitle()
     }
     g_settings.difficultyPace = 60;
     // The computer's play is nobody's play time.
-    if (g_playerControlFn != ControlShipDemo) {
+    if (!DemoRunning()) {
         StampGameStop();
         g_playStartTicks = g_gameStartTime;
         g_playStopTicks = g_gameStopTime;
@@ -607,6 +607,7 @@ void ReturnToTitle()
     one.warpPhaseLength = 100.0f;
     one.warpRunning = 0.0f;
     ResetStarfield();
+    g_demoRunning = false;
     g_playerControlFn = ControlShipHuman;
     g_idleDeadline = g_nowMs + kReturnIdleMs;
     PlayTitleMusic();

@@ -24,19 +24,6 @@
 #include "playfield/control.h"
 #include "playfield/pickups.h"
 
-// The rounds call these game routines upwards.
-void (*g_leaveMouseModeFn)() = [] {
-    g_mouseMode = 0;
-    SysHideCursor();
-};
-bool (*g_pointerStillInUseFn)(int) = [](int idleFrames) {
-    g_mouseIdleFrames += 1;
-    if (g_mouseIdleFrames > idleFrames) {
-        g_mouseMode = 0;
-    }
-    return g_mouseMode != 0;
-};
-
 namespace {
 
 template <class Fn>
@@ -147,7 +134,7 @@ void UpdateMemoryStation()
     // ESC does what it does in play: the demo goes back to the title, a game
     // pauses and "QUIT GAME?" is offered.
     if (SysKeyPressedOnce(GK_ESCAPE) && g_demoExitGuard <= 0) {
-        if (g_playerControlFn == ControlShipDemo) {
+        if (DemoRunning()) {
             g_frontEnd.returnToTitle();
             g_demoExitGuard = kDemoExitGuardFrames;
         } else {

@@ -46,8 +46,6 @@
 
 int g_prevMouseX = 0;
 int g_prevMouseY = 0;
-int g_mouseMode = 0;
-int g_mouseIdleFrames = 0;
 int g_mouseMoved = 0;
 int g_screenshotKeyLatch = 0;
 uint32_t g_pauseStartMs = 0;

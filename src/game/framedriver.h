@@ -12,6 +12,7 @@
 
 #include "core/deadlines.h"
 #include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/session.h"
 #include "engine/timestamps.h"
 #include "playfield/player.h"
@@ -22,8 +23,6 @@
 // ---- Frame-driver state kept for the whole program
 extern int g_prevMouseX;
 extern int g_prevMouseY;
-extern int g_mouseMode;  // the pointer is in use
-extern int g_mouseIdleFrames;
 extern int g_mouseMoved;          // the pointer moved in this frame
 extern int g_screenshotKeyLatch;  // F7: 1 = released since the last shot
 extern uint32_t g_pauseStartMs;   // clock up to which the pause has moved the deadlines

@@ -54,7 +54,6 @@ constexpr int kBrightnessStep = 15;
 
 bool ShiftHeld() { return SysKeyDown(GK_LSHIFT) || SysKeyDown(GK_RSHIFT); }
 bool AltHeld() { return SysKeyDown(GK_ALT); }
-bool DemoPlaying() { return g_playerControlFn == ControlShipDemo; }
 
 void Message(const char* text) { ShowHotkeyMessage(text, kHotkeyMessageMs); }
 
@@ -100,7 +99,7 @@ namespace {
 
 void PauseOrLeaveDemo()
 {
-    if (DemoPlaying()) {
+    if (DemoRunning()) {
         LeaveDemo();
     } else {
         PauseGame();
@@ -190,7 +189,7 @@ void ToggleStarKind()
 
 bool ProfileLookAllowed()
 {
-    return g_profileWindowOpen == 0 && static_cast<int64_t>(g_nowMs) > g_dialogDebounceMs && !DemoPlaying();
+    return g_profileWindowOpen == 0 && static_cast<int64_t>(g_nowMs) > g_dialogDebounceMs && !DemoRunning();
 }
 
 // The profile keys act once per press, and a press while the look is not
@@ -267,7 +266,7 @@ struct HotkeyRow {
 
 void EscapeRow()
 {
-    if (DemoPlaying()) {
+    if (DemoRunning()) {
         LeaveDemo();
     } else {
         OfferQuitGame();
@@ -415,7 +414,7 @@ void NextVoiceSet()
     ClearSpeechQueue();
     const bool profileSet = IsProfileIndex(g_currentProfile) &&
                             (g_session.gameMode == MODE_ONE_PLAYER || g_session.gameMode == MODE_TIME_TRIAL) &&
-                            !DemoPlaying();
+                            !DemoRunning();
     const int current = profileSet ? GetProfileVoicePack(g_currentProfile) : g_settings.voicePack;
     const int next = FindNextVoiceSet(current);
     if (next == 0) {

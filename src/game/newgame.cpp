@@ -74,8 +74,6 @@ void StartAutoplayGame(Player& p)
 
 }  // namespace
 
-bool DemoRunning() { return g_playerControlFn == ControlShipDemo; }
-
 void ChooseAlienShotRoutine()
 {
     g_drawAlienShotsFn = g_settings.bulletIntensity == 1 ? DrawAlienShotsBright : DrawAlienShots;

@@ -35,9 +35,6 @@ void ResetEveryUnitForGame();
 // every other first level is built by the first GET READY.
 void SetupPlayersForGameMode();
 
-// The player-control hook is the demo's control routine.
-bool DemoRunning();
-
 // The per-mode hooks: the two-ship routines with two ships at once; the
 // one-ship routines otherwise, steered by the demo routine in a demo and by
 // the human routine in every other game. Also the star and alien-shot

@@ -74,7 +74,7 @@ int ProfileWhoseChoicesApply()
     if (!IsProfileIndex(profile)) {
         return -1;
     }
-    const bool demo = g_playerControlFn == ControlShipDemo;
+    const bool demo = DemoRunning();
     if ((g_session.gameMode != MODE_ONE_PLAYER && g_session.gameMode != MODE_TIME_TRIAL) || demo) {
         return -1;
     }

@@ -19,6 +19,7 @@
 // The promotion screen waits for FIRE (the autopilot presses it now and
 // then). The screen sits above the play field and defines this
 // (bonus/promotion.cpp).
+// Stays a hook: the autopilot is play-field code, the screen's state is the promotion's.
 extern bool (*g_promotionWaitsForFireFn)();
 
 inline constexpr float kJoyAxisCentre = 32767.0f;

@@ -137,7 +137,7 @@ void PlaceMarker(int slot, int index, float x, float y, float frame)
 // Pulling a gem is a secret of a profile's one-player game.
 bool ProfileGemPull()
 {
-    if (g_session.gameMode != MODE_ONE_PLAYER || g_playerControlFn == ControlShipDemo || !g_currentProfileFn) {
+    if (g_session.gameMode != MODE_ONE_PLAYER || DemoRunning() || !g_currentProfileFn) {
         return false;
     }
     return g_currentProfileFn() != -1;

@@ -441,7 +441,7 @@ void InitPlayer(int player)
     p.rightEscortUsed = 0;
     p.level = 1;
     p.weapon = WEAPON_SINGLE_SHOT;
-    if (g_playerControlFn == ControlShipDemo) {
+    if (DemoRunning()) {
         p.level = RandInt(1, 8);
         p.weapon = static_cast<int16_t>(RandInt(0, 3));
     }

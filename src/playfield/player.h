@@ -287,11 +287,14 @@ Player& CurrentPlayer();
 // store defines them (persist/profilestats.cpp). The secrets' finders, the
 // player's reset and the gem pull are play-field code, so they stay hooks.
 // The logged-in profile's id, 0 without one.
+// Stays a hook: profile ids are the profile store's, a layer above.
 extern int64_t (*g_loggedInProfileIdFn)();
 // Game secret pos (1-based) found by the current player: recorded in his
 // record and his profile when a profile plays one player outside the demo.
+// Stays a hook: the secret goes into the profile store, a layer above.
 extern void (*g_recordGameSecretFn)(int pos);
 // The logged-in profile's index, -1 without one.
+// Stays a hook: who is logged in is the profile store's state, a layer above.
 extern int (*g_currentProfileFn)();
 // Records game secret n (1..100) through g_recordGameSecretFn, when set: the
 // one routine every finder calls.

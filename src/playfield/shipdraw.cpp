@@ -416,7 +416,7 @@ void DrawPlayerShip(bool mirrored)
         }
     }
     // Whatever was drawn, the demo invites the watcher to play.
-    if (g_playerControlFn == ControlShipDemo) {
+    if (DemoRunning()) {
         g_frontEnd.drawTitleFooter();
     }
 }

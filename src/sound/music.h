@@ -76,6 +76,7 @@ void PlayEndMusic();   // holds the place
 // Told the length of a song that has just run out (CheckSongEnd): a
 // promotion screen past its show time ends with its song. The promotion
 // screen sits above the music and defines it (bonus/promotion.cpp).
+// Stays a hook: the music must not know the screens that follow its songs.
 extern void (*g_songEndedFn)(int finishedSongMs);
 
 void SetMusicScene(int scene);

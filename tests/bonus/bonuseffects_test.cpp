@@ -632,7 +632,7 @@ TEST_F(Bonus, BonusGamesAreNotEnteredWhileTheBonusLevelResultsShow)
 
 TEST_F(Bonus, TheDemoEndsAtAMemoryStationButPlaysAMeteorStorm)
 {
-    g_playerControlFn = ControlShipDemo;
+    g_demoRunning = true;
     ApplyBonus(BONUS_MEMORY_STATION);
     EXPECT_EQ(s_titles, 1);
     EXPECT_FALSE(MemoryStationOpened());

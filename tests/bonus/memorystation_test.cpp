@@ -31,7 +31,6 @@ struct Station : GameFlow {
     void SetUp() override
     {
         GameFlow::SetUp();
-        g_leaveMouseModeFn = nullptr;
         ResetMemoryStationForGame();
     }
     void Open()

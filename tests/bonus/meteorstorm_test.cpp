@@ -33,7 +33,6 @@ struct Storm : GameFlow {
     {
         GameFlow::SetUp();
         BuildMeteorValues();
-        g_leaveMouseModeFn = nullptr;
         P().x = 380.0f;
         P().y = 500.0f;
         P().stormLength = 30000;

@@ -417,7 +417,7 @@ TEST_F(TitleMenu, EachStartItemAndKeyStartsItsMode)
         SCOPED_TRACE(c.name);
         g_gameState = GS_MAIN_MENU;
         g_session.gameMode = MODE_ONE_PLAYER;
-        g_playerControlFn = ControlShipHuman;
+        g_demoRunning = false;  // as the way back to the title leaves it
         g_inputLock = 0;
         g_inputLockUntil = 0;
         if (c.id > 0) {
@@ -427,7 +427,7 @@ TEST_F(TitleMenu, EachStartItemAndKeyStartsItsMode)
         }
         EXPECT_EQ(g_gameState, GS_GET_READY);
         EXPECT_EQ(g_session.gameMode, c.mode);
-        EXPECT_EQ(g_playerControlFn == ControlShipDemo, c.demo);
+        EXPECT_EQ(DemoRunning(), c.demo);
         for (int& latch : g_keyLatches) {
             latch = 1;
         }
@@ -460,7 +460,7 @@ TEST_F(TitleMenu, DemoStartsAfterTwoIdleMinutes)
     TitleFrame(1);
     EXPECT_EQ(g_gameState, GS_GET_READY);
     EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
-    EXPECT_EQ(g_playerControlFn, ControlShipDemo);
+    EXPECT_TRUE(DemoRunning());
     EXPECT_EQ(g_session.gameModeBeforeDemo, MODE_TWO_PLAYERS_TURNS);
 }
 
@@ -481,7 +481,7 @@ TEST_F(TitleMenu, AKeyClickOrAMouseMovePushesTheDemoOn)
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
     TitleFrame(2000);
     EXPECT_EQ(g_gameState, GS_GET_READY);
-    EXPECT_EQ(g_playerControlFn, ControlShipDemo);
+    EXPECT_TRUE(DemoRunning());
 }
 
 TEST_F(TitleMenu, MouseModeEndsAfterThreeHundredIdleFrames)
@@ -580,7 +580,7 @@ TEST_F(TitleMenu, EscOpensTheQuitWindowOrClosesTheOpenOne)
 TEST_F(TitleMenu, KeysHeldFromTheDemoDoNotActOnTheTitle)
 {
     // The demo is left with ESC, SPACE and the fire key still down.
-    g_playerControlFn = ControlShipDemo;
+    g_demoRunning = true;
     Key(GK_ESCAPE, true);
     Key(GK_SPACE, true);
     Key(g_settings.fireKey[0], true);

@@ -246,14 +246,14 @@ TEST_F(TitleScreen, ReturnFromTheDemoAddsNoPlayTimeButFromAGameItDoes)
     g_endGameForGame.settingsPlayTimeAdded = 0;
     g_gameStartTime = 0;
     g_timestampsForGame.pausedPlayTime = 0;
-    g_playerControlFn = ControlShipDemo;
+    g_demoRunning = true;
     ReturnToTitle();
     EXPECT_EQ(g_settings.totalPlayTime, 1000);
     EXPECT_EQ(g_endGameForGame.settingsPlayTimeAdded, 0);
     // Only a time trial changes the difficulty back.
     EXPECT_EQ(g_settings.difficulty, DIFFICULTY_EASY);
 
-    g_playerControlFn = ControlShipHuman;
+    g_demoRunning = false;
     ReturnToTitle();
     EXPECT_GT(g_settings.totalPlayTime, 1000);
     EXPECT_EQ(g_endGameForGame.settingsPlayTimeAdded, 1);
@@ -267,12 +267,12 @@ TEST_F(TitleScreen, PagesZeroAndFiveTakeBackTheModeTheDemoChanged)
     g_session.gameModeBeforeDemo = MODE_TWO_PLAYERS_TOGETHER;
     g_session.gameMode = MODE_ONE_PLAYER;
     // The demo's first frame still draws the title: the demo keeps its mode.
-    g_playerControlFn = ControlShipDemo;
+    g_demoRunning = true;
     DrawPageBackdrop(0);
     DrawPageBackdrop(5);
     EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
     EXPECT_EQ(g_session.gameModeBeforeDemo, MODE_TWO_PLAYERS_TOGETHER);
-    g_playerControlFn = ControlShipHuman;  // the demo is over
+    g_demoRunning = false;  // the demo is over
     DrawPageBackdrop(3);
     EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
     DrawPageBackdrop(5);

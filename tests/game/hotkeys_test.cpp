@@ -24,6 +24,7 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
+#include "drawer_probe.h"
 #include "frontend_scope.h"
 #include "sound_fixture.h"
 
@@ -105,8 +106,16 @@ struct HotkeyCase {
 };
 
 int Border() { return g_settings.scrollingBorder; }
-int Bullets() { return g_settings.bulletIntensity * 10 + (g_drawAlienShotsFn == DrawAlienShotsBright ? 1 : 0); }
-int StarKind() { return g_settings.starsAsPoints * 10 + (g_drawStarsFn == DrawStarfieldAtShipSpeed ? 1 : 0); }
+// The setting, and 1 when the bombs now drawn flash (one picture in two frames).
+int Bullets()
+{
+    static SysTexture sheet, hitSheet;
+    return g_settings.bulletIntensity * 10 +
+           (fixture::AlienBombPicturesOverTwoFrames(&sheet, &hitSheet).size() == 1 ? 1 : 0);
+}
+// The setting, and 1 when the stars now drawn are points flying at the ship's
+// speed (a trail of points behind a star).
+int StarKind() { return g_settings.starsAsPoints * 10 + (fixture::DrawInstalledStars().points > 1 ? 1 : 0); }
 int Stars() { return static_cast<int>(g_settings.starCount); }
 int Flares() { return g_settings.flareEffects * 10 + g_showFps; }
 int Voice() { return g_settings.voiceMessages; }
@@ -293,11 +302,11 @@ TEST_F(Hotkeys, TheProfileLookWaitsOutItsDebounceAndTheDemo)
     g_dialogDebounceMs = static_cast<int>(g_nowMs) + 500;
     Hold({GK_TAB}, 1);
     EXPECT_EQ(s_profileWindows, 0);
-    g_playerControlFn = ControlShipDemo;
+    g_demoRunning = true;
     g_dialogDebounceMs = 0;
     Hold({GK_TAB}, 1);
     EXPECT_EQ(s_profileWindows, 0);
-    g_playerControlFn = ControlShipHuman;
+    g_demoRunning = false;
     g_settings.profileKey[0] = GK_K;  // TAB is the profile control too by default
     Hold({GK_ALT, GK_TAB}, 1);
     EXPECT_EQ(s_profileWindows, 0) << "ALT+TAB belongs to the desktop";
@@ -315,13 +324,13 @@ TEST_F(Hotkeys, EscLeavesTheDemoOrOffersToQuit)
     g_frontEnd.returnToTitle = [] { ++s_returns; };
     g_frontEnd.openQuitGameDialog = [] { ++s_quitDialogs; };
     s_returns = s_quitDialogs = 0;
-    g_playerControlFn = ControlShipDemo;
+    g_demoRunning = true;
     Hold({GK_ESCAPE}, 3);
     EXPECT_EQ(s_returns, 1);
     EXPECT_EQ(s_quitDialogs, 0);
     EXPECT_GT(g_demoExitGuard, 90);
 
-    g_playerControlFn = ControlShipHuman;
+    g_demoRunning = false;
     Hold({GK_ESCAPE}, 3);
     EXPECT_EQ(s_quitDialogs, 1);
     EXPECT_EQ(g_gameState, GS_PAUSED);

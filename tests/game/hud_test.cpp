@@ -453,7 +453,7 @@ TEST_F(Hud, MedalsShowOnlyForAOnePlayerProfileThatScoredAtLevel100)
         scoreAtLevel100(c.score);
         g_currentProfile = c.profile;
         g_session.gameMode = c.mode;
-        g_playerControlFn = c.demo ? ControlShipDemo : ControlShipHuman;
+        g_demoRunning = c.demo;
         g_players[static_cast<size_t>(c.panel)].medals = c.medals;
         ResetDrawQueues();
         DrawPlayerPanel(c.panel, c.panel == 0 ? 32 : 768, c.panel == 0 ? 768 : 32);
@@ -465,7 +465,7 @@ TEST_F(Hud, MedalsShowOnlyForAOnePlayerProfileThatScoredAtLevel100)
     scoreAtLevel100(250000000);
     g_currentProfile = 0;
     g_session.gameMode = MODE_ONE_PLAYER;
-    g_playerControlFn = ControlShipHuman;
+    g_demoRunning = false;
     g_players[0].medals = 3;
     ResetDrawQueues();
     DrawPlayerPanel(0, 32, 768);

@@ -1,22 +1,33 @@
-// A new game per mode: the hooks it installs (the demo after a duel
-// included), the current player, the frame rate and the difficulty; the
-// players each mode sets up; and the game-over test per mode.
+// A new game per mode: what its ships' routines do (the demo after a duel
+// included), the drawers the settings choose, the current player, the frame
+// rate and the difficulty; the players each mode sets up; and the game-over
+// test per mode.
+#include "drawer_probe.h"
 #include "levelflow_fixture.h"
+#include "queue_text.h"
 
 #include "bonus/bonuseffects.h"
+#include "core/messages.h"
 #include "engine/backdrop.h"
 #include "engine/drawqueues.h"
+#include "engine/mathtables.h"
 #include "engine/starfield.h"
+#include "engine/text.h"
 #include "game/hud.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
+#include "playfield/levelcache.h"
+#include "playfield/pickups.h"
 #include "playfield/shipdraw.h"
 #include "playfield/weapons.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,18 +37,7 @@ using fixture::FileLevel;
 using fixture::GameFlow;
 using fixture::NewLevel;
 
-using Fn = void (*)();
-
-struct Variants {
-    Fn collect = CollectPickups, collectBoth = CollectPickupsBothShips;
-    Fn shotsHit = CheckAlienShotsHitShip, shotsHitBoth = CheckAlienShotsHitBothShips;
-    Fn scoop = ScoopCaptureAliens, scoopBoth = ScoopCaptureBothShips;
-    Fn topOne = DrawTopLineOnePlayer, topTurns = DrawTopLineTwoPlayersTurns,
-       topTogether = DrawTopLineTwoPlayersTogether, topTimeTrial = DrawTopLineTimeTrial;
-};
-
 struct NewGame : GameFlow {
-    Variants v;
     void SetUp() override
     {
         GameFlow::SetUp();
@@ -50,29 +50,110 @@ struct NewGame : GameFlow {
     }
 };
 
+// What the routines a new game installed do for ship 1 (player 2) in one
+// play frame, ship 0 far to its right: each two-ship routine acts for both
+// ships, each one-ship routine for the current ship alone.
+struct ShipOneServed {
+    bool steered = false;    // its RIGHT key held moves it
+    bool collected = false;  // a coin under it is caught
+    bool hit = false;        // a bomb over it destroys it
+    bool scooped = false;    // a diver above its open scoop becomes its escort
+    bool drawn = false;      // its picture is queued
+};
+
+SysTexture s_shipSheet;
+
+ShipOneServed ServeShipOne(bool* keys)
+{
+    g_gameState = GS_PLAYING;
+    g_settings.collisionMode = kCollisionSimple;
+    BuildScoopWidths();
+    Player& zero = g_players[0];
+    Player& one = g_players[1];
+    for (Player* p : {&zero, &one}) {
+        SetLifeCount(*p, 3);
+        p->destroyed = 0;
+        p->shieldUntil = kDeadlineOff;
+        p->y = 520.0f;
+        p->shipSheet = &s_shipSheet;
+        p->inputDevice = INPUT_KEYBOARD;
+    }
+    zero.x = 600.0f;
+    one.x = 100.0f;
+    ShipOneServed served;
+
+    bool& rightKey = keys[kDefaultKeyScancodes[g_settings.rightKey[1]]];
+    rightKey = true;
+    g_playerControlFn();
+    rightKey = false;
+    g_session.currentPlayer = 0;
+    served.steered = one.x > 100.0f;
+    one.x = 100.0f;
+
+    ClearPickups();
+    const int32_t money = one.money;
+    SpawnCoin(one.x + 10.0f, one.y + 5.0f);
+    g_collectPickupsFn();
+    served.collected = one.money > money;
+
+    Alien& diver = g_aliens[0][0];
+    diver = Alien{};
+    diver.active = 1;
+    diver.mode = ALIEN_DIVING;
+    diver.x = one.x + 4.0f;
+    diver.y = one.y - 50.0f;
+    diver.hitBox = kFormationHitBox;
+    diver.hitPoints = diver.hitPointsPerLayer = 1.0f;
+    diver.leaderIndex = -1;
+    one.scoopUntil = g_nowMs + 20000;
+    g_scoopFn();
+    served.scooped = diver.mode == ALIEN_ESCORT && diver.escortOwner == 1;
+    g_aliens[0][0] = Alien{};
+    one.leftEscortUsed = one.rightEscortUsed = 0;
+    one.scoopUntil = kDeadlineOff;
+
+    AlienShot& bomb = g_alienShots[0];
+    bomb = AlienShot{};
+    bomb.active = 1;
+    bomb.kind = SHOT_BOMB;
+    bomb.x = one.x;
+    bomb.y = one.y - 10.0f;
+    bomb.hitBox = HitBox{12, 3, 8, 18};
+    g_alienShotsHitFn();
+    served.hit = one.destroyed != 0;
+    bomb = AlienShot{};
+    one.destroyed = 0;
+
+    ResetDrawQueues();
+    g_drawShipsFn();
+    for (int i = 0; i < g_blitQueueCount; ++i) {
+        served.drawn |= g_blitQueue[i].texture == &s_shipSheet && g_blitQueue[i].dstX == one.x;
+    }
+    ResetDrawQueues();
+    g_session.currentPlayer = 0;
+    return served;
+}
+
 // Games started one after the other as a player would: the demo comes right
-// after a duel and must not keep the duel's two-ship routines.
-TEST_F(NewGame, EachModeInstallsItsHooksAndStartsWithPlayerZero)
+// after a duel and must not keep the duel's two-ship routines. Each mode's
+// top line shows its own mark: player 1's label under the hiscore with one
+// player, player 2's score in white taking turns and in his own colour side
+// by side, and the clock in the time trial.
+TEST_F(NewGame, EachModeGivesItsShipsTheirRoutinesAndStartsWithPlayerZero)
 {
     struct Case {
         const char* name;
         int mode;
         bool demo;
-        Fn control, collect, shotsHit, scoop, ships, topLine;
+        void (*topLineMark)();
     };
     const Case cases[] = {
-        {"one player", MODE_ONE_PLAYER, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer,
-         v.topOne},
-        {"duel", MODE_TWO_PLAYERS_TOGETHER, false, ControlShipsTogether, v.collectBoth, v.shotsHitBoth, v.scoopBoth,
-         DrawShipsTogether, v.topTogether},
-        {"demo after the duel", MODE_ONE_PLAYER, true, ControlShipDemo, v.collect, v.shotsHit, v.scoop,
-         DrawShipOnePlayer, v.topOne},
-        {"turns", MODE_TWO_PLAYERS_TURNS, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer,
-         v.topTurns},
-        {"duel again", MODE_TWO_PLAYERS_TOGETHER, false, ControlShipsTogether, v.collectBoth, v.shotsHitBoth,
-         v.scoopBoth, DrawShipsTogether, v.topTogether},
-        {"time trial", MODE_TIME_TRIAL, false, ControlShipHuman, v.collect, v.shotsHit, v.scoop, DrawShipOnePlayer,
-         v.topTimeTrial},
+        {"one player", MODE_ONE_PLAYER, false, [] { DrawTextBig("PL1", 358, 14, 2); }},
+        {"duel", MODE_TWO_PLAYERS_TOGETHER, false, [] { DrawTextBig("0", 708, 2, 4); }},
+        {"demo after the duel", MODE_ONE_PLAYER, true, [] { DrawTextBig("PL1", 358, 14, 2); }},
+        {"turns", MODE_TWO_PLAYERS_TURNS, false, [] { DrawTextBig("0", 708, 2, 1); }},
+        {"duel again", MODE_TWO_PLAYERS_TOGETHER, false, [] { DrawTextBig("0", 708, 2, 4); }},
+        {"time trial", MODE_TIME_TRIAL, false, [] { DrawDigitsBig("3:01", 328, 28); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,39 +161,57 @@ TEST_F(NewGame, EachModeInstallsItsHooksAndStartsWithPlayerZero)
         g_session.currentPlayer = 1;
         // What the demo's starter does, and what the way back to the title
         // does after every game.
-        g_playerControlFn = c.demo ? ControlShipDemo : ControlShipHuman;
+        g_demoRunning = c.demo;
         const int gamesPlayed = g_settings.gamesPlayed;
         StartNewGame(false);
-        EXPECT_EQ(g_playerControlFn, c.control);
-        EXPECT_EQ(g_collectPickupsFn, c.collect);
-        EXPECT_EQ(g_alienShotsHitFn, c.shotsHit);
-        EXPECT_EQ(g_scoopFn, c.scoop);
-        EXPECT_EQ(g_drawShipsFn, c.ships);
-        EXPECT_EQ(g_hudTopLineFn, c.topLine);
         EXPECT_EQ(DemoRunning(), c.demo);
         EXPECT_EQ(g_session.currentPlayer, 0);
         EXPECT_EQ(g_gameState, GS_GET_READY);
         EXPECT_EQ(g_aliensForGame.getReadyEndMs, g_nowMs + kGetReadyMs);
         EXPECT_EQ(g_inputLock, 1);
         EXPECT_EQ(g_settings.gamesPlayed - gamesPlayed, c.demo ? 0 : 1);
+
+        fixture::FakeHudPictures();
+        g_timeTrialEndMs = g_nowMs + 181000;
+        g_hudTopLineFn();
+        EXPECT_TRUE(fixture::QueuedAlike(false, c.topLineMark)) << "the mode's top line";
+
+        const bool twoShips = c.mode == MODE_TWO_PLAYERS_TOGETHER && !c.demo;
+        g_centreMessage[0] = '\0';
+        const ShipOneServed served = ServeShipOne(keys);
+        EXPECT_EQ(std::string(g_centreMessage) == "D E M O", c.demo) << "the computer steers the demo";
+        EXPECT_EQ(served.steered, twoShips);
+        EXPECT_EQ(served.collected, twoShips);
+        EXPECT_EQ(served.scooped, twoShips);
+        EXPECT_EQ(served.hit, twoShips);
+        EXPECT_EQ(served.drawn, twoShips);
         if (c.mode == MODE_TIME_TRIAL) {
             g_settings.difficulty = g_difficultyBeforeTimeTrial;  // what the game's end does
         }
+        g_timeTrialEndMs = kDeadlineOff;
+        g_demoRunning = false;
     }
 }
 
 TEST_F(NewGame, TheSettingsChooseTheStarAndAlienShotDrawers)
 {
+    static SysTexture sheet, hitSheet;
     g_settings.starsAsPoints = 1;
     g_settings.bulletIntensity = 1;
     StartNewGame(false);
-    EXPECT_EQ(g_drawStarsFn, DrawStarfieldAtShipSpeed);
-    EXPECT_EQ(g_drawAlienShotsFn, DrawAlienShotsBright);
+    const fixture::StarsDrawn points = fixture::DrawInstalledStars();
+    EXPECT_GT(points.points, 1) << "a point star with its trail at the ship's speed";
+    EXPECT_FALSE(points.streakStarFell);
+    EXPECT_EQ(fixture::AlienBombPicturesOverTwoFrames(&sheet, &hitSheet), std::vector<const SysTexture*>{&sheet})
+        << "bright bombs flash";
     g_settings.starsAsPoints = 0;
     g_settings.bulletIntensity = 2;
     StartNewGame(false);
-    EXPECT_EQ(g_drawStarsFn, DrawStreakStars);
-    EXPECT_EQ(g_drawAlienShotsFn, DrawAlienShots);
+    const fixture::StarsDrawn streaks = fixture::DrawInstalledStars();
+    EXPECT_EQ(streaks.points, 0);
+    EXPECT_TRUE(streaks.streakStarFell) << "the streak field flies";
+    EXPECT_EQ(fixture::AlienBombPicturesOverTwoFrames(&sheet, &hitSheet),
+              (std::vector<const SysTexture*>{&sheet, &sheet}));
 }
 
 TEST_F(NewGame, FrameRateAndDifficultyPerModeAndSetting)

@@ -270,6 +270,7 @@ struct Determinism : SavedGameFlow {
         SeedRandom(kAfterExitSeed);
         g_rngW = 0x2468ace0u;
         g_rngT = 0x13579bdfu;
+        g_demoRunning = true;
         g_playerControlFn = ControlShipDemo;
         std::vector<uint8_t> trace;
         auto put = [&](const void* p, size_t n) {

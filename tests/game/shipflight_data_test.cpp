@@ -224,7 +224,7 @@ TEST_F(ShipFlight, TheDemoStartsOnAnEarlyLevelWithAnEarlyWeapon)
     for (int seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
         SeedRandom(seed);
-        g_playerControlFn = ControlShipDemo;
+        g_demoRunning = true;
         g_session.gameMode = MODE_ONE_PLAYER;
         StartNewGame(false);
         EXPECT_TRUE(DemoRunning());

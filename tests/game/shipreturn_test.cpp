@@ -108,7 +108,7 @@ TEST_F(ShipReturn, NotBeforeItsTimeAndNotInTheDemo)
     ReturnDestroyedShip();
     EXPECT_EQ(g_players[0].destroyed, 1);
     g_players[0].respawnAt = g_nowMs - 1;
-    g_playerControlFn = ControlShipDemo;
+    g_demoRunning = true;
     ReturnDestroyedShip();
     EXPECT_EQ(g_players[0].destroyed, 1);
     EXPECT_EQ(LifeCount(g_players[0]), 3);

@@ -184,7 +184,7 @@ TEST_F(WarpRun, TheEndLeadsToTheShopTheNextLevelTheEndingOrTheTitle)
         g_levelStartForLevel.levelCompleted = 0;
         g_gameState = GS_WARP;
         g_session.shopPlayer = 0;
-        g_playerControlFn = c.demo ? ControlShipDemo : ControlShipHuman;
+        g_demoRunning = c.demo;
         g_autoplay = c.autoplay ? 1 : 0;
         s_endings = s_titles = 0;
         const int32_t money[2] = {c.money0, c.money1};

@@ -504,25 +504,25 @@ TEST_F(ProfileStats, GameSecretsCountOnlyInAOnePlayerProfileGame)
     g_currentProfile = 0;
     struct Case {
         int mode;
-        void (*control)();
+        bool demo;
         bool counts;
     };
     const Case cases[] = {
-        {MODE_ONE_PLAYER, ControlShipHuman, true},
-        {MODE_TIME_TRIAL, ControlShipHuman, false},
-        {MODE_TWO_PLAYERS_TURNS, ControlShipHuman, false},
-        {MODE_ONE_PLAYER, ControlShipDemo, false},
+        {MODE_ONE_PLAYER, false, true},
+        {MODE_TIME_TRIAL, false, false},
+        {MODE_TWO_PLAYERS_TURNS, false, false},
+        {MODE_ONE_PLAYER, true, false},
     };
     for (const Case& c : cases) {
         g_players[0] = Player{};
         ClearProfileSecrets(0);
         g_session.gameMode = c.mode;
-        g_playerControlFn = c.control;
+        g_demoRunning = c.demo;
         RecordGameSecret(17);
         EXPECT_EQ(g_players[0].secretsFound[16] != 0, c.counts) << c.mode;
         EXPECT_EQ(IsProfileSecretFound(0, 17), c.counts) << c.mode;
     }
-    g_playerControlFn = ControlShipHuman;
+    g_demoRunning = false;
     g_session.gameMode = MODE_ONE_PLAYER;
     RecordGameSecret(0);
     RecordGameSecret(101);  // outside the player's secrets: nothing

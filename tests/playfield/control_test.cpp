@@ -507,6 +507,7 @@ TEST_F(ShipTest, ScoopAndShieldTimersEnd)
 
 TEST_F(ShipTest, TheDemoFliesAtRandomAndEndsOnFire)
 {
+    g_demoRunning = true;
     g_playerControlFn = ControlShipDemo;
     P().x = 100.0f;  // near the left edge the aim turns right
     ControlShipDemo();

@@ -139,6 +139,7 @@ struct ShipTest : ::testing::Test {
             SysSetJoystickStateForTesting(s, nullptr);
         }
         g_playerControlFn = nullptr;
+        g_demoRunning = false;
         g_autoplay = 0;
     }
     Player& P(int i = 0) { return g_players[static_cast<size_t>(i)]; }
