@@ -17,8 +17,6 @@
 #include <array>
 #include <cmath>
 
-int32_t g_warpFramesCounted = 0;
-
 WarpForGame g_warpForGame{};
 int32_t& g_malfunctionCount = g_warpForGame.malfunctionCount;
 int32_t& g_malfunctionInterval = g_warpForGame.malfunctionInterval;
@@ -275,7 +273,6 @@ void CheckWarpMalfunction()
     // whoever the current player is.
     const int f = TwoShips() ? 0 : (g_currentPlayer == 1 ? 1 : 0);
     Player& p = g_players[static_cast<size_t>(f)];
-    g_warpFramesCounted += 1;
     if (g_malfunctionLevelCount <= 0) {
         return;
     }

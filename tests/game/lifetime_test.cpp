@@ -132,6 +132,29 @@ const UnitState kForLevel[] = {
     Record<g_specialAliensForLevel>("specialaliens"),
 };
 
+// State kept for the whole program: a new game leaves it alone, and the
+// unit's own reset brings back its start values.
+struct ProgramState {
+    const char* name;
+    void (*fill)();
+    void (*keep)();
+    bool (*same)();
+    void (*reset)();
+    bool (*fresh)();  // every field holds its start value
+};
+
+template <auto& State, void (*Reset)()>
+constexpr ProgramState ProgramRecord(const char* name)
+{
+    using T = std::remove_reference_t<decltype(State)>;
+    return ProgramState{name,  Kept<State>::Fill,          Kept<State>::Keep, Kept<State>::Same,
+                        Reset, [] { return State == T{}; }};
+}
+
+const ProgramState kForProgram[] = {
+    ProgramRecord<g_meteorStormForProgram, ResetMeteorStormForProgram>("meteorstorm"),
+};
+
 constexpr int kSeed = 4711;
 constexpr uint32_t kStartClock = 200000000;
 
@@ -206,6 +229,20 @@ TEST_F(Lifetime, ALevelStartStartsEveryUnitsLevelStateAfresh)
             LevelAt(level);
             EXPECT_TRUE(unit.same()) << "the junk outlived the level start";
         }
+    }
+}
+
+TEST_F(Lifetime, ProgramStateOutlivesANewGameAndItsResetStartsItAfresh)
+{
+    for (const ProgramState& unit : kForProgram) {
+        SCOPED_TRACE(unit.name);
+        NewGameIn(MODE_ONE_PLAYER);
+        unit.fill();
+        unit.keep();
+        NewGameIn(MODE_ONE_PLAYER);
+        EXPECT_TRUE(unit.same()) << "a new game reset what the program keeps";
+        unit.reset();
+        EXPECT_TRUE(unit.fresh()) << "the reset left a field as it was";
     }
 }
 
