@@ -26,7 +26,6 @@
 #include <cstring>
 
 EndScreensForGame g_endScreensForGame;
-uint8_t& g_gameOverVoiceSaid = g_endScreensForGame.gameOverVoiceSaid;
 
 void ResetEndScreensForGame() { g_endScreensForGame = EndScreensForGame{}; }
 
@@ -328,9 +327,9 @@ void DrawZoomRings()
     BurstSprite& skull = g_burstSprites[0];
     if (skull.active) {
         const float r = std::max(1.0f, skull.size);
-        if (r > kSkullVoiceSize && !g_gameOverVoiceSaid) {
+        if (r > kSkullVoiceSize && !g_endScreensForGame.gameOverVoiceSaid) {
             QueueSpeech(g_voiceSamples[VOICE_GAMEOVER], kGameOverVoiceGapMs, 0);
-            g_gameOverVoiceSaid = 1;
+            g_endScreensForGame.gameOverVoiceSaid = 1;
         }
         if (r > kSkullGoneSize) {
             skull.active = 0;  // drawn this frame still

@@ -16,7 +16,6 @@ struct EndScreensForGame {
     bool operator==(const EndScreensForGame&) const = default;
 };
 extern EndScreensForGame g_endScreensForGame;
-extern uint8_t& g_gameOverVoiceSaid;
 void ResetEndScreensForGame();
 
 // The tally's rows are lines of this many characters: the label from the

@@ -296,7 +296,7 @@ TEST_F(EndScreens, TheSkullSaysGameOverOnceAPerGameAndBothPicturesZoomOnTime)
         ResetDrawQueues();
         g_nowMs += 16;
         RunGameOverRingsScreen();
-        if (!voiceFrame && g_gameOverVoiceSaid) {
+        if (!voiceFrame && g_endScreensForGame.gameOverVoiceSaid) {
             voiceFrame = frame;
         }
         if (!skullGone && !g_burstSprites[0].active) {
