@@ -459,7 +459,7 @@ void StartMeteorStorm()
 void UpdateMeteorStormBanner()
 {
     g_meteorStormForProgram.bannerOn = 0;
-    g_bannerDebrisKill = 1;
+    g_bonusRoundsForProgram.bannerDebrisKill = 1;
     if (g_nowMs < g_meteorStormForProgram.bannerUntil) {
         if (!g_meteorStormForProgram.hudReady) {
             g_meteorStormForGame.meterSlide = kStormMeterHidden;
@@ -468,7 +468,7 @@ void UpdateMeteorStormBanner()
             g_meteorStormForProgram.hudReady = 1;
         }
         g_meteorStormForProgram.bannerOn = 1;
-        g_bannerDebrisKill = 0;
+        g_bonusRoundsForProgram.bannerDebrisKill = 0;
         if (ProfileCountsPlay(true)) {
             StampMeteorStormStart();
         }

@@ -154,6 +154,7 @@ constexpr ProgramState ProgramRecord(const char* name)
 }
 
 const ProgramState kForProgram[] = {
+    ProgramRecord<g_bonusRoundsForProgram, ResetBonusRoundsForProgram>("bonusrounds"),
     ProgramRecord<g_meteorStormForProgram, ResetMeteorStormForProgram>("meteorstorm"),
     ProgramRecord<g_guiWindowsForProgram, ResetGuiWindowsForProgram>("guiwindows"),
     ProgramRecord<g_attractCycleForProgram, ResetAttractCycleForProgram>("attractcycle"),
