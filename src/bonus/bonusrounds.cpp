@@ -25,8 +25,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-int g_bannerDebrisKill = 0;
-Deadline g_bannerEffectMs = kDeadlineOff;
+BonusRoundsForProgram g_bonusRoundsForProgram{};
+
+void ResetBonusRoundsForProgram() { g_bonusRoundsForProgram = BonusRoundsForProgram{}; }
 
 namespace {
 
@@ -55,13 +56,14 @@ void DrawBanner(const Banner& banner, int fanLines)
 {
     const int middle = kScreenHeight / 2;
     if (g_settings.flareEffects) {
-        if (g_texFlareLaser && !(g_nowMs < g_bannerEffectMs)) {
-            g_bannerEffectMs = g_nowMs + kBannerEffectStepMs;
+        if (g_texFlareLaser && !(g_nowMs < g_bonusRoundsForProgram.bannerEffectMs)) {
+            g_bonusRoundsForProgram.bannerEffectMs = g_nowMs + kBannerEffectStepMs;
             for (int side = -1; side <= 1; side += 2) {
                 const int x = RandInt(0, kScreenWidth);
                 const int y = middle + side * kBannerTextHalfHeight;
                 SpawnDebris(g_texFlareLaser, x, y, RandFloat(20.0f, 60.0f), -0.5f, 0.0f, 0.0f, 0, 255, 200, 120, 200,
-                            40.0f, RandFloat(0.5f, 2.0f), 0, 0.0f, 1, nullptr, &g_bannerDebrisKill, 0);
+                            40.0f, RandFloat(0.5f, 2.0f), 0, 0.0f, 1, nullptr,
+                            &g_bonusRoundsForProgram.bannerDebrisKill, 0);
             }
         }
     } else if (g_texFlareLine) {

@@ -28,8 +28,13 @@ void ClearBanner(Banner& banner);
 void AddBannerLine(Banner& banner, int dy, int colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
 // ---- Kept for the whole program: the effect behind the banners.
-extern int g_bannerDebrisKill;     // 1 ends the banner's flare debris
-extern Deadline g_bannerEffectMs;  // next laser-flare debris
+struct BonusRoundsForProgram {
+    int bannerDebrisKill = 0;                // 1 ends the banner's flare debris
+    Deadline bannerEffectMs = kDeadlineOff;  // next laser-flare debris
+    bool operator==(const BonusRoundsForProgram&) const = default;
+};
+extern BonusRoundsForProgram g_bonusRoundsForProgram;
+void ResetBonusRoundsForProgram();
 
 // Queues the banner's lines, centred big texts, over a fan of `fanLines`
 // lines (flare effects off) or laser-flare debris above and below (on).

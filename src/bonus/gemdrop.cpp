@@ -101,7 +101,7 @@ void StartGemDrop()
 
 void UpdateGemDropBanner()
 {
-    g_bannerDebrisKill = g_nowMs >= g_gemDropForGame.bannerUntil ? 1 : 0;
+    g_bonusRoundsForProgram.bannerDebrisKill = g_nowMs >= g_gemDropForGame.bannerUntil ? 1 : 0;
     g_gemDropForGame.bannerOn = g_nowMs < g_gemDropForGame.bannerUntil ? 1 : 0;
     if (g_gemDropForGame.bannerOn) {
         ClearBanner(g_gemDropForGame.banner);

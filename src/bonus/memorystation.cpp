@@ -730,7 +730,7 @@ void FinishMemoryStation()
 
 void UpdateMemoryIntroBanner()
 {
-    g_bannerDebrisKill = g_nowMs >= g_memoryStationForGame.introUntil ? 1 : 0;
+    g_bonusRoundsForProgram.bannerDebrisKill = g_nowMs >= g_memoryStationForGame.introUntil ? 1 : 0;
     g_memoryStationForGame.introOn = g_nowMs < g_memoryStationForGame.introUntil ? 1 : 0;
 }
 

@@ -29,31 +29,15 @@
 #include <cmath>
 #include <cstdio>
 
-float g_stormDistance = 0.0f;
-int32_t g_stormBannerOn = 0;
-uint8_t g_stormHudReady = 0;
-Deadline g_stormMeterUntil = kDeadlineOff;
-float g_stormMeterSlideSpeed = 0.0f;
-uint8_t g_stormMeterSlidingIn = 0;
-
-int g_stormObjectCount = 0;
-float g_stormObjectTarget = 4.0f;
-float g_stormFallBoost = 1.5f;
-int g_stormCountdown = 0;
-int g_stormSlowFrames = 0;
-int g_stormFastFrames = 0;
-float g_stormSpeedPercent = 0.0f;
-uint8_t g_stormDrunk = 0;
-Deadline g_stormBannerUntil = kDeadlineOff;
-Banner g_stormBanner{};
-
+MeteorStormForProgram g_meteorStormForProgram{};
 MeteorStormForGame g_meteorStormForGame{};
 
 std::array<int32_t, 45> g_meteorWhooshVolumes{};
 
+void ResetMeteorStormForProgram() { g_meteorStormForProgram = MeteorStormForProgram{}; }
 void ResetMeteorStormForGame() { g_meteorStormForGame = MeteorStormForGame{}; }
 
-bool IsMeteorStormBannerShowing() { return g_stormBannerOn != 0; }
+bool IsMeteorStormBannerShowing() { return g_meteorStormForProgram.bannerOn != 0; }
 
 namespace {
 
@@ -146,48 +130,52 @@ int CoinIndexFor(int h)
 
 void BuildStartBanner()
 {
-    ClearBanner(g_stormBanner);
-    AddBannerLine(g_stormBanner, -22, 0, "M E T E O R S T O R M");
-    AddBannerLine(g_stormBanner, 10, 0, "G E T   R E A D Y");
+    ClearBanner(g_meteorStormForProgram.banner);
+    AddBannerLine(g_meteorStormForProgram.banner, -22, 0, "M E T E O R S T O R M");
+    AddBannerLine(g_meteorStormForProgram.banner, 10, 0, "G E T   R E A D Y");
 }
 
 void BuildEndBanner(const Player& p, const StormEndBonus& bonus)
 {
-    ClearBanner(g_stormBanner);
-    AddBannerLine(g_stormBanner, -44, 0, "%s", bonus.title);
-    AddBannerLine(g_stormBanner, -16, 3, "%s", bonus.amount);
-    AddBannerLine(g_stormBanner, 12, 1, "METEOR BONUS  %lld POINTS", static_cast<long long>(p.stormResult));
-    AddBannerLine(g_stormBanner, 44, 1, "SPEED PERCENTAGE  %d", TruncToInt(g_stormSpeedPercent));
+    ClearBanner(g_meteorStormForProgram.banner);
+    AddBannerLine(g_meteorStormForProgram.banner, -44, 0, "%s", bonus.title);
+    AddBannerLine(g_meteorStormForProgram.banner, -16, 3, "%s", bonus.amount);
+    AddBannerLine(g_meteorStormForProgram.banner, 12, 1, "METEOR BONUS  %lld POINTS",
+                  static_cast<long long>(p.stormResult));
+    AddBannerLine(g_meteorStormForProgram.banner, 44, 1, "SPEED PERCENTAGE  %d",
+                  TruncToInt(g_meteorStormForProgram.speedPercent));
 }
 
 void BuildHitBanner(const Player& p)
 {
-    ClearBanner(g_stormBanner);
-    AddBannerLine(g_stormBanner, -22, 0, "METEORSTORM BONUS");
-    AddBannerLine(g_stormBanner, 0, 0, "%lld POINTS", static_cast<long long>(p.stormResult));
-    AddBannerLine(g_stormBanner, 22, 0, "SPEED PERCENTAGE  %d", TruncToInt(g_stormSpeedPercent));
+    ClearBanner(g_meteorStormForProgram.banner);
+    AddBannerLine(g_meteorStormForProgram.banner, -22, 0, "METEORSTORM BONUS");
+    AddBannerLine(g_meteorStormForProgram.banner, 0, 0, "%lld POINTS", static_cast<long long>(p.stormResult));
+    AddBannerLine(g_meteorStormForProgram.banner, 22, 0, "SPEED PERCENTAGE  %d",
+                  TruncToInt(g_meteorStormForProgram.speedPercent));
 }
 
 void CountDown(uint32_t now)
 {
     const uint32_t remaining = g_stormStartMs - now;
-    if (g_stormCountdown == 3 && remaining < 2000) {
+    if (g_meteorStormForProgram.countdown == 3 && remaining < 2000) {
         QueueSpeech(g_voiceSamples[VOICE_THREE], 0, 1);
-        g_stormCountdown = 2;
+        g_meteorStormForProgram.countdown = 2;
     }
-    if (g_stormCountdown == 2 && remaining < 1000) {
+    if (g_meteorStormForProgram.countdown == 2 && remaining < 1000) {
         QueueSpeech(g_voiceSamples[VOICE_TWO], 0, 2);
-        g_stormCountdown = 1;
+        g_meteorStormForProgram.countdown = 1;
     }
-    if (g_stormCountdown == 1 && (remaining < 10 || now >= g_stormStartMs)) {
+    if (g_meteorStormForProgram.countdown == 1 && (remaining < 10 || now >= g_stormStartMs)) {
         QueueSpeech(g_voiceSamples[VOICE_ONE], 0, 3);
-        g_stormCountdown = 0;
+        g_meteorStormForProgram.countdown = 0;
     }
 }
 
 void TopUp()
 {
-    if (g_stormObjectCount >= TruncToInt(g_stormObjectTarget) || !(g_stormDistance > 0.0f)) {
+    if (g_meteorStormForProgram.objectCount >= TruncToInt(g_meteorStormForProgram.objectTarget) ||
+        !(g_meteorStormForProgram.distance > 0.0f)) {
         return;
     }
     const int slot = FirstFreeSlot();
@@ -196,12 +184,12 @@ void TopUp()
     }
     SpawnStormObject(slot);
     g_stormObjects[static_cast<size_t>(slot)].active = 1;
-    g_stormObjectCount += 1;
+    g_meteorStormForProgram.objectCount += 1;
 }
 
 void MoveObjects(float dt)
 {
-    const float step = g_stormFallBoost + g_stormSpeed;
+    const float step = g_meteorStormForProgram.fallBoost + g_stormSpeed;
     for (StormObject& o : g_stormObjects) {
         if (o.active == 0) {
             continue;
@@ -216,15 +204,15 @@ void MoveObjects(float dt)
             o.y += fall * dt;
             if (o.y > static_cast<float>(kScreenHeight)) {
                 FreeObject(o);
-                g_stormObjectCount -= 1;
-                if (g_stormObjectCount < TruncToInt(g_stormObjectTarget)) {
+                g_meteorStormForProgram.objectCount -= 1;
+                if (g_meteorStormForProgram.objectCount < TruncToInt(g_meteorStormForProgram.objectTarget)) {
                     const int slot = FirstFreeSlot();
                     if (slot >= 0) {
                         StormObject& refill = g_stormObjects[static_cast<size_t>(slot)];
                         SpawnStormObject(slot);
                         refill.active = 1;
                         if (refill.kind == STORM_METEOR) {
-                            g_stormObjectCount += 1;
+                            g_meteorStormForProgram.objectCount += 1;
                         }
                     }
                 }
@@ -256,10 +244,10 @@ void MoveObjects(float dt)
 
 void RewardShieldsAndStreak(Player& p)
 {
-    const bool perfect = g_stormSpeedPercent >= 99.0f;
+    const bool perfect = g_meteorStormForProgram.speedPercent >= 99.0f;
     const bool counts = ProfileCountsPlay(false);
     if (perfect) {
-        if (g_stormDrunk && counts) {
+        if (g_meteorStormForProgram.drunk && counts) {
             AwardProfileShield(g_currentProfile, 1);
         }
         const int before = p.stormPerfectStreak;
@@ -270,7 +258,7 @@ void RewardShieldsAndStreak(Player& p)
     } else {
         p.stormPerfectStreak = 0;
     }
-    if (g_stormDrunk && g_stormSpeedPercent > 90.0f) {
+    if (g_meteorStormForProgram.drunk && g_meteorStormForProgram.speedPercent > 90.0f) {
         RecordGameSecret(29);
     }
 }
@@ -278,7 +266,7 @@ void RewardShieldsAndStreak(Player& p)
 void EndStorm(Player& p, int player)
 {
     const uint32_t now = g_nowMs;
-    g_stormDrunk = DeadlineRunning(p.drunkUntil) ? 1 : 0;
+    g_meteorStormForProgram.drunk = DeadlineRunning(p.drunkUntil) ? 1 : 0;
     if (ProfileCountsPlay(true)) {
         UpdateFastestMeteorStormTime();
         if (g_session.gameMode == MODE_ONE_PLAYER) {
@@ -286,8 +274,8 @@ void EndStorm(Player& p, int player)
         }
     }
     SetInputLock();
-    g_stormDistance = 0.0f;
-    g_stormBannerUntil = now + kHitBannerMs;
+    g_meteorStormForProgram.distance = 0.0f;
+    g_meteorStormForProgram.bannerUntil = now + kHitBannerMs;
     p.stormLength += kStormLengthStep;
     p.starFallSpeed = p.stormStarFallBase;
     // Two ships at once fight one wave, kept in player 0's record whichever
@@ -299,12 +287,13 @@ void EndStorm(Player& p, int player)
 
     RewardShieldsAndStreak(p);
 
-    const StormEndBonus bonus = StormEndBonusFor(g_stormSpeedPercent, g_stormBraked != 0, g_stormDrunk != 0);
+    const StormEndBonus bonus =
+        StormEndBonusFor(g_meteorStormForProgram.speedPercent, g_stormBraked != 0, g_meteorStormForProgram.drunk != 0);
     const int64_t points = bonus.points * Multiplier(player);
     p.score += points;
     p.stormResult += points;
     p.money += bonus.credits;
-    g_stormBannerUntil = now + bonus.bannerMs;
+    g_meteorStormForProgram.bannerUntil = now + bonus.bannerMs;
 
     RefreshPanelMoney();
     if (Multiplier(player) > 1) {
@@ -357,14 +346,14 @@ void MeteorHit(Player& p)
     g_flashColour = 0;
     p.stormPerfectStreak = 0;
     p.starFallSpeed = p.stormStarFallBase;
-    g_stormDistance = 1.0f;
+    g_meteorStormForProgram.distance = 1.0f;
     ResetPlayfieldKeepEscorts();
     ClearShotsInFlight();
     ResetHurryTimer();
-    g_stormBannerUntil = now + kHitBannerMs;
+    g_meteorStormForProgram.bannerUntil = now + kHitBannerMs;
     g_gameState = GS_METEOR_STORM_END;
-    g_stormMeterSlideSpeed = kMeterAwaySpeed;
-    g_stormMeterSlidingIn = 0;
+    g_meteorStormForProgram.meterSlideSpeed = kMeterAwaySpeed;
+    g_meteorStormForProgram.meterSlidingIn = 0;
     const float shipX = p.x + kShipWidth / 2.0f;
     const float shipY = p.y + kShipHeight / 2.0f;
     SpawnSparks(shipX, shipY, 60, 255, 200, 120);
@@ -404,10 +393,10 @@ bool GemCaught(Player& p, int player, StormObject& o)
     const bool gemDrop = g_gameState == GS_GEM_DROP;
     if (gemDrop) {
         g_meteorStormForGame.meterSlide = kStormMeterHidden;
-        g_stormMeterSlideSpeed = kMeterArmedSlideSpeed;
-        g_stormMeterSlidingIn = 1;
-        g_stormMeterUntil = g_nowMs - 100;
-        g_stormHudReady = 0;
+        g_meteorStormForProgram.meterSlideSpeed = kMeterArmedSlideSpeed;
+        g_meteorStormForProgram.meterSlidingIn = 1;
+        g_meteorStormForProgram.meterUntil = g_nowMs - 100;
+        g_meteorStormForProgram.hudReady = 0;
         RestoreShipAfterMeteorStorm();
         LeaveMouseMode();
     }
@@ -454,32 +443,32 @@ int64_t StormPointsPerFrame(float speed)
 void StartMeteorStorm()
 {
     Player& p = StormPlayer();
-    g_stormCountdown = 3;
-    g_stormFallBoost = 1.5f;
+    g_meteorStormForProgram.countdown = 3;
+    g_meteorStormForProgram.fallBoost = 1.5f;
     g_stormSpeed = 5.0f;
-    g_stormDistance = static_cast<float>(p.stormLength);
+    g_meteorStormForProgram.distance = static_cast<float>(p.stormLength);
     g_stormStartMs = g_nowMs + kCountdownMs;
     p.stormStarFallBase = p.starFallSpeed;
     for (StormObject& o : g_stormObjects) {
         o.active = 0;
     }
-    g_stormObjectCount = 0;
+    g_meteorStormForProgram.objectCount = 0;
     BuildStartBanner();
 }
 
 void UpdateMeteorStormBanner()
 {
-    g_stormBannerOn = 0;
-    g_bannerDebrisKill = 1;
-    if (g_nowMs < g_stormBannerUntil) {
-        if (!g_stormHudReady) {
+    g_meteorStormForProgram.bannerOn = 0;
+    g_bonusRoundsForProgram.bannerDebrisKill = 1;
+    if (g_nowMs < g_meteorStormForProgram.bannerUntil) {
+        if (!g_meteorStormForProgram.hudReady) {
             g_meteorStormForGame.meterSlide = kStormMeterHidden;
-            g_stormMeterSlideSpeed = kMeterArmedSlideSpeed;
-            g_stormMeterSlidingIn = 1;
-            g_stormHudReady = 1;
+            g_meteorStormForProgram.meterSlideSpeed = kMeterArmedSlideSpeed;
+            g_meteorStormForProgram.meterSlidingIn = 1;
+            g_meteorStormForProgram.hudReady = 1;
         }
-        g_stormBannerOn = 1;
-        g_bannerDebrisKill = 0;
+        g_meteorStormForProgram.bannerOn = 1;
+        g_bonusRoundsForProgram.bannerDebrisKill = 0;
         if (ProfileCountsPlay(true)) {
             StampMeteorStormStart();
         }
@@ -552,7 +541,7 @@ void UpdateMeteorStorm()
     const uint32_t now = g_nowMs;
     const bool flying = StormCountdownOver(now);
     if (flying) {
-        g_stormObjectTarget += ((g_stormSpeed / 30.0f) * dt + 1.0f) * dt * g_session.meteorRateFactor;
+        g_meteorStormForProgram.objectTarget += ((g_stormSpeed / 30.0f) * dt + 1.0f) * dt * g_session.meteorRateFactor;
     }
     CountDown(now);
     TopUp();
@@ -560,32 +549,34 @@ void UpdateMeteorStorm()
         MoveObjects(dt);
     }
     if (!flying) {
-        g_stormSlowFrames = 0;
-        g_stormFastFrames = 0;
-        g_stormSpeedPercent = 0.0f;
+        g_meteorStormForProgram.slowFrames = 0;
+        g_meteorStormForProgram.fastFrames = 0;
+        g_meteorStormForProgram.speedPercent = 0.0f;
         g_stormBraked = 0;
     } else {
-        g_stormFallBoost += 0.0012f * dt;
+        g_meteorStormForProgram.fallBoost += 0.0012f * dt;
         if (g_stormSpeed < kSlowShare * StormMaxSpeed()) {
-            g_stormSlowFrames += 1;
+            g_meteorStormForProgram.slowFrames += 1;
         } else {
-            g_stormFastFrames += 1;
+            g_meteorStormForProgram.fastFrames += 1;
         }
-        g_stormSpeedPercent =
-            g_stormSlowFrames < g_stormFastFrames
-                ? (1.0f - static_cast<float>(g_stormSlowFrames) / static_cast<float>(g_stormFastFrames)) * 100.0f
+        g_meteorStormForProgram.speedPercent =
+            g_meteorStormForProgram.slowFrames < g_meteorStormForProgram.fastFrames
+                ? (1.0f - static_cast<float>(g_meteorStormForProgram.slowFrames) /
+                              static_cast<float>(g_meteorStormForProgram.fastFrames)) *
+                      100.0f
                 : 0.0f;
         int64_t& multiplier = g_scoreMultiplier[static_cast<size_t>(player)];
         multiplier = std::max<int64_t>(multiplier, 1);
-        g_stormDistance -= (g_stormSpeed * 0.5f + 3.0f) * dt;
+        g_meteorStormForProgram.distance -= (g_stormSpeed * 0.5f + 3.0f) * dt;
         const int64_t points = StormPointsPerFrame(g_stormSpeed) * multiplier;
         p.score += points;
         p.stormResult += points;
-        if (g_stormDistance < 0.0f) {
+        if (g_meteorStormForProgram.distance < 0.0f) {
             EndStorm(p, player);
         }
     }
-    p.starFallSpeed = p.stormStarFallBase + 2.0f * (g_stormFallBoost + g_stormSpeed);
+    p.starFallSpeed = p.stormStarFallBase + 2.0f * (g_meteorStormForProgram.fallBoost + g_stormSpeed);
 }
 
 void CheckMeteorStormCollisions()
@@ -642,7 +633,7 @@ void DrawStormSpeedMeter()
         const int row = static_cast<int>(static_cast<float>(i) / 7.142857f);
         QueueBlitClipped(x, y + 25 - i, 0, g_texInterfaceIcons, 48, 174 - 2 * row, 16, 1);
     }
-    const int percent = TruncToInt(g_stormSpeedPercent);
+    const int percent = TruncToInt(g_meteorStormForProgram.speedPercent);
     if (percent != g_meteorStormForGame.meterPercentShown || s_meterPercentText[0] == '\0') {
         g_meteorStormForGame.meterPercentShown = percent;
         std::snprintf(s_meterPercentText, sizeof s_meterPercentText, "%3d%%", percent);
@@ -653,20 +644,20 @@ void DrawStormSpeedMeter()
 void DrawMeteorStormTexts()
 {
     StormPlayer();
-    g_stormMeterUntil = g_nowMs + 3000;
-    if (!g_stormBannerOn) {
+    g_meteorStormForProgram.meterUntil = g_nowMs + 3000;
+    if (!g_meteorStormForProgram.bannerOn) {
         return;
     }
-    DrawBanner(g_stormBanner, 50);
+    DrawBanner(g_meteorStormForProgram.banner, 50);
 }
 
 // Opened by the storm item: the object target before the start, and the
 // start banner's time.
 void OpenMeteorStorm()
 {
-    g_stormObjectTarget = kStartObjectTarget;
+    g_meteorStormForProgram.objectTarget = kStartObjectTarget;
     StartMeteorStorm();
-    g_stormBannerUntil = g_nowMs + kStartBannerMs;
+    g_meteorStormForProgram.bannerUntil = g_nowMs + kStartBannerMs;
 }
 
 void RestoreShipAfterMeteorStorm()

@@ -15,26 +15,32 @@
 #include <array>
 #include <cstdint>
 
-// ---- Kept for the whole program; the storm sets them as it starts and ends.
-extern float g_stormDistance;    // distance left; 0 after a completed storm, 1.0 after a meteor hit
-extern int32_t g_stormBannerOn;  // the result or start banner shows this frame
-extern uint8_t g_stormHudReady;  // the meter was armed for this storm's banner
-// The side panel shows the storm meter until then.
-extern Deadline g_stormMeterUntil;
-extern float g_stormMeterSlideSpeed;   // the slide stops below 0.035
-extern uint8_t g_stormMeterSlidingIn;  // 1 sliding in, 0 sliding out
+// ---- Kept for the whole program; the storm sets them as it starts and ends,
+// and a new game leaves them as the last storm left them.
+struct MeteorStormForProgram {
+    float distance = 0.0f;  // distance left; 0 after a completed storm, 1.0 after a meteor hit
+    int32_t bannerOn = 0;   // the result or start banner shows this frame
+    uint8_t hudReady = 0;   // the meter was armed for this storm's banner
+    // The side panel shows the storm meter until then.
+    Deadline meterUntil = kDeadlineOff;
+    float meterSlideSpeed = 0.0f;  // the slide stops below 0.035
+    uint8_t meterSlidingIn = 0;    // 1 sliding in, 0 sliding out
 
-extern int g_stormObjectCount;
-extern float g_stormObjectTarget;  // objects wanted; grows while the ship flies
-extern float g_stormFallBoost;     // extra fall speed of every object
-extern int g_stormCountdown;       // 3, 2, 1, 0: the numbers still to be said
-extern int g_stormSlowFrames;
-extern int g_stormFastFrames;
-extern float g_stormSpeedPercent;
-extern uint8_t g_stormDrunk;
-extern Deadline g_stormBannerUntil;
-// The banner's lines as they are drawn.
-extern Banner g_stormBanner;
+    int objectCount = 0;
+    float objectTarget = 4.0f;  // objects wanted; grows while the ship flies
+    float fallBoost = 1.5f;     // extra fall speed of every object
+    int countdown = 0;          // 3, 2, 1, 0: the numbers still to be said
+    int slowFrames = 0;
+    int fastFrames = 0;
+    float speedPercent = 0.0f;
+    uint8_t drunk = 0;
+    Deadline bannerUntil = kDeadlineOff;
+    // The banner's lines as they are drawn.
+    Banner banner{};
+    bool operator==(const MeteorStormForProgram&) const = default;
+};
+extern MeteorStormForProgram g_meteorStormForProgram;
+void ResetMeteorStormForProgram();
 
 inline constexpr float kStormMeterHidden = 550.0f;
 

@@ -17,8 +17,6 @@
 #include <array>
 #include <cmath>
 
-int32_t g_warpFramesCounted = 0;
-
 WarpForGame g_warpForGame{};
 
 Deadline g_malfunctionVoiceAt = kDeadlineOff;
@@ -273,7 +271,6 @@ void CheckWarpMalfunction()
     // whoever the current player is.
     const int f = TwoShips() ? 0 : (g_session.currentPlayer == 1 ? 1 : 0);
     Player& p = g_players[static_cast<size_t>(f)];
-    g_warpFramesCounted += 1;
     if (g_malfunctionLevelCount <= 0) {
         return;
     }

@@ -15,10 +15,6 @@
 
 struct Player;
 
-// ---- Kept for the whole program
-// Frames in which the malfunction chance was taken (a statistic).
-extern int32_t g_warpFramesCounted;
-
 // ---- Reset for each game
 // The malfunctions: how many came, and the interval the next one waits for.
 // The interval starts at kMalfunctionIntervalBase plus a draw and shortens

@@ -7,8 +7,6 @@ int g_dialogDebounceMs = 0;
 unsigned char g_savedGamePending = 0;
 unsigned char g_savesLimitedByLogin = 0;
 
-int g_attractPage = 0;
-int g_attractPageStart = 0;
-int g_attractPageDuration = 0;
-unsigned char g_attractAdvance = 0;
-unsigned char g_titleEntered = 0;
+AttractCycleForProgram g_attractCycleForProgram{};
+
+void ResetAttractCycleForProgram() { g_attractCycleForProgram = AttractCycleForProgram{}; }

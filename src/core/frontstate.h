@@ -23,10 +23,15 @@ extern unsigned char g_savesLimitedByLogin;
 // bonuses, hall of fame.
 inline constexpr int kTitlePage = 0, kAboutPage = 1, kMissionPage = 2, kControlsPage = 3, kBonusesPage = 4,
                      kHallOfFamePage = 5;
-extern int g_attractPage;
-extern int g_attractPageStart;
-extern int g_attractPageDuration;
-// The next frame moves on to the next page.
-extern unsigned char g_attractAdvance;
-// The title was entered anew and its intro must restart.
-extern unsigned char g_titleEntered;
+struct AttractCycleForProgram {
+    int page = 0;
+    int pageStart = 0;
+    int pageDuration = 0;
+    // The next frame moves on to the next page.
+    unsigned char advance = 0;
+    // The title was entered anew and its intro must restart.
+    unsigned char titleEntered = 0;
+    bool operator==(const AttractCycleForProgram&) const = default;
+};
+extern AttractCycleForProgram g_attractCycleForProgram;
+void ResetAttractCycleForProgram();

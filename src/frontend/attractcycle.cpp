@@ -39,18 +39,18 @@ void RearmTitle()
 
 void NextPage()
 {
-    g_attractPage += 1;
-    if (g_attractPage > 5 || g_attractPage < 0) {
-        g_attractPage = 0;
+    g_attractCycleForProgram.page += 1;
+    if (g_attractCycleForProgram.page > 5 || g_attractCycleForProgram.page < 0) {
+        g_attractCycleForProgram.page = 0;
         RearmTitle();
     }
 }
 
 void InstallPage()
 {
-    void (*routine)() = AttractPageRoutine(g_attractPage);
+    void (*routine)() = AttractPageRoutine(g_attractCycleForProgram.page);
     g_screenCallback = routine;
-    if (g_attractPage == 0) {
+    if (g_attractCycleForProgram.page == 0) {
         ConfineMouseUnlessWindowed();
     }
 }
@@ -59,28 +59,29 @@ void InstallPage()
 
 void RunAttractCycle()
 {
-    if (g_attractAdvance) {
-        g_attractPageStart = TitleClockMs();
-        g_attractAdvance = 0;
+    if (g_attractCycleForProgram.advance) {
+        g_attractCycleForProgram.pageStart = TitleClockMs();
+        g_attractCycleForProgram.advance = 0;
         NextPage();
         // Pages not there yet are passed over; the title is always there.
-        while (AttractPageRoutine(g_attractPage) == nullptr) {
+        while (AttractPageRoutine(g_attractCycleForProgram.page) == nullptr) {
             NextPage();
         }
         ClearHiscoreWorkCopy();
-        g_attractPageDuration = static_cast<int>(kPageMs[g_attractPage]);
-        if (g_attractPage == 0) {
-            g_titleEntered = 1;
+        g_attractCycleForProgram.pageDuration = static_cast<int>(kPageMs[g_attractCycleForProgram.page]);
+        if (g_attractCycleForProgram.page == 0) {
+            g_attractCycleForProgram.titleEntered = 1;
         }
         InstallPage();
     } else {
-        if (g_attractPage < 0 || g_attractPage > 5 || AttractPageRoutine(g_attractPage) == nullptr) {
+        if (g_attractCycleForProgram.page < 0 || g_attractCycleForProgram.page > 5 ||
+            AttractPageRoutine(g_attractCycleForProgram.page) == nullptr) {
             // Sent to a page that is not there: the title shows meanwhile.
-            g_attractAdvance = 1;
+            g_attractCycleForProgram.advance = 1;
             g_screenCallback = RunTitleScreen;
         } else {
-            if (TitleClockMs() - g_attractPageStart > g_attractPageDuration) {
-                g_attractAdvance = 1;
+            if (TitleClockMs() - g_attractCycleForProgram.pageStart > g_attractCycleForProgram.pageDuration) {
+                g_attractCycleForProgram.advance = 1;
             }
             InstallPage();
         }
@@ -113,7 +114,7 @@ void ShowAttractPage(int page, int ms)
     if (AttractPageRoutine(page) == nullptr) {
         return;
     }
-    g_attractPage = page;
-    g_attractPageStart = TitleClockMs();
-    g_attractPageDuration = ms;
+    g_attractCycleForProgram.page = page;
+    g_attractCycleForProgram.pageStart = TitleClockMs();
+    g_attractCycleForProgram.pageDuration = ms;
 }

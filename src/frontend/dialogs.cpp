@@ -194,7 +194,7 @@ bool WindowAnswersWithButton(int slot, int id)
     if (slot < 0 || slot >= kGuiWindowSlots) {
         return false;
     }
-    const GuiWindow& w = g_guiWindows[slot];
+    const GuiWindow& w = g_guiWindowsForProgram.windows[slot];
     if (!w.active || !w.acceptsInput) {
         return false;
     }
@@ -215,7 +215,7 @@ void SayInClickedWindow(const char* text)
     if (g_clickedWindow < 0 || g_clickedWindow >= kGuiWindowSlots) {
         return;
     }
-    GuiWindow& w = g_guiWindows[g_clickedWindow];
+    GuiWindow& w = g_guiWindowsForProgram.windows[g_clickedWindow];
     for (int i = 0; i <= w.lastLabel && i < kGuiLabels; ++i) {
         if (w.labels[i].y == kRefusalLineY) {
             std::snprintf(w.labels[i].text, sizeof w.labels[i].text, "%s", text);
@@ -231,7 +231,7 @@ GuiTextField* ClickedField(int i)
     if (g_clickedWindow < 0 || g_clickedWindow >= kGuiWindowSlots) {
         return nullptr;
     }
-    GuiWindow& w = g_guiWindows[g_clickedWindow];
+    GuiWindow& w = g_guiWindowsForProgram.windows[g_clickedWindow];
     if (i < 0 || i > w.lastTextField || i >= kGuiTextFields) {
         return nullptr;
     }
@@ -475,9 +475,9 @@ void ToggleDefaultProfile()
 void LaunchPlaylistEditor()
 {
     WriteSetProFile();
-    g_attractPage = kPlaylistPage;
-    g_attractPageStart = static_cast<int>(g_nowMs);
-    g_attractPageDuration = kPlaylistPageMs;
+    g_attractCycleForProgram.page = kPlaylistPage;
+    g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
+    g_attractCycleForProgram.pageDuration = kPlaylistPageMs;
     WriteHiscoreFile();
     ClearHiscoreWorkCopy();
     g_mouseLeftDown = 0;

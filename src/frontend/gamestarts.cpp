@@ -39,9 +39,9 @@ void RunGameStartKeys(const TitleKeys& k)
 {
     // The menu fire of the game just left starts nothing until it is let go.
     const bool fireHeld = IsMenuFire(0);
-    const bool fire = fireHeld && g_menuFireReleased;
+    const bool fire = fireHeld && g_titleScreenForProgram.menuFireReleased;
     if (!fireHeld) {
-        g_menuFireReleased = 1;
+        g_titleScreenForProgram.menuFireReleased = 1;
     }
     if (!EscUp() || g_inputLock || g_demoExitGuard > 0) {
         return;

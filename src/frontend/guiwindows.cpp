@@ -16,28 +16,16 @@
 #include <cmath>
 #include <cstring>
 
-std::array<GuiWindow, kGuiWindowSlots> g_guiWindows = {};
-float g_windowScanLineY = 0.0f;
+GuiWindowsForProgram g_guiWindowsForProgram{};
 
-int g_pressedWindow = -1;
-int g_pressedButtonId = -1;
-int g_pressedLinkId = -1;
-int g_clickedLinkId = -1;
-int g_pressTracked = 0;
-unsigned char g_pressOverWindow = 0;
-unsigned char g_lampTooltipLatch = 0;
-unsigned char g_medalTooltipLatch = 0;
-unsigned char g_linkHovered = 0;
-int g_menuClickedId = -1;
-int g_uiNextX = 0;
-int g_lampUnlitCount = 0;
+void ResetGuiWindowsForProgram() { g_guiWindowsForProgram = GuiWindowsForProgram{}; }
 
 void ReleaseWindowPressLatches()
 {
-    g_medalTooltipLatch = 0;
-    g_lampTooltipLatch = 0;
-    g_linkHovered = 0;
-    g_pressTracked = 0;
+    g_guiWindowsForProgram.medalTooltipLatch = 0;
+    g_guiWindowsForProgram.lampTooltipLatch = 0;
+    g_guiWindowsForProgram.linkHovered = 0;
+    g_guiWindowsForProgram.pressTracked = 0;
 }
 
 namespace {
@@ -55,10 +43,6 @@ constexpr int kClickSoundVolume = 150;
 // The pointer is idle this long after a press before the idle demo may start.
 constexpr uint32_t kPressIdleMs = 120000;
 constexpr int kPressMouseIdleFrames = 50;
-
-// Kept from the release that made a link click until it is opened, because
-// the dialog actions in between may close the window and empty its links.
-char g_clickedLinkUrl[255] = {};
 
 // What the dialogs registered; until then a click answers nothing and a link
 // opens nothing.
@@ -109,10 +93,10 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kGuiWindowSlots; }
 
 GuiWindow* OpenWindow(int slot)
 {
-    if (!ValidSlot(slot) || !g_guiWindows[slot].active) {
+    if (!ValidSlot(slot) || !g_guiWindowsForProgram.windows[slot].active) {
         return nullptr;
     }
-    return &g_guiWindows[slot];
+    return &g_guiWindowsForProgram.windows[slot];
 }
 
 int Len(const char* text) { return static_cast<int>(std::strlen(text)); }
@@ -202,11 +186,11 @@ void DrawTiledFrame(int x, int y, int w, int h)
         }
     }
     DrawTiledBorder(x, y, w, h);
-    g_windowScanLineY += g_gameSpeed * 4.0f;
-    if (g_windowScanLineY > static_cast<float>(kScreenHeight)) {
-        g_windowScanLineY = 0.0f;
+    g_guiWindowsForProgram.scanLineY += g_gameSpeed * 4.0f;
+    if (g_guiWindowsForProgram.scanLineY > static_cast<float>(kScreenHeight)) {
+        g_guiWindowsForProgram.scanLineY = 0.0f;
     }
-    const int line = static_cast<int>(g_windowScanLineY);
+    const int line = static_cast<int>(g_guiWindowsForProgram.scanLineY);
     if (line >= y + 14 && line <= y + h - 14) {
         for (int i = 0; i < (w - 32) / 32; ++i) {
             Piece(x + 32 + 32 * i, line, 112, 234, 32, 6);
@@ -314,13 +298,13 @@ void DrawLampTooltips(const GuiWindow& w, int slideOffset, int Y)
 // The pointer's hover over buttons, links, lamps and medals.
 void UpdateHover()
 {
-    for (GuiWindow& w : g_guiWindows) {
+    for (GuiWindow& w : g_guiWindowsForProgram.windows) {
         for (GuiButton& b : w.buttons) {
             b.hovered = 0;
         }
     }
     for (int slot = kGuiWindowSlots - 1; slot >= 0; --slot) {
-        GuiWindow& w = g_guiWindows[slot];
+        GuiWindow& w = g_guiWindowsForProgram.windows[slot];
         if (!w.active || !ContainsPointer(w)) {
             continue;
         }
@@ -337,30 +321,30 @@ void UpdateHover()
             if (!linkFound && LinkUnderPointer(w, l)) {
                 l.hovered = 1;
                 linkFound = true;
-                g_linkHovered = 1;
+                g_guiWindowsForProgram.linkHovered = 1;
             }
         }
-        if (!g_lampTooltipLatch) {
+        if (!g_guiWindowsForProgram.lampTooltipLatch) {
             for (int i = 0; i <= w.lastLamp; ++i) {
                 w.lamps[i].hovered = 0;
             }
             for (int i = 0; g_mouseLeftDown && i <= w.lastLamp; ++i) {
                 GuiLamp& l = w.lamps[i];
                 if (InBox(g_mouseX, g_mouseY, w.x + l.x, w.y + l.y, l.width, l.height)) {
-                    g_lampTooltipLatch = 1;
+                    g_guiWindowsForProgram.lampTooltipLatch = 1;
                     l.hovered = l.tooltipEnabled ? 1 : 0;
                     break;
                 }
             }
         }
-        if (!g_medalTooltipLatch) {
+        if (!g_guiWindowsForProgram.medalTooltipLatch) {
             for (int i = 0; i <= w.lastMedal; ++i) {
                 w.medals[i].hovered = 0;
             }
             for (int i = 0; g_mouseLeftDown && i <= w.lastMedal; ++i) {
                 GuiMedal& m = w.medals[i];
                 if (InBox(g_mouseX, g_mouseY, w.x + m.x, w.y + m.y, m.width, m.height)) {
-                    g_medalTooltipLatch = 1;
+                    g_guiWindowsForProgram.medalTooltipLatch = 1;
                     m.hovered = m.tooltip[0] != '\0' ? 1 : 0;
                     break;
                 }
@@ -373,7 +357,7 @@ void UpdateHover()
 int TopAnsweringWindowUnderPointer()
 {
     for (int slot = kGuiWindowSlots - 1; slot >= 0; --slot) {
-        if (Answering(g_guiWindows[slot]) && ContainsPointer(g_guiWindows[slot])) {
+        if (Answering(g_guiWindowsForProgram.windows[slot]) && ContainsPointer(g_guiWindowsForProgram.windows[slot])) {
             return slot;
         }
     }
@@ -403,31 +387,31 @@ void TakePress()
     g_mouseMode = 1;
     g_idleDeadline = g_nowMs + kPressIdleMs;
     g_mouseIdleFrames = kPressMouseIdleFrames;
-    g_pressedWindow = -1;
-    g_pressedButtonId = -1;
-    if (g_lampTooltipLatch || g_medalTooltipLatch) {
+    g_guiWindowsForProgram.pressedWindow = -1;
+    g_guiWindowsForProgram.pressedButtonId = -1;
+    if (g_guiWindowsForProgram.lampTooltipLatch || g_guiWindowsForProgram.medalTooltipLatch) {
         return;
     }
     const int slot = TopAnsweringWindowUnderPointer();
     if (slot < 0) {
         return;
     }
-    GuiWindow& w = g_guiWindows[slot];
-    g_pressOverWindow = 1;
+    GuiWindow& w = g_guiWindowsForProgram.windows[slot];
+    g_guiWindowsForProgram.pressOverWindow = 1;
     FocusTextFieldUnderPointer(w);
     for (int i = 0; i <= w.lastButton; ++i) {
         if (ButtonUnderPointer(w, w.buttons[i])) {
-            g_pressedWindow = w.slotIndex;
-            g_pressedButtonId = w.buttons[i].id;
-            g_pressTracked = 1;
+            g_guiWindowsForProgram.pressedWindow = w.slotIndex;
+            g_guiWindowsForProgram.pressedButtonId = w.buttons[i].id;
+            g_guiWindowsForProgram.pressTracked = 1;
             g_mouseLeftDown = 0;
         }
     }
     for (int i = 0; i <= w.lastLink; ++i) {
         if (LinkUnderPointer(w, w.links[i])) {
-            g_pressedWindow = w.slotIndex;
-            g_pressedLinkId = w.links[i].id;
-            g_pressTracked = 1;
+            g_guiWindowsForProgram.pressedWindow = w.slotIndex;
+            g_guiWindowsForProgram.pressedLinkId = w.links[i].id;
+            g_guiWindowsForProgram.pressTracked = 1;
             g_mouseLeftDown = 0;
             w.links[i].hovered = 1;
         }
@@ -438,13 +422,13 @@ void TakeRelease()
 {
     const int slot = TopAnsweringWindowUnderPointer();
     if (slot >= 0) {
-        GuiWindow& w = g_guiWindows[slot];
+        GuiWindow& w = g_guiWindowsForProgram.windows[slot];
         for (int i = 0; i <= w.lastButton; ++i) {
             const GuiButton& b = w.buttons[i];
             if (!ButtonUnderPointer(w, b)) {
                 continue;
             }
-            if (w.slotIndex == g_pressedWindow && b.id == g_pressedButtonId) {
+            if (w.slotIndex == g_guiWindowsForProgram.pressedWindow && b.id == g_guiWindowsForProgram.pressedButtonId) {
                 g_clickedWindow = w.slotIndex;
                 g_clickedButtonId = b.id;
                 PlaySample(g_effectSamples[SFX_BUTTONCLICK], -1, kClickSoundVolume, 0.0f);
@@ -459,26 +443,26 @@ void TakeRelease()
                 continue;
             }
             l.hovered = 1;
-            if (w.slotIndex == g_pressedWindow && l.id == g_pressedLinkId) {
+            if (w.slotIndex == g_guiWindowsForProgram.pressedWindow && l.id == g_guiWindowsForProgram.pressedLinkId) {
                 g_clickedWindow = w.slotIndex;
-                g_clickedLinkId = l.id;
-                CopyText(g_clickedLinkUrl, sizeof g_clickedLinkUrl, l.url);
+                g_guiWindowsForProgram.clickedLinkId = l.id;
+                CopyText(g_guiWindowsForProgram.clickedLinkUrl, sizeof g_guiWindowsForProgram.clickedLinkUrl, l.url);
             } else {
                 g_clickedWindow = -1;
-                g_clickedLinkId = -1;
+                g_guiWindowsForProgram.clickedLinkId = -1;
             }
         }
     }
-    g_pressedWindow = -1;
-    g_pressedButtonId = -1;
-    g_pressedLinkId = -1;
+    g_guiWindowsForProgram.pressedWindow = -1;
+    g_guiWindowsForProgram.pressedButtonId = -1;
+    g_guiWindowsForProgram.pressedLinkId = -1;
 }
 
 void ForgetPress()
 {
-    g_pressedWindow = -1;
-    g_pressedButtonId = -1;
-    g_pressedLinkId = -1;
+    g_guiWindowsForProgram.pressedWindow = -1;
+    g_guiWindowsForProgram.pressedButtonId = -1;
+    g_guiWindowsForProgram.pressedLinkId = -1;
 }
 
 // The keys a text field takes. ALT+TAB belongs to the desktop.
@@ -634,16 +618,16 @@ void DriveButtons(GuiWindow& w)
 
 void RunKeyboard()
 {
-    for (GuiWindow& w : g_guiWindows) {
+    for (GuiWindow& w : g_guiWindowsForProgram.windows) {
         if (Answering(w) && w.focusedTextField >= 0 && w.focusedTextField <= w.lastTextField) {
             TypeIntoField(w);
             return;
         }
     }
     for (int slot = kGuiWindowSlots - 1; slot >= 0; --slot) {
-        if (g_guiWindows[slot].active) {
-            if (g_guiWindows[slot].acceptsInput) {
-                DriveButtons(g_guiWindows[slot]);
+        if (g_guiWindowsForProgram.windows[slot].active) {
+            if (g_guiWindowsForProgram.windows[slot].acceptsInput) {
+                DriveButtons(g_guiWindowsForProgram.windows[slot]);
             }
             return;
         }
@@ -655,7 +639,7 @@ void RunKeyboard()
 void InitGuiWindows()
 {
     for (int slot = 0; slot < kGuiWindowSlots; ++slot) {
-        GuiWindow& w = g_guiWindows[slot];
+        GuiWindow& w = g_guiWindowsForProgram.windows[slot];
         w.active = 0;
         w.acceptsInput = 0;
         w.lastImage = w.lastMedal = w.lastPicture = w.lastLink = -1;
@@ -672,14 +656,14 @@ void InitGuiWindows()
 int OpenGuiWindow(int x, int y, int width, int height, int frameStyle)
 {
     int slot = 0;
-    while (slot < kGuiWindowSlots && g_guiWindows[slot].active) {
+    while (slot < kGuiWindowSlots && g_guiWindowsForProgram.windows[slot].active) {
         ++slot;
     }
     if (slot == kGuiWindowSlots) {
         return -1;
     }
     PlaySample(g_effectSamples[SFX_MAXIMIZE], kOpenSoundHz, kOpenSoundVolume, 0.0f);
-    GuiWindow& w = g_guiWindows[slot];
+    GuiWindow& w = g_guiWindowsForProgram.windows[slot];
     w.active = 1;
     w.acceptsInput = 1;
     w.x = x;
@@ -717,7 +701,7 @@ void CloseGuiWindow(int slot)
 
 void CloseAllGuiWindows()
 {
-    for (GuiWindow& w : g_guiWindows) {
+    for (GuiWindow& w : g_guiWindowsForProgram.windows) {
         if (!w.active) {
             continue;
         }
@@ -833,9 +817,9 @@ void AddLamp(int x, int y, int slot, int lit, const char* tooltip, int tooltipEn
     l.index = index;
     CopyText(l.tooltip, sizeof l.tooltip, tooltip);
     if (!lit) {
-        g_lampUnlitCount += 1;
+        g_guiWindowsForProgram.lampUnlitCount += 1;
     }
-    g_uiNextX = x + 8;
+    g_guiWindowsForProgram.nextX = x + 8;
 }
 
 void AddTextField(int x, int y, int slot, int maxLength, int password, int colour, int cursorShown)
@@ -860,7 +844,7 @@ void AddTextField(int x, int y, int slot, int maxLength, int password, int colou
     if (win->focusedTextField == -1) {
         win->focusedTextField = index;
     }
-    g_uiNextX = x + 8 * maxLength;
+    g_guiWindowsForProgram.nextX = x + 8 * maxLength;
 }
 
 void SetDefaultButton(int slot, int id)
@@ -886,7 +870,7 @@ void FocusButton(int slot, int id)
 
 void ClearButtonFocus()
 {
-    for (GuiWindow& w : g_guiWindows) {
+    for (GuiWindow& w : g_guiWindowsForProgram.windows) {
         for (GuiButton& b : w.buttons) {
             b.focused = 0;
         }
@@ -926,14 +910,14 @@ void FocusNextTextField(int slot)
 
 void DisableGuiWindowInput()
 {
-    for (GuiWindow& w : g_guiWindows) {
+    for (GuiWindow& w : g_guiWindowsForProgram.windows) {
         w.acceptsInput = 0;
     }
 }
 
 bool AnyGuiWindowOpen()
 {
-    for (const GuiWindow& w : g_guiWindows) {
+    for (const GuiWindow& w : g_guiWindowsForProgram.windows) {
         if (w.active) {
             return true;
         }
@@ -943,7 +927,7 @@ bool AnyGuiWindowOpen()
 
 bool AnyTextFieldFocused()
 {
-    for (const GuiWindow& w : g_guiWindows) {
+    for (const GuiWindow& w : g_guiWindowsForProgram.windows) {
         if (Answering(w) && w.focusedTextField != -1) {
             return true;
         }
@@ -1052,7 +1036,7 @@ void DrawGuiWindow(int slot)
 void DrawGuiWindows()
 {
     for (int slot = 0; slot < kGuiWindowSlots; ++slot) {
-        if (g_guiWindows[slot].active) {
+        if (g_guiWindowsForProgram.windows[slot].active) {
             DrawGuiWindow(slot);
         }
     }
@@ -1065,20 +1049,20 @@ void ProcessWindowEvents()
     if (g_mouseMode) {
         UpdateHover();
     }
-    g_pressOverWindow = 0;
-    g_menuClickedId = -1;
-    if (g_mouseLeftDown && !g_pressTracked) {
+    g_guiWindowsForProgram.pressOverWindow = 0;
+    g_guiWindowsForProgram.menuClickedId = -1;
+    if (g_mouseLeftDown && !g_guiWindowsForProgram.pressTracked) {
         TakePress();
     }
-    if (g_mouseLeftUp && g_pressedWindow != -1) {
+    if (g_mouseLeftUp && g_guiWindowsForProgram.pressedWindow != -1) {
         TakeRelease();
     }
     g_windowClickActions.answerClick();
-    if (g_clickedLinkId != -1 && g_clickedWindow != -1) {
+    if (g_guiWindowsForProgram.clickedLinkId != -1 && g_clickedWindow != -1) {
         // The windows close and the hiscores are saved before the browser
         // takes over; the window is then minimised and the sound paused.
-        g_windowClickActions.openLink(g_clickedLinkUrl);
-        g_clickedLinkId = -1;
+        g_windowClickActions.openLink(g_guiWindowsForProgram.clickedLinkUrl);
+        g_guiWindowsForProgram.clickedLinkId = -1;
         g_clickedWindow = -1;
         return;
     }

@@ -31,17 +31,20 @@ struct GuiImage {
     int x, y, width, height;
     int srcX, srcY, srcWidth, srcHeight;
     SysTexture* texture;  // not owned
+    bool operator==(const GuiImage&) const = default;
 };
 
 struct GuiMedal {
     unsigned char hovered;
     int x, y, srcX, srcY, width, height;  // source region on the medal sheet
     char tooltip[256];
+    bool operator==(const GuiMedal&) const = default;
 };
 
 struct GuiPicture {
     int x, y, width, height;
     SysTexture* texture;  // not owned
+    bool operator==(const GuiPicture&) const = default;
 };
 
 struct GuiLink {
@@ -51,12 +54,14 @@ struct GuiLink {
     int colour, hoverColour;
     unsigned char hovered;
     int id;
+    bool operator==(const GuiLink&) const = default;
 };
 
 struct GuiLabel {
     int x, y;
     char text[256];
     int colour;  // 0..4 first small font, 5..12 the second
+    bool operator==(const GuiLabel&) const = default;
 };
 
 struct GuiButton {
@@ -66,12 +71,14 @@ struct GuiButton {
     int x, y, width, height, textLength, id;
     char text[52];
     int style;
+    bool operator==(const GuiButton&) const = default;
 };
 
 struct GuiLamp {
     int lit, hovered, tooltipEnabled;
     int x, y, width, height, index;
     char tooltip[256];
+    bool operator==(const GuiLamp&) const = default;
 };
 
 struct GuiTextField {
@@ -80,6 +87,7 @@ struct GuiTextField {
     unsigned char cursorShown;
     char text[258];
     int colour;
+    bool operator==(const GuiTextField&) const = default;
 };
 
 struct GuiWindow {
@@ -111,35 +119,45 @@ struct GuiWindow {
     int focusedTextField;  // -1 none
     float cursorBlinkCountdown;
     unsigned char cursorVisible;
+    bool operator==(const GuiWindow&) const = default;
 };
 
-// ---- Kept for the whole program
-extern std::array<GuiWindow, kGuiWindowSlots> g_guiWindows;
-extern float g_windowScanLineY;  // scan line of the tiled frame
-
-// ---- The pointer and the keyboard between frames, kept for the whole
-// program (-1 = none): the element under the current press and the latches
-// that hold a press or a tooltip until the button comes up. The click of
-// this frame is in core/windowinput.h.
-extern int g_pressedWindow;
-extern int g_pressedButtonId;
-extern int g_pressedLinkId;
-// A completed link click of this frame; consumers reset it to -1.
-extern int g_clickedLinkId;
-// A press on a window element is held.
-extern int g_pressTracked;
-// This frame's press landed inside a window (the title's menu bar ignores it).
-extern unsigned char g_pressOverWindow;
-// A lamp or medal tooltip shows for the held press.
-extern unsigned char g_lampTooltipLatch;
-extern unsigned char g_medalTooltipLatch;
-extern unsigned char g_linkHovered;
-// The title's menu-bar click, reset at the start of every window pass.
-extern int g_menuClickedId;
-// Just right of the last lamp or text field added, for chaining layouts.
-extern int g_uiNextX;
-// Lamps added unlit (the profile window resets and reads it).
-extern int g_lampUnlitCount;
+// ---- Kept for the whole program: the slots (InitGuiWindows numbers them at
+// start-up), and the pointer and the keyboard between frames (-1 = none): the
+// element under the current press and the latches that hold a press or a
+// tooltip until the button comes up. The click of this frame is in
+// core/windowinput.h.
+struct GuiWindowsForProgram {
+    std::array<GuiWindow, kGuiWindowSlots> windows{};
+    float scanLineY = 0.0f;  // scan line of the tiled frame
+    int pressedWindow = -1;
+    int pressedButtonId = -1;
+    int pressedLinkId = -1;
+    // A completed link click of this frame; consumers reset it to -1.
+    int clickedLinkId = -1;
+    // Kept from the release that made a link click until it is opened,
+    // because the dialog actions in between may close the window and empty
+    // its links.
+    char clickedLinkUrl[255] = {};
+    // A press on a window element is held.
+    int pressTracked = 0;
+    // This frame's press landed inside a window (the title's menu bar ignores it).
+    unsigned char pressOverWindow = 0;
+    // A lamp or medal tooltip shows for the held press.
+    unsigned char lampTooltipLatch = 0;
+    unsigned char medalTooltipLatch = 0;
+    unsigned char linkHovered = 0;
+    // The title's menu-bar click, reset at the start of every window pass.
+    int menuClickedId = -1;
+    // Just right of the last lamp or text field added, for chaining layouts.
+    int nextX = 0;
+    // Lamps added unlit (the profile window resets and reads it).
+    int lampUnlitCount = 0;
+    bool operator==(const GuiWindowsForProgram&) const = default;
+};
+extern GuiWindowsForProgram g_guiWindowsForProgram;
+// Every slot closed and unnumbered, no press held: as before InitGuiWindows.
+void ResetGuiWindowsForProgram();
 
 // The main loop runs this (through the front end's table) in every pass
 // with the left button up: a press, a shown tooltip and a hovered link last

@@ -34,11 +34,10 @@
 #include <cstdio>
 #include <initializer_list>
 
-uint8_t g_aboutRegionPressed = 0;
+InfoPagesForProgram g_infoPagesForProgram{};
 SysTexture* g_cardPortrait = nullptr;
-int g_bonusIconFrame = 0;
-uint32_t g_bonusIconFrameAt = 0;
-int g_bonusIconFramePeriodMs = 90;
+
+void ResetInfoPagesForProgram() { g_infoPagesForProgram = InfoPagesForProgram{}; }
 
 namespace {
 
@@ -171,9 +170,9 @@ void OpenPersonCard(const PersonCard& person)
 // way back, and the hiscores are written before the page opens.
 void OpenAboutWebAddress(const char* address)
 {
-    g_attractPage = kAboutPage;
-    g_attractPageStart = static_cast<int>(g_nowMs);
-    g_attractPageDuration = kAboutReturnMs;
+    g_attractCycleForProgram.page = kAboutPage;
+    g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
+    g_attractCycleForProgram.pageDuration = kAboutReturnMs;
     SetInputLock();
     g_mouseLeftDown = 0;
     OpenWebPageForPlayer(address);
@@ -412,7 +411,7 @@ constexpr RankMarker kRankMarkers[] = {
 
 void QueueIcon(SysTexture* sheet, int x, int y, int sourceY)
 {
-    QueueBlitClipped(x, y, 0, sheet, g_bonusIconFrame * kIconSize, sourceY, kIconSize, kIconSize);
+    QueueBlitClipped(x, y, 0, sheet, g_infoPagesForProgram.bonusIconFrame * kIconSize, sourceY, kIconSize, kIconSize);
 }
 
 // ========================================================= Hall of fame page
@@ -520,17 +519,17 @@ int UpdateAboutLinks()
         }
     }
     if (!anyHovered) {
-        g_aboutRegionPressed = 0;
+        g_infoPagesForProgram.aboutRegionPressed = 0;
         return 0;
     }
     if (g_mouseLeftDown) {
-        g_aboutRegionPressed = 1;
+        g_infoPagesForProgram.aboutRegionPressed = 1;
         return 0;
     }
-    if (!g_aboutRegionPressed || !g_mouseLeftUp) {
+    if (!g_infoPagesForProgram.aboutRegionPressed || !g_mouseLeftUp) {
         return 0;
     }
-    g_aboutRegionPressed = 0;
+    g_infoPagesForProgram.aboutRegionPressed = 0;
     return hoveredId;
 }
 
@@ -772,11 +771,12 @@ void RunControlsPage()
 
 void StepBonusIconFrame()
 {
-    if (g_nowMs - g_bonusIconFrameAt > static_cast<uint32_t>(std::max(g_bonusIconFramePeriodMs, 0))) {
-        g_bonusIconFrameAt = g_nowMs;
-        g_bonusIconFrame += 1;
-        if (g_bonusIconFrame > kLastIconFrame || g_bonusIconFrame < 0) {
-            g_bonusIconFrame = 0;
+    const auto period = static_cast<uint32_t>(std::max(g_infoPagesForProgram.bonusIconFramePeriodMs, 0));
+    if (g_nowMs - g_infoPagesForProgram.bonusIconFrameAt > period) {
+        g_infoPagesForProgram.bonusIconFrameAt = g_nowMs;
+        g_infoPagesForProgram.bonusIconFrame += 1;
+        if (g_infoPagesForProgram.bonusIconFrame > kLastIconFrame || g_infoPagesForProgram.bonusIconFrame < 0) {
+            g_infoPagesForProgram.bonusIconFrame = 0;
         }
     }
 }

@@ -19,14 +19,20 @@
 #include <cstdint>
 
 // ---- Kept for the whole program
-// A press started on a link of the about page.
-extern uint8_t g_aboutRegionPressed;
+struct InfoPagesForProgram {
+    // A press started on a link of the about page.
+    uint8_t aboutRegionPressed = 0;
+    // The bonuses page's icon animation: frame 0..9, moved on every period.
+    int bonusIconFrame = 0;
+    uint32_t bonusIconFrameAt = 0;
+    int bonusIconFramePeriodMs = 90;
+    bool operator==(const InfoPagesForProgram&) const = default;
+};
+extern InfoPagesForProgram g_infoPagesForProgram;
+void ResetInfoPagesForProgram();
 // The portrait of the open person card; released when the next card opens.
+// It owns a picture, so it stays out of the record a reset overwrites.
 extern SysTexture* g_cardPortrait;
-// The bonuses page's icon animation: frame 0..9, moved on every period.
-extern int g_bonusIconFrame;
-extern uint32_t g_bonusIconFrameAt;
-extern int g_bonusIconFramePeriodMs;
 
 void RunAboutPage();
 void RunMissionPage();

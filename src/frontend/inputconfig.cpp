@@ -143,9 +143,9 @@ void LeaveScreen()
 {
     g_configLeaving = 0;
     PlayKeyClick();
-    g_attractPage = kControlsPage;
-    g_attractPageStart = static_cast<int>(g_nowMs);
-    g_attractPageDuration = kControlsPageAfterConfigMs;
+    g_attractCycleForProgram.page = kControlsPage;
+    g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
+    g_attractCycleForProgram.pageDuration = kControlsPageAfterConfigMs;
     g_gameState = GS_MAIN_MENU;
     StoreBindingsInPlayingProfile();
 }

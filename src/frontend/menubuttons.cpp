@@ -308,7 +308,8 @@ void UpdateAndDrawMenuPage(int page)
 // every frame, which the input lock of most actions throttles.
 void TakeMenuPress()
 {
-    if (g_mouseLeftDown && !g_pressTracked && !g_pressOverWindow && !AnyGuiWindowOpen()) {
+    if (g_mouseLeftDown && !g_guiWindowsForProgram.pressTracked && !g_guiWindowsForProgram.pressOverWindow &&
+        !AnyGuiWindowOpen()) {
         for (const MenuButton& b : g_menuButtons) {
             if (b.active && b.visible && PointerOn(b)) {
                 g_menuPressedId = b.id;
@@ -322,7 +323,7 @@ void TakeMenuPress()
     }
     for (const MenuButton& b : g_menuButtons) {
         if (b.active && b.visible && b.id == g_menuPressedId && PointerOn(b)) {
-            g_menuClickedId = b.id;
+            g_guiWindowsForProgram.menuClickedId = b.id;
             g_menuPressedId = -1;
             g_mouseLeftUp = 0;
             return;

@@ -120,5 +120,5 @@ void UpdateAndDrawMenuPage(int page);
 void HideMenuPage(int page);
 // Once a frame, after the windows' events: a press on a visible item, with
 // no window open and none under the pointer, becomes this frame's menu
-// click (g_menuClickedId).
+// click (g_guiWindowsForProgram.menuClickedId).
 void TakeMenuPress();

@@ -206,14 +206,14 @@ bool LampRow(int slot, int y, std::span<const RewardLamp> lamps, int64_t value, 
     for (const RewardLamp& lamp : lamps) {
         const bool lit = atMost ? value <= lamp.threshold : value >= lamp.threshold;
         AddLamp(x, y, slot, lit ? 1 : 0, lamp.tooltip, (own && allLit) ? 1 : 0);
-        x = g_uiNextX + 1;
+        x = g_guiWindowsForProgram.nextX + 1;
         allLit = allLit && lit;
     }
     return allLit;
 }
 
 // A reward whose lamp is not shown still counts as one not earned.
-void CountMissingReward() { g_lampUnlitCount += 1; }
+void CountMissingReward() { g_guiWindowsForProgram.lampUnlitCount += 1; }
 
 void AddStatisticRows(int slot, int n, const ProfileFigures& f, bool own)
 {
@@ -306,7 +306,7 @@ void AddStatisticRows(int slot, int n, const ProfileFigures& f, bool own)
         for (const RewardLamp& lamp : kHitPercentLamps) {
             if (g_statValue >= lamp.threshold) {
                 AddLamp(x, kHitPercentLampY, slot, 1, lamp.tooltip, own ? 1 : 0);
-                x = g_uiNextX + 1;
+                x = g_guiWindowsForProgram.nextX + 1;
             } else {
                 CountMissingReward();
             }
@@ -381,7 +381,7 @@ void AddShieldsAndPlanets(int slot, int n, const ProfileWindowLayout& layout, co
             x += 80;
         }
     }
-    if (g_lampUnlitCount == 0) {
+    if (g_guiWindowsForProgram.lampUnlitCount == 0) {
         AwardProfileShield(n, kAllRewardsShield);
     }
     if (rank >= kFirstPlanetRank && rank < kHighestRank) {
@@ -487,7 +487,7 @@ void OpenProfileWindow(bool pressTabHint)
         AddLabel(420, 20, slot, "EASY PROFILE", 10);
     }
 
-    g_lampUnlitCount = 0;
+    g_guiWindowsForProgram.lampUnlitCount = 0;
     AddStatisticRows(slot, n, figures, own);
 
     if (own) {

@@ -92,7 +92,7 @@ void RunSplashLoop()
             if (g_mouseLeftDown) {
                 // The button stays held into the title: the press is taken
                 // here, so its release clicks nothing there.
-                g_pressTracked = 1;
+                g_guiWindowsForProgram.pressTracked = 1;
             }
             return;
         }

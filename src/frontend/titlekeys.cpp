@@ -62,8 +62,11 @@ void LockTitleInput(uint32_t ms)
     g_inputLockUntil = g_nowMs + ms;
 }
 
-bool MenuClicked(int id) { return g_menuClickedId == id; }
-bool MenuClickedIn(int first, int last) { return g_menuClickedId >= first && g_menuClickedId <= last; }
+bool MenuClicked(int id) { return g_guiWindowsForProgram.menuClickedId == id; }
+bool MenuClickedIn(int first, int last)
+{
+    return g_guiWindowsForProgram.menuClickedId >= first && g_guiWindowsForProgram.menuClickedId <= last;
+}
 
 bool EscUp() { return !SysKeyDown(GK_ESCAPE); }
 bool TimeTrialLevelsExist() { return g_timeTrialLevelCount > 0; }
@@ -79,6 +82,6 @@ void PushIdleDeadline() { g_idleDeadline = g_nowMs + kTitleIdleMs; }
 void ConsumeMenuPress()
 {
     g_mouseLeftUp = 0;
-    g_pressTracked = 1;
+    g_guiWindowsForProgram.pressTracked = 1;
     g_mouseLeftDown = 0;
 }

@@ -68,7 +68,7 @@ void OpenProfileListWindow()
 
 void RunBarItems(const TitleKeys& k)
 {
-    const int id = g_menuClickedId;
+    const int id = g_guiWindowsForProgram.menuClickedId;
     if ((id == MENU_START || id == MENU_START_ONE_PLAYER) && EscUp()) {
         PlayKeyClick();
         PushIdleDeadline();
@@ -320,11 +320,11 @@ void RunTitleHotKeys(const TitleKeys& k)
     }
     if (k.right) {
         PlayKeyClick();
-        if (g_hiscoreMusicPlaying) {
+        if (g_titleScreenForProgram.hiscoreMusicPlaying) {
             ReturnToTitleMusic();
-            g_hiscoreMusicPlaying = 0;
+            g_titleScreenForProgram.hiscoreMusicPlaying = 0;
         }
-        g_attractAdvance = 1;
+        g_attractCycleForProgram.advance = 1;
     }
 }
 

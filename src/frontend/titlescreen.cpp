@@ -38,11 +38,9 @@
 #include <algorithm>
 #include <cmath>
 
-std::array<TitleSpark, kTitleSparks> g_titleSparks{};
-TitleIntro g_titleIntro{};
-uint8_t g_menuFireReleased = 0;
+TitleScreenForProgram g_titleScreenForProgram{};
 
-unsigned char g_hiscoreMusicPlaying = 0;
+void ResetTitleScreenForProgram() { g_titleScreenForProgram = TitleScreenForProgram{}; }
 
 namespace {
 
@@ -101,10 +99,10 @@ constexpr std::array<CueSound, TITLE_CUE_COUNT> kCueSounds = {{
 
 void Cue(TitleCue cue)
 {
-    if (!g_titleIntro.cueArmed[cue]) {
+    if (!g_titleScreenForProgram.intro.cueArmed[cue]) {
         return;
     }
-    g_titleIntro.cueArmed[cue] = 0;
+    g_titleScreenForProgram.intro.cueArmed[cue] = 0;
     const CueSound& s = kCueSounds[cue];
     PlaySample(g_effectSamples[static_cast<size_t>(s.sample)], s.hz, s.volume, 0.0f);
 }
@@ -147,7 +145,7 @@ void RestoreModeAfterDemo()
 
 void DrawFlareSweep(float lineY)
 {
-    TitleIntro& t = g_titleIntro;
+    TitleIntro& t = g_titleScreenForProgram.intro;
     if (!t.sweepActive) {
         if (RandInt(0, kSweepChance) == 1) {
             StartFlareSweep(255, RandFloat(-10.0f, 10.0f), RandFloat(-10.0f, 10.0f), RandFloat(-10.0f, 10.0f));
@@ -194,7 +192,7 @@ void DrawFlareSweep(float lineY)
 
 void RunLogoStage()
 {
-    TitleIntro& t = g_titleIntro;
+    TitleIntro& t = g_titleScreenForProgram.intro;
     if (!t.logo) {
         return;
     }
@@ -229,7 +227,7 @@ void RunLogoStage()
 
 void StartSpark()
 {
-    for (TitleSpark& s : g_titleSparks) {
+    for (TitleSpark& s : g_titleScreenForProgram.sparks) {
         if (s.active) {
             continue;
         }
@@ -253,7 +251,7 @@ void StartSpark()
 
 void RunGlowStage()
 {
-    TitleIntro& t = g_titleIntro;
+    TitleIntro& t = g_titleScreenForProgram.intro;
     if (!t.glow) {
         return;
     }
@@ -290,7 +288,7 @@ void RunGlowStage()
         return;
     }
     SysBeginAdditiveRun();
-    for (const TitleSpark& s : g_titleSparks) {
+    for (const TitleSpark& s : g_titleScreenForProgram.sparks) {
         if (!s.active) {
             continue;
         }
@@ -306,7 +304,7 @@ void RunGlowStage()
 // mirrored from the lower left to 310 degrees.
 void RunSwordStage(int which)
 {
-    TitleIntro& t = g_titleIntro;
+    TitleIntro& t = g_titleScreenForProgram.intro;
     TitleSword& s = t.swords[static_cast<size_t>(which)];
     const bool first = which == 0;
     if (!(first ? t.sword1 : t.sword2)) {
@@ -346,7 +344,7 @@ void RunSwordStage(int which)
 
 void RunBirdStage()
 {
-    TitleIntro& t = g_titleIntro;
+    TitleIntro& t = g_titleScreenForProgram.intro;
     if (!t.bird) {
         return;
     }
@@ -363,7 +361,7 @@ void RunBirdStage()
 
 void RunFighterStage()
 {
-    TitleIntro& t = g_titleIntro;
+    TitleIntro& t = g_titleScreenForProgram.intro;
     if (!t.fighter) {
         return;
     }
@@ -391,7 +389,7 @@ void RunFighterStage()
 
 void RunShakeStage()
 {
-    TitleIntro& t = g_titleIntro;
+    TitleIntro& t = g_titleScreenForProgram.intro;
     if (!t.shake) {
         return;
     }
@@ -428,14 +426,14 @@ void DrawFooterTexts()
 
 void ClearTitleSparks()
 {
-    for (TitleSpark& s : g_titleSparks) {
+    for (TitleSpark& s : g_titleScreenForProgram.sparks) {
         s.active = 0;
     }
 }
 
 void UpdateTitleSparks()
 {
-    for (TitleSpark& s : g_titleSparks) {
+    for (TitleSpark& s : g_titleScreenForProgram.sparks) {
         if (!s.active) {
             continue;
         }
@@ -451,7 +449,7 @@ void UpdateTitleSparks()
 
 void StartFlareSweep(int red, float spin0, float spin1, float spin2)
 {
-    TitleIntro& t = g_titleIntro;
+    TitleIntro& t = g_titleScreenForProgram.intro;
     t.sweepActive = 1;
     t.sweepX = 0.0f;
     t.sweepAlpha = 0.0f;
@@ -463,7 +461,7 @@ void StartFlareSweep(int red, float spin0, float spin1, float spin2)
 void ResetTitleIntro()
 {
     ClearTitleSparks();
-    TitleIntro& t = g_titleIntro;
+    TitleIntro& t = g_titleScreenForProgram.intro;
     t.bird = 1;
     t.sword1 = t.sword2 = t.fighter = t.logo = t.shake = t.glow = 0;
     t.birdHalfSize = 1.0f;
@@ -476,7 +474,7 @@ void ResetTitleIntro()
     t.swords[1] = TitleSword{20.0f, -600.0f, 1300.0f, 310.0f, 110.0f};
     t.fighterYOffset = 5500.0f;
     t.fighterExtra = 5500.0f;
-    g_titleEntered = 0;
+    g_attractCycleForProgram.titleEntered = 0;
     t.glowScale = 1.0f;
     t.glowAlpha = 50.0f;
     t.glowSpeed = RandFloat(1.0f, 4.0f) / 1.5f;
@@ -487,9 +485,9 @@ void ResetTitleIntro()
 void DrawPageBackdrop(int page)
 {
     if (page == 2 || page == 3 || page == 4) {
-        if (g_hiscoreMusicPlaying) {
+        if (g_titleScreenForProgram.hiscoreMusicPlaying) {
             ReturnToTitleMusic();
-            g_hiscoreMusicPlaying = 0;
+            g_titleScreenForProgram.hiscoreMusicPlaying = 0;
         }
     }
     if (page == 0 || page == 5) {
@@ -547,9 +545,9 @@ void RunTitleScreen()
     DrawPageBackdrop(0);
     if (AnyGuiWindowOpen()) {
         // A window holds the title on screen and keeps the intro as it is.
-        g_attractPageStart = static_cast<int>(g_nowMs);
-        g_attractPageDuration = static_cast<int>(kTitleHoldMs);
-    } else if (g_titleEntered) {
+        g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
+        g_attractCycleForProgram.pageDuration = static_cast<int>(kTitleHoldMs);
+    } else if (g_attractCycleForProgram.titleEntered) {
         ResetTitleIntro();
     }
     RunLogoStage();
@@ -575,7 +573,7 @@ void ReturnToTitle()
     g_promotionForGame.planetOn = 0;
     ResetDrawQueues();
     g_shopForGame.leftOnce = 1;
-    g_titleEntered = 1;
+    g_attractCycleForProgram.titleEntered = 1;
     if (g_session.gameMode == MODE_TIME_TRIAL) {
         g_settings.difficulty = g_difficultyBeforeTimeTrial;
     }
@@ -595,10 +593,10 @@ void ReturnToTitle()
             AddProfilePlayTime(g_currentProfile, g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime);
         }
     }
-    g_attractPage = 0;
-    g_attractPageStart = static_cast<int>(g_nowMs);
-    g_attractPageDuration = static_cast<int>(kReturnPageMs);
-    g_attractAdvance = 0;
+    g_attractCycleForProgram.page = 0;
+    g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
+    g_attractCycleForProgram.pageDuration = static_cast<int>(kReturnPageMs);
+    g_attractCycleForProgram.advance = 0;
     g_gameState = GS_MAIN_MENU;
     Player& one = g_players[0];
     one.warpPhase1 = 0.0f;
@@ -613,7 +611,7 @@ void ReturnToTitle()
     PlayTitleMusic();
     SetInputLock();
     g_demoExitGuard = kDemoExitGuardFrames;
-    g_menuFireReleased = 0;
+    g_titleScreenForProgram.menuFireReleased = 0;
     g_gameState = GS_MAIN_MENU;
     ResetTitleIntro();
     ResetDrawQueues();

@@ -17,6 +17,7 @@ struct TitleSpark {
     int angle;  // degrees
     int r, g, b;
     float alpha, fade, life;
+    bool operator==(const TitleSpark&) const = default;
 };
 static_assert(sizeof(TitleSpark) == 13 * 4);
 inline constexpr int kTitleSparks = 49;
@@ -37,6 +38,7 @@ enum TitleCue : int {
 
 struct TitleSword {
     float halfSize, xOffset, yOffset, baseAngle, turn;
+    bool operator==(const TitleSword&) const = default;
 };
 
 // Everything the intro draws from; the intro reset puts it back, but the
@@ -61,16 +63,22 @@ struct TitleIntro {
     std::array<float, 3> sweepSpins{};
     std::array<float, 3> sweepAngles{};
     std::array<uint8_t, TITLE_CUE_COUNT> cueArmed{};
+    bool operator==(const TitleIntro&) const = default;
 };
 
 // ---- Kept for the whole program
-extern std::array<TitleSpark, kTitleSparks> g_titleSparks;
-extern TitleIntro g_titleIntro;
-// Player one's menu fire has been seen released since the title was entered:
-// a fire still held from the game just left starts no new one.
-extern uint8_t g_menuFireReleased;
-// The hiscore music plays instead of the title music.
-extern unsigned char g_hiscoreMusicPlaying;
+struct TitleScreenForProgram {
+    std::array<TitleSpark, kTitleSparks> sparks{};
+    TitleIntro intro{};
+    // Player one's menu fire has been seen released since the title was
+    // entered: a fire still held from the game just left starts no new one.
+    uint8_t menuFireReleased = 0;
+    // The hiscore music plays instead of the title music.
+    unsigned char hiscoreMusicPlaying = 0;
+    bool operator==(const TitleScreenForProgram&) const = default;
+};
+extern TitleScreenForProgram g_titleScreenForProgram;
+void ResetTitleScreenForProgram();
 
 // Page 0: the animated title, its footer and the menu bar.
 void RunTitleScreen();

@@ -71,7 +71,7 @@ void FineStep()
 
 void StepVolume(int32_t& volume, int firstId, void (*apply)())
 {
-    const int step = g_menuClickedId - firstId;
+    const int step = g_guiWindowsForProgram.menuClickedId - firstId;
     switch (step) {
         case 0:
             volume = 0;
@@ -166,7 +166,7 @@ void ToggleBackgroundFromTitle()
 
 void RunSettingArrows(const TitleKeys& k)
 {
-    const int id = g_menuClickedId;
+    const int id = g_guiWindowsForProgram.menuClickedId;
     if (id == MENU_DIFFICULTY_DOWN || id == MENU_DIFFICULTY_UP) {
         StepDifficulty(id == MENU_DIFFICULTY_UP);
         SettingShown();

@@ -70,7 +70,7 @@ void DrawStormFrame(bool ended)
     DrawMeteorStormTexts();
     DrawPauseRaysWhenPaused();
     DrawPlayfieldBorders();
-    if (ended || !g_stormBannerOn) {
+    if (ended || !g_meteorStormForProgram.bannerOn) {
         DrawStormSpeedMeter();
     }
     CallIfSet(g_hudTopLineFn);

@@ -164,7 +164,7 @@ void LeaveNameEntry()
     g_idleDeadline = g_nowMs + kEndGameIdleMs;
     g_demoExitGuard = kNameEntryGuardFrames;
     ResetStarfield();
-    g_attractPageDuration = kHallOfFameShowMs;
+    g_attractCycleForProgram.pageDuration = kHallOfFameShowMs;
     SetInputLock();
     g_gameState = GS_MAIN_MENU;
 }
@@ -173,8 +173,8 @@ void Confirm()
 {
     g_demoExitGuard = kNameEntryGuardFrames;
     PlayKeyClick();
-    g_attractPage = kHallOfFamePage;
-    g_attractPageStart = static_cast<int>(g_nowMs);
+    g_attractCycleForProgram.page = kHallOfFamePage;
+    g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
     g_session.hallOfFameTable = g_session.gameMode == MODE_TIME_TRIAL ? kTimeTrialTable : g_settings.difficulty;
     SetInputLock();
     // The player whose name it is; counting confirmations instead dropped
@@ -272,7 +272,7 @@ void RecordProfileGameStatistics()
 void EndGame()
 {
     SysSetFrameRate(kNormalFrameRate);
-    g_titleEntered = 1;
+    g_attractCycleForProgram.titleEntered = 1;
     g_sceneryForGame.backgroundZone = kBackgroundZoneAfterGame;
 
     RecordGameLogEntry(CurrentPlayer(), g_aliensForGame.levelFrameCount);

@@ -190,9 +190,9 @@ void EnterShopFrame()
 
 void ClearWarpUnderWay() { g_frameDriverForGame.warpUnderWay = 0; }
 
-void ShowStormMeter() { g_stormMeterUntil = g_nowMs + kStormMeterMs; }
+void ShowStormMeter() { g_meteorStormForProgram.meterUntil = g_nowMs + kStormMeterMs; }
 
-void ShowStormEndMeter() { g_stormMeterUntil = g_nowMs + kStormEndMeterMs; }
+void ShowStormEndMeter() { g_meteorStormForProgram.meterUntil = g_nowMs + kStormEndMeterMs; }
 
 // With two ships the draw decides who catches first.
 void CatchDropGemsOfBothOrCurrent()

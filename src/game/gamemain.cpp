@@ -252,8 +252,8 @@ void DrawMainLoopFrame()
     }
     if (g_mouseMode) {
         // The attract pages stand still while the mouse is in use.
-        g_attractPageStart = static_cast<int>(g_nowMs);
-        g_attractPageDuration = kPageHoldWithMouseMs;
+        g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
+        g_attractCycleForProgram.pageDuration = kPageHoldWithMouseMs;
         if (g_texInterfaceIcons) {
             QueueBlitClipped(g_mouseX, g_mouseY, 0, g_texInterfaceIcons, kPointerSrcX, kPointerSrcY, kPointerW,
                              kPointerH);
@@ -430,11 +430,11 @@ int GameMain(int /*argc*/, char** /*argv*/)
     ClearPlayfield();
     WriteDebugLog("Erase all screens is passed...\r\n");
 
-    g_attractPage = kHallOfFamePage;
-    g_attractPageStart = static_cast<int>(g_nowMs) - kStartPageLeadMs;
-    g_attractPageDuration = kStartPageMs;
+    g_attractCycleForProgram.page = kHallOfFamePage;
+    g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs) - kStartPageLeadMs;
+    g_attractCycleForProgram.pageDuration = kStartPageMs;
     g_gameState = GS_MAIN_MENU;
-    g_attractAdvance = 1;
+    g_attractCycleForProgram.advance = 1;
     WriteDebugLog("Calc time span is passed...\r\n");
 
     ConfineMouseUnlessWindowed();
@@ -458,7 +458,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_mouseLeftDown = 0;
     g_frontEnd.buildMainMenu();
     ResetStarfield();
-    g_titleEntered = 1;
+    g_attractCycleForProgram.titleEntered = 1;
     g_screenCallback = g_frontEnd.runTitleScreen;
     // The first pass starts with every draw queue empty.
     ResetDrawQueues();

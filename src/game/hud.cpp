@@ -295,21 +295,21 @@ void PanelLevel(const Player& p, int x, bool left)
 
 void PanelStormMeter(const Player& p, int meterX, bool left)
 {
-    if (!(g_nowMs < g_stormMeterUntil)) {
+    if (!(g_nowMs < g_meteorStormForProgram.meterUntil)) {
         return;
     }
     const int slide = Trunc(g_meteorStormForGame.meterSlide);
     QueueTopBlitClipped(meterX - 32, -slide, 0, g_texMeteorMeter, 0, 0, 64, 600);
     const float perPixel = NonZero(static_cast<float>(p.stormLength) / 455.0f);
-    QueueTopBlitClipped(meterX - 32, Trunc(g_stormDistance / perPixel) - slide + 67, 0, g_texMeteorMeter, 0,
-                        left ? 619 : 600, 48, 18);
-    if (g_stormMeterSlideSpeed > 0.035f) {
-        if (g_stormMeterSlidingIn == 0) {
-            g_meteorStormForGame.meterSlide += g_stormMeterSlideSpeed;
-            g_stormMeterSlideSpeed *= 1.1f;
+    QueueTopBlitClipped(meterX - 32, Trunc(g_meteorStormForProgram.distance / perPixel) - slide + 67, 0,
+                        g_texMeteorMeter, 0, left ? 619 : 600, 48, 18);
+    if (g_meteorStormForProgram.meterSlideSpeed > 0.035f) {
+        if (g_meteorStormForProgram.meterSlidingIn == 0) {
+            g_meteorStormForGame.meterSlide += g_meteorStormForProgram.meterSlideSpeed;
+            g_meteorStormForProgram.meterSlideSpeed *= 1.1f;
         } else {
-            g_meteorStormForGame.meterSlide -= g_stormMeterSlideSpeed;
-            g_stormMeterSlideSpeed *= 0.935f;
+            g_meteorStormForGame.meterSlide -= g_meteorStormForProgram.meterSlideSpeed;
+            g_meteorStormForProgram.meterSlideSpeed *= 0.935f;
         }
     }
 }

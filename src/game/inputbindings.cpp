@@ -147,9 +147,9 @@ void StoreBindingsInPlayingProfile()
 void SwapPlayerInputs()
 {
     ExchangePlayerBindings();
-    g_attractPage = kControlsPage;
-    g_attractPageStart = static_cast<int>(g_nowMs);
-    g_attractPageDuration = kSwapPageMs;
+    g_attractCycleForProgram.page = kControlsPage;
+    g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
+    g_attractCycleForProgram.pageDuration = kSwapPageMs;
     g_inputSummaryUntil = g_nowMs + kInputSummaryMs;
     StoreBindingsInPlayingProfile();
 }

@@ -379,15 +379,15 @@ constexpr int kPromotionFireworkChance = 2;  // in 100, per frame
 void EndMeteorStorm()
 {
     SetInputLock();
-    g_stormDistance = 1.0f;
+    g_meteorStormForProgram.distance = 1.0f;
     ClearFieldAfterRound();
     RestoreShipAfterMeteorStorm();
     ResetHurryTimer();
-    g_stormHudReady = 0;
+    g_meteorStormForProgram.hudReady = 0;
     g_gameState = GS_PLAYING;
     // The meter slides away.
-    g_stormMeterSlideSpeed = kStormMeterAwaySpeed;
-    g_stormMeterSlidingIn = 0;
+    g_meteorStormForProgram.meterSlideSpeed = kStormMeterAwaySpeed;
+    g_meteorStormForProgram.meterSlidingIn = 0;
 }
 
 void LaunchPromotionFireworks()

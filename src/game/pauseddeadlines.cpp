@@ -43,7 +43,7 @@ const PausedDeadline kPausedDeadlines[] = {
     {"g_speechBusyUntil", &g_speechBusyUntil, 1, 0},
     {"g_songEndMs", &g_songEndMs, 1, 0},
     {"g_stormStartMs", &g_stormStartMs, 1, 0},
-    {"g_stormBannerUntil", &g_stormBannerUntil, 1, 0},
+    {"MeteorStormForProgram.bannerUntil", &g_meteorStormForProgram.bannerUntil, 1, 0},
     {"GemDropForGame.bannerUntil", &g_gemDropForGame.bannerUntil, 1, 0},
     {"MemoryStationForGame.introUntil", &g_memoryStationForGame.introUntil, 1, 0},
     {"MemoryStationForGame.resultUntil", &g_memoryStationForGame.resultUntil, 1, 0},

@@ -153,7 +153,7 @@ bool RunPages()
 {
     if (g_gameOverNextPage) {
         g_gameOverNextPage = 0;
-        g_attractAdvance = 0;  // the attract pages do not advance meanwhile
+        g_attractCycleForProgram.advance = 0;  // the attract pages do not advance meanwhile
         ResetStarfield();
         g_gameOverPageStart = static_cast<int32_t>(g_nowMs);
         ArmRingsPage();
@@ -236,9 +236,9 @@ void RunGameOver()
     }
 
     // The cycle leaves from the hall of fame, its time already up.
-    g_attractPage = kHallOfFamePage;
-    g_attractPageStart = static_cast<int>(g_nowMs) - kHallOfFameLeadMs;
-    g_attractPageDuration = kHallOfFameAfterTallyMs;
+    g_attractCycleForProgram.page = kHallOfFamePage;
+    g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs) - kHallOfFameLeadMs;
+    g_attractCycleForProgram.pageDuration = kHallOfFameAfterTallyMs;
     g_session.hallOfFameTable = g_session.gameMode == MODE_TIME_TRIAL ? kTimeTrialTable : g_settings.difficulty;
 
     if (ProfileGameEnded()) {
@@ -292,12 +292,12 @@ void RunGameOver()
     }
 
     g_gameState = GS_MAIN_MENU;
-    g_titleEntered = 1;
+    g_attractCycleForProgram.titleEntered = 1;
     g_screenCallback = g_frontEnd.runTitleScreen;
     ConfineMouseUnlessWindowed();
     ResetDrawQueues();
     ResetStarfield();
     SetInputLock();
-    g_attractAdvance = 1;  // the attract pages move on at the next frame
+    g_attractCycleForProgram.advance = 1;  // the attract pages move on at the next frame
     ClearHiscoreWorkCopy();
 }

@@ -88,7 +88,8 @@ struct Bonus : ::testing::Test {
         }
         s_secretsMarked.clear();
         s_titles = 0;
-        g_gemDropForGame.bannerUntil = g_memoryStationForGame.introUntil = g_stormBannerUntil = kDeadlineOff;
+        g_gemDropForGame.bannerUntil = g_memoryStationForGame.introUntil = g_meteorStormForProgram.bannerUntil =
+            kDeadlineOff;
         g_currentProfile = s_profile;
         g_currentProfileFn = [] { return s_profile; };
         // The profile store applies its own rules; here every secret found
@@ -112,7 +113,7 @@ struct Bonus : ::testing::Test {
         return opened;
     }
     static bool GemDropOpened() { return Opened(g_gemDropForGame.bannerUntil); }
-    static bool MeteorStormOpened() { return Opened(g_stormBannerUntil); }
+    static bool MeteorStormOpened() { return Opened(g_meteorStormForProgram.bannerUntil); }
     static bool MemoryStationOpened() { return Opened(g_memoryStationForGame.introUntil); }
     static std::string Message() { return g_centreMessage; }
     static std::set<int> Secrets()

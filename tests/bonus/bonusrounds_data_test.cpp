@@ -163,10 +163,10 @@ TEST_F(BonusRoundsInGame, AShortStormFlownAtFullSpeedPaysItsRowAndPlayResumes)
         const int64_t added = p.score - scoreBefore;
         EXPECT_GE(added, c.points) << "the end bonus and the flying frames";
         EXPECT_EQ(p.stormResult, added);
-        EXPECT_EQ(Line(g_stormBanner, 0), c.title);
-        EXPECT_EQ(Line(g_stormBanner, 1), c.amount);
-        EXPECT_EQ(Line(g_stormBanner, 2), "METEOR BONUS  " + std::to_string(added) + " POINTS");
-        EXPECT_EQ(Line(g_stormBanner, 3), "SPEED PERCENTAGE  100");
+        EXPECT_EQ(Line(g_meteorStormForProgram.banner, 0), c.title);
+        EXPECT_EQ(Line(g_meteorStormForProgram.banner, 1), c.amount);
+        EXPECT_EQ(Line(g_meteorStormForProgram.banner, 2), "METEOR BONUS  " + std::to_string(added) + " POINTS");
+        EXPECT_EQ(Line(g_meteorStormForProgram.banner, 3), "SPEED PERCENTAGE  100");
         EXPECT_EQ(p.money, moneyBefore + c.credits);
         EXPECT_EQ(p.stormLength, 200 + 134);
 
@@ -191,7 +191,7 @@ void PutRockOnTheShip()
     const MeteorShape& shape = kMeteorShapes[9];
     StormObject& rock = g_stormObjects.back();
     if (rock.active == 0) {
-        g_stormObjectCount += 1;
+        g_meteorStormForProgram.objectCount += 1;
     }
     rock = StormObject{};
     rock.active = 1;
@@ -210,7 +210,7 @@ void PutRockOnTheShip()
     rock.maskRect[3] = shape.y + shape.h;
     rock.fallSpeed = 1.0f;
     rock.x = p.x + kShipWidth / 2.0f - static_cast<float>(shape.w) / 2.0f;
-    const float fall = g_stormFallBoost + g_stormSpeed + rock.fallSpeed;
+    const float fall = g_meteorStormForProgram.fallBoost + g_stormSpeed + rock.fallSpeed;
     rock.y = p.y + kShipHeight / 2.0f - static_cast<float>(shape.h) / 2.0f - fall;
 }
 
@@ -229,15 +229,15 @@ TEST_F(BonusRoundsInGame, AMeteorOnTheShipEndsTheStormWithItsPointsAndNoBonus)
     Fire() = false;
     ASSERT_EQ(g_gameState, GS_METEOR_STORM_END) << "the rock on the ship did not end the storm";
     const uint32_t endMs = g_nowMs;
-    EXPECT_EQ(g_stormDistance, 1.0f);
+    EXPECT_EQ(g_meteorStormForProgram.distance, 1.0f);
     const int64_t added = p.score - scoreBefore;
     EXPECT_GT(added, 0) << "the flying frames scored";
     EXPECT_LT(added, 1000000) << "no end bonus";
     EXPECT_EQ(p.stormResult, added);
     EXPECT_EQ(p.money, moneyBefore);
-    EXPECT_EQ(Line(g_stormBanner, 0), "METEORSTORM BONUS");
-    EXPECT_EQ(Line(g_stormBanner, 1), std::to_string(added) + " POINTS");
-    EXPECT_EQ(Line(g_stormBanner, 2), "SPEED PERCENTAGE  100");
+    EXPECT_EQ(Line(g_meteorStormForProgram.banner, 0), "METEORSTORM BONUS");
+    EXPECT_EQ(Line(g_meteorStormForProgram.banner, 1), std::to_string(added) + " POINTS");
+    EXPECT_EQ(Line(g_meteorStormForProgram.banner, 2), "SPEED PERCENTAGE  100");
     EXPECT_EQ(p.stormLength, length) << "only a finished storm grows the next";
 
     RunWhile(GS_METEOR_STORM_END, kMaxBannerFrames);
@@ -256,15 +256,15 @@ TEST_F(BonusRoundsInGame, ARockReachingTheShipAsTheStormFinishesLeavesTheFinish)
     Player& p = g_players[0];
     const int32_t length = p.stormLength;
     ASSERT_NO_FATAL_FAILURE(FlyStorm(10));
-    g_stormDistance = 0.5f;  // this frame's flight ends the storm
+    g_meteorStormForProgram.distance = 0.5f;  // this frame's flight ends the storm
     PutRockOnTheShip();
     Pass();
     Fire() = false;
     ASSERT_EQ(g_gameState, GS_METEOR_STORM_END);
-    EXPECT_EQ(g_stormDistance, 0.0f);
-    EXPECT_EQ(Line(g_stormBanner, 0), "MEGA METEORSTORM BONUS");
+    EXPECT_EQ(g_meteorStormForProgram.distance, 0.0f);
+    EXPECT_EQ(Line(g_meteorStormForProgram.banner, 0), "MEGA METEORSTORM BONUS");
     EXPECT_EQ(p.stormLength, length + 134);
-    EXPECT_EQ(g_stormBannerUntil, g_nowMs + 10000);
+    EXPECT_EQ(g_meteorStormForProgram.bannerUntil, g_nowMs + 10000);
 }
 
 // ---- Gem drop

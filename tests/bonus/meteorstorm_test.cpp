@@ -41,9 +41,9 @@ struct Storm : GameFlow {
     // As the item opens it.
     void OpenStorm()
     {
-        g_stormObjectTarget = 4.0f;
+        g_meteorStormForProgram.objectTarget = 4.0f;
         StartMeteorStorm();
-        g_stormBannerUntil = g_nowMs + 3000;
+        g_meteorStormForProgram.bannerUntil = g_nowMs + 3000;
         g_gameState = GS_METEOR_STORM;
         P().stormResult = 0;
     }
@@ -120,8 +120,8 @@ TEST_F(Storm, AFinishedStormPaysItsRowTimesTheMultiplierAndSaysSo)
         P().score = 0;
         g_bonusForGame.mostMoneyThisGame = 0;
         g_stormSpeed = 15.0f;
-        g_stormFastFrames = 50;
-        g_stormDistance = 5.0f;  // one frame left
+        g_meteorStormForProgram.fastFrames = 50;
+        g_meteorStormForProgram.distance = 5.0f;  // one frame left
         const int length = P().stormLength;
         UpdateMeteorStorm();
         ASSERT_EQ(g_gameState, GS_METEOR_STORM_END);
@@ -131,12 +131,14 @@ TEST_F(Storm, AFinishedStormPaysItsRowTimesTheMultiplierAndSaysSo)
         EXPECT_EQ(P().money, drunk ? 50000 : 25000);
         EXPECT_EQ(g_bonusForGame.mostMoneyThisGame, P().money);
         EXPECT_EQ(P().stormLength, length + 134);
-        EXPECT_EQ(g_stormBannerUntil, g_nowMs + 10000);
-        EXPECT_FLOAT_EQ(g_stormDistance, 0.0f);
-        ASSERT_EQ(g_stormBanner.count, 4);
-        EXPECT_STREQ(g_stormBanner.lines[0].text, drunk ? "DRUNK MEGA METEORSTORM BONUS" : "MEGA METEORSTORM BONUS");
-        EXPECT_EQ(std::string(g_stormBanner.lines[2].text), "METEOR BONUS  " + std::to_string(P().score) + " POINTS");
-        EXPECT_STREQ(g_stormBanner.lines[3].text, "SPEED PERCENTAGE  100");
+        EXPECT_EQ(g_meteorStormForProgram.bannerUntil, g_nowMs + 10000);
+        EXPECT_FLOAT_EQ(g_meteorStormForProgram.distance, 0.0f);
+        ASSERT_EQ(g_meteorStormForProgram.banner.count, 4);
+        EXPECT_STREQ(g_meteorStormForProgram.banner.lines[0].text,
+                     drunk ? "DRUNK MEGA METEORSTORM BONUS" : "MEGA METEORSTORM BONUS");
+        EXPECT_EQ(std::string(g_meteorStormForProgram.banner.lines[2].text),
+                  "METEOR BONUS  " + std::to_string(P().score) + " POINTS");
+        EXPECT_STREQ(g_meteorStormForProgram.banner.lines[3].text, "SPEED PERCENTAGE  100");
     }
 }
 
@@ -170,8 +172,8 @@ TEST_F(Storm, APerfectStormCountsForTheLoggedInProfile)
         g_timestampsForGame.fastestMeteorStormTime = kNoFastestTime;
         g_meteorStormStartTime = SysGetFileTime() - 5000000;  // half a second ago
         g_stormSpeed = 15.0f;
-        g_stormFastFrames = 50;
-        g_stormDistance = 5.0f;
+        g_meteorStormForProgram.fastFrames = 50;
+        g_meteorStormForProgram.distance = 5.0f;
         UpdateMeteorStorm();
         ASSERT_EQ(g_gameState, GS_METEOR_STORM_END);
         EXPECT_EQ(P().stormPerfectStreak, c.streakBefore + 1);
@@ -205,7 +207,7 @@ TEST_F(Storm, AFlyingFrameScoresByTheSpeedAndTheMultiplier)
         g_stormSpeed = c.speed;
         g_stormMaxSpeed = c.maxSpeed;
         g_scoreMultiplier[0] = c.multiplier;
-        g_stormDistance = 10000.0f;
+        g_meteorStormForProgram.distance = 10000.0f;
         const int64_t before = P().score;
         UpdateMeteorStorm();
         EXPECT_EQ(P().score - before, c.points);
@@ -217,25 +219,25 @@ TEST_F(Storm, TheCountdownSpeaksEachNumberOnceAlsoOverTwoThresholdsAndAPause)
     const uint32_t start = g_stormStartMs;
     g_nowMs = start - 2500;
     UpdateMeteorStorm();
-    EXPECT_EQ(g_stormCountdown, 3);
+    EXPECT_EQ(g_meteorStormForProgram.countdown, 3);
     g_nowMs = start - 1999;
     UpdateMeteorStorm();
-    EXPECT_EQ(g_stormCountdown, 2) << "three, two seconds before the start";
+    EXPECT_EQ(g_meteorStormForProgram.countdown, 2) << "three, two seconds before the start";
 
     // A ten-second pause: the start moves with it, and nothing is said early.
     MovePausedDeadlines(10000);
     g_nowMs += 10000;
     EXPECT_EQ(g_stormStartMs, start + 10000);
     UpdateMeteorStorm();
-    EXPECT_EQ(g_stormCountdown, 2);
+    EXPECT_EQ(g_meteorStormForProgram.countdown, 2);
     // One frame past both thresholds says two and one.
     g_nowMs = g_stormStartMs - 5;
     UpdateMeteorStorm();
-    EXPECT_EQ(g_stormCountdown, 0);
+    EXPECT_EQ(g_meteorStormForProgram.countdown, 0);
     const int64_t before = P().score;
     g_nowMs = g_stormStartMs + 500;
     UpdateMeteorStorm();
-    EXPECT_EQ(g_stormCountdown, 0);
+    EXPECT_EQ(g_meteorStormForProgram.countdown, 0);
     EXPECT_GT(P().score, before) << "the flight scores once the countdown is over";
 }
 
@@ -248,7 +250,7 @@ TEST_F(Storm, NothingMovesOrScoresBeforeTheCountdownEnds)
     UpdateMeteorStorm();
     EXPECT_EQ(P().score, 0);
     EXPECT_FLOAT_EQ(o.y, -300.0f);
-    EXPECT_FLOAT_EQ(g_stormDistance, 30000.0f);
+    EXPECT_FLOAT_EQ(g_meteorStormForProgram.distance, 30000.0f);
 }
 
 TEST(MeteorValues, ThePassVolumeFollowsTheShapesArea)
@@ -273,15 +275,15 @@ TEST_F(Storm, AMeteorHitEndsTheStormAndACoinTouchedInTheSameFrameDoesNotPay)
     const int length = P().stormLength;
     CheckMeteorStormCollisions();
     EXPECT_EQ(g_gameState, GS_METEOR_STORM_END);
-    EXPECT_FLOAT_EQ(g_stormDistance, 1.0f);
+    EXPECT_FLOAT_EQ(g_meteorStormForProgram.distance, 1.0f);
     EXPECT_EQ(P().money, 0) << "the storm was over before the coin";
     EXPECT_EQ(g_stormObjects[1].active, 1);
     EXPECT_EQ(P().stormLength, length);
-    EXPECT_EQ(g_stormBannerUntil, g_nowMs + 3000);
-    ASSERT_EQ(g_stormBanner.count, 3);
-    EXPECT_STREQ(g_stormBanner.lines[0].text, "METEORSTORM BONUS");
-    EXPECT_STREQ(g_stormBanner.lines[1].text, "777 POINTS");
-    EXPECT_STREQ(g_stormBanner.lines[2].text, "SPEED PERCENTAGE  0");
+    EXPECT_EQ(g_meteorStormForProgram.bannerUntil, g_nowMs + 3000);
+    ASSERT_EQ(g_meteorStormForProgram.banner.count, 3);
+    EXPECT_STREQ(g_meteorStormForProgram.banner.lines[0].text, "METEORSTORM BONUS");
+    EXPECT_STREQ(g_meteorStormForProgram.banner.lines[1].text, "777 POINTS");
+    EXPECT_STREQ(g_meteorStormForProgram.banner.lines[2].text, "SPEED PERCENTAGE  0");
 }
 
 TEST_F(Storm, CreditCoinsStopAtTheCapAndPointCoinsDoNot)
@@ -364,7 +366,7 @@ TEST_F(Storm, AGemPassing100OpensTheGemDropFromInsideTheStorm)
     EXPECT_EQ(GemCount(P()), 102);
     EXPECT_EQ(P().warpRunning, 12.5f) << "the warp values saved for the storm come back";
     EXPECT_EQ(P().warpSpeed, 3.25f);
-    EXPECT_EQ(g_stormHudReady, 0);
+    EXPECT_EQ(g_meteorStormForProgram.hudReady, 0);
     EXPECT_EQ(P().money, 0) << "the gem drop began before the coin";
 }
 

@@ -101,10 +101,8 @@ TEST_F(Malfunction, NeverWhileTheFallIsSlowOrWithoutLevels)
         g_warpForGame.malfunctionCount = 0;
         g_players[0].starFallSpeed = c.fall;
         g_malfunctionLevelCount = c.levels;
-        const int32_t counted = g_warpFramesCounted;
         const RandomState start = SaveRandom();
         CheckWarpMalfunction();
-        EXPECT_EQ(g_warpFramesCounted, counted + 1);
         EXPECT_EQ(g_warpForGame.malfunctionCount, c.happens ? 1 : 0);
         EXPECT_EQ(g_gameState, c.happens ? GS_WARP_MALFUNCTION : GS_WARP);
         if (!c.happens) {

@@ -46,7 +46,7 @@ void Type(int id, int field, const char* text)
 {
     const int slot = WindowWithButton(id);
     ASSERT_NE(slot, -1) << id;
-    GuiTextField& f = g_guiWindows[slot].textFields[field];
+    GuiTextField& f = g_guiWindowsForProgram.windows[slot].textFields[field];
     std::snprintf(f.text, sizeof f.text, "%s", text);
     f.length = static_cast<int>(std::strlen(f.text));
 }
@@ -127,9 +127,10 @@ TEST_F(Refusals, AnAnswerThatCannotBeTakenKeepsItsWindowAndSaysWhy)
         EXPECT_EQ(g_currentProfile, -1) << "nobody logged in";
         EXPECT_EQ(WindowWithButton(DLG_CONFIRM_EASY_PROFILE), -1) << "no easy-profile warning";
         if (c.password == nullptr) {
-            EXPECT_EQ(g_guiWindows[slot].textFields[0].text[0], '\0') << "the password field is emptied";
+            EXPECT_EQ(g_guiWindowsForProgram.windows[slot].textFields[0].text[0], '\0')
+                << "the password field is emptied";
         } else {
-            EXPECT_STREQ(g_guiWindows[slot].textFields[0].text, c.name) << "what was typed stays";
+            EXPECT_STREQ(g_guiWindowsForProgram.windows[slot].textFields[0].text, c.name) << "what was typed stays";
         }
         if (c.logged != nullptr) {
             EXPECT_EQ(CountInLog(c.logged), 2) << fixture::DebugLogText();
@@ -153,7 +154,7 @@ TEST_F(Refusals, APressOnATextFieldMovesTheTypingIntoIt)
     Click(DLG_NEW_PROFILE);
     const int slot = WindowWithButton(DLG_CREATE_NORMAL_PROFILE);
     ASSERT_NE(slot, -1);
-    GuiWindow& w = g_guiWindows[slot];
+    GuiWindow& w = g_guiWindowsForProgram.windows[slot];
     while (w.slideOffset != 0.0f) {
         DrawGuiWindow(slot);  // slid in, its place resolved
     }

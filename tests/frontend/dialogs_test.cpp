@@ -93,7 +93,7 @@ TEST_F(Dialogs, TheQuitChoicesEachCloseTheirWindowAndDoTheirOneThing)
         SCOPED_TRACE(c.id);
         InitGuiWindows();
         g_quitRequested = 0;
-        g_attractPageDuration = 0;
+        g_attractCycleForProgram.pageDuration = 0;
         g_autoplay = 1;
         g_demoExitGuard = 0;
         fs::remove(fs::path(GameUserFolder()) / kSettingsFileName);
@@ -120,7 +120,7 @@ TEST_F(Dialogs, TheQuitChoicesEachCloseTheirWindowAndDoTheirOneThing)
         EXPECT_EQ(SysQuitRequested(), c.quits);
         EXPECT_EQ(fs::exists(fs::path(GameUserFolder()) / kSettingsFileName), c.quits) << "a quit saves the settings";
         // Back on the title, its page 0 shows for 30 s.
-        EXPECT_EQ(g_attractPageDuration, c.returnsToTitle ? 30000 : 0);
+        EXPECT_EQ(g_attractCycleForProgram.pageDuration, c.returnsToTitle ? 30000 : 0);
         if (c.id == DLG_QUIT_CURRENT_GAME) {
             EXPECT_EQ(g_autoplay, 0);
             EXPECT_EQ(g_demoExitGuard, 100);
@@ -133,7 +133,7 @@ TEST_F(Dialogs, QuitGameFocusesQuitCurrentGameAndEscapeInThePauseResumes)
     g_gameState = GS_PLAYING;
     PauseGame();
     OpenQuitGameDialog();
-    const GuiWindow& w = g_guiWindows[g_quitGameWindow];
+    const GuiWindow& w = g_guiWindowsForProgram.windows[g_quitGameWindow];
     EXPECT_EQ(w.defaultButtonId, DLG_QUIT_CURRENT_GAME);
     EXPECT_EQ(w.buttons[0].id, DLG_QUIT_CURRENT_GAME);
     EXPECT_EQ(w.buttons[0].focused, 1);
@@ -338,7 +338,7 @@ protected:
     {
         const int slot = WindowWithButton(id);
         ASSERT_NE(slot, -1);
-        GuiTextField& f = g_guiWindows[slot].textFields[i];
+        GuiTextField& f = g_guiWindowsForProgram.windows[slot].textFields[i];
         std::snprintf(f.text, sizeof f.text, "%s", text);
         f.length = static_cast<int>(std::strlen(f.text));
     }
@@ -465,15 +465,15 @@ TEST_F(ProfileActions, AMusicPlayerThatDoesNotStartLeavesTheSoundPlaying)
 {
     ASSERT_TRUE(SysOpenAudio());
     g_soundEnabled = 1;
-    g_attractPage = 0;
+    g_attractCycleForProgram.page = 0;
     g_inputLock = 0;
     CreateDebugLog();
     Click(DLG_PLAYLIST);  // this data folder has no music player
     EXPECT_FALSE(SysAudioPaused());
     EXPECT_NE(AnsweringLabels().find("THE MUSIC PLAYER COULD NOT START"), std::string::npos);
     EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "ERROR: Could not start the music player "), 1);
-    EXPECT_EQ(g_attractPage, 3) << "the controls page shows while the list is edited";
-    EXPECT_EQ(g_attractPageDuration, 15000);
+    EXPECT_EQ(g_attractCycleForProgram.page, 3) << "the controls page shows while the list is edited";
+    EXPECT_EQ(g_attractCycleForProgram.pageDuration, 15000);
     EXPECT_EQ(g_inputLock, 1);
     EXPECT_EQ(g_clickedButtonId, -1);
     g_soundEnabled = 0;
@@ -519,7 +519,7 @@ TEST_F(Dialogs, TheLogInChecksThePasswordAndMarksTheProfileWindowOpen)
     ASSERT_TRUE(OpenStartupLogin(0));
     const int slot = WindowWithButton(DLG_LOGIN_OK);
     ASSERT_NE(slot, -1);
-    GuiTextField& field = g_guiWindows[slot].textFields[0];
+    GuiTextField& field = g_guiWindowsForProgram.windows[slot].textFields[0];
 
     // A wrong password empties the field and the window stays.
     std::strcpy(field.text, "WRONG");
@@ -566,8 +566,8 @@ TEST_F(Dialogs, TheLogInPutsTheProfilesSettingsInForceWithBindingsThisMachineCan
     Click(DLG_USE_PROFILE_BASE + 0);  // from the list: the password window
     ASSERT_NE(WindowWithButton(DLG_LOGIN_OK), -1);
     const int slot = WindowWithButton(DLG_LOGIN_OK);
-    std::strcpy(g_guiWindows[slot].textFields[0].text, "PW");
-    g_guiWindows[slot].textFields[0].length = 2;
+    std::strcpy(g_guiWindowsForProgram.windows[slot].textFields[0].text, "PW");
+    g_guiWindowsForProgram.windows[slot].textFields[0].length = 2;
     Click(DLG_LOGIN_OK);
 
     ASSERT_EQ(g_currentProfile, 0);
@@ -603,8 +603,8 @@ TEST_F(Dialogs, TheLogInBringsAProfilesWildSettingsBackToItsOwnFallbacks)
     Click(DLG_USE_PROFILE_BASE + 0);
     const int slot = WindowWithButton(DLG_LOGIN_OK);
     ASSERT_NE(slot, -1);
-    std::strcpy(g_guiWindows[slot].textFields[0].text, "PW");
-    g_guiWindows[slot].textFields[0].length = 2;
+    std::strcpy(g_guiWindowsForProgram.windows[slot].textFields[0].text, "PW");
+    g_guiWindowsForProgram.windows[slot].textFields[0].length = 2;
     Click(DLG_LOGIN_OK);
 
     ASSERT_EQ(g_currentProfile, 0);

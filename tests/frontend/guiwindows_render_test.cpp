@@ -58,7 +58,7 @@ TEST_F(GuiWindowRender, TheSkinAndAButtonAreOnScreenOnceTheWindowHasSlidIn)
     DrawGuiWindows();
     EXPECT_TRUE(IsColour(ReadPixel(450, 250), 0, 0, 0)) << "the first draw is still far to the left";
 
-    while (g_guiWindows[slot].slideOffset != 0.0f) {
+    while (g_guiWindowsForProgram.windows[slot].slideOffset != 0.0f) {
         FillScreen(0, 0, 0);
         DrawGuiWindows();
     }

@@ -55,7 +55,7 @@ protected:
     {
         g_clickedWindow = -1;
         g_clickedButtonId = -1;
-        g_clickedLinkId = -1;
+        g_guiWindowsForProgram.clickedLinkId = -1;
     }
 
     // The pointer and the left button as the main loop leaves them.
@@ -99,13 +99,16 @@ protected:
     static int OpenStill(int x = 100, int y = 100, int width = 300, int height = 200)
     {
         const int slot = OpenGuiWindow(x, y, width, height, kSlidingFrame);
-        while (slot >= 0 && g_guiWindows[slot].slideOffset != 0.0f) {
+        while (slot >= 0 && g_guiWindowsForProgram.windows[slot].slideOffset != 0.0f) {
             DrawGuiWindow(slot);
         }
         return slot;
     }
 
-    static std::string FieldText(int slot, int field) { return g_guiWindows[slot].textFields[field].text; }
+    static std::string FieldText(int slot, int field)
+    {
+        return g_guiWindowsForProgram.windows[slot].textFields[field].text;
+    }
 };
 
 TEST_F(GuiWindows, TenSlotsOpenAndTheEleventhIsRefused)
@@ -115,13 +118,13 @@ TEST_F(GuiWindows, TenSlotsOpenAndTheEleventhIsRefused)
     }
     EXPECT_EQ(OpenGuiWindow(0, 0, 100, 100, kSlidingFrame), -1);
     for (int i = 0; i < kGuiWindowSlots; ++i) {
-        EXPECT_EQ(g_guiWindows[i].x, 10 * i) << "the refused open changed no slot";
+        EXPECT_EQ(g_guiWindowsForProgram.windows[i].x, 10 * i) << "the refused open changed no slot";
     }
 
     // A slot comes free only once its slide-out has carried it away.
     CloseGuiWindow(4);
     EXPECT_EQ(OpenGuiWindow(0, 0, 100, 100, kSlidingFrame), -1);
-    while (g_guiWindows[4].active) {
+    while (g_guiWindowsForProgram.windows[4].active) {
         DrawGuiWindow(4);
     }
     EXPECT_EQ(OpenGuiWindow(0, 0, 100, 100, kSlidingFrame), 4);
@@ -146,13 +149,13 @@ TEST_F(GuiWindows, EveryRoutineIgnoresASlotOutsideTheTenAndASlotNotOpen)
         CloseGuiWindow(slot);
         DrawGuiWindow(slot);
     }
-    const GuiWindow& w = g_guiWindows[open];
+    const GuiWindow& w = g_guiWindowsForProgram.windows[open];
     EXPECT_TRUE(w.active && w.acceptsInput);
     EXPECT_EQ(w.lastButton, -1);
     EXPECT_EQ(w.lastLabel, -1);
     EXPECT_EQ(w.lastTextField, -1);
     EXPECT_EQ(w.lastLamp, -1);
-    EXPECT_FALSE(g_guiWindows[3].active);
+    EXPECT_FALSE(g_guiWindowsForProgram.windows[3].active);
 }
 
 TEST_F(GuiWindows, ListsStopAtTheirCapacityAndTextsAtTheirRooms)
@@ -162,20 +165,20 @@ TEST_F(GuiWindows, ListsStopAtTheirCapacityAndTextsAtTheirRooms)
         const int index = AddButton(0, 0, slot, -1, "X", 1);
         EXPECT_EQ(index, i < kGuiButtons ? i : -1);
     }
-    EXPECT_EQ(g_guiWindows[slot].lastButton, kGuiButtons - 1);
-    EXPECT_EQ(g_guiWindows[slot].buttons[7].id, 7) << "id -1 becomes the index";
+    EXPECT_EQ(g_guiWindowsForProgram.windows[slot].lastButton, kGuiButtons - 1);
+    EXPECT_EQ(g_guiWindowsForProgram.windows[slot].buttons[7].id, 7) << "id -1 becomes the index";
 
     const std::string longText(600, 'Q');
     const int other = OpenStill();
     EXPECT_EQ(AddLabel(0, 0, other, longText.c_str(), 0), 255);
     AddButton(0, 0, other, 1, longText.c_str(), 1);
-    const GuiButton& b = g_guiWindows[other].buttons[0];
+    const GuiButton& b = g_guiWindowsForProgram.windows[other].buttons[0];
     EXPECT_EQ(b.textLength, 51);
     EXPECT_EQ(b.width, 8 * 51 + 16);
     AddLink(0, 0, other, -1, longText.c_str(), longText.c_str(), 0, 1);
-    EXPECT_EQ(std::string(g_guiWindows[other].links[0].url).size(), 254u);
+    EXPECT_EQ(std::string(g_guiWindowsForProgram.windows[other].links[0].url).size(), 254u);
     AddMedal(0, 0, 0, 0, 1, 1, longText.c_str(), other);
-    EXPECT_EQ(std::string(g_guiWindows[other].medals[0].tooltip).size(), 255u);
+    EXPECT_EQ(std::string(g_guiWindowsForProgram.windows[other].medals[0].tooltip).size(), 255u);
 }
 
 TEST_F(GuiWindows, ACentredOkButtonLandsAt126AndKeepsIt)
@@ -183,11 +186,11 @@ TEST_F(GuiWindows, ACentredOkButtonLandsAt126AndKeepsIt)
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 300, 200, kSlidingFrame);
     AddButton(kGuiCentre, 150, slot, 1, " OK ", 1);
     DrawGuiWindow(slot);
-    const GuiButton& b = g_guiWindows[slot].buttons[0];
+    const GuiButton& b = g_guiWindowsForProgram.windows[slot].buttons[0];
     EXPECT_EQ(b.x, 126);
     EXPECT_TRUE(b.centred);
-    EXPECT_EQ(g_guiWindows[slot].x, 250);
-    EXPECT_EQ(g_guiWindows[slot].y, 200);
+    EXPECT_EQ(g_guiWindowsForProgram.windows[slot].x, 250);
+    EXPECT_EQ(g_guiWindowsForProgram.windows[slot].y, 200);
     DrawGuiWindow(slot);
     EXPECT_EQ(b.x, 126);
 }
@@ -219,7 +222,7 @@ TEST_F(GuiWindows, AClickNeedsThePressAndTheReleaseOnTheSameButton)
         PressAndRelease(c.pressX, 160, c.releaseX, c.releaseY);
         EXPECT_EQ(g_clickedWindow, c.window);
         EXPECT_EQ(g_clickedButtonId, c.id);
-        EXPECT_EQ(g_pressedWindow, -1) << "the press is over";
+        EXPECT_EQ(g_guiWindowsForProgram.pressedWindow, -1) << "the press is over";
     }
 }
 
@@ -233,7 +236,7 @@ TEST_F(GuiWindows, TheUpperOfTwoOverlappingWindowsTakesTheClick)
     PressAndRelease(130, 160, 130, 160);
     EXPECT_EQ(g_clickedWindow, upper);
     EXPECT_EQ(g_clickedButtonId, 70);
-    EXPECT_TRUE(g_pressOverWindow == 0) << "the release frame has no press";
+    EXPECT_TRUE(g_guiWindowsForProgram.pressOverWindow == 0) << "the release frame has no press";
 
     // A window that takes no input lets nothing through to the one below.
     ForgetClick();
@@ -248,11 +251,11 @@ TEST_F(GuiWindows, TheDialogActionsAnswerTheClickInTheFrameOfTheRelease)
     const int slot = OpenStill();
     AddButton(20, 55, slot, DLG_CLOSE_WINDOW, "CLOSE", 1);
     Frame(130, 160, true);
-    EXPECT_TRUE(g_guiWindows[slot].acceptsInput);
+    EXPECT_TRUE(g_guiWindowsForProgram.windows[slot].acceptsInput);
     EXPECT_EQ(g_mouseLeftDown, 0) << "the press on a button is consumed";
-    EXPECT_EQ(g_pressTracked, 1);
+    EXPECT_EQ(g_guiWindowsForProgram.pressTracked, 1);
     Frame(130, 160, false);
-    EXPECT_FALSE(g_guiWindows[slot].acceptsInput) << "CLOSE closed its window";
+    EXPECT_FALSE(g_guiWindowsForProgram.windows[slot].acceptsInput) << "CLOSE closed its window";
     EXPECT_EQ(g_clickedButtonId, -1) << "and the click is used up";
     EXPECT_EQ(g_clickedWindow, -1);
 }
@@ -276,7 +279,7 @@ TEST_F(GuiWindows, AClosingWindowIsDrawnButAnswersNeitherPointerNorKeys)
         EXPECT_FALSE(AnyTextFieldFocused());
 
         DrawGuiWindow(slot);
-        ASSERT_TRUE(g_guiWindows[slot].active) << "still sliding out";
+        ASSERT_TRUE(g_guiWindowsForProgram.windows[slot].active) << "still sliding out";
         ForgetClick();
         Tap(GK_RETURN);
         EXPECT_EQ(g_clickedButtonId, -1) << "RETURN clicks nothing during the slide-out";
@@ -289,31 +292,31 @@ TEST_F(GuiWindows, AClosingWindowIsDrawnButAnswersNeitherPointerNorKeys)
 TEST_F(GuiWindows, TheSlideInArrivesAfter55DrawsAndTheSlideOutEndsAfter28)
 {
     const int slot = OpenGuiWindow(100, 100, 300, 200, kSlidingFrame);
-    EXPECT_FLOAT_EQ(g_guiWindows[slot].slideOffset, -700.0f);
+    EXPECT_FLOAT_EQ(g_guiWindowsForProgram.windows[slot].slideOffset, -700.0f);
     int draws = 0;
-    while (g_guiWindows[slot].slideOffset != 0.0f && draws < 1000) {
+    while (g_guiWindowsForProgram.windows[slot].slideOffset != 0.0f && draws < 1000) {
         DrawGuiWindow(slot);
         ++draws;
     }
     EXPECT_EQ(draws, 55);
     DrawGuiWindow(slot);
-    EXPECT_EQ(g_guiWindows[slot].slideOffset, 0.0f) << "an arrived window stays put";
+    EXPECT_EQ(g_guiWindowsForProgram.windows[slot].slideOffset, 0.0f) << "an arrived window stays put";
 
     AddLabel(5, 5, slot, "STAYS WHILE IT GOES", 0);
     AddButton(5, 50, slot, 1, "GOES AT ONCE", 1);
     CloseAllGuiWindows();
-    EXPECT_EQ(g_guiWindows[slot].lastButton, -1);
-    EXPECT_EQ(g_guiWindows[slot].lastLabel, 0);
+    EXPECT_EQ(g_guiWindowsForProgram.windows[slot].lastButton, -1);
+    EXPECT_EQ(g_guiWindowsForProgram.windows[slot].lastLabel, 0);
     draws = 0;
     float last = 0.0f;
-    while (g_guiWindows[slot].active && draws < 1000) {
-        last = g_guiWindows[slot].slideOffset;
+    while (g_guiWindowsForProgram.windows[slot].active && draws < 1000) {
+        last = g_guiWindowsForProgram.windows[slot].slideOffset;
         DrawGuiWindow(slot);
         ++draws;
     }
     EXPECT_EQ(draws, 28);
     EXPECT_GT(last, -750.0f);
-    EXPECT_LT(g_guiWindows[slot].slideOffset, -750.0f);
+    EXPECT_LT(g_guiWindowsForProgram.windows[slot].slideOffset, -750.0f);
     EXPECT_FALSE(AnyGuiWindowOpen());
 }
 
@@ -326,8 +329,8 @@ TEST_F(GuiWindows, UpAndDownWalkTheButtonFocusWithWrapAndReturnClicksIt)
     SetDefaultButton(slot, 22);
     auto focused = [slot] {
         int f = -1;
-        for (int i = 0; i <= g_guiWindows[slot].lastButton; ++i) {
-            if (g_guiWindows[slot].buttons[i].focused) {
+        for (int i = 0; i <= g_guiWindowsForProgram.windows[slot].lastButton; ++i) {
+            if (g_guiWindowsForProgram.windows[slot].buttons[i].focused) {
                 EXPECT_EQ(f, -1) << "one focus at a time";
                 f = i;
             }
@@ -389,7 +392,7 @@ TEST_F(GuiWindows, ATextFieldTakesCapitalsAndDigitsUpToItsLength)
         Tap(GK_Z);
     }
     EXPECT_EQ(FieldText(slot, 0), "A 73BCZZZZZZZZZ") << "the sixteenth key and after are ignored";
-    EXPECT_EQ(g_guiWindows[slot].textFields[0].length, 15);
+    EXPECT_EQ(g_guiWindowsForProgram.windows[slot].textFields[0].length, 15);
 
     Tap(GK_BACKSPACE);
     Tap(GK_BACKSPACE);
@@ -424,18 +427,18 @@ TEST_F(GuiWindows, ReturnClicksTheDefaultOfOneFieldAndCyclesSeveralByPosition)
     // Listed lower field first: the cycle follows the position, not the list.
     AddTextField(20, 80, two, 15, 1, 0, 1);
     AddTextField(20, 40, two, 15, 0, 0, 0);
-    EXPECT_EQ(g_guiWindows[two].focusedTextField, 0);
+    EXPECT_EQ(g_guiWindowsForProgram.windows[two].focusedTextField, 0);
     Tap(GK_RETURN);
     EXPECT_EQ(g_clickedButtonId, -1);
-    EXPECT_EQ(g_guiWindows[two].focusedTextField, 1) << "from the lowest back to the top";
+    EXPECT_EQ(g_guiWindowsForProgram.windows[two].focusedTextField, 1) << "from the lowest back to the top";
     Tap(GK_X);
     Tap(GK_RETURN);
-    EXPECT_EQ(g_guiWindows[two].focusedTextField, 0);
+    EXPECT_EQ(g_guiWindowsForProgram.windows[two].focusedTextField, 0);
     Tap(GK_Y);
     EXPECT_EQ(FieldText(two, 1), "X");
     EXPECT_EQ(FieldText(two, 0), "Y");
-    EXPECT_TRUE(g_guiWindows[two].textFields[0].cursorShown);
-    EXPECT_FALSE(g_guiWindows[two].textFields[1].cursorShown);
+    EXPECT_TRUE(g_guiWindowsForProgram.windows[two].textFields[0].cursorShown);
+    EXPECT_FALSE(g_guiWindowsForProgram.windows[two].textFields[1].cursorShown);
 }
 
 // Typing as a player types, through SDL's key events: every key that went
@@ -499,12 +502,12 @@ TEST_F(TypingFromEvents, FiveKeysWithinOneFrameAreEachTypedOnceInTheirOrder)
     NextFrame();
     EXPECT_EQ(FieldText(slot, 0), "PW12XAB");
     EXPECT_EQ(FieldText(slot, 1), "K 9") << "no leading blank";
-    EXPECT_EQ(g_guiWindows[slot].focusedTextField, 1);
+    EXPECT_EQ(g_guiWindowsForProgram.windows[slot].focusedTextField, 1);
 
     // RETURN ends the typing: what follows it is not typed.
     Type({SDL_SCANCODE_RETURN, SDL_SCANCODE_Q});
     NextFrame();
-    EXPECT_EQ(g_guiWindows[slot].focusedTextField, 0);
+    EXPECT_EQ(g_guiWindowsForProgram.windows[slot].focusedTextField, 0);
     EXPECT_EQ(FieldText(slot, 0), "PW12XAB");
     EXPECT_EQ(g_clickedButtonId, -1) << "two fields: RETURN moves the focus";
 }

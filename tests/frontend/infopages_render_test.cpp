@@ -24,7 +24,7 @@ protected:
         g_clipRect = ClipRect{0, 600, 0, 800};
         ResetDrawQueues();
         InitGuiWindows();
-        g_aboutRegionPressed = 0;
+        g_infoPagesForProgram.aboutRegionPressed = 0;
     }
 
     // One frame of the page with the pointer and button given; the texts

@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         InitGuiWindows();
-        g_aboutRegionPressed = 0;
+        g_infoPagesForProgram.aboutRegionPressed = 0;
         // Two recorded links: id 14 (does nothing) and id 5.
         g_textLinks[0] = TextLink{100, 100, 200, 108, 14};
         g_textLinks[1] = TextLink{300, 100, 400, 108, 5};
@@ -92,7 +92,7 @@ TEST_F(AboutLinks, PressDragAndRelease)
     // Released off the links: nothing, and the press is forgotten.
     EXPECT_EQ(Frame(150, 104, true), 0);
     EXPECT_EQ(Frame(250, 104, false), 0);
-    EXPECT_EQ(g_aboutRegionPressed, 0);
+    EXPECT_EQ(g_infoPagesForProgram.aboutRegionPressed, 0);
     EXPECT_EQ(Frame(150, 104, false), 0);
 
     // Holding does nothing however long; the edges of a link are outside it.
@@ -113,7 +113,7 @@ TEST_F(AboutLinks, AnOpenWindowHidesTheLinks)
 static const GuiWindow* OpenCard()
 {
     const GuiWindow* card = nullptr;
-    for (const GuiWindow& w : g_guiWindows) {
+    for (const GuiWindow& w : g_guiWindowsForProgram.windows) {
         if (w.active) {
             EXPECT_EQ(card, nullptr) << "one card at a time";
             card = &w;
@@ -284,20 +284,20 @@ TEST_F(ControlsPage, ASwapShowsBothSummariesForTenSeconds)
 
 TEST(BonusesPage, IconFrameMovesAfterNinetyMillisecondsAndWraps)
 {
-    g_bonusIconFrame = 0;
-    g_bonusIconFrameAt = 1000;
+    g_infoPagesForProgram.bonusIconFrame = 0;
+    g_infoPagesForProgram.bonusIconFrameAt = 1000;
     g_nowMs = 1090;
     StepBonusIconFrame();
-    EXPECT_EQ(g_bonusIconFrame, 0);
+    EXPECT_EQ(g_infoPagesForProgram.bonusIconFrame, 0);
     g_nowMs = 1091;
     StepBonusIconFrame();
-    EXPECT_EQ(g_bonusIconFrame, 1);
-    EXPECT_EQ(g_bonusIconFrameAt, 1091u);
+    EXPECT_EQ(g_infoPagesForProgram.bonusIconFrame, 1);
+    EXPECT_EQ(g_infoPagesForProgram.bonusIconFrameAt, 1091u);
 
-    g_bonusIconFrame = 9;
+    g_infoPagesForProgram.bonusIconFrame = 9;
     g_nowMs = 2000;
     StepBonusIconFrame();
-    EXPECT_EQ(g_bonusIconFrame, 0);
+    EXPECT_EQ(g_infoPagesForProgram.bonusIconFrame, 0);
 }
 
 TEST(HallOfFame, PointerRowsAndHitRates)

@@ -163,8 +163,8 @@ TEST_F(InputConfig, EscStopsACaptureAndOnlyAFreshEscLeaves)
     Key(GK_ESCAPE) = false;
     Frame();
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
-    EXPECT_EQ(g_attractPage, 3);
-    EXPECT_EQ(g_attractPageDuration, kControlsPageAfterConfigMs);
+    EXPECT_EQ(g_attractCycleForProgram.page, 3);
+    EXPECT_EQ(g_attractCycleForProgram.pageDuration, kControlsPageAfterConfigMs);
 }
 
 TEST_F(InputConfig, ACapturedCursorKeyDoesNotMoveTheRow)

@@ -56,7 +56,7 @@ protected:
         g_currentProfile = 0;
     }
 
-    static const GuiWindow& Window() { return g_guiWindows[static_cast<size_t>(g_profileWindow)]; }
+    static const GuiWindow& Window() { return g_guiWindowsForProgram.windows[static_cast<size_t>(g_profileWindow)]; }
 
     static std::vector<const GuiLamp*> LampsAt(int y)
     {
@@ -249,7 +249,7 @@ TEST_F(ProfileWindow, NothingMissingAwardsShieldSixteen)
 {
     LoadProfiles({EveryReward("PILOT")});
     OpenProfileWindow(false);
-    EXPECT_EQ(g_lampUnlitCount, 0);
+    EXPECT_EQ(g_guiWindowsForProgram.lampUnlitCount, 0);
     EXPECT_NE(GetProfileShields(0) & 16, 0);
 }
 
@@ -259,7 +259,7 @@ TEST_F(ProfileWindow, OneRewardMissingAwardsNothing)
     r.bestHitPercent = 85;  // the third hit lamp is missing
     LoadProfiles({r});
     OpenProfileWindow(false);
-    EXPECT_EQ(g_lampUnlitCount, 1);
+    EXPECT_EQ(g_guiWindowsForProgram.lampUnlitCount, 1);
     EXPECT_EQ(GetProfileShields(0), 0);
 }
 

@@ -139,13 +139,13 @@ TEST_F(Splash, AClickThatSkipsLeavesNoClickForTheTitle)
     EXPECT_GE(NowMs() - start, 1000u);
     EXPECT_LE(NowMs() - start, 1020u) << "a click skips at once and the button is not waited for";
     EXPECT_EQ(g_mouseLeftDown, 1) << "whatever comes next sees the button held";
-    EXPECT_EQ(g_pressTracked, 1);
+    EXPECT_EQ(g_guiWindowsForProgram.pressTracked, 1);
 
     // The title's first window under the held button, then the release.
     InitGuiWindows();
     g_mouseMode = 1;
     const int slot = OpenGuiWindow(100, 100, 300, 200, kSlidingFrame);
-    while (g_guiWindows[slot].slideOffset != 0.0f) {
+    while (g_guiWindowsForProgram.windows[slot].slideOffset != 0.0f) {
         DrawGuiWindow(slot);
     }
     AddButton(20, 55, slot, 10, "AAAA", 1);

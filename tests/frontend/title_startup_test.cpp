@@ -38,14 +38,14 @@ TEST(TitleStartUp, FirstFramesShowTheTitleIntroAndNoDemo)
     EXPECT_EQ(GameMain(0, nullptr), 0);
     g_mainLoopPassHook = nullptr;
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
-    EXPECT_EQ(g_attractPage, 0);
+    EXPECT_EQ(g_attractCycleForProgram.page, 0);
     EXPECT_EQ(g_screenCallback, RunTitleScreen);
     EXPECT_EQ(g_playerControlFn, ControlShipHuman);
     EXPECT_GT(g_idleDeadline, g_nowMs);
     // The intro ran from its start: the bird grows.
-    EXPECT_EQ(g_titleEntered, 0);
-    EXPECT_EQ(g_titleIntro.bird, 1);
-    EXPECT_GT(g_titleIntro.birdHalfSize, 1.0f);
+    EXPECT_EQ(g_attractCycleForProgram.titleEntered, 0);
+    EXPECT_EQ(g_titleScreenForProgram.intro.bird, 1);
+    EXPECT_GT(g_titleScreenForProgram.intro.birdHalfSize, 1.0f);
     // The bar is built.
     bool start = false;
     for (const MenuButton& b : g_menuButtons) {
@@ -69,7 +69,7 @@ TEST(TitleStartUp, ThePresetsWindowOfAFirstStartHoldsTheIntro)
     g_mainLoopPassHook = nullptr;
     EXPECT_EQ(g_screenCallback, RunTitleScreen);
     EXPECT_TRUE(AnyGuiWindowOpen());
-    EXPECT_EQ(g_titleEntered, 1) << "the intro restarts once the window is gone";
+    EXPECT_EQ(g_attractCycleForProgram.titleEntered, 1) << "the intro restarts once the window is gone";
 }
 
 // The pointer in use holds the attract pages: each pass puts the page's
@@ -77,22 +77,22 @@ TEST(TitleStartUp, ThePresetsWindowOfAFirstStartHoldsTheIntro)
 TEST(TitleStartUp, TheMouseInUseHoldsTheAttractPage)
 {
     g_gameState = GS_MAIN_MENU;
-    g_attractPage = 0;
+    g_attractCycleForProgram.page = 0;
     // Not yet due, whatever the clock says before the first pass.
-    g_attractPageStart = static_cast<int>(g_nowMs);
-    g_attractPageDuration = 1 << 30;
+    g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
+    g_attractCycleForProgram.pageDuration = 1 << 30;
     g_idleDeadline = kDeadlineOff;
     g_mouseMode = 1;
     g_mouseIdleFrames = 0;
     RunMainLoopPass();
-    EXPECT_EQ(g_attractPageStart, static_cast<int>(g_nowMs));
-    EXPECT_EQ(g_attractPageDuration, 3000);
+    EXPECT_EQ(g_attractCycleForProgram.pageStart, static_cast<int>(g_nowMs));
+    EXPECT_EQ(g_attractCycleForProgram.pageDuration, 3000);
 
     g_mouseMode = 0;
     g_mouseIdleFrames = 1000;
-    g_attractPageDuration = 60000;
+    g_attractCycleForProgram.pageDuration = 60000;
     RunMainLoopPass();
-    EXPECT_EQ(g_attractPageDuration, 60000);
+    EXPECT_EQ(g_attractCycleForProgram.pageDuration, 60000);
 }
 
 }  // namespace

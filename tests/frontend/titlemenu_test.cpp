@@ -64,14 +64,14 @@ struct TitleMenu : GameFlow {
         g_inputLock = 0;
         g_inputLockUntil = 0;
         g_demoExitGuard = 0;
-        g_menuFireReleased = 1;
+        g_titleScreenForProgram.menuFireReleased = 1;
         g_mouseMode = 1;
         g_mouseIdleFrames = 0;
         g_mouseMoved = 0;
-        g_attractPage = 0;
-        g_attractPageStart = static_cast<int>(g_nowMs);
-        g_attractPageDuration = 60000;
-        g_attractAdvance = 0;
+        g_attractCycleForProgram.page = 0;
+        g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
+        g_attractCycleForProgram.pageDuration = 60000;
+        g_attractCycleForProgram.advance = 0;
         g_idleDeadline = g_nowMs + 120000;
         MouseAt(0, 0, false);
     }
@@ -218,9 +218,9 @@ TEST_F(TitleMenu, ItemsAndHotKeysChangeTheirSettingPageLockAndClick)
     };
     for (const ActionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        g_attractPage = 0;
-        g_attractPageStart = static_cast<int>(g_nowMs);
-        g_attractAdvance = 0;
+        g_attractCycleForProgram.page = 0;
+        g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
+        g_attractCycleForProgram.advance = 0;
         g_inputLock = 0;
         g_inputLockUntil = 0;
         c.prepare();
@@ -236,10 +236,10 @@ TEST_F(TitleMenu, ItemsAndHotKeysChangeTheirSettingPageLockAndClick)
         const uint32_t now = g_nowMs;
         EXPECT_EQ(c.read(), c.expected);
         if (c.page >= 0) {
-            EXPECT_EQ(g_attractPage, c.page);
-            EXPECT_EQ(g_attractPageStart, static_cast<int>(now));
+            EXPECT_EQ(g_attractCycleForProgram.page, c.page);
+            EXPECT_EQ(g_attractCycleForProgram.pageStart, static_cast<int>(now));
         } else {
-            EXPECT_EQ(g_attractPage, 0);
+            EXPECT_EQ(g_attractCycleForProgram.page, 0);
         }
         if (c.lockMs != 0) {
             EXPECT_EQ(g_inputLock, 1);
@@ -504,7 +504,7 @@ TEST_F(TitleMenu, CycleShowsEveryPageForItsTimeAndPassesOverMissingOnes)
     using Fn = void (*)();
     auto runUntilPageChanges = [&](int from) {
         int frames = 0;
-        while (g_attractPage == from && frames < 100000) {
+        while (g_attractCycleForProgram.page == from && frames < 100000) {
             TitleFrame(100);
             frames += 1;
         }
@@ -519,19 +519,19 @@ TEST_F(TitleMenu, CycleShowsEveryPageForItsTimeAndPassesOverMissingOnes)
         {1, RunAboutPage, 30},   {2, RunMissionPage, 30},    {3, RunControlsPage, 15},
         {4, RunBonusesPage, 15}, {5, RunHallOfFamePage, 15}, {0, RunTitleScreen, 60},
     };
-    g_attractPage = 0;
-    g_attractPageStart = static_cast<int>(g_nowMs);
+    g_attractCycleForProgram.page = 0;
+    g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
     int shownMs = runUntilPageChanges(0) * 100;
     EXPECT_NEAR(shownMs, 60000, 300);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.page);
-        EXPECT_EQ(g_attractPage, s.page);
+        EXPECT_EQ(g_attractCycleForProgram.page, s.page);
         EXPECT_EQ(g_screenCallback, s.screen);
         if (s.page == 0) {
             // Back on the title: the intro runs again and a flare sweeps.
-            EXPECT_EQ(g_titleEntered, 1);
-            EXPECT_EQ(g_titleIntro.sweepActive, 1);
-            EXPECT_EQ(g_titleIntro.sweepStep, 6.375f);
+            EXPECT_EQ(g_attractCycleForProgram.titleEntered, 1);
+            EXPECT_EQ(g_titleScreenForProgram.intro.sweepActive, 1);
+            EXPECT_EQ(g_titleScreenForProgram.intro.sweepStep, 6.375f);
             break;
         }
         shownMs = runUntilPageChanges(s.page) * 100;
@@ -539,12 +539,12 @@ TEST_F(TitleMenu, CycleShowsEveryPageForItsTimeAndPassesOverMissingOnes)
     }
 
     // RIGHT skips on at once.
-    g_attractPage = 1;
-    g_attractPageStart = static_cast<int>(g_nowMs);
-    g_attractPageDuration = 30000;
+    g_attractCycleForProgram.page = 1;
+    g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
+    g_attractCycleForProgram.pageDuration = 30000;
     TapKey(GK_RIGHT);
     TitleFrame();
-    EXPECT_EQ(g_attractPage, 2);
+    EXPECT_EQ(g_attractCycleForProgram.page, 2);
     EXPECT_EQ(g_screenCallback, RunMissionPage);
 }
 
@@ -555,7 +555,7 @@ TEST_F(TitleMenu, EscOpensTheQuitWindowOrClosesTheOpenOne)
     TapKey(GK_ESCAPE);
     ASSERT_EQ(g_quitProgramDialogOpen, 1);
     ASSERT_GE(g_quitProgramWindow, 0);
-    const GuiWindow& w = g_guiWindows[static_cast<size_t>(g_quitProgramWindow)];
+    const GuiWindow& w = g_guiWindowsForProgram.windows[static_cast<size_t>(g_quitProgramWindow)];
     EXPECT_EQ(w.width, 250);
     EXPECT_EQ(w.height, 100);
     EXPECT_STREQ(w.labels[0].text, "QUIT TO DESKTOP?");
@@ -571,7 +571,7 @@ TEST_F(TitleMenu, EscOpensTheQuitWindowOrClosesTheOpenOne)
     // ESC again closes it (and the profile window's flag with it).
     g_profileWindowOpen = 1;
     TapKey(GK_ESCAPE);
-    EXPECT_EQ(g_guiWindows[static_cast<size_t>(g_quitProgramWindow)].acceptsInput, 0);  // sliding out
+    EXPECT_EQ(g_guiWindowsForProgram.windows[static_cast<size_t>(g_quitProgramWindow)].acceptsInput, 0);  // sliding out
     EXPECT_EQ(g_profileWindowOpen, 0);
     EXPECT_EQ(g_mouseMode, 0);
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
@@ -716,7 +716,7 @@ TEST_F(TitleMenu, WebPagesAndTheMusicPlayerThatDoNotOpenSaySoAndKeepTheSound)
         }
         EXPECT_FALSE(SysAudioPaused()) << "the sound is not paused";
         std::string labels;
-        for (const GuiWindow& w : g_guiWindows) {
+        for (const GuiWindow& w : g_guiWindowsForProgram.windows) {
             for (int i = 0; w.active && i <= w.lastLabel; ++i) {
                 labels += w.labels[i].text;
             }

@@ -59,12 +59,12 @@ struct TitleScreen : GameFlow {
 
 TEST_F(TitleScreen, IntroStagesStartOnTheirFramesAndEachCueSoundsOnce)
 {
-    g_titleEntered = 1;
+    g_attractCycleForProgram.titleEntered = 1;
     struct Watch {
         const char* name;
         const uint8_t* flag;
     };
-    const TitleIntro& t = g_titleIntro;
+    const TitleIntro& t = g_titleScreenForProgram.intro;
     const Watch stages[] = {
         {"sword 1", &t.sword1}, {"sword 2", &t.sword2}, {"fighter", &t.fighter},
         {"shake", &t.shake},    {"logo", &t.logo},      {"glow", &t.glow},
@@ -131,29 +131,29 @@ TEST_F(TitleScreen, IntroStagesStartOnTheirFramesAndEachCueSoundsOnce)
 
 TEST_F(TitleScreen, AnOpenWindowHoldsTheTitleAndTheIntroWaitsForItToClose)
 {
-    g_titleEntered = 1;
-    g_titleIntro.bird = 0;
-    g_titleIntro.glow = 1;
+    g_attractCycleForProgram.titleEntered = 1;
+    g_titleScreenForProgram.intro.bird = 0;
+    g_titleScreenForProgram.intro.glow = 1;
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 100, 50, kSlidingFrame);
     ASSERT_GE(slot, 0);
     for (int i = 0; i < 5; ++i) {
         Frame();
-        EXPECT_EQ(g_attractPageStart, static_cast<int>(g_nowMs));
-        EXPECT_EQ(g_attractPageDuration, 60000);
+        EXPECT_EQ(g_attractCycleForProgram.pageStart, static_cast<int>(g_nowMs));
+        EXPECT_EQ(g_attractCycleForProgram.pageDuration, 60000);
     }
-    EXPECT_EQ(g_titleEntered, 1);
-    EXPECT_EQ(g_titleIntro.glow, 1);
+    EXPECT_EQ(g_attractCycleForProgram.titleEntered, 1);
+    EXPECT_EQ(g_titleScreenForProgram.intro.glow, 1);
     InitGuiWindows();  // gone at once, not sliding out
     Frame();
-    EXPECT_EQ(g_titleEntered, 0);
-    EXPECT_EQ(g_titleIntro.bird, 1);
-    EXPECT_EQ(g_titleIntro.glow, 0);
+    EXPECT_EQ(g_attractCycleForProgram.titleEntered, 0);
+    EXPECT_EQ(g_titleScreenForProgram.intro.bird, 1);
+    EXPECT_EQ(g_titleScreenForProgram.intro.glow, 0);
 }
 
 TEST_F(TitleScreen, FlareSweepCrossesInEightyOneFramesPeakingAtTheFortyFirst)
 {
-    TitleIntro& t = g_titleIntro;
-    g_titleEntered = 0;
+    TitleIntro& t = g_titleScreenForProgram.intro;
+    g_attractCycleForProgram.titleEntered = 0;
     t.bird = t.sword1 = t.sword2 = t.fighter = t.shake = t.glow = 0;
     t.logo = 1;
     t.logoDrop = 0;
@@ -224,8 +224,8 @@ TEST_F(TitleScreen, ReturnFromATimeTrialRestoresTheDifficultyAndTheTitle)
     EXPECT_EQ(g_settings.difficulty, DIFFICULTY_HARD);
     EXPECT_EQ(g_settings.difficultyPace, 60);
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
-    EXPECT_EQ(g_attractPage, 0);
-    EXPECT_EQ(g_attractPageDuration, 30000);
+    EXPECT_EQ(g_attractCycleForProgram.page, 0);
+    EXPECT_EQ(g_attractCycleForProgram.pageDuration, 30000);
     EXPECT_EQ(g_idleDeadline, g_nowMs + 120000);
     EXPECT_EQ(g_demoExitGuard, 100);
     EXPECT_EQ(g_inputLock, 1);
@@ -233,9 +233,9 @@ TEST_F(TitleScreen, ReturnFromATimeTrialRestoresTheDifficultyAndTheTitle)
     EXPECT_EQ(g_players[0].warpPhaseLength, 100.0f);
     EXPECT_EQ(g_playerControlFn, ControlShipHuman);
     // The intro starts over.
-    EXPECT_EQ(g_titleEntered, 0);
-    EXPECT_EQ(g_titleIntro.bird, 1);
-    EXPECT_EQ(g_titleIntro.birdHalfSize, 1.0f);
+    EXPECT_EQ(g_attractCycleForProgram.titleEntered, 0);
+    EXPECT_EQ(g_titleScreenForProgram.intro.bird, 1);
+    EXPECT_EQ(g_titleScreenForProgram.intro.birdHalfSize, 1.0f);
 }
 
 TEST_F(TitleScreen, ReturnFromTheDemoAddsNoPlayTimeButFromAGameItDoes)
@@ -344,7 +344,7 @@ TEST_F(TitleScreen, HeadingsSitCentredBetweenTheirOrnaments)
 TEST_F(TitleScreen, SparksAgeFadeAndMove)
 {
     ClearTitleSparks();
-    TitleSpark& s = g_titleSparks[0];
+    TitleSpark& s = g_titleScreenForProgram.sparks[0];
     s = TitleSpark{1, 400.0f, 350.0f, 2.0f, -3.0f, 60.0f, 90, 255, 10, 20, 4.0f, 5.0f, 1.5f};
     UpdateTitleSparks();
     EXPECT_EQ(s.active, 1);

@@ -960,10 +960,10 @@ TEST_F(DriverFixture, TheStormMeterShowsThroughTheStormAndItsEnd)
 {
     g_gameState = GS_METEOR_STORM;
     Frame();
-    EXPECT_EQ(g_stormMeterUntil, g_nowMs + 1000);
+    EXPECT_EQ(g_meteorStormForProgram.meterUntil, g_nowMs + 1000);
     g_gameState = GS_METEOR_STORM_END;
     Frame();
-    EXPECT_EQ(g_stormMeterUntil, g_nowMs + 10000);
+    EXPECT_EQ(g_meteorStormForProgram.meterUntil, g_nowMs + 10000);
 }
 
 TEST_F(DriverFixture, BannersHoldBackTheRoundsUpdates)
@@ -978,7 +978,7 @@ TEST_F(DriverFixture, BannersHoldBackTheRoundsUpdates)
     for (bool showing : {true, false}) {
         s_calls.clear();
         g_gameState = GS_METEOR_STORM;
-        g_stormBannerUntil = showing ? s_clock + 1000 : s_clock - 1;
+        g_meteorStormForProgram.bannerUntil = showing ? s_clock + 1000 : s_clock - 1;
         Frame();
         g_gameState = GS_METEOR_STORM_END;
         Frame();

@@ -160,7 +160,7 @@ bool QuitWindowFocuses(int id)
     if (g_quitGameDialogOpen == 0 || g_quitGameWindow < 0 || g_quitGameWindow >= kGuiWindowSlots) {
         return false;
     }
-    const GuiWindow& w = g_guiWindows[static_cast<size_t>(g_quitGameWindow)];
+    const GuiWindow& w = g_guiWindowsForProgram.windows[static_cast<size_t>(g_quitGameWindow)];
     for (int i = 0; i <= w.lastButton; ++i) {
         if (w.buttons[static_cast<size_t>(i)].focused) {
             return w.buttons[static_cast<size_t>(i)].id == id;

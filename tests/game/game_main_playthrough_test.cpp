@@ -60,7 +60,7 @@ TEST(GameMainPlaythrough, FromThePresetsThroughAGameToTheDesktop)
     Screenshot(run, "PRESETS");
     run.TapKey(SDL_SCANCODE_RETURN)
         .WaitUntil([] { return !AnyGuiWindowOpen(); }, 300, "PRESETS closed by RETURN")
-        .WaitUntil([] { return g_titleIntro.glow != 0; }, 2000, "the title's intro to its end")
+        .WaitUntil([] { return g_titleScreenForProgram.intro.glow != 0; }, 2000, "the title's intro to its end")
         .WaitFrames(30);
     Screenshot(run, "the finished intro");
     PointAtMenuItem(run, MENU_START);

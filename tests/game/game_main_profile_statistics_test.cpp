@@ -57,7 +57,7 @@ void ClickWindowButton(GameMainRun& run, int id)
             [id, at] {
                 const int slot = WindowWithButton(id);
                 ASSERT_GE(slot, 0);
-                const GuiWindow& w = g_guiWindows[slot];
+                const GuiWindow& w = g_guiWindowsForProgram.windows[slot];
                 for (int i = 0; i <= w.lastButton; ++i) {
                     const GuiButton& b = w.buttons[i];
                     if (b.id == id) {
@@ -76,7 +76,7 @@ void ClickWindowButton(GameMainRun& run, int id)
 // The focused text field's text in the answering windows, or "".
 std::string FocusedFieldText()
 {
-    for (const GuiWindow& w : g_guiWindows) {
+    for (const GuiWindow& w : g_guiWindowsForProgram.windows) {
         if (w.active && w.acceptsInput && w.focusedTextField >= 0) {
             return w.textFields[w.focusedTextField].text;
         }

@@ -23,7 +23,7 @@ using fixture::title::TitleTakesKeys;
 // The open window with the PRESETS window's CLOSE button, or null.
 const GuiWindow* PresetsWindow()
 {
-    for (const GuiWindow& w : g_guiWindows) {
+    for (const GuiWindow& w : g_guiWindowsForProgram.windows) {
         for (int i = 0; w.active && i <= w.lastButton; ++i) {
             if (w.buttons[i].id == DLG_PRESETS_CLOSE) {
                 return &w;

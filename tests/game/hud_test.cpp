@@ -33,7 +33,7 @@ struct Hud : fixture::GameFlow {
         g_gameState = GS_PLAYING;
         g_panelMoneyRefresh = 0;
         g_panelBarsRefresh = 0;
-        g_stormMeterUntil = kDeadlineOff;
+        g_meteorStormForProgram.meterUntil = kDeadlineOff;
         g_meteorStormForGame.meterSlide = kStormMeterHidden;
     }
     static int PanelCells(int srcX, int srcY)
@@ -237,15 +237,15 @@ TEST_F(Hud, ThePanelEndsAPassedMultiplierAndFreeze)
 
 TEST_F(Hud, TheStormMeterSlidesInOnTheOtherSide)
 {
-    g_stormMeterUntil = g_nowMs + 1000;
+    g_meteorStormForProgram.meterUntil = g_nowMs + 1000;
     g_meteorStormForGame.meterSlide = 100.0f;
-    g_stormMeterSlideSpeed = 10.0f;
-    g_stormMeterSlidingIn = 1;
+    g_meteorStormForProgram.meterSlideSpeed = 10.0f;
+    g_meteorStormForProgram.meterSlidingIn = 1;
     g_players[0].stormLength = 0;  // a divisor of 0 counts as 1
-    g_stormDistance = 200.0f;
+    g_meteorStormForProgram.distance = 200.0f;
     DrawPlayerPanel(0, 32, 768);
     EXPECT_FLOAT_EQ(g_meteorStormForGame.meterSlide, 90.0f);
-    EXPECT_FLOAT_EQ(g_stormMeterSlideSpeed, 9.35f);
+    EXPECT_FLOAT_EQ(g_meteorStormForProgram.meterSlideSpeed, 9.35f);
     // The meter 100 px up, cut at the screen's top; the marker by the
     // distance left.
     int meter = 0, marker = 0;
@@ -259,7 +259,7 @@ TEST_F(Hud, TheStormMeterSlidesInOnTheOtherSide)
     }
     EXPECT_EQ(meter, 1);
     EXPECT_EQ(marker, 1);
-    g_nowMs = g_stormMeterUntil;  // shown only while now is below it
+    g_nowMs = g_meteorStormForProgram.meterUntil;  // shown only while now is below it
     ResetDrawQueues();
     DrawPlayerPanel(0, 32, 768);
     EXPECT_EQ(CountAt(true, g_texMeteorMeter, 0.0f), 0);

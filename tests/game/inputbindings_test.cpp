@@ -183,8 +183,8 @@ TEST_F(Bindings, TheSwapExchangesEverythingAndShowsTheControlsPage)
     EXPECT_EQ(g_settings.spareKey[1], GK_Z);
     EXPECT_EQ(g_settings.joyPauseButton[1], 64);
     EXPECT_EQ(g_settings.profileKey[0], before.profileKey[1]);
-    EXPECT_EQ(g_attractPage, 3);
-    EXPECT_EQ(g_attractPageDuration, 15000);
+    EXPECT_EQ(g_attractCycleForProgram.page, 3);
+    EXPECT_EQ(g_attractCycleForProgram.pageDuration, 15000);
     EXPECT_EQ(g_inputSummaryUntil, g_nowMs + kInputSummaryMs);
     SwapPlayerInputs();
     EXPECT_EQ(std::memcmp(&g_settings, &before, sizeof before), 0) << "twice gives the bindings back";

@@ -16,11 +16,15 @@
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/bonusweights.h"
+#include "core/frontstate.h"
 #include "core/messages.h"
 #include "engine/random.h"
 #include "engine/scorepopups.h"
 #include "engine/timestamps.h"
 #include "frontend/endscreens.h"
+#include "frontend/guiwindows.h"
+#include "frontend/infopages.h"
+#include "frontend/titlescreen.h"
 #include "game/endgame.h"
 #include "game/ending.h"
 #include "game/tally.h"
@@ -132,6 +136,32 @@ const UnitState kForLevel[] = {
     Record<g_specialAliensForLevel>("specialaliens"),
 };
 
+// State kept for the whole program: a new game does not bring it back to its
+// start values (what the game does with it may still write some fields), and
+// the unit's own reset, which the reset of all program state calls, does.
+struct ProgramState {
+    const char* name;
+    void (*fill)();
+    void (*reset)();
+    bool (*fresh)();  // every field holds its start value
+};
+
+template <auto& State, void (*Reset)()>
+constexpr ProgramState ProgramRecord(const char* name)
+{
+    using T = std::remove_reference_t<decltype(State)>;
+    return ProgramState{name, Kept<State>::Fill, Reset, [] { return State == T{}; }};
+}
+
+const ProgramState kForProgram[] = {
+    ProgramRecord<g_bonusRoundsForProgram, ResetBonusRoundsForProgram>("bonusrounds"),
+    ProgramRecord<g_meteorStormForProgram, ResetMeteorStormForProgram>("meteorstorm"),
+    ProgramRecord<g_guiWindowsForProgram, ResetGuiWindowsForProgram>("guiwindows"),
+    ProgramRecord<g_attractCycleForProgram, ResetAttractCycleForProgram>("attractcycle"),
+    ProgramRecord<g_titleScreenForProgram, ResetTitleScreenForProgram>("titlescreen"),
+    ProgramRecord<g_infoPagesForProgram, ResetInfoPagesForProgram>("infopages"),
+};
+
 constexpr int kSeed = 4711;
 constexpr uint32_t kStartClock = 200000000;
 
@@ -206,6 +236,19 @@ TEST_F(Lifetime, ALevelStartStartsEveryUnitsLevelStateAfresh)
             LevelAt(level);
             EXPECT_TRUE(unit.same()) << "the junk outlived the level start";
         }
+    }
+}
+
+TEST_F(Lifetime, ProgramStateOutlivesANewGameAndItsResetStartsItAfresh)
+{
+    for (const ProgramState& unit : kForProgram) {
+        SCOPED_TRACE(unit.name);
+        NewGameIn(MODE_ONE_PLAYER);
+        unit.fill();
+        NewGameIn(MODE_ONE_PLAYER);
+        EXPECT_FALSE(unit.fresh()) << "a new game reset what the program keeps";
+        unit.reset();
+        EXPECT_TRUE(unit.fresh()) << "the reset left a field as it was";
     }
 }
 

@@ -78,12 +78,12 @@ TEST_F(RoundEnd, TheStormEndsOnceItsBannerHasGoneAndTheNextPlayFramesEndTheLevel
     for (int k = 0; k < 8; ++k) {
         p.warpSave[k] = 0.5f * static_cast<float>(k + 1);
     }
-    g_stormDistance = 0.0f;
-    g_stormHudReady = 1;
-    g_stormMeterSlidingIn = 1;
+    g_meteorStormForProgram.distance = 0.0f;
+    g_meteorStormForProgram.hudReady = 1;
+    g_meteorStormForProgram.meterSlidingIn = 1;
 
     g_gameState = GS_METEOR_STORM_END;
-    g_stormBannerUntil = fixture::s_clock + 20;
+    g_meteorStormForProgram.bannerUntil = fixture::s_clock + 20;
     g_players[0].hurryAt = kDeadlineOff;
     Frame();
     EXPECT_EQ(g_gameState, GS_METEOR_STORM_END) << "the banner still shows";
@@ -93,7 +93,7 @@ TEST_F(RoundEnd, TheStormEndsOnceItsBannerHasGoneAndTheNextPlayFramesEndTheLevel
     Frame();
     EXPECT_EQ(g_gameState, GS_PLAYING);
     EXPECT_EQ(g_inputLock, 1);
-    EXPECT_FLOAT_EQ(g_stormDistance, 1.0f);
+    EXPECT_FLOAT_EQ(g_meteorStormForProgram.distance, 1.0f);
     EXPECT_EQ(p.waveDone, 1);
     EXPECT_EQ(p.waveKilled, p.waveTotal);
     EXPECT_EQ(p.waveEscaped, 0);
@@ -103,9 +103,9 @@ TEST_F(RoundEnd, TheStormEndsOnceItsBannerHasGoneAndTheNextPlayFramesEndTheLevel
     EXPECT_FLOAT_EQ(p.warpRunning, 0.5f) << "the warp values saved when the storm began come back";
     EXPECT_EQ(g_players[0].hurryAt, g_nowMs + static_cast<uint32_t>(g_session.hurryIntervalMs))
         << "the hurry-up deadline is armed again";
-    EXPECT_EQ(g_stormHudReady, 0);
-    EXPECT_FLOAT_EQ(g_stormMeterSlideSpeed, 0.04f);
-    EXPECT_EQ(g_stormMeterSlidingIn, 0);
+    EXPECT_EQ(g_meteorStormForProgram.hudReady, 0);
+    EXPECT_FLOAT_EQ(g_meteorStormForProgram.meterSlideSpeed, 0.04f);
+    EXPECT_EQ(g_meteorStormForProgram.meterSlidingIn, 0);
 
     // Play frames then end the counted wave: the next level's GET READY.
     RunWhile(GS_PLAYING);

@@ -12,7 +12,7 @@ namespace fixture {
 inline int WindowWithButton(int id)
 {
     for (int slot = 0; slot < kGuiWindowSlots; ++slot) {
-        const GuiWindow& w = g_guiWindows[slot];
+        const GuiWindow& w = g_guiWindowsForProgram.windows[slot];
         if (!w.active || !w.acceptsInput) {
             continue;
         }
@@ -29,7 +29,7 @@ inline int WindowWithButton(int id)
 inline std::string AnsweringLabels()
 {
     std::string all;
-    for (const GuiWindow& w : g_guiWindows) {
+    for (const GuiWindow& w : g_guiWindowsForProgram.windows) {
         if (w.active && w.acceptsInput) {
             for (int i = 0; i <= w.lastLabel; ++i) {
                 all += w.labels[i].text;
