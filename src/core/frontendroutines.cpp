@@ -32,6 +32,7 @@ constexpr FrontEndRoutines kStandIns = {
     .runDuelResultScreen = DoNothing,
     .runBlankScreen = DoNothing,
     .resetEndScreensForGame = DoNothing,
+    .resetFrontEndForProgram = DoNothing,
     .showCompanySplash = DoNothing,
     .showGameSplash = DoNothing,
 };

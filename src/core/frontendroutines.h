@@ -61,6 +61,9 @@ struct FrontEndRoutines {
     void (*runDuelResultScreen)();
     void (*runBlankScreen)();
     void (*resetEndScreensForGame)();
+    // What the front end keeps for the whole program back to its start
+    // values, for the reset of all program state.
+    void (*resetFrontEndForProgram)();
 
     // ---- The splash screens' own loops; each returns when its splash is over.
     void (*showCompanySplash)();

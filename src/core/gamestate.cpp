@@ -26,6 +26,7 @@ void ResetGameStateForGame() { g_gameStateForGame = GameStateForGame{}; }
 
 bool g_demoRunning = false;
 bool DemoRunning() { return g_demoRunning; }
+void ResetDemoForProgram() { g_demoRunning = false; }
 
 int g_demoExitGuard = 0;
 

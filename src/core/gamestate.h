@@ -84,6 +84,8 @@ void ResetGameStateForGame();
 // install the computer's control.
 extern bool g_demoRunning;
 bool DemoRunning();
+// No demo running, as at start-up.
+void ResetDemoForProgram();
 
 // Frames after the demo was left in which the title ignores fire, counted
 // down by the frame driver while positive.

@@ -19,3 +19,9 @@ bool PointerStillInUse(int idleFrames)
     }
     return g_mouseMode != 0;
 }
+
+void ResetMouseModeForProgram()
+{
+    g_mouseMode = 0;
+    g_mouseIdleFrames = 0;
+}

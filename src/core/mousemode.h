@@ -13,3 +13,5 @@ void LeaveMouseMode();
 // mode ends when it stood still more than idleFrames frames. True while mouse
 // mode is on.
 bool PointerStillInUse(int idleFrames);
+// Mouse mode off and the idle count at 0, as at start-up.
+void ResetMouseModeForProgram();

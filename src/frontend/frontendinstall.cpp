@@ -4,12 +4,24 @@
 #include "frontend/dialogs.h"
 #include "frontend/endscreens.h"
 #include "frontend/guiwindows.h"
+#include "frontend/infopages.h"
 #include "frontend/inputconfig.h"
 #include "frontend/menubuttons.h"
 #include "frontend/profilewindow.h"
 #include "frontend/splashscreens.h"
 #include "frontend/titlemenu.h"
 #include "frontend/titlescreen.h"
+
+namespace {
+
+void ResetFrontEndForProgram()
+{
+    ResetGuiWindowsForProgram();
+    ResetTitleScreenForProgram();
+    ResetInfoPagesForProgram();
+}
+
+}  // namespace
 
 void InstallFrontEndRoutines()
 {
@@ -38,6 +50,7 @@ void InstallFrontEndRoutines()
         .runDuelResultScreen = RunDuelResultScreen,
         .runBlankScreen = RunBlankScreen,
         .resetEndScreensForGame = ResetEndScreensForGame,
+        .resetFrontEndForProgram = ResetFrontEndForProgram,
         .showCompanySplash = ShowCompanySplash,
         .showGameSplash = ShowGameSplash,
     };

@@ -24,7 +24,6 @@ void ReleaseWindowPressLatches()
 {
     g_guiWindowsForProgram.medalTooltipLatch = 0;
     g_guiWindowsForProgram.lampTooltipLatch = 0;
-    g_guiWindowsForProgram.linkHovered = 0;
     g_guiWindowsForProgram.pressTracked = 0;
 }
 
@@ -321,7 +320,6 @@ void UpdateHover()
             if (!linkFound && LinkUnderPointer(w, l)) {
                 l.hovered = 1;
                 linkFound = true;
-                g_guiWindowsForProgram.linkHovered = 1;
             }
         }
         if (!g_guiWindowsForProgram.lampTooltipLatch) {

@@ -146,7 +146,6 @@ struct GuiWindowsForProgram {
     // A lamp or medal tooltip shows for the held press.
     unsigned char lampTooltipLatch = 0;
     unsigned char medalTooltipLatch = 0;
-    unsigned char linkHovered = 0;
     // The title's menu-bar click, reset at the start of every window pass.
     int menuClickedId = -1;
     // Just right of the last lamp or text field added, for chaining layouts.

@@ -15,8 +15,7 @@
 
 std::array<MenuButton, kMenuButtons> g_menuButtons{};
 int g_menuPressedId = -1;
-int g_menuTopX = 0, g_menuTopRight = 0, g_menuTopY = 0, g_menuTopBottom = 0;
-int g_menuChildX = 0, g_menuChildRight = 0, g_menuChildY = 0, g_menuChildBottom = 0;
+int g_menuTopX = 0, g_menuTopRight = 0;
 
 namespace {
 
@@ -198,13 +197,6 @@ void AddMenuRecord(int x, int y, const char* text, int page, int id, int parentI
     if (parentId == -1) {
         g_menuTopX = b->x;
         g_menuTopRight = b->x + b->width;
-        g_menuTopY = y;
-        g_menuTopBottom = y + height;
-    } else {
-        g_menuChildX = b->x;
-        g_menuChildRight = b->x + b->width;
-        g_menuChildY = y;
-        g_menuChildBottom = y + height;
     }
 }
 

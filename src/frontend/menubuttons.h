@@ -104,9 +104,8 @@ enum MenuId : int {
 extern std::array<MenuButton, kMenuButtons> g_menuButtons;
 // The id under the current press, -1 none.
 extern int g_menuPressedId;
-// The boxes of the last items added, for laying out the next ones.
-extern int g_menuTopX, g_menuTopRight, g_menuTopY, g_menuTopBottom;
-extern int g_menuChildX, g_menuChildRight, g_menuChildY, g_menuChildBottom;
+// The left and right of the last bar item added, for laying out the next ones.
+extern int g_menuTopX, g_menuTopRight;
 
 // An item as wide as its text, 15 high; x -1 centres it. A full table
 // ignores the add.

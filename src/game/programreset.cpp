@@ -1,5 +1,11 @@
 #include "game/programreset.h"
 
+#include "bonus/bonusrounds.h"
+#include "bonus/meteorstorm.h"
+#include "core/frontendroutines.h"
+#include "core/frontstate.h"
+#include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
@@ -21,6 +27,12 @@ void ResetProgramState()
     // What the units keep for the whole program. The units that move their
     // program-long state into a record add its reset here.
     ResetSettingsForProgram();
+    ResetDemoForProgram();
+    ResetMouseModeForProgram();
+    ResetBonusRoundsForProgram();
+    ResetMeteorStormForProgram();
+    ResetAttractCycleForProgram();
+    g_frontEnd.resetFrontEndForProgram();
     SysResetFoldersForProgram();
     ResetDrawQueues();
 
