@@ -147,8 +147,8 @@ bool SetUpBuiltData()
     g_settings.starsAsPoints = 0;  // the star pictures, the dearer way to draw them
     // The routines start-up wires for a one-player game, as GameMain does.
     g_hudTopLineFn = DrawTopLineOnePlayer;
-    InstallOnePlayerRoutines();
-    g_drawStarsFn = g_settings.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured;
+    InstallShipRoutines(false, false);
+    ChooseStarRoutine(STARS_MENU);
     BuildFineTrigTables2();
     FillRandomSevens();
     BuildScoopWidths();
