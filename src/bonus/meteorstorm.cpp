@@ -318,20 +318,6 @@ MaskSide ObjectSide(const StormObject& o)
     return side;
 }
 
-MaskSide ShipMaskSide(Player& p)
-{
-    SetShipCell(p);
-    MaskSide side;
-    const int x = TruncToInt(p.x);
-    const int y = TruncToInt(p.y);
-    side.box = IntRect{x, y, x + kShipWidth, y + kShipHeight};
-    side.mask = p.shipMask;
-    side.maskWidth = p.maskWidth;
-    side.maskHeight = p.maskHeight;
-    side.cell = IntRect{p.shipSrcRect[0], p.shipSrcRect[1], p.shipSrcRect[2], p.shipSrcRect[3]};
-    return side;
-}
-
 bool BoxesOverlap(const IntRect& a, const IntRect& b)
 {
     return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
@@ -590,7 +576,7 @@ void CheckMeteorStormCollisions()
             continue;
         }
         const MaskSide object = ObjectSide(o);
-        if (!BoxesOverlap(object.box, shipBox) || !MasksOverlap(object, ShipMaskSide(p), g_settings.collisionMode)) {
+        if (!BoxesOverlap(object.box, shipBox) || !MasksOverlap(object, ShipSide(p, p.x), g_settings.collisionMode)) {
             continue;
         }
         switch (o.kind) {
