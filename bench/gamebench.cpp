@@ -165,7 +165,7 @@ bool SetUpBuiltData()
         ResetAlienHitBoxes(s);
     }
     for (int p = 0; p < kPlayerSlots; ++p) {
-        InitPlayer(p);
+        InitPlayer(p, 0);
     }
     ScatterStars();
     BuildMeteorValues();

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzzfiles::MakeUserHome("hiscore");
     SeedRandom(1);
     ResetSettingsToDefaults();
-    InitPlayer(0);
+    InitPlayer(0, 0);
     if (fuzzfiles::SeedFolder()) {
         fuzzinput::MakeHiscoreSeeds();
         std::exit(0);

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzzfiles::MakeUserHome("hiscorefile");
     SeedRandom(1);
     ResetSettingsToDefaults();
-    InitPlayer(0);
+    InitPlayer(0, 0);
     if (fuzzfiles::SeedFolder()) {
         fuzzinput::MakeHiscoreSeeds();
         std::exit(0);

@@ -103,7 +103,7 @@ void ResetLiveGame()
     g_session.gameMode = MODE_ONE_PLAYER;
     g_session.currentPlayer = 0;
     for (int p = 0; p < kPlayerSlots; ++p) {
-        InitPlayer(p);
+        InitPlayer(p, 0);
     }
     g_gameState = GS_MAIN_MENU;
     g_currentProfile = 0;

@@ -27,10 +27,6 @@ PromotionForGame g_promotionForGame;
 
 std::array<float, 3> g_glowAngles = {0.0f, 0.0f, 0.0f};
 
-// The autopilot and the music reach the screen through these (they sit
-// below this unit).
-bool (*g_promotionWaitsForFireFn)() = PromotionWaitsForFire;
-void (*g_songEndedFn)(int finishedSongMs) = EndPromotionAtSongEnd;
 
 void ResetPromotionForGame() { g_promotionForGame = PromotionForGame{}; }
 
@@ -164,7 +160,6 @@ bool PromotionScreenOver()
            g_nowMs >= g_promotionForGame.showUntil;
 }
 
-bool PromotionWaitsForFire() { return g_gameState == GS_PROMOTION && g_promotionForGame.fireReady != 0; }
 
 int PromotionFanfareLines(int rank, std::span<FanfareLine> out)
 {
@@ -243,12 +238,12 @@ void UpdatePromotionWait()
     if (!DeadlineRunning(s.waitUntil) || g_nowMs < s.waitUntil) {
         return;
     }
-    s.fireReady = 1;
+    g_gameStateForGame.promotionWaitsForFire = 1;
     if (IsFireWeapon(g_session.promotedPlayer)) {
         s.showUntil = g_nowMs;
         s.waitUntil = g_nowMs;
         s.bannerOn = 0;
-        s.fireReady = 0;
+        g_gameStateForGame.promotionWaitsForFire = 0;
         s.overlayOn = 0;
         s.planetOn = 0;
     }
@@ -274,7 +269,7 @@ void EndPromotionAtSongEnd(int finishedSongMs)
     s.showUntil = g_nowMs;
     s.waitUntil = g_nowMs;
     s.bannerOn = 0;
-    s.fireReady = 0;
+    g_gameStateForGame.promotionWaitsForFire = 0;
     s.overlayOn = 0;
     s.planetOn = 0;
 }
@@ -286,7 +281,7 @@ void DrawPromotionScreen()
     if (!g_promotionForGame.bannerOn) {
         return;
     }
-    if (g_promotionForGame.fireReady) {
+    if (g_gameStateForGame.promotionWaitsForFire) {
         PromotionForGame& s = g_promotionForGame;
         if (!DeadlineRunning(s.blinkToggleAt) || g_nowMs >= s.blinkToggleAt) {
             s.blinkOn ^= 1;

@@ -19,7 +19,6 @@ inline constexpr uint32_t kPromotionShowMs = 1200000;
 inline constexpr uint32_t kPromotionWaitMs = 4000;
 struct PromotionForGame {
     int32_t bannerOn = 0;
-    int32_t fireReady = 0;  // "PRESS FIRE TO CONTINUE" may show and FIRE is taken
     Deadline showUntil = kDeadlineOff;
     Deadline waitUntil = kDeadlineOff;
     uint8_t blinkOn = 0;
@@ -48,8 +47,6 @@ inline constexpr int kPromotionPlanetSize = 256;
 // True once the screen has ended; false while it shows or when no promotion
 // was ever started (the show time is off).
 bool PromotionScreenOver();
-// The screen waits for FIRE (the autopilot presses it now and then).
-bool PromotionWaitsForFire();
 
 // One spoken line of the fanfare: a voice (VOICE_*) and the gap before the
 // next line.

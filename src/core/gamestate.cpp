@@ -23,6 +23,10 @@ Deadline g_idleDeadline = kDeadlineOff;
 GameStateForGame g_gameStateForGame{};
 
 void ResetGameStateForGame() { g_gameStateForGame = GameStateForGame{}; }
+bool PromotionWaitsForFire()
+{
+    return g_gameState == GS_PROMOTION && g_gameStateForGame.promotionWaitsForFire != 0;
+}
 
 bool g_demoRunning = false;
 bool DemoRunning() { return g_demoRunning; }

@@ -73,10 +73,15 @@ struct GameStateForGame {
     // The bonus level's result table shows until the level flow clears this;
     // 0 = none. Weapons hold fire meanwhile.
     Deadline bonusResultsUntil = kDeadlineOff;
+    // The promotion screen shows "PRESS FIRE TO CONTINUE" and takes FIRE.
+    // Here, not with the screen: the autopilot below it presses FIRE then.
+    int32_t promotionWaitsForFire = 0;
     bool operator==(const GameStateForGame&) const = default;
 };
 extern GameStateForGame g_gameStateForGame;
 void ResetGameStateForGame();
+// The promotion screen is up and waits for FIRE.
+bool PromotionWaitsForFire();
 
 // ---- Kept for the whole program
 // The computer plays the demo game: set where the title starts the demo,

@@ -568,7 +568,7 @@ void ReturnToTitle()
     g_promotionForGame.showUntil = g_nowMs;
     g_promotionForGame.waitUntil = g_nowMs;
     g_promotionForGame.bannerOn = 0;
-    g_promotionForGame.fireReady = 0;
+    g_gameStateForGame.promotionWaitsForFire = 0;
     g_promotionForGame.overlayOn = 0;
     g_promotionForGame.planetOn = 0;
     ResetDrawQueues();

@@ -296,13 +296,23 @@ bool LeftMemoryStationOrBanner() { return g_gameState != GS_MEMORY_STATION || Is
 bool StormOverOrBanner() { return g_gameState != GS_METEOR_STORM || IsMeteorStormBannerShowing(); }
 bool GemDropOverOrBanner() { return g_gameState != GS_GEM_DROP || IsGemDropBannerShowing(); }
 
+// The next song once one ran out; a promotion screen past its show time ends
+// with its song.
+void CheckSongEndAndPromotion()
+{
+    const int finishedSongMs = CheckSongEnd();
+    if (finishedSongMs >= 0) {
+        EndPromotionAtSongEnd(finishedSongMs);
+    }
+}
+
 constexpr FrameStep kCommonSteps[] = {
     OWN("StampFrameClock", StampFrameClock),
     OWN("TrackMouse", TrackMouse),
     OWN("StartDueSong", StartDueSong),
     OWN("QueueWelcomeVoice", GreetOnce),
     STEP_UNLESS(AnimateHudIcons, Paused),
-    STEP(CheckSongEnd),
+    STEP(CheckSongEndAndPromotion),
     OWN("HideCursorInPlay", HideCursorInPlay),
     STEP(UpdateSpeechQueue),
     OWN("CheckTimeTrialClock", CheckTimeTrialClock),

@@ -392,7 +392,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     ScatterStars();
 
     for (int player = 0; player < kPlayerSlots; ++player) {
-        InitPlayer(player);
+        InitPlayer(player, LoggedInProfileId());
     }
 
     FillRandomSevens();

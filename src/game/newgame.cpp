@@ -115,27 +115,27 @@ void SetupPlayersForGameMode()
             // in every mode: the new game clears field 0 after the set-up, and
             // a level started here as well would be started twice.
             g_session.currentPlayer = 1;
-            InitPlayer(1);
+            InitPlayer(1, LoggedInProfileId());
             StartLevel();
             g_session.currentPlayer = 0;
-            InitPlayer(0);
+            InitPlayer(0, LoggedInProfileId());
             g_hudTopLineFn = DrawTopLineTwoPlayersTurns;
             break;
         case MODE_TWO_PLAYERS_TOGETHER:
             // The shared field is built by the first GET READY (see above).
             g_session.currentPlayer = 0;
-            InitPlayer(0);
-            InitPlayer(1);
+            InitPlayer(0, LoggedInProfileId());
+            InitPlayer(1, LoggedInProfileId());
             g_hudTopLineFn = DrawTopLineTwoPlayersTogether;
             break;
         case MODE_TIME_TRIAL:
             g_session.currentPlayer = 0;
-            InitPlayer(0);
+            InitPlayer(0, LoggedInProfileId());
             g_hudTopLineFn = DrawTopLineTimeTrial;
             break;
         default:
             g_session.currentPlayer = 0;
-            InitPlayer(0);
+            InitPlayer(0, LoggedInProfileId());
             g_hudTopLineFn = DrawTopLineOnePlayer;
             break;
     }

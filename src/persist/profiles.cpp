@@ -616,6 +616,8 @@ int ValidateProfileRecord(ProfileRecord& r, int n)
 
 // ---- Reading accessors
 
+int64_t LoggedInProfileId() { return GetProfileId(g_currentProfile); }
+
 int64_t GetProfileId(int n)
 {
     if (!LoadWorking(n)) {

@@ -107,6 +107,8 @@ void NormalizeBonusLevelFigures(ProfileRecord& record);
 // ---- Reading accessors: decode, read, zero. No profile gives the default;
 // they never write a file.
 int64_t GetProfileId(int n);
+// The logged-in profile's id, 0 without one.
+int64_t LoggedInProfileId();
 uint8_t GetProfileWindowMode(int n);
 uint8_t IsEasyProfile(int n);
 int GetProfileSavesLeft(int n);

@@ -33,8 +33,6 @@ void ResetProfileStatsForGame() { g_profileStatsForGame = ProfileStatsForGame{};
 
 // The play field records secrets through this; the store sits above it.
 void (*g_recordGameSecretFn)(int pos) = RecordGameSecret;
-int64_t (*g_loggedInProfileIdFn)() = [] { return GetProfileId(g_currentProfile); };
-int (*g_currentProfileFn)() = [] { return g_currentProfile; };
 
 namespace {
 

@@ -219,7 +219,7 @@ bool AutopilotFire(int player)
     if (state == GS_SHOP && RandInt(0, 100) < 10) {
         return true;
     }
-    if (g_promotionWaitsForFireFn && g_promotionWaitsForFireFn() && RandInt(0, 100) < 10) {
+    if (PromotionWaitsForFire() && RandInt(0, 100) < 10) {
         return true;
     }
     if (state != GS_SHOP && state != GS_MEMORY_STATION) {

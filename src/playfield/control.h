@@ -16,12 +16,6 @@
 #include <cstdint>
 
 // Joystick axes run 0..65535.
-// The promotion screen waits for FIRE (the autopilot presses it now and
-// then). The screen sits above the play field and defines this
-// (bonus/promotion.cpp).
-// Stays a hook: the autopilot is play-field code, the screen's state is the promotion's.
-extern bool (*g_promotionWaitsForFireFn)();
-
 inline constexpr float kJoyAxisCentre = 32767.0f;
 inline constexpr float kJoyDeadZone = 8000.0f;
 inline constexpr float kShipBankStep = 0.5f;

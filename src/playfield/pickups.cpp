@@ -134,14 +134,9 @@ void PlaceMarker(int slot, int index, float x, float y, float frame)
     SetDelay(p, kMarkerFrameDelay);
 }
 
-// Pulling a gem is a secret of a profile's one-player game.
-bool ProfileGemPull()
-{
-    if (g_session.gameMode != MODE_ONE_PLAYER || DemoRunning() || !g_currentProfileFn) {
-        return false;
-    }
-    return g_currentProfileFn() != -1;
-}
+// Pulling a gem is a secret of a one-player game; the level start counts it
+// for the logged-in profile, if any.
+bool GemPullCounts() { return g_session.gameMode == MODE_ONE_PLAYER && !DemoRunning(); }
 
 // Gems drift under a ship that pulls them (holds down).
 void PullGem(Pickup& p, float dt)
@@ -160,7 +155,7 @@ void PullGem(Pickup& p, float dt)
         if (p.x < target) {
             p.x += dt;
         }
-        if (!together && ProfileGemPull()) {
+        if (!together && GemPullCounts()) {
             g_gemPullSecretPending = 1;
         }
     }

@@ -114,7 +114,8 @@ extern int g_noPickupVisible;
 // Where stolen coins fly to; the money sucker moves it.
 extern float g_coinTargetX;
 extern float g_coinTargetY;
-// A profile player pulled a gem; the next level start turns it into a secret.
+// A gem was pulled in a one-player game outside the demo; the next level
+// start turns it into a secret of the logged-in profile, if any.
 extern uint8_t g_gemPullSecretPending;
 
 // ---- Fixed tables

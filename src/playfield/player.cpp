@@ -378,7 +378,7 @@ float ShipStartX(int player, int gameMode)
     return static_cast<float>(w / 2 - kShipWidth / 2);
 }
 
-void InitPlayer(int player)
+void InitPlayer(int player, int64_t profileId)
 {
     if (!ValidPlayer(player)) {
         return;
@@ -527,7 +527,7 @@ void InitPlayer(int player)
     p.stormLength = s.levelGaugeLength;
     p.difficultyPace = g_settings.difficultyPace;
     p.levelsAddedCooldown = 0;
-    p.profileId = g_loggedInProfileIdFn ? g_loggedInProfileIdFn() : 0;
+    p.profileId = profileId;
 }
 
 void RecordSecret(int n)

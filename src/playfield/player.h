@@ -283,19 +283,15 @@ extern float g_shipStartY;
 // saved game) reads as player 0.
 Player& CurrentPlayer();
 
-// ---- Calls into the profile store, which sits above the play field; the
-// store defines them (persist/profilestats.cpp). The secrets' finders, the
-// player's reset and the gem pull are play-field code, so they stay hooks.
-// The logged-in profile's id, 0 without one.
-// Stays a hook: profile ids are the profile store's, a layer above.
-extern int64_t (*g_loggedInProfileIdFn)();
+// ---- The one call into the profile store, which sits above the play field
+// and defines it (persist/profilestats.cpp).
 // Game secret pos (1-based) found by the current player: recorded in his
 // record and his profile when a profile plays one player outside the demo.
-// Stays a hook: the secret goes into the profile store, a layer above.
+// Stays a hook: the collisions find secrets in the middle of their work, and
+// the profile's write there draws its filler from the game's generator and
+// queues its voice in order; a secret noted and passed up after the step
+// would change both.
 extern void (*g_recordGameSecretFn)(int pos);
-// The logged-in profile's index, -1 without one.
-// Stays a hook: who is logged in is the profile store's state, a layer above.
-extern int (*g_currentProfileFn)();
 // Records game secret n (1..100) through g_recordGameSecretFn, when set: the
 // one routine every finder calls.
 void RecordSecret(int n);
@@ -412,8 +408,9 @@ void RestartScoopBeam();
 // ---- Routines
 
 // New-game reset of player 0..3 (counterCode must already hold this game's
-// code); any other index does nothing.
-void InitPlayer(int player);
+// code) for the logged-in profile's id, 0 without one; any other index does
+// nothing.
+void InitPlayer(int player, int64_t profileId);
 // The ship of player 0..3 at its start position, at base speed, level, with
 // its pictures bound (player 0 "fighter1", every other "fighter2").
 void PlacePlayerShip(int player);

@@ -394,19 +394,17 @@ void ForgetMusicStreams()
     g_musicPath[0] = '\0';
 }
 
-void CheckSongEnd()
+int CheckSongEnd()
 {
     if (g_songLengthCounting) {
         SettleSongLength();
     }
     if (!DeadlinePassed(g_songEndMs, g_nowMs)) {
-        return;
+        return -1;
     }
     const int finishedSongMs = g_songLengthMs;
     PlayMusicForScene();
-    if (g_songEndedFn) {
-        g_songEndedFn(finishedSongMs);
-    }
+    return finishedSongMs;
 }
 
 void RestartMusicOnF6()

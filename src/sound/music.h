@@ -73,12 +73,6 @@ void PlayHiscoreMusic();
 void PlayShopMusic();  // holds the place
 void PlayEndMusic();   // holds the place
 
-// Told the length of a song that has just run out (CheckSongEnd): a
-// promotion screen past its show time ends with its song. The promotion
-// screen sits above the music and defines it (bonus/promotion.cpp).
-// Stays a hook: the music must not know the screens that follow its songs.
-extern void (*g_songEndedFn)(int finishedSongMs);
-
 void SetMusicScene(int scene);
 // (Re)starts the current scene's music.
 void PlayMusicForScene();
@@ -96,7 +90,9 @@ void ForgetMusicStreams();
 
 // ---- Frame steps
 // Takes in the counted length of a list's song; once its end time passed,
-// the next song.
-void CheckSongEnd();
+// the next song. Gives the length of the song that ran out, -1 while none
+// did: the screens that end with their song (the promotion) are above the
+// music and are told by the frame driver.
+int CheckSongEnd();
 // Pause frame: F6 restarts the game music.
 void RestartMusicOnF6();

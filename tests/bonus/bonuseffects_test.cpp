@@ -17,6 +17,7 @@
 #include "engine/scorepopups.h"
 #include "persist/profilerecord.h"
 #include "persist/profiles.h"
+#include "persist/profilestats.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/collisions.h"
@@ -91,7 +92,6 @@ struct Bonus : ::testing::Test {
         g_gemDropForGame.bannerUntil = g_memoryStationForGame.introUntil = g_meteorStormForProgram.bannerUntil =
             kDeadlineOff;
         g_currentProfile = s_profile;
-        g_currentProfileFn = [] { return s_profile; };
         // The profile store applies its own rules; here every secret found
         // is noted as handed over.
         g_recordGameSecretFn = [](int n) { s_secretsMarked.emplace_back(s_profile, n); };
@@ -99,8 +99,7 @@ struct Bonus : ::testing::Test {
     }
     void TearDown() override
     {
-        g_currentProfileFn = nullptr;
-        g_recordGameSecretFn = nullptr;
+        g_recordGameSecretFn = RecordGameSecret;
         g_currentProfile = -1;
     }
     static Player& P() { return g_players[0]; }

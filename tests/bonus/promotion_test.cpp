@@ -148,13 +148,13 @@ TEST_F(PromotionWait, FireIsRefusedForFourSeconds)
         g_nowMs = start + t;
         UpdatePromotionWait();
         EXPECT_EQ(g_promotionForGame.bannerOn, 1) << t;
-        EXPECT_EQ(g_promotionForGame.fireReady, 0) << t;
+        EXPECT_EQ(g_gameStateForGame.promotionWaitsForFire, 0) << t;
         EXPECT_FALSE(PromotionScreenOver()) << t;
     }
     keys[SDL_SCANCODE_LCTRL] = false;
     g_nowMs = start + 4000;
     UpdatePromotionWait();
-    EXPECT_EQ(g_promotionForGame.fireReady, 1);
+    EXPECT_EQ(g_gameStateForGame.promotionWaitsForFire, 1);
     EXPECT_TRUE(PromotionWaitsForFire());
     EXPECT_FALSE(PromotionScreenOver());
 
@@ -162,7 +162,7 @@ TEST_F(PromotionWait, FireIsRefusedForFourSeconds)
     keys[SDL_SCANCODE_LCTRL] = true;
     g_nowMs += 16;
     UpdatePromotionWait();
-    EXPECT_EQ(g_promotionForGame.fireReady, 0);
+    EXPECT_EQ(g_gameStateForGame.promotionWaitsForFire, 0);
     EXPECT_EQ(g_promotionForGame.overlayOn, 0);
     EXPECT_EQ(g_promotionForGame.planetOn, 0);
     EXPECT_TRUE(PromotionScreenOver());
@@ -214,21 +214,6 @@ TEST_F(PromotionWait, AFinishedSongEndsTheScreenOnlyPastItsShowTime)
     EXPECT_TRUE(PromotionScreenOver());
 }
 
-TEST_F(PromotionWait, TheSongEndChecksTheLengthOfTheSongThatRanOut)
-{
-    g_nowMs = g_promotionForGame.showUntil + 1;
-    g_promotionForGame.bannerOn = 1;
-    g_songLengthMs = 1800000;  // a song of unknown length
-    g_songEndMs = g_nowMs - 1;
-    CheckSongEnd();
-    EXPECT_FALSE(PromotionScreenOver());
-    g_songLengthMs = 90000;
-    g_songEndMs = g_nowMs - 1;
-    CheckSongEnd();
-    EXPECT_TRUE(PromotionScreenOver());
-    EXPECT_EQ(g_promotionForGame.bannerOn, 0);
-}
-
 TEST_F(PromotionWait, TheAutopilotPressesFireOnlyOnceTheScreenWaits)
 {
     g_autoplay = 1;
@@ -237,7 +222,7 @@ TEST_F(PromotionWait, TheAutopilotPressesFireOnlyOnceTheScreenWaits)
         presses += IsFireWeapon(0) ? 1 : 0;
     }
     EXPECT_EQ(presses, 0) << "FIRE is refused still";
-    g_promotionForGame.fireReady = 1;
+    g_gameStateForGame.promotionWaitsForFire = 1;
     for (int i = 0; i < 400; ++i) {
         presses += IsFireWeapon(0) ? 1 : 0;
     }
@@ -360,7 +345,7 @@ TEST_F(PromotionScreen, NothingIsDrawnOnceTheBannerIsDown)
 TEST_F(PromotionScreen, PressFireBlinksOnceTheWaitHasPassed)
 {
     g_nowMs = 100000000;
-    g_promotionForGame.fireReady = 1;
+    g_gameStateForGame.promotionWaitsForFire = 1;
     DrawFrame(3);
     const uint8_t first = g_promotionForGame.blinkOn;
     g_nowMs += 100;

@@ -145,7 +145,7 @@ bool DrawsThrough(void (*screen)(), void (**hook)())
 
 // The common part of every frame, in the game's order.
 const Names kCommon = {"StampFrameClock",        "TrackMouse",        "StartDueSong",
-                       "QueueWelcomeVoice",      "AnimateHudIcons",   "CheckSongEnd",
+                       "QueueWelcomeVoice",      "AnimateHudIcons",   "CheckSongEndAndPromotion",
                        "HideCursorInPlay",       "UpdateSpeechQueue", "CheckTimeTrialClock",
                        "CountDownDemoExitGuard", "ScreenshotKey"};
 
@@ -1038,6 +1038,35 @@ void (*StepRoutine(int state, const std::string& name))()
         }
     }
     return nullptr;
+}
+
+// The music below cannot know the promotion screen: the driver's step hands
+// it the length of the song that ran out.
+TEST(SongEndStep, OnlyASongOfRealLengthThatRanOutEndsThePromotion)
+{
+    auto* step = StepRoutine(GS_PROMOTION, "CheckSongEndAndPromotion");
+    ASSERT_NE(step, nullptr);
+    g_gameState = GS_PROMOTION;
+    g_nowMs = 500000;
+    ResetPromotionForGame();
+    g_promotionForGame.showUntil = g_nowMs - 1;  // past its show time
+    g_promotionForGame.waitUntil = g_nowMs - 1;
+    g_promotionForGame.bannerOn = 1;
+
+    g_songLengthMs = 90000;
+    g_songEndMs = g_nowMs + 1000;
+    step();
+    EXPECT_FALSE(PromotionScreenOver()) << "the song still plays";
+    g_songLengthMs = 1800000;  // a song of unknown length
+    g_songEndMs = g_nowMs - 1;
+    step();
+    EXPECT_FALSE(PromotionScreenOver());
+    g_songLengthMs = 90000;
+    g_songEndMs = g_nowMs - 1;
+    step();
+    EXPECT_TRUE(PromotionScreenOver());
+    EXPECT_EQ(g_promotionForGame.bannerOn, 0);
+    g_gameState = GS_MAIN_MENU;
 }
 
 // The effects sit below the play field: the driver's steps hand them the

@@ -325,8 +325,8 @@ TEST_F(LevelStart, LevelKindsSetTheShotRulesAndTheRewardFlags)
 TEST_F(LevelStart, TwoShipsShareFieldZeroAndBothPlayersCountTheWave)
 {
     g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
-    InitPlayer(0);
-    InitPlayer(1);
+    InitPlayer(0, 0);
+    InitPlayer(1, 0);
     auto level = NewLevel(LEVEL_BONUS);
     AddFormation(*level, 0, -40, 6);
     AddAttackerGroup(*level, 1, 2, 2, 10);

@@ -134,24 +134,26 @@ TEST_F(ProfileRun, ALevelStartTurnsAPulledGemIntoASecretAndKeepsTheMostMoney)
     struct Case {
         const char* name;
         int32_t mode;
+        int profile;  // logged in, -1 none
+        bool startsClear;
         bool counts;
     };
     const Case cases[] = {
-        {"one player", MODE_ONE_PLAYER, true},
-        {"two players taking turns", MODE_TWO_PLAYERS_TURNS, false},
-        {"time trial", MODE_TIME_TRIAL, false},
+        {"one player", MODE_ONE_PLAYER, 0, true, true},
+        {"one player without a profile", MODE_ONE_PLAYER, -1, false, false},
+        {"two players taking turns", MODE_TWO_PLAYERS_TURNS, 0, false, false},
+        {"time trial", MODE_TIME_TRIAL, 0, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fixture::WriteProfileFixture(0, fixture::ValidRecord("Puller", 7));
         fixture::WriteProfileFixture(1, fixture::ValidRecord("Other", 8));
         Restart();
-        g_currentProfile = 0;
+        g_currentProfile = c.profile;
         g_session.gameMode = c.mode;
         g_gemPullSecretPending = 1;
         StartNewGame(false);
-        EXPECT_EQ(g_gemPullSecretPending, c.mode == MODE_TWO_PLAYERS_TURNS ? 1 : 0)
-            << "a profile game starts with no pull pending";
+        EXPECT_EQ(g_gemPullSecretPending, c.startsClear ? 0 : 1) << "a profile game starts with no pull pending";
 
         g_gemPullSecretPending = 1;
         g_bonusForGame.mostMoneyThisGame = 4321;

@@ -203,7 +203,7 @@ TEST_F(Shop, EachRowChargesAndCountsOnlyWhatItGives)
     };
     for (const PurchaseCase& c : cases) {
         SCOPED_TRACE(c.what);
-        InitPlayer(0);
+        InitPlayer(0, 0);
         ResetPlayerForLevel();
         Player& p = Shopper();
         p.money = c.money;

@@ -123,7 +123,7 @@ TEST_F(WarpRun, PhaseEndsMarkTheWaveDoneOnlyWhenItIsNotYet)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InitPlayer(0);
+        InitPlayer(0, 0);
         Player& p = g_players[0];
         p.money = 100;  // into the shop: the level is not completed, the marks stay
         g_gameState = GS_WARP;
@@ -177,8 +177,8 @@ TEST_F(WarpRun, TheEndLeadsToTheShopTheNextLevelTheEndingOrTheTitle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InitPlayer(0);
-        InitPlayer(1);
+        InitPlayer(0, 0);
+        InitPlayer(1, 0);
         g_session.gameMode = c.mode;
         g_session.currentPlayer = 0;
         g_levelStartForLevel.levelCompleted = 0;

@@ -93,7 +93,7 @@ struct HiscoreFile : ::testing::Test {
         g_settings.difficulty = DIFFICULTY_NORMAL;
         g_session.gameMode = MODE_ONE_PLAYER;
         for (int p = 0; p < kPlayerSlots; ++p) {
-            InitPlayer(p);
+            InitPlayer(p, 0);
         }
         ResetHiscorePlaces();
         g_profileIdChangeCount = 0;

@@ -351,28 +351,28 @@ TEST_F(Pickups, AGemFallsTwiceAsFastWhileTheShipLivesAndDriftsUnderAPullingShip)
     EXPECT_FLOAT_EQ(gem.y, 103.0f);
 }
 
-TEST_F(Pickups, APulledGemDriftsUnderTheShipAndAProfilesPullIsASecret)
+// Whether a profile is logged in is the level start's question (it turns the
+// pull into the profile's secret).
+TEST_F(Pickups, APulledGemDriftsUnderTheShipAndAOnePlayerPullIsNoted)
 {
     struct Case {
         const char* name;
         int mode;
-        int profile;
+        bool demo;
         bool secret;
     };
     const Case cases[] = {
-        {"one player with a profile", MODE_ONE_PLAYER, 2, true},
-        {"no profile", MODE_ONE_PLAYER, -1, false},
-        {"two at once", MODE_TWO_PLAYERS_TOGETHER, 2, false},
+        {"one player", MODE_ONE_PLAYER, false, true},
+        {"the demo", MODE_ONE_PLAYER, true, false},
+        {"two at once", MODE_TWO_PLAYERS_TOGETHER, false, false},
     };
-    static int profile = -1;
-    g_currentProfileFn = [] { return profile; };
     g_autoplay = 1;  // the autopilot holds down now and then
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearPickups();
         g_gemPullSecretPending = 0;
         g_session.gameMode = c.mode;
-        profile = c.profile;
+        g_demoRunning = c.demo;
         SpawnGem(300.0f, 100.0f);
         for (int i = 0; i < 40; ++i) {
             UpdatePickups();
@@ -381,7 +381,7 @@ TEST_F(Pickups, APulledGemDriftsUnderTheShipAndAProfilesPullIsASecret)
         EXPECT_EQ(g_gemPullSecretPending, c.secret ? 1 : 0);
     }
     g_autoplay = 0;
-    g_currentProfileFn = nullptr;
+    g_demoRunning = false;
 }
 
 TEST_F(Pickups, TheDrawClipsAtTheLeftAndTopAndAddsTheFrame)

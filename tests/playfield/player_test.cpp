@@ -320,7 +320,7 @@ TEST_F(InitFixture, EveryStartValue)
     g_players[0] = DirtyPlayer();
     g_players[0].counterCode = 7;
     g_scoreMultiplier[0] = 5;
-    InitPlayer(0);
+    InitPlayer(0, 0);
     const Player& p = g_players[0];
     const CounterCode& c = *g_counterCodes[7];
 
@@ -480,7 +480,7 @@ TEST_F(InitFixture, LeavesTheCounterCodeAndTheLevelsOwnFieldsAlone)
 {
     g_players[1] = DirtyPlayer();
     g_players[1].counterCode = 2;
-    InitPlayer(1);
+    InitPlayer(1, 0);
     const Player& p = g_players[1];
     const Player dirty = DirtyPlayer();
     EXPECT_EQ(p.counterCode, 2);
@@ -513,7 +513,7 @@ TEST_F(InitFixture, PerMode)
         g_session.gameMode = c.mode;
         g_players[c.player] = DirtyPlayer();
         g_players[c.player].counterCode = c.player + 5;
-        InitPlayer(c.player);
+        InitPlayer(c.player, 0);
         const Player& p = g_players[c.player];
         EXPECT_EQ(p.x, c.x);
         EXPECT_EQ(p.y, 550.0f);
@@ -541,8 +541,8 @@ TEST_F(InitFixture, AnIndexOutsideTheFourPlayersChangesNothing)
     for (int i = 0; i < kPlayerSlots; ++i) {
         g_players[i] = DirtyPlayer();
     }
-    InitPlayer(-1);
-    InitPlayer(kPlayerSlots);
+    InitPlayer(-1, 0);
+    InitPlayer(kPlayerSlots, 0);
     PlacePlayerShip(kPlayerSlots);
     ApplyDeathPenalty(-1);
     const Player dirty = DirtyPlayer();
@@ -804,7 +804,7 @@ TEST(SavedRecord, TheWarpComesBackSoThatItCanRunAndEnd)
 {
     InitCounterCodes();
     g_session.gameMode = MODE_ONE_PLAYER;
-    InitPlayer(0);
+    InitPlayer(0, 0);
     Player& p = g_players[0];
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -854,7 +854,7 @@ TEST(SavedRecord, ASoundRecordIsLeftAsItIs)
     InitCounterCodes();
     SetGameSessionDefaults();  // a game's storm length comes from the session
     g_session.gameMode = MODE_ONE_PLAYER;
-    InitPlayer(0);
+    InitPlayer(0, 0);
     Player& p = g_players[0];
     p.counterCode = 9;
     p.weapon = WEAPON_LASER_BEAM;

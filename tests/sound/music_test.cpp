@@ -233,10 +233,10 @@ TEST_F(MusicFixture, AScenesOwnTuneLoopsOnWhileAListsSongEndsAndStartsAgain)
     PlayTitleMusic();
     const SoundHandle first = g_musicStream;
     g_nowMs += 1000;
-    CheckSongEnd();
+    EXPECT_EQ(CheckSongEnd(), -1) << "no song ran out";
     EXPECT_EQ(g_musicStream, first) << "not before the end has passed";
     g_nowMs += 1;
-    CheckSongEnd();
+    EXPECT_EQ(CheckSongEnd(), 1000) << "the length of the song that ran out";
     EXPECT_NE(g_musicStream, first);
     EXPECT_TRUE(SysChannelPlaying(g_musicStream));
     ReturnToTitleMusic();  // already the title: nothing

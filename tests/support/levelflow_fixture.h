@@ -137,7 +137,7 @@ struct GameFlow : ::testing::Test {
             ResetAlienHitBoxes(s);
         }
         for (int p = 0; p < kPlayerSlots; ++p) {
-            InitPlayer(p);
+            InitPlayer(p, 0);
         }
         g_gameState = GS_GET_READY;
     }

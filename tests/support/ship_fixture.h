@@ -125,7 +125,7 @@ struct ShipTest : ::testing::Test {
         g_playerShots.fill(PlayerShot{});
         for (int p = 0; p < kPlayerSlots; ++p) {
             g_players[static_cast<size_t>(p)].counterCode = 0;
-            InitPlayer(p);
+            InitPlayer(p, 0);
             g_players[static_cast<size_t>(p)].speed = 8.0f;
         }
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
