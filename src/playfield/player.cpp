@@ -530,12 +530,7 @@ void InitPlayer(int player, int64_t profileId)
     p.profileId = profileId;
 }
 
-void RecordSecret(int n)
-{
-    if (g_recordGameSecretFn) {
-        g_recordGameSecretFn(n);
-    }
-}
+void RecordSecret(int n) { g_recordGameSecretFn(n); }
 
 void PlacePlayerShip(int player)
 {

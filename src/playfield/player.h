@@ -292,8 +292,8 @@ Player& CurrentPlayer();
 // queues its voice in order; a secret noted and passed up after the step
 // would change both.
 extern void (*g_recordGameSecretFn)(int pos);
-// Records game secret n (1..100) through g_recordGameSecretFn, when set: the
-// one routine every finder calls.
+// Records game secret n (1..100) through g_recordGameSecretFn: the one
+// routine every finder calls.
 void RecordSecret(int n);
 
 // ---- Counter codes

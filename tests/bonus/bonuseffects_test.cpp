@@ -482,10 +482,6 @@ TEST_F(Bonus, AFoundSecretGoesToTheProfileStoreOnce)
 {
     RecordSecret(16);
     EXPECT_EQ(s_secretsMarked, (std::vector<std::pair<int, int>>{{3, 16}}));
-    SetUp();
-    g_recordGameSecretFn = nullptr;  // no profile store: nothing
-    RecordSecret(16);
-    EXPECT_TRUE(Secrets().empty());
 }
 
 // ---------------------------------------------------------------------------
