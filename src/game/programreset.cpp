@@ -1,5 +1,6 @@
 #include "game/programreset.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/bonusrounds.h"
 #include "bonus/meteorstorm.h"
 #include "core/frontendroutines.h"
@@ -11,9 +12,14 @@
 #include "engine/random.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"
+#include "platform/audio.h"
+#include "platform/drawcommands.h"
 #include "platform/system.h"
+#include "platform/window.h"
 #include "playfield/alienshots.h"
 #include "playfield/playershots.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 void ResetProgramState()
 {
@@ -23,6 +29,8 @@ void ResetProgramState()
     ResetEveryUnitForLevel();
     ResetPlayerShotsForLevel();
     ResetAlienShotsForLevel();
+    // A new game resets the pickups' state after it has set the game mode.
+    ResetBonusForGame();
 
     // What the units keep for the whole program. The units that move their
     // program-long state into a record add its reset here.
@@ -35,6 +43,14 @@ void ResetProgramState()
     g_frontEnd.resetFrontEndForProgram();
     SysResetFoldersForProgram();
     ResetDrawQueues();
+
+    // The media the program holds: the music before the device it plays on,
+    // and the window last, once nothing draws on it.
+    ResetMusicForProgram();
+    ResetSoundForProgram();
+    SysResetAudioForProgram();
+    SysResetDrawListsForProgram();
+    SysResetWindowForProgram();
 
     // Last, as the resets above may draw: unseeded, as at start-up.
     ResetRandomForProgram();
