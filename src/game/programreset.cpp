@@ -8,15 +8,20 @@
 #include "core/gamestate.h"
 #include "core/mousemode.h"
 #include "core/settings.h"
+#include "engine/debris.h"
 #include "engine/drawqueues.h"
+#include "engine/explosions.h"
 #include "engine/random.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"
 #include "platform/audio.h"
 #include "platform/drawcommands.h"
 #include "platform/system.h"
+#include "platform/texture.h"
 #include "platform/window.h"
+#include "playfield/aliens.h"
 #include "playfield/alienshots.h"
+#include "playfield/levelcache.h"
 #include "playfield/playershots.h"
 #include "sound/effects.h"
 #include "sound/music.h"
@@ -44,11 +49,23 @@ void ResetProgramState()
     SysResetFoldersForProgram();
     ResetDrawQueues();
 
+    // What borrows the cached alien sheets lets go of them: every field's
+    // aliens (and their loop sounds), the effects and the debris.
+    for (int field = 0; field < kAlienFields; ++field) {
+        ResetAlienField(field, false);
+    }
+    ClearExplosions();
+    ClearParticles();
+    ClearDebris();
+
     // The media the program holds: the music before the device it plays on,
-    // and the window last, once nothing draws on it.
+    // the cached alien pictures before the textures' released records, and
+    // the window last, once nothing draws on it.
     ResetMusicForProgram();
     ResetSoundForProgram();
     SysResetAudioForProgram();
+    ResetLevelCacheForProgram();
+    SysResetTexturesForProgram();
     SysResetDrawListsForProgram();
     SysResetWindowForProgram();
 
