@@ -1,5 +1,6 @@
 #include "game/programreset.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/bonusrounds.h"
 #include "bonus/meteorstorm.h"
 #include "core/frontendroutines.h"
@@ -7,13 +8,23 @@
 #include "core/gamestate.h"
 #include "core/mousemode.h"
 #include "core/settings.h"
+#include "engine/debris.h"
 #include "engine/drawqueues.h"
+#include "engine/explosions.h"
 #include "engine/random.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"
+#include "platform/audio.h"
+#include "platform/drawcommands.h"
 #include "platform/system.h"
+#include "platform/texture.h"
+#include "platform/window.h"
+#include "playfield/aliens.h"
 #include "playfield/alienshots.h"
+#include "playfield/levelcache.h"
 #include "playfield/playershots.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 void ResetProgramState()
 {
@@ -23,6 +34,8 @@ void ResetProgramState()
     ResetEveryUnitForLevel();
     ResetPlayerShotsForLevel();
     ResetAlienShotsForLevel();
+    // A new game resets the pickups' state after it has set the game mode.
+    ResetBonusForGame();
 
     // What the units keep for the whole program. The units that move their
     // program-long state into a record add its reset here.
@@ -35,6 +48,26 @@ void ResetProgramState()
     g_frontEnd.resetFrontEndForProgram();
     SysResetFoldersForProgram();
     ResetDrawQueues();
+
+    // What borrows the cached alien sheets lets go of them: every field's
+    // aliens (and their loop sounds), the effects and the debris.
+    for (int field = 0; field < kAlienFields; ++field) {
+        ResetAlienField(field, false);
+    }
+    ClearExplosions();
+    ClearParticles();
+    ClearDebris();
+
+    // The media the program holds: the music before the device it plays on,
+    // the cached alien pictures before the textures' released records, and
+    // the window last, once nothing draws on it.
+    ResetMusicForProgram();
+    ResetSoundForProgram();
+    SysResetAudioForProgram();
+    ResetLevelCacheForProgram();
+    SysResetTexturesForProgram();
+    SysResetDrawListsForProgram();
+    SysResetWindowForProgram();
 
     // Last, as the resets above may draw: unseeded, as at start-up.
     ResetRandomForProgram();

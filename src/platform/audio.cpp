@@ -435,6 +435,12 @@ void SysCloseAudio()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SysResetAudioForProgram()
+{
+    SysCloseAudio();
+    ClearError();
+}
+
 bool SysAudioOpen() { return g_mixer != nullptr; }
 
 int SysAudioRate() { return g_mixerRate; }

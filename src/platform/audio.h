@@ -43,6 +43,9 @@ inline constexpr int kSampleLoops = 1;
 // Device.
 bool SysOpenAudio();
 void SysCloseAudio();
+// The device closed with everything loaded on it, and no error kept. Handle
+// numbers go on counting, so no handle of before names anything again.
+void SysResetAudioForProgram();
 bool SysAudioOpen();
 void SysPauseAudio();
 void SysResumeAudio();

@@ -136,6 +136,16 @@ void SysSwapDrawLists()
     CurrentList().count = 0;
 }
 
+void SysResetDrawListsForProgram()
+{
+    for (DrawList& list : g_drawLists) {
+        std::free(list.items);
+        list = DrawList{};
+    }
+    g_drawListIndex = 0;
+    std::fill(std::begin(g_drawHashHeads), std::end(g_drawHashHeads), 0);
+}
+
 void SysSetDrawListReallocForTesting(SysDrawListReallocFn fn) { s_realloc = fn ? fn : std::realloc; }
 
 int SysDrawHashCell(float v)

@@ -65,6 +65,8 @@ void SysForgetTextureInDrawLists(const SysTexture* texture);
 // The current list becomes the previous one; the new current list is emptied.
 // The lists keep their memory.
 void SysSwapDrawLists();
+// Both lists freed and emptied, as before the first recorded frame.
+void SysResetDrawListsForProgram();
 
 // The hash cell of a position: clamped to +-1,000,000, a NaN taken as 0, then
 // floored to 32-pixel cells; and the bucket of a cell.

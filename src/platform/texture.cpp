@@ -22,6 +22,8 @@ constexpr int kBlendTypes = 7;
 
 SysTextureFreedHook s_freedHook = nullptr;
 bool s_blendSupported[kBlendTypes] = {true, true, true, true, true, true, true};
+// The renderer's lack of composed modes is logged once in the program.
+bool s_blendLackLogged = false;
 
 SDL_BlendMode ComposedBlendMode(int type)
 {
@@ -251,6 +253,27 @@ void RecordPrimitive(int kind, float x1, float y1, float x2, float y2, float red
     command->dstY2 = y2;
 }
 
+// Frees the released records older than `frames` flips (all of them for -1),
+// once everything that still holds one has forgotten it.
+void FreeReleasedRecords(int frames)
+{
+    SysTexture** link = &g_releasedTextures;
+    while (*link) {
+        SysTexture* old = *link;
+        const uint32_t age = static_cast<uint32_t>(g_frameCounter) - static_cast<uint32_t>(old->releaseFrame);
+        if (frames < 0 || age > static_cast<uint32_t>(frames)) {
+            *link = old->nextReleased;
+            SysForgetTextureInDrawLists(old);
+            if (s_freedHook) {
+                s_freedHook(old);
+            }
+            delete old;
+        } else {
+            link = &old->nextReleased;
+        }
+    }
+}
+
 }  // namespace
 
 void SysCheckBlendModes()
@@ -271,9 +294,8 @@ void SysCheckBlendModes()
         allSupported = allSupported && s_blendSupported[type];
     }
     SDL_DestroyTexture(probe);
-    static bool logged = false;
-    if (!allSupported && !logged) {
-        logged = true;
+    if (!allSupported && !s_blendLackLogged) {
+        s_blendLackLogged = true;
         SDL_Log("The %s renderer cannot draw composed blend modes; using SDL's standard modes",
                 SDL_GetRendererName(g_renderer));
     }
@@ -369,21 +391,16 @@ void SysReleaseTexture(SysTexture* texture)
 
     // The recorded draw lists of the last two flips may still name a record;
     // older ones are freed, and everything that still holds them forgets them.
-    SysTexture** link = &g_releasedTextures;
-    while (*link) {
-        SysTexture* old = *link;
-        const uint32_t age = static_cast<uint32_t>(g_frameCounter) - static_cast<uint32_t>(old->releaseFrame);
-        if (age > 2) {
-            *link = old->nextReleased;
-            SysForgetTextureInDrawLists(old);
-            if (s_freedHook) {
-                s_freedHook(old);
-            }
-            delete old;
-        } else {
-            link = &old->nextReleased;
-        }
+    FreeReleasedRecords(2);
+}
+
+void SysResetTexturesForProgram()
+{
+    FreeReleasedRecords(-1);
+    for (bool& supported : s_blendSupported) {
+        supported = true;
     }
+    s_blendLackLogged = false;
 }
 
 void SysFreeTexturePixels(SysTexture* texture)

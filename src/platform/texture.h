@@ -70,6 +70,10 @@ void SysSetTextureFilter(SysTexture* texture, bool linear);
 // whatever may still hold it (the draw queues) lets go of it first.
 using SysTextureFreedHook = void (*)(const SysTexture* texture);
 void SysSetTextureFreedHook(SysTextureFreedHook hook);
+// Frees every released record at once and forgets what the renderer's blend
+// modes were found to be, as before the first window; the freed hook stays.
+// Nothing may hold a released record any more.
+void SysResetTexturesForProgram();
 
 // The core draw: the source corners (x1, y1)-(x2, y2) into the destination
 // rectangle, turned by angle degrees (the game's direction) about the centre,

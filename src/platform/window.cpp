@@ -30,8 +30,10 @@ uint8_t g_fullscreen = 0;
 uint8_t g_quitRequested = 0;
 uint8_t g_windowActive = 1;
 uint8_t g_vsyncOn = 1;
-int g_targetFps = 60;
-int g_framePeriodMs = 16;
+// The frame cap until the game sets its own.
+constexpr int kStartFrameRate = 60;
+int g_targetFps = kStartFrameRate;
+int g_framePeriodMs = 1000 / kStartFrameRate;
 int g_interpolationMode = 0;
 uint8_t g_recordDrawCommands = 0;
 void (*g_focusCallback)(int gained) = nullptr;
@@ -172,6 +174,30 @@ void SysCloseWindow()
         SDL_DestroyWindow(g_window);
         g_window = nullptr;
     }
+}
+
+void SysResetWindowForProgram()
+{
+    SysCloseWindow();
+    // What the closed window and earlier pushes left queued would reach the
+    // next window's pump.
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    g_logicalWidth = kScreenWidth;
+    g_logicalHeight = kScreenHeight;
+    g_windowedAtStart = 0;
+    g_fullscreen = 0;
+    g_quitRequested = 0;
+    g_windowActive = 1;
+    g_vsyncOn = 1;
+    SysSetFrameRate(kStartFrameRate);
+    g_interpolationMode = 0;
+    g_recordDrawCommands = 0;
+    g_focusCallback = nullptr;
+    g_frameCounter = 0;
+    g_lastFlipNs = 0;
+    g_logicFrameStartNs = 0;
+    g_nextDisplayNs = 0;
+    g_clearRed = g_clearGreen = g_clearBlue = 0.0f;
 }
 
 bool SysHasWindow() { return g_renderer != nullptr && g_backBuffer != nullptr; }

@@ -41,6 +41,9 @@ void SysInit();
 bool SysOpenWindow(int width, int height, bool windowed, const char* title, const char* driver);
 void SysCloseWindow();
 bool SysHasWindow();
+// The window closed, SDL's queued events dropped and the window's state back
+// to its start values (no focus callback); the test stand-ins stay.
+void SysResetWindowForProgram();
 void SysFlip();
 void SysPumpEvents();
 void SysWaitWhileInactive();

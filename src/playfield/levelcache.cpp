@@ -646,6 +646,34 @@ void ReleaseActiveAlienGfx()
     g_smoothTintedQueueCount = 0;
 }
 
+void ResetLevelCacheForProgram()
+{
+    ClearLevelCacheRecords();
+    g_slotMaskPitches.fill(0);
+    g_slotMaskHeights.fill(0);
+    g_slotShotBoxes.fill(ShotBoxPair{});
+    g_formationHitBoxes.fill(HitBox{});
+    g_attackerHitBoxes.fill(HitBox{});
+    for (auto& field : g_alienSlotIndices) {
+        field.fill(0);
+    }
+    g_alienGfxBuffered = 0;
+    g_levelsBuffered = 0;
+    g_flareEffectUntil = 0;
+    g_sharedGfxRecord = 0;
+    g_sharedGfxSlot = 0;
+    g_statAlienGfxAllocated = 0;
+    g_statAlienHitGfxAllocated = 0;
+    g_statAlienHitmasksAllocated = 0;
+    g_statAlienGfxReleased = 0;
+    g_statAlienHitGfxReleased = 0;
+    g_statAlienHitmasksReleased = 0;
+    g_statAlienGfxReleasedAtExit = 0;
+    g_statAlienHitGfxReleasedAtExit = 0;
+    g_statAlienHitmasksReleasedAtExit = 0;
+    s_users.fill(nullptr);
+}
+
 void LogAlienGfxStatistics()
 {
     WriteDebugLogF("# of alien gfx allocated : %d \n", g_statAlienGfxAllocated);

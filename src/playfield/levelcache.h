@@ -155,6 +155,11 @@ void FreeLevelCache();
 void ReleaseActiveAlienGfx();
 // The nine statistics lines of the debug log.
 void LogAlienGfxStatistics();
+// Every record emptied and its pictures freed (uncounted), then the active
+// slots, the start-up counts, the statistics and the registered users back
+// to their start values, as before the levels were buffered. Whatever
+// borrows the sheets (the alien fields, debris) lets go of them first.
+void ResetLevelCacheForProgram();
 
 // ---------------------------------------------------------------------------
 // Level start

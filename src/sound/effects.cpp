@@ -31,7 +31,9 @@ std::array<std::array<SoundHandle, kEffectChannelsPerTable>, kEffectChannelTable
 
 // ---- Each frame
 std::array<PendingSound, kPendingSounds> g_pendingSounds{};
-int g_pendingSoundTimer = 4;
+// The first gathered sounds wait four frames before they play.
+constexpr int kPendingSoundStartTimer = 4;
+int g_pendingSoundTimer = kPendingSoundStartTimer;
 
 // ---- Speech
 std::array<SpeechItem, kSpeechQueueSize> g_speechQueue{};
@@ -267,6 +269,32 @@ void ResetSoundForGame()
     // A game lost in a boss level must not start the next game's song where
     // the last one left it.
     g_savedGameMusicPos = 0;
+}
+
+void ResetSoundForProgram()
+{
+    CloseSound();
+    g_soundEnabled = 0;
+    g_effectSamples.fill(0);
+    g_voiceSamples.fill(0);
+    g_voiceSet = 0;
+    g_effectsVolumes.fill(0);
+    g_speechVolumes.fill(0);
+    g_panByX.fill(0.0f);
+    g_volumeByY.fill(0);
+    g_shotSamples.fill(0);
+    g_shotFrequencies.fill(0);
+    g_shotVolumes.fill(0);
+    g_shieldHumChannel = 0;
+    g_scopeHumChannel = 0;
+    for (auto& table : g_effectChannels) {
+        table.fill(0);
+    }
+    g_pendingSounds.fill(PendingSound{});
+    g_pendingSoundTimer = kPendingSoundStartTimer;
+    g_speechQueue.fill(SpeechItem{});
+    g_speechQueueCount = 0;
+    g_speechBusyUntil = kDeadlineOff;
 }
 
 // ---- Volumes and tables

@@ -87,6 +87,9 @@ bool FormatVoicePath(int set, const char* file, char* out, size_t outSize);
 // Every per-game sound state back to a new game's: all sound stopped (the
 // device running again), the loop handles zeroed, no saved song position.
 void ResetSoundForGame();
+// Every effect and voice freed and the device closed (CloseSound), then all
+// of this unit's state back to its start values, as before InitSound.
+void ResetSoundForProgram();
 
 // ---- Volumes and tables
 void SetEffectsVolume(int volume);

@@ -394,6 +394,30 @@ void ForgetMusicStreams()
     g_musicPath[0] = '\0';
 }
 
+void ResetMusicForProgram()
+{
+    StopAndFreeStreams();
+    ForgetMusicStreams();
+    g_musicScene = MUSIC_NONE;
+    g_musicSceneName = nullptr;
+    g_savedGameMusicPos = 0;
+    g_playlistLoaded = 0;
+    g_playlistSongs.fill(PlaylistName{});
+    g_playlistSongCount = 0;
+    g_playlistSceneSongs.fill(PlaylistName{});
+    g_playlistFolder[0] = '\0';
+    g_playlistNextSong = 0;
+    g_playlistCurrentSong = -1;
+    g_m3uText.clear();
+    g_m3uText.shrink_to_fit();
+    g_m3uLoaded = 0;
+    g_m3uLines.fill(0);
+    g_m3uLineCount = 0;
+    g_m3uEntryCount = 0;
+    g_m3uLine[0] = '\0';
+    g_m3uFolder[0] = '\0';
+}
+
 int CheckSongEnd()
 {
     if (g_songLengthCounting) {

@@ -87,6 +87,9 @@ int IndexM3uLines();
 bool CopyM3uEntry(int entry, bool* stop);
 // Forgets the stream handles (the audio layer frees the streams at close).
 void ForgetMusicStreams();
+// The streams freed, no scene, no song position and no list loaded, as
+// before the first scene; the song-ended hook stays as installed.
+void ResetMusicForProgram();
 
 // ---- Frame steps
 // Takes in the counted length of a list's song; once its end time passed,

@@ -9,6 +9,7 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
+#include "audio_driver_scope.h"
 #include "log_fixture.h"
 #include "sound_fixture.h"
 #include "startup_fixture.h"
@@ -70,7 +71,7 @@ TEST(GameMainSound, TheTitleMusicStartsAndTheGameSaysWelcome)
 
 TEST(GameMainSound, WithoutAnAudioDeviceTheGameStartsSilentlyWithOneLine)
 {
-    setenv("SDL_AUDIO_DRIVER", "no-such-driver", 1);
+    const fixture::AudioDriverForScope noDevice("no-such-driver");
     fixture::InstallStartupData("e2e-silent");
     fixture::WriteCompleteSoundData(fs::path(std::getenv("HOME")) / "e2e-silent");
     s_seen = TitleSeen{};

@@ -18,8 +18,10 @@
 #include <SDL3/SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -67,8 +69,13 @@ std::string DebugLog()
     return ss.str();
 }
 
-void RunStartUp(const char* folder)
+// A start-up on fresh counts, quit at that splash frame (0: never).
+void RunStartUp(const char* folder, int quitAtSplashFrame = 0)
 {
+    s_splashFrames = 0;
+    s_skips = 0;
+    s_quitAtSplashFrame = quitAtSplashFrame;
+    std::fill(std::begin(s_keys), std::end(s_keys), false);
     fixture::FixtureOptions options;
     for (const char* name : {"brelomatics.jpg", "splashscreen.jpg"}) {
         const std::vector<uint8_t> bytes = fixture::SolidPicture(name, 800, 600, {255, 255, 255, 255});
@@ -109,8 +116,7 @@ TEST(GameMainSplash, BothSplashesFollowTheLoadingInTheirOrder)
 
 TEST(GameMainSplash, AQuitDuringTheFirstSplashSkipsTheSecond)
 {
-    s_quitAtSplashFrame = 10;
-    RunStartUp("splash-quit");
+    RunStartUp("splash-quit", 10);
     EXPECT_EQ(s_skips, 0);
     EXPECT_EQ(s_splashFrames, 10) << "the second never showed";
     const std::string log = DebugLog();

@@ -12,6 +12,7 @@
 #include "sound/music.h"
 
 #include "levelflow_fixture.h"
+#include "audio_driver_scope.h"
 #include "sound_fixture.h"
 
 #include <gtest/gtest.h>
@@ -239,7 +240,7 @@ TEST_F(GameSound, TheWeaponSoundsWhenFiredAndALostShipExplodes)
 
 TEST(GameWithoutSound, AOnePlayerGameRunsSilentlyThroughItsSoundCalls)
 {
-    setenv("SDL_AUDIO_DRIVER", "no-such-driver", 1);
+    const fixture::AudioDriverForScope noDevice("no-such-driver");
     struct Silent : GameSound {
         void TestBody() override {}
     };

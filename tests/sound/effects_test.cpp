@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "sound/soundstems.h"
 
+#include "audio_driver_scope.h"
 #include "log_fixture.h"
 #include "sound_fixture.h"
 
@@ -368,7 +369,7 @@ TEST_F(SpeechFixture, TheQueueHoldsTenAndIsEmptiedWithoutPlayingWhenSpeechIsOff)
 
 TEST(NoDevice, ABrokenAudioDriverGivesOneLineAndASilentGame)
 {
-    setenv("SDL_AUDIO_DRIVER", "no-such-driver", 1);
+    const fixture::AudioDriverForScope noDevice("no-such-driver");
     EnsureUserFolder();
     CreateDebugLog();
     const fs::path dir = fixture::UseSoundFolder("nodevice");

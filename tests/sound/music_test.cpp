@@ -470,7 +470,12 @@ struct MusicOnDisk : ::testing::Test {
         ASSERT_TRUE(SysOpenAudio());
         g_soundEnabled = 1;
     }
-    void TearDown() override { CloseSound(); }
+    void TearDown() override
+    {
+        CloseSound();
+        SDL_ResetHint(SDL_HINT_AUDIO_DRIVER);
+        SDL_ResetHint(SDL_HINT_AUDIO_DISK_OUTPUT_FILE);
+    }
 };
 
 // What one run of the main loop's music steps put on the device: the largest
