@@ -36,9 +36,8 @@
 #include <cstdio>
 #include <iterator>
 
-float g_maxBulletSpeed = 2.0f;
-int32_t g_letterPopupOffset = 0;
-int32_t g_bonusRecursionGuard = 0;
+BonusForProgram g_bonusForProgram{};
+void ResetBonusForProgram() { g_bonusForProgram = BonusForProgram{}; }
 
 BonusForGame g_bonusForGame{};
 
@@ -179,7 +178,7 @@ void WordReward(Player& p, bool extra)
         p.score += kWordPoints * Multiplier();
         BigPopupAtCentre(kWordPoints);
         PlayerMessage(extra ? "*** S U P E R   E X T R A ***" : "*** S U P E R   A R T X E ***", kRewardMessageMs);
-        g_letterPopupOffset = 50;
+        g_bonusForProgram.letterPopupOffset = 50;
     }
     RecordSecret(extra ? 20 : 21);
 }
@@ -198,7 +197,7 @@ void FullSetReward(Player& p)
         AddWaveArmourGained();
     } else {
         p.score += kFullSetPoints * Multiplier();
-        BigPopupAtCentre(kFullSetPoints, g_letterPopupOffset);
+        BigPopupAtCentre(kFullSetPoints, g_bonusForProgram.letterPopupOffset);
     }
     ClampLivesToMax(p);
 }
@@ -258,15 +257,15 @@ void Letter(Player& p, int kind)
 
 void RandomBonus()
 {
-    if (g_bonusRecursionGuard) {
+    if (g_bonusForGame.recursionGuard) {
         return;
     }
-    g_bonusRecursionGuard = 1;
+    g_bonusForGame.recursionGuard = 1;
     const int kind = DrawRandomBonusKind(true);
     if (kind >= 0) {
         ApplyBonus(kind);
     }
-    g_bonusRecursionGuard = 0;
+    g_bonusForGame.recursionGuard = 0;
 }
 
 // ---- Bombs
@@ -584,12 +583,12 @@ void Freeze()
 
 void ExtraBulletSpeed(Player& p)
 {
-    if (p.bulletSpeed < g_maxBulletSpeed) {
+    if (p.bulletSpeed < g_bonusForProgram.maxBulletSpeed) {
         // Float steps of 0.1 can end just above the maximum.
-        p.bulletSpeed = std::min(p.bulletSpeed + 0.1f, g_maxBulletSpeed);
+        p.bulletSpeed = std::min(p.bulletSpeed + 0.1f, g_bonusForProgram.maxBulletSpeed);
         PlayerMessage("EXTRA BULLET SPEED", kLongMessageMs);
     } else {
-        p.bulletSpeed = g_maxBulletSpeed;
+        p.bulletSpeed = g_bonusForProgram.maxBulletSpeed;
         MaxedUpgradeAward(p);
     }
     if (g_session.gameMode != MODE_TIME_TRIAL) {
@@ -790,7 +789,6 @@ void ResetBonusForGame()
 {
     g_bonusForGame = BonusForGame{};
     g_bonusWeights = g_session.gameMode == MODE_TIME_TRIAL ? kTimeTrialBonusWeights : kNormalBonusWeights;
-    g_bonusRecursionGuard = 0;
 }
 
 void AddGemSteps(int steps)
@@ -877,7 +875,7 @@ void SaveWarpState(Player& p)
 
 void ApplyBonus(int kind)
 {
-    g_letterPopupOffset = 0;
+    g_bonusForProgram.letterPopupOffset = 0;
     Player& p = CurrentPlayer();
     p.bonusesCollected += 1;
     switch (kind) {

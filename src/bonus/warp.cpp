@@ -19,8 +19,8 @@
 
 WarpForGame g_warpForGame{};
 
-Deadline g_malfunctionVoiceAt = kDeadlineOff;
-int32_t g_malfunctionVoiceRepeats = 0;
+WarpForProgram g_warpForProgram{};
+void ResetWarpForProgram() { g_warpForProgram = WarpForProgram{}; }
 
 void ResetWarpForGame()
 {
@@ -293,8 +293,8 @@ void CheckWarpMalfunction()
     g_flashActive = 1;
     g_flashFrame = 0;
     g_flashColour = kMalfunctionFlashColour;
-    g_malfunctionVoiceAt = g_nowMs + kMalfunctionVoiceDelayMs;
-    g_malfunctionVoiceRepeats = 1;
+    g_warpForProgram.malfunctionVoiceAt = g_nowMs + kMalfunctionVoiceDelayMs;
+    g_warpForProgram.malfunctionVoiceRepeats = 1;
 
     p.waveTotal = 0;
     p.waveKilled = 0;

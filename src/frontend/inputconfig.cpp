@@ -121,14 +121,15 @@ void DrawScreen()
     QueueBlitClipped(kScreenWidth / 2 + 126, 4, 0, g_texInterfaceIcons, 48, 286, 48, 44);
     DrawPlayer(0);
     DrawPlayer(1);
-    DrawTextBig(g_configCapturing && g_blinkOn ? "PRESS A KEY FOR SELECTED FUNCTION" : " ", TEXT_CENTRE, kPromptY, 0);
+    DrawTextBig(g_configCapturing && g_shopForProgram.blinkOn ? "PRESS A KEY FOR SELECTED FUNCTION" : " ", TEXT_CENTRE,
+                kPromptY, 0);
     DrawTextBig("USE CURSOR KEYS TO MOVE CURSOR UP OR DOWN", TEXT_CENTRE, kHelpY, kHelpColour);
     DrawTextBig("USE LEFT AND RIGHT CURSOR KEYS TO CHANGE INPUT DEVICE", TEXT_CENTRE, kHelpY + 12, kHelpColour);
     DrawTextBig("PRESS ENTER TO SELECT A NEW KEY", TEXT_CENTRE, kHelpY + 24, kHelpColour);
     DrawTextBig("PRESS ESC TO RETURN TO MAIN MENU", TEXT_CENTRE, kHelpY + 46, kHelpColour);
-    if (g_nowMs - g_blinkTime > kBlinkPeriodMs) {
-        g_blinkOn = g_blinkOn ? 0 : 1;
-        g_blinkTime = g_nowMs;
+    if (g_nowMs - g_shopForProgram.blinkTime > kBlinkPeriodMs) {
+        g_shopForProgram.blinkOn = g_shopForProgram.blinkOn ? 0 : 1;
+        g_shopForProgram.blinkTime = g_nowMs;
     }
     const int row = std::clamp(g_configCursorRow, 0, kConfigRows - 1);
     const int y = kRowY[static_cast<size_t>(row)];

@@ -403,15 +403,15 @@ void RunShakeStage()
 
 void ToggleBlink()
 {
-    if (g_nowMs - g_blinkTime > kBlinkPeriodMs) {
-        g_blinkOn = g_blinkOn ? 0 : 1;
-        g_blinkTime = g_nowMs;
+    if (g_nowMs - g_shopForProgram.blinkTime > kBlinkPeriodMs) {
+        g_shopForProgram.blinkOn = g_shopForProgram.blinkOn ? 0 : 1;
+        g_shopForProgram.blinkTime = g_nowMs;
     }
 }
 
 void DrawFooterTexts()
 {
-    if (AnyGuiWindowOpen() || !g_blinkOn) {
+    if (AnyGuiWindowOpen() || !g_shopForProgram.blinkOn) {
         return;
     }
     if (g_restartNeeded || g_rendererInUse != ValidRendererIndex(g_settings.renderer)) {

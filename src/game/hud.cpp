@@ -210,7 +210,8 @@ void RecomputeGauges(const Player& p, int player)
     g[2] =
         Gauge(static_cast<float>(p.powerSeconds) / NonZero(static_cast<float>(g_session.powerSecondsMax)) * kGaugeMax);
     g[3] = p.bulletSpeed > 0.0f
-               ? Gauge((p.bulletSpeed - 1.0f) / NonZero(static_cast<float>(Trunc(g_maxBulletSpeed - 1.0f))) * kGaugeMax)
+               ? Gauge((p.bulletSpeed - 1.0f) /
+                       NonZero(static_cast<float>(Trunc(g_bonusForProgram.maxBulletSpeed - 1.0f))) * kGaugeMax)
                : 0;
 }
 

@@ -1,7 +1,12 @@
 #include "game/programreset.h"
 
+#include "bonus/bonuseffects.h"
 #include "bonus/bonusrounds.h"
 #include "bonus/meteorstorm.h"
+#include "bonus/promotion.h"
+#include "bonus/secretviewer.h"
+#include "bonus/shop.h"
+#include "bonus/warp.h"
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
@@ -11,9 +16,11 @@
 #include "engine/random.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"
+#include "game/shopscreen.h"
 #include "platform/system.h"
 #include "playfield/alienshots.h"
 #include "playfield/playershots.h"
+#include "playfield/roundobjects.h"
 
 void ResetProgramState()
 {
@@ -32,6 +39,13 @@ void ResetProgramState()
     ResetBonusRoundsForProgram();
     ResetMeteorStormForProgram();
     ResetAttractCycleForProgram();
+    ResetShopForProgram();
+    ResetSecretViewerForProgram();
+    ResetShopScreenForProgram();
+    ResetBonusForProgram();
+    ResetPromotionForProgram();
+    ResetWarpForProgram();
+    ResetRoundObjectsForProgram();
     g_frontEnd.resetFrontEndForProgram();
     SysResetFoldersForProgram();
     ResetDrawQueues();

@@ -205,7 +205,7 @@ bool ResumeSavedGame(int profile)
 
     // 8.
     g_session.shopPlayer = 0;
-    g_saveAwardLatch = 0;
+    g_shopForProgram.saveAwardLatch = 0;
     UpdateShopProfileState();
     ResetShopPanel();
     PlayShopMusic();
@@ -225,8 +225,8 @@ bool ResumeSavedGame(int profile)
     }
 
     // 10.
-    g_secretViewerOpen = 0;
-    g_secretViewerSlide = kSecretViewerParked;
+    g_secretViewerForProgram.open = 0;
+    g_secretViewerForProgram.slide = kSecretViewerParked;
     g_gameState = GS_SHOP;
     SysHideCursor();
     ResetDrawQueues();

@@ -422,12 +422,12 @@ TEST_F(Bonus, RandomAppliesAnotherKindAndNeverItself)
     ApplyBonus(BONUS_RANDOM);
     EXPECT_NE(P().shieldUntil, kDeadlineOff);
     EXPECT_EQ(P().bonusesCollected, 2);
-    EXPECT_EQ(g_bonusRecursionGuard, 0);
+    EXPECT_EQ(g_bonusForGame.recursionGuard, 0);
 
     g_bonusWeights[BONUS_SHIELD] = 0;  // RANDOM alone: nothing further
     ApplyBonus(BONUS_RANDOM);
     EXPECT_EQ(P().bonusesCollected, 3);
-    EXPECT_EQ(g_bonusRecursionGuard, 0);
+    EXPECT_EQ(g_bonusForGame.recursionGuard, 0);
 }
 
 TEST_F(Bonus, UpgradesStopAtTheirMaximumAndPay)
@@ -435,9 +435,9 @@ TEST_F(Bonus, UpgradesStopAtTheirMaximumAndPay)
     Player& p = P();
     for (int i = 0; i < 15; ++i) {
         ApplyBonus(BONUS_EXTRA_BULLET_SPEED);
-        ASSERT_LE(p.bulletSpeed, g_maxBulletSpeed) << i;
+        ASSERT_LE(p.bulletSpeed, g_bonusForProgram.maxBulletSpeed) << i;
     }
-    EXPECT_FLOAT_EQ(p.bulletSpeed, g_maxBulletSpeed);
+    EXPECT_FLOAT_EQ(p.bulletSpeed, g_bonusForProgram.maxBulletSpeed);
     EXPECT_GT(p.score, 0) << "the catches past the maximum paid";
 
     p.score = 0;

@@ -138,10 +138,10 @@ TEST_F(Malfunction, TheWarpStopsAndTheFightBeginsOnAMalfunctionLevel)
     EXPECT_EQ(g_blinkMessageToggleMs, g_nowMs + 100);
     EXPECT_EQ(g_flashActive, 1);
     EXPECT_EQ(g_flashColour, 2);
-    EXPECT_EQ(g_malfunctionVoiceAt, g_nowMs + 300);
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 1);
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceAt, g_nowMs + 300);
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 1);
     MovePausedDeadlines(5000);
-    EXPECT_EQ(g_malfunctionVoiceAt, g_nowMs + 5300) << "a pause keeps the warning's time left";
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceAt, g_nowMs + 5300) << "a pause keeps the warning's time left";
     EXPECT_EQ(p.warpPhase2, 0.0f);
     EXPECT_EQ(p.warpRunning, 0.0f);
     EXPECT_EQ(p.warpSpeed, 0.0f);

@@ -301,8 +301,8 @@ TEST_F(InputConfig, TheScreenShowsDevicesNamesAndThePromptInTheBigFont)
     g_settings.joyPauseButton[1] = kUndefinedButtonMask;
     g_configCursorRow = 14;
     g_configCapturing = 1;
-    g_blinkOn = 1;
-    g_blinkTime = g_nowMs;
+    g_shopForProgram.blinkOn = 1;
+    g_shopForProgram.blinkTime = g_nowMs;
     RunInputConfigScreen();
     const struct {
         const char* text;

@@ -193,21 +193,21 @@ TEST_F(TitleScreen, FooterPromptFollowsThePlayersDeviceAndHidesUnderAWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         g_settings.inputDevice[0] = c.device;
-        g_blinkOn = 0;
-        g_blinkTime = 0;  // the phase turns on now
+        g_shopForProgram.blinkOn = 0;
+        g_shopForProgram.blinkTime = 0;  // the phase turns on now
         ResetDrawQueues();
         DrawTitleFooter();
         EXPECT_TRUE(fixture::QueuedAlike(false, [&] { DrawTextBig(c.text, TEXT_CENTRE, kScreenHeight - 42, 5); }));
     }
     // The off phase and an open window show nothing.
     ResetDrawQueues();
-    g_blinkOn = 0;
-    g_blinkTime = g_nowMs;
+    g_shopForProgram.blinkOn = 0;
+    g_shopForProgram.blinkTime = g_nowMs;
     DrawTitleFooter();
     EXPECT_EQ(g_blitQueueCount, 0);
     OpenGuiWindow(kGuiCentre, kGuiCentre, 100, 50, kSlidingFrame);
-    g_blinkOn = 0;
-    g_blinkTime = 0;
+    g_shopForProgram.blinkOn = 0;
+    g_shopForProgram.blinkTime = 0;
     DrawTitleFooter();
     EXPECT_EQ(g_blitQueueCount, 0);
 }

@@ -13,6 +13,7 @@
 #include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
+#include "bonus/secretviewer.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/bonusweights.h"
@@ -27,9 +28,11 @@
 #include "frontend/titlescreen.h"
 #include "game/endgame.h"
 #include "game/ending.h"
+#include "game/shopscreen.h"
 #include "game/tally.h"
 #include "persist/gamelog.h"
 #include "persist/profilestats.h"
+#include "playfield/roundobjects.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,13 @@ const ProgramState kForProgram[] = {
     ProgramRecord<g_attractCycleForProgram, ResetAttractCycleForProgram>("attractcycle"),
     ProgramRecord<g_titleScreenForProgram, ResetTitleScreenForProgram>("titlescreen"),
     ProgramRecord<g_infoPagesForProgram, ResetInfoPagesForProgram>("infopages"),
+    ProgramRecord<g_shopForProgram, ResetShopForProgram>("shop"),
+    ProgramRecord<g_secretViewerForProgram, ResetSecretViewerForProgram>("secretviewer"),
+    ProgramRecord<g_shopScreenForProgram, ResetShopScreenForProgram>("shopscreen"),
+    ProgramRecord<g_bonusForProgram, ResetBonusForProgram>("bonuseffects"),
+    ProgramRecord<g_promotionForProgram, ResetPromotionForProgram>("promotion"),
+    ProgramRecord<g_warpForProgram, ResetWarpForProgram>("warp"),
+    ProgramRecord<g_roundObjectsForProgram, ResetRoundObjectsForProgram>("roundobjects"),
 };
 
 constexpr int kSeed = 4711;

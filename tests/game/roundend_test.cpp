@@ -183,14 +183,14 @@ TEST_F(RoundEnd, WithTwoShipsPlayerOneShopsNextWhenHeCan)
         g_promotionForGame.showUntil = g_nowMs;
         g_promotionForGame.bannerOn = 0;
         const int levelBefore = g_players[0].level;
-        g_shopPanelY = 0.0f;  // where the last visit left the panel
+        g_shopForProgram.panelY = 0.0f;  // where the last visit left the panel
         AfterPromotion();
         if (c.visits) {
             EXPECT_EQ(g_gameState, GS_SHOP);
             EXPECT_EQ(g_session.shopPlayer, 1);
             EXPECT_EQ(second.autoFire, 1) << "super auto fire keeps auto fire on in the shop";
-            EXPECT_FLOAT_EQ(g_shopPanelY, kShopPanelHiddenY) << "his panel comes in afresh";
-            EXPECT_FLOAT_EQ(g_secretViewerSlide, kSecretViewerParked);
+            EXPECT_FLOAT_EQ(g_shopForProgram.panelY, kShopPanelHiddenY) << "his panel comes in afresh";
+            EXPECT_FLOAT_EQ(g_secretViewerForProgram.slide, kSecretViewerParked);
             EXPECT_EQ(g_players[0].level, levelBefore);
         } else {
             EXPECT_EQ(g_gameState, GS_GET_READY);
@@ -240,22 +240,22 @@ TEST_F(RoundEnd, FireworksComeTwiceInAHundredFramesWithTheirVolumeDrawn)
 
 TEST_F(RoundEnd, TheMalfunctionWarningRepeatsWhileItsCountLasts)
 {
-    g_malfunctionVoiceRepeats = 2;
-    g_malfunctionVoiceAt = g_nowMs + 300;
+    g_warpForProgram.malfunctionVoiceRepeats = 2;
+    g_warpForProgram.malfunctionVoiceAt = g_nowMs + 300;
     RepeatMalfunctionWarning();
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 2) << "not before its time";
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 2) << "not before its time";
     g_nowMs += 301;
     RepeatMalfunctionWarning();
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 1);
-    EXPECT_EQ(g_malfunctionVoiceAt, g_nowMs + 1600);
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 1);
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceAt, g_nowMs + 1600);
     RepeatMalfunctionWarning();
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 1) << "once per 1.6 s";
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 1) << "once per 1.6 s";
     g_nowMs += 1601;
     RepeatMalfunctionWarning();
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 0);
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 0);
     g_nowMs += 5000;
     RepeatMalfunctionWarning();
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 0) << "never below zero";
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 0) << "never below zero";
 }
 
 }  // namespace

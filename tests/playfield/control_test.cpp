@@ -311,8 +311,8 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
     g_players[0].y = 500.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_dropGems.fill(DropGem{});
-        DropGem& gem = g_dropGems[2];
+        g_roundObjectsForProgram.dropGems.fill(DropGem{});
+        DropGem& gem = g_roundObjectsForProgram.dropGems[2];
         gem.active = 1;
         gem.x = 300.0f;
         gem.y = c.y;
@@ -332,8 +332,8 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
         EXPECT_EQ(g_autoBonusX, c.chosen ? 300.0f : -1.0f);
         EXPECT_EQ(g_autoBonusY, c.chosen ? c.y : -1.0f);
 
-        g_stormObjects.fill(StormObject{});
-        StormObject& meteor = g_stormObjects[4];
+        g_roundObjectsForProgram.stormObjects.fill(StormObject{});
+        StormObject& meteor = g_roundObjectsForProgram.stormObjects[4];
         meteor.active = 1;
         meteor.x = 280.0f;
         meteor.width = 40;
@@ -342,8 +342,8 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
         ChooseAutoplayMeteorTarget();
         EXPECT_EQ(g_autoMeteorX, c.chosen ? 300.0f : -1.0f);
     }
-    g_dropGems.fill(DropGem{});
-    g_stormObjects.fill(StormObject{});
+    g_roundObjectsForProgram.dropGems.fill(DropGem{});
+    g_roundObjectsForProgram.stormObjects.fill(StormObject{});
     for (Pickup& p : g_pickups) {
         p = Pickup{};
     }
