@@ -90,9 +90,9 @@ void Say(VoiceId voice, int gapMs = kVoiceGapMs, int queueMode = 0)
 
 void Flash(int colour)
 {
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = colour;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = colour;
 }
 
 int ProfileInPlay()
@@ -653,7 +653,7 @@ void MeteorStorm(Player& p)
             const float vy = RandFloat(1.0f, 2.0f);
             const float delay = RandFloat(3.0f, 7.0f);
             const int frame = 2 + RandInt(0, 5);
-            Pickup& item = g_pickups[static_cast<size_t>(slot)];
+            Pickup& item = g_pickupsForProgram.pickups[static_cast<size_t>(slot)];
             item = Pickup{};
             item.collectible = 1;
             item.active = 1;
@@ -1022,7 +1022,7 @@ void CollectPickups()
         testX = static_cast<float>(kScreenWidth - kShipWidth - TruncToInt(p.x));
     }
     const MaskSide shipSide = ShipSide(p, testX);
-    for (Pickup& item : g_pickups) {
+    for (Pickup& item : g_pickupsForProgram.pickups) {
         if (item.active != 1 || item.collectible != 1) {
             continue;
         }

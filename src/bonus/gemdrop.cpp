@@ -64,9 +64,9 @@ void SpawnDropGem(int slot, bool replacement)
 void EndGemDrop()
 {
     const uint32_t now = g_nowMs;
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = 1;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = 1;
     SetInputLock();
     CountRoundWaveDone(CurrentPlayer(), now);
     ClearShotsInFlight();

@@ -328,9 +328,9 @@ void MeteorHit(Player& p)
 {
     const uint32_t now = g_nowMs;
     SetInputLock();
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = 0;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = 0;
     p.stormPerfectStreak = 0;
     p.starFallSpeed = p.stormStarFallBase;
     g_meteorStormForProgram.distance = 1.0f;

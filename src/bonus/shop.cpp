@@ -252,7 +252,10 @@ void DrawStatusLines()
     DrawTextSmallProportional(line, px + 296, py + 483, 1);
     StampShopTime();
     DateRecord played{};
-    SysFileTimeToDate(std::max<int64_t>(g_shopTime - g_timestampsForGame.pausedPlayTime - g_gameStartTime, 0), &played);
+    SysFileTimeToDate(std::max<int64_t>(g_timestampsForProgram.shopTime - g_timestampsForGame.pausedPlayTime -
+                                            g_timestampsForProgram.gameStartTime,
+                                        0),
+                      &played);
     std::snprintf(line, sizeof line, "GAME TIME : %1d H  %1d M  %1d Sec", played.hour, played.minute, played.second);
     DrawTextSmallProportional(line, px + 116, py + 491, 1);
     DateRecord now{};

@@ -290,9 +290,9 @@ void CheckWarpMalfunction()
     PlaySample(g_effectSamples[SFX_ALIENSHOOT15], pitch, kFullVolume, PanForX(kScreenWidth / 2.0f));
     ShowBlinkMessage("W A R P   M A L F U N C T I O N", kMalfunctionMessageMs);
     g_blinkMessageToggleMs = g_nowMs + kBlinkFirstToggleMs;
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = kMalfunctionFlashColour;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = kMalfunctionFlashColour;
     g_warpForProgram.malfunctionVoiceAt = g_nowMs + kMalfunctionVoiceDelayMs;
     g_warpForProgram.malfunctionVoiceRepeats = 1;
 

@@ -296,9 +296,9 @@ void SpawnBigExplosion(float x, float y, int width, int height, int kind, int ta
                        int ringType)
 {
     // A flash already running starts again from its first step.
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = 0;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = 0;
     const float cx = x + static_cast<float>(width / 2);
     const float cy = y + static_cast<float>(height / 2);
     if (ringType > 0) {

@@ -414,7 +414,7 @@ void DrawFooterTexts()
     if (AnyGuiWindowOpen() || !g_shopForProgram.blinkOn) {
         return;
     }
-    if (g_restartNeeded || g_rendererInUse != ValidRendererIndex(g_settings.renderer)) {
+    if (g_titleSettingsForProgram.restartNeeded || g_rendererInUse != ValidRendererIndex(g_settings.renderer)) {
         DrawTextBig(kRestartNotice, TEXT_CENTRE, kScreenHeight - 56, RandInt(0, 100) < 50 ? 0 : 5);
     }
     const int device = g_settings.inputDevice[0];
@@ -575,14 +575,14 @@ void ReturnToTitle()
     g_shopForGame.leftOnce = 1;
     g_attractCycleForProgram.titleEntered = 1;
     if (g_session.gameMode == MODE_TIME_TRIAL) {
-        g_settings.difficulty = g_difficultyBeforeTimeTrial;
+        g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
     }
     g_settings.difficultyPace = 60;
     // The computer's play is nobody's play time.
     if (!DemoRunning()) {
         StampGameStop();
-        g_playStartTicks = g_gameStartTime;
-        g_playStopTicks = g_gameStopTime;
+        g_playStartTicks = g_timestampsForProgram.gameStartTime;
+        g_playStopTicks = g_timestampsForProgram.gameStopTime;
         if (!g_endGameForGame.settingsPlayTimeAdded) {
             g_settings.totalPlayTime =
                 SaturatingAdd(g_settings.totalPlayTime,

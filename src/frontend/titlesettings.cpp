@@ -33,8 +33,8 @@
 #include <algorithm>
 #include <cstdio>
 
-unsigned char g_restartNeeded = 0;
-int g_restartNoticeUntil = 0;
+TitleSettingsForProgram g_titleSettingsForProgram{};
+void ResetTitleSettingsForProgram() { g_titleSettingsForProgram = TitleSettingsForProgram{}; }
 
 namespace {
 
@@ -236,8 +236,8 @@ void RunSettingArrows(const TitleKeys& k)
         g_settings.alienGfxBuffers = std::clamp(g_settings.alienGfxBuffers + step, 5, 100);
         ShowAttractPage(3, kPageLongMs);
         LockTitleInput(kBufferLockMs);
-        g_restartNoticeUntil = TitleClockMs() + static_cast<int>(kRestartNoticeMs);
-        g_restartNeeded = 1;
+        g_titleSettingsForProgram.restartNoticeUntil = TitleClockMs() + static_cast<int>(kRestartNoticeMs);
+        g_titleSettingsForProgram.restartNeeded = 1;
         PlayKeyClick();
     }
 }
@@ -314,7 +314,7 @@ void NextVoicePack()
 void RunSettingButtons(const TitleKeys& k)
 {
     if (MenuClicked(MENU_CONFIG) || k.f9) {
-        g_configCursorRow = 0;
+        g_inputConfigForProgram.cursorRow = 0;
         g_gameState = GS_INPUT_CONFIG;
         ConsumeMenuPress();
         return;

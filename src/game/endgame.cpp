@@ -40,7 +40,8 @@
 #include <cstring>
 
 EndGameForGame g_endGameForGame;
-uint8_t g_hallOfFameMusicOn = 0;
+EndGameForProgram g_endGameForProgram{};
+void ResetEndGameForProgram() { g_endGameForProgram = EndGameForProgram{}; }
 
 void ResetEndGameForGame() { g_endGameForGame = EndGameForGame{}; }
 
@@ -147,12 +148,12 @@ void Typing()
         RubOut();
     }
     PollNameableKey();
-    if (g_polledKey < 0) {
+    if (g_typingKeysForProgram.polledKey < 0) {
         RearmTypingKeys();
         return;
     }
-    const char c = KeyCodeToChar(g_polledKey);
-    if (c == 0 || !SysKeyPressedOnce(g_polledKey)) {
+    const char c = KeyCodeToChar(g_typingKeysForProgram.polledKey);
+    if (c == 0 || !SysKeyPressedOnce(g_typingKeysForProgram.polledKey)) {
         return;
     }
     TypeChar(c);
@@ -283,8 +284,8 @@ void EndGame()
 
     if (g_session.gameMode == MODE_TIME_TRIAL) {
         // The pace goes back with the difficulty it belongs to.
-        g_settings.difficulty = g_difficultyBeforeTimeTrial;
-        g_settings.difficultyPace = g_difficultyPaceBeforeTimeTrial;
+        g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
+        g_settings.difficultyPace = g_newGameForProgram.difficultyPaceBeforeTimeTrial;
     }
 
     ResetHiscorePlaces();
@@ -297,8 +298,8 @@ void EndGame()
 
     if (!DemoRunning()) {
         StampGameStop();
-        g_playStartTicks = g_gameStartTime;
-        g_playStopTicks = g_gameStopTime;
+        g_playStartTicks = g_timestampsForProgram.gameStartTime;
+        g_playStopTicks = g_timestampsForProgram.gameStopTime;
         if (!g_endGameForGame.settingsPlayTimeAdded) {
             g_settings.totalPlayTime = SaturatingAdd(g_settings.totalPlayTime, PlayTicks());
             g_endGameForGame.settingsPlayTimeAdded = 1;
@@ -311,19 +312,19 @@ void EndGame()
     PrepareTally(0, 0);
     PrepareTally(1, 1);
     // The bonus page's tip: 1..18, or none for 0.
-    g_endTipIndex = RandInt(0, 19);
-    g_gameOverNextPage = 0;
-    g_gameOverPageStart = static_cast<int32_t>(g_nowMs);
-    g_gameOverPageMs = kTallyFirstPageMs;
-    g_tallyPage = 1;
+    g_tallyForProgram.endTipIndex = RandInt(0, 19);
+    g_tallyForProgram.gameOverNextPage = 0;
+    g_tallyForProgram.gameOverPageStart = static_cast<int32_t>(g_nowMs);
+    g_tallyForProgram.gameOverPageMs = kTallyFirstPageMs;
+    g_tallyForProgram.page = 1;
     PlayHiscoreMusic();
-    g_hallOfFameMusicOn = 1;
+    g_endGameForProgram.hallOfFameMusicOn = 1;
     SetInputLock();
     g_idleDeadline = g_nowMs + kEndGameIdleMs;
     g_gameState = GS_GAME_OVER;
     ResetStarfield();
     g_promotionForGame.planetOn = 0;
-    g_timeTrialEndMs = kDeadlineOff;
+    g_frameDriverForProgram.timeTrialEndMs = kDeadlineOff;
 }
 
 void OpenNameEntry()

@@ -234,7 +234,7 @@ void PlayEnding()
 
         DrawEndFontText(-1, static_cast<int>(std::trunc(crawlY)), g_endingText);
         // Taken before the hints are drawn, which move the next line too.
-        const int textNextLineY = g_textNextLineY;
+        const int textNextLineY = g_textForProgram.nextLineY;
 
         if (g_nowMs < hintsUntil) {
             DrawTextSmallProportional("LEFT MOUSEBUTTON TO PAUSE", 20, 20, 0);

@@ -300,9 +300,9 @@ void VSyncRow()
 }
 void ToggleFps()
 {
-    g_showFps = g_showFps ? 0 : 1;
+    g_hudForProgram.showFps = g_hudForProgram.showFps ? 0 : 1;
     PlayKeyClick();
-    Message(g_showFps ? "SHOW FRAME RATE" : "HIDE FRAME RATE");
+    Message(g_hudForProgram.showFps ? "SHOW FRAME RATE" : "HIDE FRAME RATE");
 }
 void ToggleFlares()
 {

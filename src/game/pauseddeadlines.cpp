@@ -18,12 +18,12 @@ namespace {
 
 // One line per timer.
 const PausedDeadline kPausedDeadlines[] = {
-    {"g_timeTrialEndMs", &g_timeTrialEndMs, 1, 0},
+    {"g_frameDriverForProgram.timeTrialEndMs", &g_frameDriverForProgram.timeTrialEndMs, 1, 0},
     {"g_aliensForGame.getReadyEndMs", &g_aliensForGame.getReadyEndMs, 1, 0},
     {"g_levelFlowForGame.turnGetReadyEndMs", &g_levelFlowForGame.turnGetReadyEndMs, 1, 0},
     {"g_levelFlowForGame.getReadyMessageUntil", &g_levelFlowForGame.getReadyMessageUntil, 1, 0},
     {"g_gameStateForGame.bonusResultsUntil", &g_gameStateForGame.bonusResultsUntil, 1, 0},
-    {"g_bonusResultsStepMs", &g_bonusResultsStepMs, 1, 0},
+    {"g_gameMessagesForProgram.bonusResultsStepMs", &g_gameMessagesForProgram.bonusResultsStepMs, 1, 0},
     {"g_messagesForGame.centreMessageUntil", &g_messagesForGame.centreMessageUntil, 1, 0},
     {"g_messagesForGame.blinkMessageUntil", &g_messagesForGame.blinkMessageUntil, 1, 0},
     {"g_messagesForGame.hotkeyMessageUntil", &g_messagesForGame.hotkeyMessageUntil, 1, 0},

@@ -12,15 +12,32 @@
 #include "core/gamestate.h"
 #include "core/mousemode.h"
 #include "core/settings.h"
+#include "engine/backdrop.h"
 #include "engine/drawqueues.h"
 #include "engine/random.h"
+#include "engine/screenflash.h"
+#include "engine/text.h"
+#include "engine/timestamps.h"
+#include "engine/typingkeys.h"
+#include "game/endgame.h"
+#include "game/framedriver.h"
+#include "game/framelayers.h"
+#include "game/hud.h"
+#include "game/inputbindings.h"
 #include "game/levelstart.h"
+#include "game/messages.h"
 #include "game/newgame.h"
 #include "game/shopscreen.h"
+#include "game/tally.h"
 #include "platform/system.h"
+#include "playfield/aliendraw.h"
+#include "playfield/aliens.h"
 #include "playfield/alienshots.h"
+#include "playfield/collisions.h"
+#include "playfield/pickups.h"
 #include "playfield/playershots.h"
 #include "playfield/roundobjects.h"
+#include "playfield/shipdraw.h"
 
 void ResetProgramState()
 {
@@ -46,6 +63,25 @@ void ResetProgramState()
     ResetPromotionForProgram();
     ResetWarpForProgram();
     ResetRoundObjectsForProgram();
+    ResetFrameDriverForProgram();
+    ResetFrameLayersForProgram();
+    ResetTallyForProgram();
+    ResetGameMessagesForProgram();
+    ResetHudForProgram();
+    ResetInputBindingsForProgram();
+    ResetNewGameForProgram();
+    ResetEndGameForProgram();
+    ResetTimestampsForProgram();
+    ResetScreenFlashForProgram();
+    ResetBackdropForProgram();
+    ResetTextForProgram();
+    ResetTypingKeysForProgram();
+    ResetAliensForProgram();
+    ResetAlienDrawForProgram();
+    ResetPickupsForProgram();
+    ResetPlayerShotsForProgram();
+    ResetShipDrawForProgram();
+    ResetCollisionsForProgram();
     g_frontEnd.resetFrontEndForProgram();
     SysResetFoldersForProgram();
     ResetDrawQueues();

@@ -133,9 +133,10 @@ bool SaveGame(int profile)
     g_saveHeader.fill(0);
     std::memcpy(g_saveHeader.data(), kSaveMagic, sizeof kSaveMagic);
     StampGameStop();
-    g_playStopTicks = g_gameStopTime;
-    g_playStartTicks = g_gameStartTime;
-    g_session.savedPlayTime = g_gameStopTime - g_timestampsForGame.pausedPlayTime - g_gameStartTime;
+    g_playStopTicks = g_timestampsForProgram.gameStopTime;
+    g_playStartTicks = g_timestampsForProgram.gameStartTime;
+    g_session.savedPlayTime =
+        g_timestampsForProgram.gameStopTime - g_timestampsForGame.pausedPlayTime - g_timestampsForProgram.gameStartTime;
     g_session.savedDifficulty = g_settings.difficulty;
     g_session.saveFormatTag = g_saveFormatTag;
     const int64_t token = GenerateRecordId();
@@ -183,7 +184,7 @@ bool ResumeSavedGame(int profile)
     // 5. The play time goes on from the saved value.
     StampGameStart();
     g_session.savedPlayTime = std::max<int64_t>(g_session.savedPlayTime, 0);
-    g_gameStartTime -= g_session.savedPlayTime;
+    g_timestampsForProgram.gameStartTime -= g_session.savedPlayTime;
 
     // 6. The deadlines came back absolute; the multipliers they time run again.
     for (size_t i = 0; i < kPlayerSlots; ++i) {

@@ -588,7 +588,7 @@ void ChooseAutoplayBonusTarget()
     const float below = CurrentPlayer().y + 32.0f;
     const Pickup* kept = nullptr;
     float keptY = 0.0f;
-    for (const Pickup& p : g_pickups) {
+    for (const Pickup& p : g_pickupsForProgram.pickups) {
         if (p.active != 1 || p.collectible != 1 || !InsideTargetBand(p.x) || !(p.y < below)) {
             continue;
         }

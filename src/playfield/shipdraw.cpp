@@ -21,9 +21,8 @@
 #include <cmath>
 
 // ---- Whole program
-std::array<ShipFlare, kShipFlares> g_shipFlares{};
-int32_t g_shipBoostGlow = 0;
-float g_shieldAngle = 0.0f;
+ShipDrawForProgram g_shipDrawForProgram{};
+void ResetShipDrawForProgram() { g_shipDrawForProgram = ShipDrawForProgram{}; }
 
 namespace {
 
@@ -222,10 +221,10 @@ void DrawNavLights(const Player& p, int player, int frame)
 
 void DrawWarpFlares(const Player& p, float dt)
 {
-    if (g_shipBoostGlow <= 0 || g_gameState == GS_WARP_MALFUNCTION) {
+    if (g_shipDrawForProgram.boostGlow <= 0 || g_gameState == GS_WARP_MALFUNCTION) {
         return;
     }
-    for (ShipFlare& f : g_shipFlares) {
+    for (ShipFlare& f : g_shipDrawForProgram.flares) {
         if (!f.active) {
             continue;
         }
@@ -256,10 +255,10 @@ void DrawWarpFlares(const Player& p, float dt)
 
 void StartWarpFlares(const Player& warp)
 {
-    if (!(RandInt(0, 100) < g_shipBoostGlow && g_gameState != GS_WARP_MALFUNCTION && !Paused())) {
+    if (!(RandInt(0, 100) < g_shipDrawForProgram.boostGlow && g_gameState != GS_WARP_MALFUNCTION && !Paused())) {
         return;
     }
-    for (ShipFlare& f : g_shipFlares) {
+    for (ShipFlare& f : g_shipDrawForProgram.flares) {
         if (f.active) {
             continue;
         }
@@ -301,12 +300,12 @@ void MoveShipHeights(const Player& warp, float dt)
             q.y = std::min(q.y + dt * 1.2f, startY);
         }
     }
-    g_shipBoostGlow = 0;
+    g_shipDrawForProgram.boostGlow = 0;
     if (Paused()) {
         return;
     }
     if (warp.warpPhase1 > 0.0f) {
-        g_shipBoostGlow = 60;
+        g_shipDrawForProgram.boostGlow = 60;
         for (Player& q : g_players) {
             q.y = std::max(q.y - dt * 0.5f, startY - 40.0f);
         }
@@ -315,10 +314,10 @@ void MoveShipHeights(const Player& warp, float dt)
         for (Player& q : g_players) {
             q.y = std::min(q.y + dt * 0.85f, startY);
         }
-        g_shipBoostGlow = TruncToInt(warp.warpPhase2 * 0.25f);
+        g_shipDrawForProgram.boostGlow = TruncToInt(warp.warpPhase2 * 0.25f);
     }
     if (warp.warpPhase2 > 0.0f) {
-        g_shipBoostGlow = TruncToInt(warp.warpPhase2 / 3.0f);
+        g_shipDrawForProgram.boostGlow = TruncToInt(warp.warpPhase2 / 3.0f);
     }
 }
 
@@ -341,11 +340,11 @@ void DrawShield(Player& p)
     const int fade = left > 4999 ? 0 : 255 - static_cast<int>(static_cast<double>(left) / 19.7);
     QueueRotated(g_texShield, p.x - 6.0f, p.y - 10.0f, p.x + 44.0f, p.y + 40.0f, 255,
                  static_cast<uint8_t>(ClampToByte(p.shieldGreen - fade)),
-                 static_cast<uint8_t>(ClampToByte(p.shieldBlue - fade)), 255, 0, g_shieldAngle);
+                 static_cast<uint8_t>(ClampToByte(p.shieldBlue - fade)), 255, 0, g_shipDrawForProgram.shieldAngle);
     if (!Paused()) {
-        g_shieldAngle += 2.5f;
-        if (g_shieldAngle >= 360.0f) {
-            g_shieldAngle -= 360.0f;
+        g_shipDrawForProgram.shieldAngle += 2.5f;
+        if (g_shipDrawForProgram.shieldAngle >= 360.0f) {
+            g_shipDrawForProgram.shieldAngle -= 360.0f;
         }
         StepShieldColour(p.shieldGreen, p.shieldGreenStep);
         StepShieldColour(p.shieldBlue, p.shieldBlueStep);
@@ -471,9 +470,9 @@ void FirePlayerWeapon(int maxInFlight, int count)
     }
     const int weapon = std::clamp<int>(p.weapon, 0, kShipWeaponCount - 1);
     const WeaponShot& shot = g_weaponShots[static_cast<size_t>(weapon)];
-    g_volleyShotCount = 0;
+    g_playerShotsForProgram.volleyShotCount = 0;
     SpawnPlayerShot(p.x, p.y, player, shot.kind, shot.power, static_cast<int16_t>(count), p.bulletSpeed, spread);
-    if (g_volleyShotCount > 0 && p.nextFireSoundAt < g_nowMs) {
+    if (g_playerShotsForProgram.volleyShotCount > 0 && p.nextFireSoundAt < g_nowMs) {
         p.nextFireSoundAt = g_nowMs + kFireSoundGapMs;
         // The sound tables run parallel to the weapons.
         const size_t sound = static_cast<size_t>(std::clamp(weapon, 0, kShotSoundKinds - 1));

@@ -394,7 +394,7 @@ TEST_F(Bonus, ABombSparesWhatWaitsAndTheSpecialShipsButKillsTheBoss)
         EXPECT_EQ(P().bombsCollected, 1);
         std::set<int> kinds;
         int n = 0;
-        for (const Pickup& p : g_pickups) {
+        for (const Pickup& p : g_pickupsForProgram.pickups) {
             if (p.active) {
                 kinds.insert(p.kind);
                 ++n;
@@ -646,11 +646,11 @@ TEST_F(Bonus, TheDemoEndsAtAMemoryStationButPlaysAMeteorStorm)
     EXPECT_EQ(g_gameState, GS_METEOR_STORM);
     EXPECT_EQ(P().stormEntered, 1);
     // The pickups were cleared; the multiplier item alone falls, from far above.
-    const Pickup& item = g_pickups[0];
+    const Pickup& item = g_pickupsForProgram.pickups[0];
     EXPECT_EQ(item.active, 1);
     EXPECT_TRUE(item.kind == BONUS_MULTIPLIER_X2 || item.kind == BONUS_MULTIPLIER_X5);
     EXPECT_FLOAT_EQ(item.y, -300.0f);
-    EXPECT_EQ(g_pickups[1].active, 0);
+    EXPECT_EQ(g_pickupsForProgram.pickups[1].active, 0);
 }
 
 TEST_F(Bonus, AMemoryStationKeepsTheWarpAndLetsTheEscortsGo)
@@ -723,11 +723,11 @@ TEST_F(Bonus, TheShipCatchesWhatTouchesItUnlessItCannot)
         p.warpRunning = c.warp;
         SpawnCoin(p.x + 10.0f, p.y + 5.0f);
         SpawnCoin(p.x + 200.0f, p.y);  // far off
-        g_pickups[0].collectible = c.collectible ? 1 : 0;
+        g_pickupsForProgram.pickups[0].collectible = c.collectible ? 1 : 0;
         CollectPickups();
-        EXPECT_EQ(g_pickups[0].active == 0, c.caught);
+        EXPECT_EQ(g_pickupsForProgram.pickups[0].active == 0, c.caught);
         EXPECT_EQ(p.money > 0, c.caught);
-        EXPECT_EQ(g_pickups[1].active, 1);
+        EXPECT_EQ(g_pickupsForProgram.pickups[1].active, 1);
     }
 }
 

@@ -170,7 +170,7 @@ TEST_F(Storm, APerfectStormCountsForTheLoggedInProfile)
         P().stormPerfectStreak = c.streakBefore;
         P().maxMoney = 100000;
         g_timestampsForGame.fastestMeteorStormTime = kNoFastestTime;
-        g_meteorStormStartTime = SysGetFileTime() - 5000000;  // half a second ago
+        g_timestampsForProgram.meteorStormStartTime = SysGetFileTime() - 5000000;  // half a second ago
         g_roundObjectsForProgram.stormSpeed = 15.0f;
         g_meteorStormForProgram.fastFrames = 50;
         g_meteorStormForProgram.distance = 5.0f;

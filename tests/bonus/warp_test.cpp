@@ -136,8 +136,8 @@ TEST_F(Malfunction, TheWarpStopsAndTheFightBeginsOnAMalfunctionLevel)
     EXPECT_EQ(std::string(g_blinkMessage), "W A R P   M A L F U N C T I O N");
     EXPECT_EQ(g_messagesForGame.blinkMessageUntil, g_nowMs + 2000);
     EXPECT_EQ(g_blinkMessageToggleMs, g_nowMs + 100);
-    EXPECT_EQ(g_flashActive, 1);
-    EXPECT_EQ(g_flashColour, 2);
+    EXPECT_EQ(g_screenFlashForProgram.active, 1);
+    EXPECT_EQ(g_screenFlashForProgram.colour, 2);
     EXPECT_EQ(g_warpForProgram.malfunctionVoiceAt, g_nowMs + 300);
     EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 1);
     MovePausedDeadlines(5000);

@@ -68,7 +68,7 @@ protected:
         ClearParticles();
         ClearExplosions();
         ClearShockRings();
-        g_flashActive = 0;
+        g_screenFlashForProgram.active = 0;
         ResetDrawQueues();
         g_clipRect = ClipRect{0, 600, 0, 800};
     }
@@ -206,14 +206,14 @@ TEST_F(Effects, AFullExplosionTableTakesNeitherTheExplosionNorItsParticles)
     EXPECT_EQ(LiveParticles(), particles);
 
     // A big one still flashes and rings.
-    g_flashActive = 1;
-    g_flashFrame = 17;
-    g_flashColour = 2;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 17;
+    g_screenFlashForProgram.colour = 2;
     SpawnBigExplosion(100, 100, 20, 20, 1, 0, 9, 8, 7, 1);
     EXPECT_EQ(LiveParticles(), particles);
-    EXPECT_EQ(g_flashActive, 1);
-    EXPECT_EQ(g_flashFrame, 0) << "a running flash starts again";
-    EXPECT_EQ(g_flashColour, 0);
+    EXPECT_EQ(g_screenFlashForProgram.active, 1);
+    EXPECT_EQ(g_screenFlashForProgram.frame, 0) << "a running flash starts again";
+    EXPECT_EQ(g_screenFlashForProgram.colour, 0);
     EXPECT_TRUE(g_shockRings[0].active);
     EXPECT_EQ(g_shockRingsLive, 1);
 }
@@ -412,11 +412,11 @@ TEST_F(Effects, TheFlashGlowFadesInThirtiethsAndLeavesTheSheetAsItWas)
     g_flashRed[0][0] = 1.0f;
     g_flashGreen[0][0] = 0.5f;
     g_flashBlue[0][0] = 0.25f;
-    g_flashActive = 1;
-    g_flashFrame = 0;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
     DrawScreenFlash();
     EXPECT_EQ(Recorded(), 0) << "without the background the play-field clear shows it";
-    EXPECT_EQ(g_flashFrame, 0);
+    EXPECT_EQ(g_screenFlashForProgram.frame, 0);
 
     g_settings.backgroundOn = 1;
     for (int step = 0; step < kFlashSteps; ++step) {
@@ -434,7 +434,7 @@ TEST_F(Effects, TheFlashGlowFadesInThirtiethsAndLeavesTheSheetAsItWas)
             EXPECT_NEAR(c.dstX2 - c.dstX1, 800.0f, 1.0f);
         }
     }
-    EXPECT_EQ(g_flashActive, 0);
+    EXPECT_EQ(g_screenFlashForProgram.active, 0);
     StartRecording();
     DrawScreenFlash();
     EXPECT_EQ(Recorded(), 0);

@@ -123,16 +123,16 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         g_session.gameMode = c.mode;
         g_settings.difficulty = DIFFICULTY_NORMAL;
         g_settings.difficultyPace = 70;
-        g_difficultyBeforeTimeTrial = DIFFICULTY_ACE;
-        g_difficultyPaceBeforeTimeTrial = 80;
+        g_newGameForProgram.difficultyBeforeTimeTrial = DIFFICULTY_ACE;
+        g_newGameForProgram.difficultyPaceBeforeTimeTrial = 80;
         g_settings.totalPlayTime = 1000;
-        g_gameStartTime = 0;
+        g_timestampsForProgram.gameStartTime = 0;
         g_timestampsForGame.pausedPlayTime = 0;
         g_session.shotsFiredTotal = 40;
         g_session.aliensKilled = 30;
         g_levelFlowForGame.levelsPlayedThisGame = 6;
         g_bonusForGame.mostMoneyThisGame = c.mode == MODE_ONE_PLAYER ? 300 : 400;
-        g_timeTrialEndMs = g_nowMs + 5000;
+        g_frameDriverForProgram.timeTrialEndMs = g_nowMs + 5000;
         Player& p = g_players[0];
         p.level = 30;
         p.score = 4567;
@@ -149,9 +149,9 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         EXPECT_EQ(g_promotionForGame.planetOn, 0);
         EXPECT_EQ(g_settings.totalPlayTime, 1000 + played);
         EXPECT_EQ(g_gameState, GS_GAME_OVER);
-        EXPECT_EQ(g_timeTrialEndMs, kDeadlineOff);
-        EXPECT_EQ(g_tallyPage, 1);
-        EXPECT_EQ(g_gameOverPageMs, 3000);
+        EXPECT_EQ(g_frameDriverForProgram.timeTrialEndMs, kDeadlineOff);
+        EXPECT_EQ(g_tallyForProgram.page, 1);
+        EXPECT_EQ(g_tallyForProgram.gameOverPageMs, 3000);
         if (c.mode == MODE_TIME_TRIAL) {
             EXPECT_EQ(g_settings.difficulty, DIFFICULTY_ACE) << "the difficulty from before the trial";
             EXPECT_EQ(g_settings.difficultyPace, 80);
@@ -210,11 +210,11 @@ TEST_F(GameEnd, EachGameOverDrawsItsTipFromNoneToTheEighteenth)
     std::vector<int> seen(19, 0);
     for (int seed = 1; seed <= 400; ++seed) {
         SeedRandom(seed);
-        g_endTipIndex = -1;
+        g_tallyForProgram.endTipIndex = -1;
         EndGame();
-        ASSERT_GE(g_endTipIndex, 0);
-        ASSERT_LE(g_endTipIndex, 18);
-        seen[static_cast<size_t>(g_endTipIndex)] += 1;
+        ASSERT_GE(g_tallyForProgram.endTipIndex, 0);
+        ASSERT_LE(g_tallyForProgram.endTipIndex, 18);
+        seen[static_cast<size_t>(g_tallyForProgram.endTipIndex)] += 1;
     }
     for (int n = 0; n <= 18; ++n) {
         EXPECT_GT(seen[static_cast<size_t>(n)], 0) << "tip " << n;
@@ -235,9 +235,9 @@ TEST_F(GameEnd, TheFinalScoreReachesTheProfileEvenWithoutAPlace)
     ProfileRecord want = Stored();
     EXPECT_EQ(want.highScore, 500);
     want.highScore = 1200;
-    g_tally[0].totalPoints = 700;  // as the pages counted it
-    g_tallyPage = 2;
-    g_gameOverNextPage = 1;
+    g_tallyForProgram.entries[0].totalPoints = 700;  // as the pages counted it
+    g_tallyForProgram.page = 2;
+    g_tallyForProgram.gameOverNextPage = 1;
     RunGameOver();  // the last page ends: the totals go on
     ASSERT_EQ(g_tallyForGame.gameOverTallyDone, 1);
     RunGameOver();

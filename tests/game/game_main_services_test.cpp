@@ -82,16 +82,16 @@ TEST(GameMainServices, MouseButtonsAreReadEveryPass)
 
 TEST(GameMainServices, StartUpShowsTheOnePlayerTopLineAndThePassCountsFramesWhenAsked)
 {
-    g_showFps = 0;
+    g_hudForProgram.showFps = 0;
     RunOnce();
     EXPECT_EQ(g_hudTopLineFn, DrawTopLineOnePlayer);
-    EXPECT_EQ(g_fpsFrameCount, 0);
-    EXPECT_EQ(g_fpsLastMs, 0u);
+    EXPECT_EQ(g_hudForProgram.fpsFrameCount, 0);
+    EXPECT_EQ(g_hudForProgram.fpsLastMs, 0u);
 
-    g_showFps = 1;
+    g_hudForProgram.showFps = 1;
     RunOnce();
     // Counted, or the first second had passed and the count started again.
-    EXPECT_TRUE(g_fpsFrameCount == 1 || g_fpsLastMs != 0u);
+    EXPECT_TRUE(g_hudForProgram.fpsFrameCount == 1 || g_hudForProgram.fpsLastMs != 0u);
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ TEST(GameMainTitleDemo, EscEndsTheDemoWithoutOpeningTheQuitWindow)
         .WaitFrames(20)
         .Do("check the title",
             [] {
-                EXPECT_EQ(g_quitProgramDialogOpen, 0) << "no quit window";
+                EXPECT_EQ(g_dialogsForProgram.quitProgramDialogOpen, 0) << "no quit window";
                 EXPECT_FALSE(AnyGuiWindowOpen());
                 EXPECT_FALSE(DemoRunning());
             })

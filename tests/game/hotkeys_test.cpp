@@ -65,7 +65,7 @@ struct Hotkeys : ::testing::Test {
         g_profileWindowOpen = 0;
         g_dialogDebounceMs = 0;
         g_hotkeyMessage[0] = '\0';
-        g_showFps = 0;
+        g_hudForProgram.showFps = 0;
         g_messagesForGame.hotkeyMessageUntil = kDeadlineOff;
         g_frontEnd.openProfileWindow = kFrontEndStandIns.openProfileWindow;
     }
@@ -117,7 +117,7 @@ int Bullets()
 // speed (a trail of points behind a star).
 int StarKind() { return g_settings.starsAsPoints * 10 + (fixture::DrawInstalledStars().points > 1 ? 1 : 0); }
 int Stars() { return static_cast<int>(g_settings.starCount); }
-int Flares() { return g_settings.flareEffects * 10 + g_showFps; }
+int Flares() { return g_settings.flareEffects * 10 + g_hudForProgram.showFps; }
 int Voice() { return g_settings.voiceMessages; }
 int MusicVolume() { return g_settings.musicVolume; }
 int VoiceVolume() { return g_settings.voiceVolume; }

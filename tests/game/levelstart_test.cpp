@@ -482,14 +482,14 @@ TEST(LevelColours, ClassicAndTimeTrialSetsAndBackdrops)
 
 // A game end is seen in the first tally page's length, which only EndGame
 // sets.
-int EndCount() { return g_gameOverPageMs == static_cast<int32_t>(kTallyFirstPageMs) ? 1 : 0; }
+int EndCount() { return g_tallyForProgram.gameOverPageMs == static_cast<int32_t>(kTallyFirstPageMs) ? 1 : 0; }
 
 TEST_F(LevelStart, AGameOverFoundAtTheLevelStartEndsTheGameAndBuildsNothing)
 {
     auto level = NewLevel(LEVEL_FORMATION);
     AddFormation(*level, 0, -40, 5);
     FileLevel(0, 4, *level);
-    g_gameOverPageMs = 0;
+    g_tallyForProgram.gameOverPageMs = 0;
     Player& p = g_players[0];
     p.level = 4;
     SetLifeCount(p, 0);
@@ -507,7 +507,7 @@ TEST_F(LevelStart, AGameOverFoundAtTheLevelStartEndsTheGameAndBuildsNothing)
     EXPECT_EQ(p.waveTotal, 0);
 
     // Through the GET READY phase: no texts for a game that is over.
-    g_gameOverPageMs = 0;
+    g_tallyForProgram.gameOverPageMs = 0;
     g_gameState = GS_GET_READY;
     g_aliensForGame.getReadyEndMs = g_nowMs + 2000;
     UpdateGetReady();

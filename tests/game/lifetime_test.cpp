@@ -19,20 +19,40 @@
 #include "core/bonusweights.h"
 #include "core/frontstate.h"
 #include "core/messages.h"
+#include "engine/backdrop.h"
 #include "engine/random.h"
 #include "engine/scorepopups.h"
+#include "engine/screenflash.h"
+#include "engine/text.h"
 #include "engine/timestamps.h"
+#include "engine/typingkeys.h"
+#include "frontend/dialogs.h"
 #include "frontend/endscreens.h"
 #include "frontend/guiwindows.h"
 #include "frontend/infopages.h"
+#include "frontend/inputconfig.h"
+#include "frontend/menubuttons.h"
 #include "frontend/titlescreen.h"
+#include "frontend/titlesettings.h"
 #include "game/endgame.h"
 #include "game/ending.h"
+#include "game/framedriver.h"
+#include "game/framelayers.h"
+#include "game/hud.h"
+#include "game/inputbindings.h"
+#include "game/messages.h"
+#include "game/newgame.h"
 #include "game/shopscreen.h"
 #include "game/tally.h"
 #include "persist/gamelog.h"
 #include "persist/profilestats.h"
+#include "playfield/aliendraw.h"
+#include "playfield/aliens.h"
+#include "playfield/collisions.h"
+#include "playfield/pickups.h"
+#include "playfield/playershots.h"
 #include "playfield/roundobjects.h"
+#include "playfield/shipdraw.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +167,8 @@ struct ProgramState {
     void (*fill)();
     void (*reset)();
     bool (*fresh)();  // every field holds its start value
+    // A new game acts on the record and gives it its start values itself.
+    bool newGameHandsItBack = false;
 };
 
 template <auto& State, void (*Reset)()>
@@ -154,6 +176,14 @@ constexpr ProgramState ProgramRecord(const char* name)
 {
     using T = std::remove_reference_t<decltype(State)>;
     return ProgramState{name, Kept<State>::Fill, Reset, [] { return State == T{}; }};
+}
+
+template <auto& State, void (*Reset)()>
+constexpr ProgramState HandedBackRecord(const char* name)
+{
+    ProgramState state = ProgramRecord<State, Reset>(name);
+    state.newGameHandsItBack = true;
+    return state;
 }
 
 const ProgramState kForProgram[] = {
@@ -170,6 +200,30 @@ const ProgramState kForProgram[] = {
     ProgramRecord<g_promotionForProgram, ResetPromotionForProgram>("promotion"),
     ProgramRecord<g_warpForProgram, ResetWarpForProgram>("warp"),
     ProgramRecord<g_roundObjectsForProgram, ResetRoundObjectsForProgram>("roundobjects"),
+    ProgramRecord<g_frameDriverForProgram, ResetFrameDriverForProgram>("framedriver"),
+    ProgramRecord<g_frameLayersForProgram, ResetFrameLayersForProgram>("framelayers"),
+    ProgramRecord<g_tallyForProgram, ResetTallyForProgram>("tally"),
+    ProgramRecord<g_gameMessagesForProgram, ResetGameMessagesForProgram>("messages"),
+    ProgramRecord<g_hudForProgram, ResetHudForProgram>("hud"),
+    ProgramRecord<g_inputBindingsForProgram, ResetInputBindingsForProgram>("inputbindings"),
+    ProgramRecord<g_newGameForProgram, ResetNewGameForProgram>("newgame"),
+    // The hiscore music of the last game's end goes back to the title's.
+    HandedBackRecord<g_endGameForProgram, ResetEndGameForProgram>("endgame"),
+    ProgramRecord<g_menuButtonsForProgram, ResetMenuButtonsForProgram>("menubuttons"),
+    ProgramRecord<g_inputConfigForProgram, ResetInputConfigForProgram>("inputconfig"),
+    ProgramRecord<g_titleSettingsForProgram, ResetTitleSettingsForProgram>("titlesettings"),
+    ProgramRecord<g_dialogsForProgram, ResetDialogsForProgram>("dialogs"),
+    ProgramRecord<g_timestampsForProgram, ResetTimestampsForProgram>("timestamps"),
+    ProgramRecord<g_screenFlashForProgram, ResetScreenFlashForProgram>("screenflash"),
+    ProgramRecord<g_backdropForProgram, ResetBackdropForProgram>("backdrop"),
+    ProgramRecord<g_textForProgram, ResetTextForProgram>("text"),
+    ProgramRecord<g_typingKeysForProgram, ResetTypingKeysForProgram>("typingkeys"),
+    ProgramRecord<g_aliensForProgram, ResetAliensForProgram>("aliens"),
+    ProgramRecord<g_alienDrawForProgram, ResetAlienDrawForProgram>("aliendraw"),
+    ProgramRecord<g_pickupsForProgram, ResetPickupsForProgram>("pickups"),
+    ProgramRecord<g_playerShotsForProgram, ResetPlayerShotsForProgram>("playershots"),
+    ProgramRecord<g_shipDrawForProgram, ResetShipDrawForProgram>("shipdraw"),
+    ProgramRecord<g_collisionsForProgram, ResetCollisionsForProgram>("collisions"),
 };
 
 constexpr int kSeed = 4711;
@@ -256,7 +310,11 @@ TEST_F(Lifetime, ProgramStateOutlivesANewGameAndItsResetStartsItAfresh)
         NewGameIn(MODE_ONE_PLAYER);
         unit.fill();
         NewGameIn(MODE_ONE_PLAYER);
-        EXPECT_FALSE(unit.fresh()) << "a new game reset what the program keeps";
+        if (unit.newGameHandsItBack) {
+            EXPECT_TRUE(unit.fresh()) << "a new game left what it hands back";
+        } else {
+            EXPECT_FALSE(unit.fresh()) << "a new game reset what the program keeps";
+        }
         unit.reset();
         EXPECT_TRUE(unit.fresh()) << "the reset left a field as it was";
     }

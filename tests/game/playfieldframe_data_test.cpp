@@ -154,7 +154,7 @@ TEST_F(PlayFieldFrame, AMinuteOfAutoplayShowsDyingAliensInParticlesAndDebris)
     // rings and flares are what shows.
     EXPECT_EQ(m.afterKills.stripExplosions, 0);
     EXPECT_EQ(m.stripQueued, 0);
-    EXPECT_GT(g_colourCycle4, 0) << "the frame ran unpaused";
+    EXPECT_GT(g_frameLayersForProgram.colourCycle4, 0) << "the frame ran unpaused";
 }
 
 TEST_F(PlayFieldFrame, WithoutFlareEffectsDyingAliensExplodeFromTheStrip)

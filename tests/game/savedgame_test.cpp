@@ -253,7 +253,7 @@ struct Determinism : SavedGameFlow {
                 n += entry.active ? 1 : 0;
             }
         };
-        count(g_pickups);
+        count(g_pickupsForProgram.pickups);
         count(g_playerShots);
         count(g_alienShots);
         count(g_explosions);

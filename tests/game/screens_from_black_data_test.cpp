@@ -146,8 +146,8 @@ std::vector<Rgb> DrawTwiceOver(const ScreenCase& c, float shade)
     ClearDebris();
     g_fireworks.fill(FireworkSpark{});
     g_fireworksLive = 0;
-    g_backgroundScrollY = 0.0f;
-    g_borderScrollY = 0.0f;
+    g_backdropForProgram.backgroundScrollY = 0.0f;
+    g_backdropForProgram.borderScrollY = 0.0f;
     g_gameState = c.state;
     c.prepare();
     g_screenCallback = c.screen;

@@ -130,9 +130,9 @@ protected:
         g_nowMs = 100000;
         g_aliensForGame.getReadyEndMs = kDeadlineOff;
         g_idleAlienFrames = 0;
-        g_alienActedThisFrame = 0;
+        g_aliensForProgram.alienActedThisFrame = 0;
         g_aliensForLevel.entryWaitFrames = 0;
-        g_entryWaitStep = 1;
+        g_aliensForProgram.entryWaitStep = 1;
         g_aliensForLevel.levelMirrored = 0;
         g_aliensForGame.levelFrameCount = 0;
         g_aliensForLevel.playerFiredThisWave = 0;
@@ -311,7 +311,7 @@ TEST_F(Aliens, ADelayRunningOutHoldsTheWatchdogBack)
     EXPECT_FLOAT_EQ(a.startDelay, 0.0f);
     EXPECT_EQ(g_aliensForLevel.entryWaitFrames, -150 + 1)
         << "reset when the delay ended, then the second alien's frame";
-    EXPECT_EQ(g_entryWaitStep, 1);
+    EXPECT_EQ(g_aliensForProgram.entryWaitStep, 1);
 }
 
 TEST_F(Aliens, TheEntryPathHoldsItsFrameAtAStopAndEndsInTheFormation)
@@ -821,7 +821,7 @@ TEST_F(Aliens, FrozenOrGetReadyAliensStandStillButTheWatchdogIsReset)
     g_nowMs = g_players[0].freezeUntil + 1;
     Frames(1);
     EXPECT_GT(e.y, ey);
-    EXPECT_EQ(g_alienActedThisFrame, 1);
+    EXPECT_EQ(g_aliensForProgram.alienActedThisFrame, 1);
 }
 
 TEST_F(Aliens, TheIdleWatchdogCountsFramesWithoutAMovingAlien)

@@ -320,10 +320,10 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
         ChooseAutoplayGemTarget();
         EXPECT_EQ(g_autoGemX, c.chosen ? 320.0f : -1.0f);
 
-        for (Pickup& p : g_pickups) {
+        for (Pickup& p : g_pickupsForProgram.pickups) {
             p = Pickup{};
         }
-        Pickup& bonus = g_pickups[5];
+        Pickup& bonus = g_pickupsForProgram.pickups[5];
         bonus.active = 1;
         bonus.collectible = 1;
         bonus.x = 300.0f;
@@ -344,7 +344,7 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
     }
     g_roundObjectsForProgram.dropGems.fill(DropGem{});
     g_roundObjectsForProgram.stormObjects.fill(StormObject{});
-    for (Pickup& p : g_pickups) {
+    for (Pickup& p : g_pickupsForProgram.pickups) {
         p = Pickup{};
     }
 }

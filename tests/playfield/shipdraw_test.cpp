@@ -83,7 +83,7 @@ TEST_F(ShipDraw, AShipWithNoLifeLeftDrawsNothingAndMovesNoHeights)
     DrawPlayerShip(false);
     EXPECT_EQ(ShipBlits().size(), 1u);
     EXPECT_FLOAT_EQ(P(1).y, g_shipStartY - 0.5f) << "the warp lifts every ship";
-    EXPECT_EQ(g_shipBoostGlow, 60);
+    EXPECT_EQ(g_shipDrawForProgram.boostGlow, 60);
 }
 
 TEST_F(ShipDraw, TheMirrorDrawsATwinAndItsEndPutsTheShipBack)

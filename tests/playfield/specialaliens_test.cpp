@@ -47,7 +47,7 @@ struct StolenCoin {
 std::vector<StolenCoin> StolenCoins()
 {
     std::vector<StolenCoin> coins;
-    for (const Pickup& p : g_pickups) {
+    for (const Pickup& p : g_pickupsForProgram.pickups) {
         if (p.active && p.kind >= BONUS_STOLEN_COIN_10 && p.kind <= BONUS_STOLEN_COIN_200) {
             coins.push_back({p.kind - BONUS_STOLEN_COIN_10, p.x, p.y});
         }
@@ -491,7 +491,7 @@ TEST_F(SpecialAliens, ASuckerStealsOnlyWhatItCanCarryOffAsACoin)
     sucker.turnTimer = 3.0f;
     P().money = 5000;
     // Every pickup slot holds a gem falling far above the screen.
-    for (Pickup& p : g_pickups) {
+    for (Pickup& p : g_pickupsForProgram.pickups) {
         p = Pickup{};
         p.active = 1;
         p.kind = BONUS_GEM;
@@ -501,7 +501,7 @@ TEST_F(SpecialAliens, ASuckerStealsOnlyWhatItCanCarryOffAsACoin)
     EXPECT_EQ(P().money, 5000) << "no coin could be made, so nothing was taken";
     EXPECT_TRUE(StolenCoins().empty());
 
-    g_pickups[7].active = 0;
+    g_pickupsForProgram.pickups[7].active = 0;
     for (int f = 0; f < 200 && StolenCoins().empty(); ++f) {
         Frames(1);
     }
@@ -509,7 +509,7 @@ TEST_F(SpecialAliens, ASuckerStealsOnlyWhatItCanCarryOffAsACoin)
     ASSERT_EQ(coins.size(), 1u);
     const int32_t values[] = {10, 50, 100, 200};
     EXPECT_EQ(P().money, 5000 - values[coins[0].coin]) << "what is taken rides in the coin";
-    for (Pickup& p : g_pickups) {
+    for (Pickup& p : g_pickupsForProgram.pickups) {
         p = Pickup{};
     }
 }
@@ -531,8 +531,8 @@ TEST_F(SpecialAliens, AFleeingSuckerStealsNoMoreAndLeavesAtTheTop)
         Frames(1);
         ++frames;
         if (sucker.active) {
-            EXPECT_FLOAT_EQ(g_coinTargetX, sucker.x + 60.0f);
-            EXPECT_FLOAT_EQ(g_coinTargetY, sucker.y + 20.0f);
+            EXPECT_FLOAT_EQ(g_pickupsForProgram.coinTargetX, sucker.x + 60.0f);
+            EXPECT_FLOAT_EQ(g_pickupsForProgram.coinTargetY, sucker.y + 20.0f);
         }
     }
     EXPECT_EQ(sucker.active, 0);
@@ -682,7 +682,7 @@ TEST_F(SpecialAliens, ThePingPongBossRunsThroughItsSlotsAndBack)
             frames.push_back(static_cast<int>(boss.animFrame));
         }
         EXPECT_EQ(frames, c.frames);
-        EXPECT_EQ(g_bossAlienIndex, 5);
+        EXPECT_EQ(g_aliensForProgram.bossAlienIndex, 5);
     }
 }
 

@@ -39,7 +39,7 @@ protected:
         g_nowMs = 100000000;
         g_aliensForGame.getReadyEndMs = kDeadlineOff;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
-        g_shipBoostGlow = 0;
+        g_shipDrawForProgram.boostGlow = 0;
         g_alienShots = {};
         ClearExplosions();
         for (AlienField& field : g_aliens) {
