@@ -434,7 +434,7 @@ void Coin(Player& p, int kind)
         p.money = static_cast<int32_t>(money);
         PlayerMessage("MONEY");
         if (value >= 100) {
-            g_panelMoneyRefresh = 0;
+            g_panelStateForProgram.moneyRefresh = 0;
         }
     }
     NoteMostMoney(p);
@@ -458,7 +458,7 @@ void MoneyDoubler(Player& p)
             RecordSecret(16);
         }
         PlayerMessage("MONEY DOUBLER", kLongMessageMs);
-        g_panelMoneyRefresh = 0;
+        g_panelStateForProgram.moneyRefresh = 0;
     } else {
         p.money = p.maxMoney;
         MaxedUpgradeAward(p, int64_t{2} * p.maxMoney);
@@ -684,7 +684,7 @@ void EnterGemDrop(Player& p, bool super, bool renewMessage)
         if (renewMessage) {
             ShowCentreMessage(text, 3, ms);
         } else {
-            std::snprintf(g_centreMessage, sizeof g_centreMessage, "%s", text);
+            std::snprintf(g_messagesForProgram.centreMessage, sizeof g_messagesForProgram.centreMessage, "%s", text);
         }
     };
     message("G E M   D R O P", kLongMessageMs);
@@ -696,7 +696,7 @@ void EnterGemDrop(Player& p, bool super, bool renewMessage)
     ReleaseEscorts();
     RecordSecret(12);
     Flash(1);
-    g_centreMessageStyle = 3;
+    g_messagesForProgram.centreMessageStyle = 3;
     OpenGemDrop();
     PlayGemsMusic();
     g_gameState = GS_GEM_DROP;

@@ -59,9 +59,6 @@ constexpr int kPassSoundHz = 15000;
 constexpr int kPassSoundLine = -40;
 constexpr int kAutoplayHitIgnore = 992;
 
-// The meter's percentage text, formatted again only when the value changes.
-char s_meterPercentText[8] = {};
-
 struct CoinKind {
     int weight;
     int32_t credits;
@@ -623,11 +620,12 @@ void DrawStormSpeedMeter()
         QueueBlitClipped(x, y + 25 - i, 0, g_texInterfaceIcons, 48, 174 - 2 * row, 16, 1);
     }
     const int percent = TruncToInt(g_meteorStormForProgram.speedPercent);
-    if (percent != g_meteorStormForGame.meterPercentShown || s_meterPercentText[0] == '\0') {
+    if (percent != g_meteorStormForGame.meterPercentShown || g_meteorStormForGame.meterPercentText[0] == '\0') {
         g_meteorStormForGame.meterPercentShown = percent;
-        std::snprintf(s_meterPercentText, sizeof s_meterPercentText, "%3d%%", percent);
+        std::snprintf(g_meteorStormForGame.meterPercentText, sizeof g_meteorStormForGame.meterPercentText, "%3d%%",
+                      percent);
     }
-    DrawTextSmall(s_meterPercentText, x - 2, y + 35, 0);
+    DrawTextSmall(g_meteorStormForGame.meterPercentText, x - 2, y + 35, 0);
 }
 
 void DrawMeteorStormTexts()

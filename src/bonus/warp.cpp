@@ -289,7 +289,7 @@ void CheckWarpMalfunction()
     const int pitch = RandInt(kMalfunctionPitchMin, kMalfunctionPitchMax);
     PlaySample(g_effectSamples[SFX_ALIENSHOOT15], pitch, kFullVolume, PanForX(kScreenWidth / 2.0f));
     ShowBlinkMessage("W A R P   M A L F U N C T I O N", kMalfunctionMessageMs);
-    g_blinkMessageToggleMs = g_nowMs + kBlinkFirstToggleMs;
+    g_messagesForProgram.blinkMessageToggleMs = g_nowMs + kBlinkFirstToggleMs;
     g_screenFlashForProgram.active = 1;
     g_screenFlashForProgram.frame = 0;
     g_screenFlashForProgram.colour = kMalfunctionFlashColour;

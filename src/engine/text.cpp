@@ -15,10 +15,6 @@ void ResetTextForProgram() { g_textForProgram = TextForProgram{}; }
 
 namespace {
 
-// A link start waits in the slot after the complete ones until its end; a
-// stray end with nothing started records nothing.
-bool s_linkOpen = false;
-
 enum MarkupKind { MARKUP_RESET, MARKUP_LINK_START, MARKUP_LINK_END, MARKUP_SKIP };
 
 struct Markup {
@@ -73,27 +69,27 @@ void AppendGlyph(bool top, int64_t x, int64_t y, SysTexture* texture, int srcX, 
 void StartLink(int64_t penX, int64_t penY, int linkId)
 {
     if (g_textForProgram.linkCount < 0 || g_textForProgram.linkCount >= kMaxTextLinks) {
-        s_linkOpen = false;
+        g_textForProgram.linkOpen = 0;
         return;
     }
     TextLink& link = g_textForProgram.links[g_textForProgram.linkCount];
     link.x0 = ClampToInt(penX);
     link.y0 = ClampToInt(penY);
     link.linkId = linkId;
-    s_linkOpen = true;
+    g_textForProgram.linkOpen = 1;
 }
 
 void EndLink(int64_t penX, int64_t penY, int height)
 {
-    if (!s_linkOpen || g_textForProgram.linkCount < 0 || g_textForProgram.linkCount >= kMaxTextLinks) {
-        s_linkOpen = false;
+    if (!g_textForProgram.linkOpen || g_textForProgram.linkCount < 0 || g_textForProgram.linkCount >= kMaxTextLinks) {
+        g_textForProgram.linkOpen = 0;
         return;
     }
     TextLink& link = g_textForProgram.links[g_textForProgram.linkCount];
     link.x1 = ClampToInt(penX);
     link.y1 = ClampToInt(penY + height);
     ++g_textForProgram.linkCount;
-    s_linkOpen = false;
+    g_textForProgram.linkOpen = 0;
 }
 
 int64_t CellCount(const char* text)
@@ -150,7 +146,7 @@ void DrawFixed(const FixedFont& font, const char* text, int x, int y)
             switch (m.kind) {
                 case MARKUP_RESET:
                     g_textForProgram.linkCount = 0;
-                    s_linkOpen = false;
+                    g_textForProgram.linkOpen = 0;
                     break;
                 case MARKUP_LINK_START:
                     StartLink(penX, penY, m.linkId);

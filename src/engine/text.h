@@ -40,6 +40,9 @@ struct TextForProgram {
     int nextLineY = 0;  // where a text drawn at TEXT_NEXT_LINE starts
     TextLink links[kMaxTextLinks] = {};
     int linkCount = 0;  // complete links since the last "@@"
+    // A link start waits in the slot after the complete ones until its end; a
+    // stray end with nothing started records nothing.
+    uint8_t linkOpen = 0;
     bool operator==(const TextForProgram&) const = default;
 };
 extern TextForProgram g_textForProgram;

@@ -164,9 +164,6 @@ constexpr ResetChoice kResetChoices[kResetChoiceCount] = {
     {"           RESET  ALL           ", "PROFILE IS RESET", 0, ResetAll},
 };
 
-// The log-in window at start-up, while it may still be answered; -1 none.
-int s_startupLoginSlot = -1;
-
 void ForgetClick()
 {
     g_clickedWindow = -1;
@@ -810,7 +807,7 @@ void LogIn()
         g_settings.difficultyPace = 60;
     }
     ValidateSettings(g_settings, "log-in", kLoginFallbacks);
-    g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
+    g_settingsForProgram.sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
     ChooseStarRoutine(STARS_SETTING_CHANGED);
     SetEffectsVolume(g_settings.effectVolume);
     SetSpeechVolume(g_settings.voiceVolume);
@@ -818,7 +815,7 @@ void LogIn()
         LoadLoginVoicePack(n);
     }
     g_frameDriverForProgram.welcomeVoicePlayed = 0;
-    s_startupLoginSlot = -1;
+    g_dialogsForProgram.startupLoginSlot = -1;
     WriteSetProFile();
     LoadPlaylist();
     g_frameDriverForProgram.nextSongMs = g_nowMs + kLoginSongDelayMs;
@@ -852,7 +849,7 @@ void ApplyPreset(int preset)
     s.flareEffects = p.flareEffects;
     s.backgroundOn = p.backgroundOn;
     s.explosionSparks = p.explosionSparks;
-    g_sparkBudget = p.sparkBudget;
+    g_settingsForProgram.sparkBudget = p.sparkBudget;
     g_titleSettingsForProgram.restartNeeded = 1;
     CloseAll();
     ChooseStarRoutine(STARS_SETTING_CHANGED);
@@ -924,8 +921,9 @@ void ContinueGame(unsigned char& openFlag)
 // The start-up log-in gone without a log-in lets the welcome voice play.
 void ReleaseWelcomeVoiceOnceLoginGone()
 {
-    if (s_startupLoginSlot >= 0 && !WindowAnswersWithButton(s_startupLoginSlot, DLG_STARTUP_LOGIN_CANCEL)) {
-        s_startupLoginSlot = -1;
+    if (g_dialogsForProgram.startupLoginSlot >= 0 &&
+        !WindowAnswersWithButton(g_dialogsForProgram.startupLoginSlot, DLG_STARTUP_LOGIN_CANCEL)) {
+        g_dialogsForProgram.startupLoginSlot = -1;
         g_frameDriverForProgram.welcomeVoicePlayed = 0;
     }
 }
@@ -958,7 +956,7 @@ bool Act(int id)
         case DLG_STARTUP_LOGIN_CANCEL:
             CloseClickedWindow();
             g_frameDriverForProgram.welcomeVoicePlayed = 0;
-            s_startupLoginSlot = -1;
+            g_dialogsForProgram.startupLoginSlot = -1;
             return true;
         case DLG_CLOSE_ALL:
             CloseAllAndResume();
@@ -1169,7 +1167,7 @@ bool OpenStartupLogin(int profile)
         return false;
     }
     g_dialogsForProgram.loginProfile = profile;
-    s_startupLoginSlot = slot;
+    g_dialogsForProgram.startupLoginSlot = slot;
     AddLabel(30, 20, slot, "USE PROFILE : ", 12);
     AddLabel(150, 20, slot, GetProfileName(profile), 12);
     AddLabel(30, 40, slot, "PASSWORD :", 12);

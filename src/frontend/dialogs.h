@@ -67,6 +67,8 @@ struct DialogsForProgram {
     int quitProgramWindow = -1;
     // The profile whose password the log-in window asks (-1 none).
     int loginProfile = -1;
+    // The log-in window at start-up, while it may still be answered; -1 none.
+    int startupLoginSlot = -1;
     // The name and password typed for an easy profile while its warning is open.
     char newEasyProfileName[kNewProfileTextRoom] = {};
     char newEasyProfilePassword[kNewProfileTextRoom] = {};

@@ -178,7 +178,7 @@ void DrawBackdrop()
     if (g_drawStarsFn != nullptr) {
         g_drawStarsFn();
     }
-    if (g_fireworksLive) {
+    if (g_debrisForProgram.fireworksLive) {
         DrawFireworks();
     }
 }
@@ -326,7 +326,7 @@ void RunGameBonusesScreen()
 
 void DrawZoomRings()
 {
-    BurstSprite& skull = g_burstSprites[0];
+    BurstSprite& skull = g_burstsForProgram.sprites[0];
     if (skull.active) {
         const float r = std::max(1.0f, skull.size);
         if (r > kSkullVoiceSize && !g_endScreensForGame.gameOverVoiceSaid) {
@@ -340,7 +340,7 @@ void DrawZoomRings()
     }
     skull.size *= 1.0f + kSkullGrowth * g_gameSpeed;
 
-    BurstSprite& banner = g_burstSprites[1];
+    BurstSprite& banner = g_burstsForProgram.sprites[1];
     if (banner.active) {
         const float rx = std::max(1.0f, banner.size);
         const float ry = std::max(1.0f, banner.size * kBannerHeightRatio);
@@ -377,7 +377,7 @@ void RunDuelResultScreen()
         const int volume = RandInt(30, 100);
         PlaySample(g_effectSamples[SFX_EXPLO3], hz, volume, g_panByX[static_cast<size_t>(ClampToScreenX(400))]);
     }
-    if (g_fireworksLive) {
+    if (g_debrisForProgram.fireworksLive) {
         DrawFireworks();
     }
 

@@ -86,7 +86,7 @@ void DrawBackdrop()
     if (g_drawStarsFn) {
         g_drawStarsFn();
     }
-    if (g_fireworksLive) {
+    if (g_debrisForProgram.fireworksLive) {
         DrawFireworks();
     }
 }

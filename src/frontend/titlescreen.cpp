@@ -498,7 +498,7 @@ void DrawPageBackdrop(int page)
     if (g_drawStarsFn) {
         g_drawStarsFn();
     }
-    if (g_fireworksLive) {
+    if (g_debrisForProgram.fireworksLive) {
         DrawFireworks();
     }
 }

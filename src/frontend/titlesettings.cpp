@@ -53,8 +53,6 @@ constexpr int kDifficultyPaces[4] = {50, 60, 70, 80};
 constexpr int kNormalPace = 60;
 constexpr int kBrightnessSteps[6] = {40, 55, 70, 85, 100, 115};
 
-int s_voicePackWraps = 0;
-
 void SaveSettingsOfProfile()
 {
     StoreSettingsInProfile(g_currentProfile);
@@ -246,7 +244,7 @@ void StepSparks(bool up)
 {
     g_settings.explosionSparks =
         up ? std::min(150.0f, g_settings.explosionSparks + 2.0f) : std::max(10.0f, g_settings.explosionSparks - 2.0f);
-    g_sparkBudget = std::max(5, static_cast<int>(g_settings.explosionSparks) / 2);
+    g_settingsForProgram.sparkBudget = std::max(5, static_cast<int>(g_settings.explosionSparks) / 2);
     ShowAttractPage(3, kPageShortMs);
 }
 
@@ -280,11 +278,11 @@ void NextVoicePack()
         pack = 0;  // a damaged number: the search starts at the first set
     }
     bool found = false;
-    while (s_voicePackWraps < kVoicePackSearchWraps) {
+    while (g_titleSettingsForProgram.voicePackWraps < kVoicePackSearchWraps) {
         pack += 1;
         if (pack > 99) {
             pack = 1;
-            s_voicePackWraps += 1;
+            g_titleSettingsForProgram.voicePackWraps += 1;
         }
         if (VoiceSetExists(pack)) {
             found = true;
@@ -294,7 +292,7 @@ void NextVoicePack()
     if (!found) {
         return;
     }
-    s_voicePackWraps = 0;
+    g_titleSettingsForProgram.voicePackWraps = 0;
     if (profile) {
         SetProfileVoicePack(g_currentProfile, pack);
     } else {

@@ -12,6 +12,9 @@ struct TitleSettingsForProgram {
     unsigned char restartNeeded = 0;
     // The controls page shows its notice until then (ms).
     int restartNoticeUntil = 0;
+    // Times the voice-pack search wrapped round without finding a set; at the
+    // limit it stops looking for good.
+    int voicePackWraps = 0;
     bool operator==(const TitleSettingsForProgram&) const = default;
 };
 extern TitleSettingsForProgram g_titleSettingsForProgram;

@@ -37,7 +37,7 @@ void StepCycle(int& cycle, int& countdown, int reload)
 
 bool Paused() { return g_gameState == GS_PAUSED; }
 bool NotPaused() { return g_gameState != GS_PAUSED; }
-bool NoFireworks() { return g_fireworksLive == 0; }
+bool NoFireworks() { return g_debrisForProgram.fireworksLive == 0; }
 bool NotBossLevel() { return g_level.kind != LEVEL_BOSS; }
 
 // The sparks are points, cut to the play field's clip rectangle.

@@ -278,9 +278,9 @@ void OfferStartupWindows()
     }
     WriteDebugLog("Default account? is passed...\r\n");
     if (SysKeyDown(GK_LSHIFT) || SysKeyDown(GK_RSHIFT)) {
-        g_showPresets = 1;
+        g_settingsForProgram.showPresets = 1;
     }
-    if (g_showPresets) {
+    if (g_settingsForProgram.showPresets) {
         g_frontEnd.openPresetsWindow();
     }
 }

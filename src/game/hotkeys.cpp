@@ -150,7 +150,7 @@ void ChangeSparks(int step)
 {
     const int sparks = static_cast<int>(g_settings.explosionSparks);
     g_settings.explosionSparks = static_cast<float>(std::clamp(sparks + step, kMinSparks, kMaxSparks));
-    g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
+    g_settingsForProgram.sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
     MessageF("MAX EXPLOSION SPARKS:%d", static_cast<int>(g_settings.explosionSparks));
 }
 

@@ -99,12 +99,12 @@ void PanelMoney(const Player& p, int player, bool left)
     // Counting down first and testing for 0 after would never meet the 0
     // that asks for at once, and with two panels one of them would never
     // be refreshed.
-    if (g_panelMoneyRefresh <= 0) {
-        g_panelMoneyRefresh = kPanelMoneyReload;
+    if (g_panelStateForProgram.moneyRefresh <= 0) {
+        g_panelStateForProgram.moneyRefresh = kPanelMoneyReload;
         const int len = std::snprintf(g_hudForProgram.panelMoneyTexts[player], kPanelMoneyTextSize, "$%d", p.money);
         g_hudForProgram.panelMoneyWidths[player] = 4 * std::clamp(len, 0, static_cast<int>(kPanelMoneyTextSize) - 1);
     } else {
-        g_panelMoneyRefresh -= 1;
+        g_panelStateForProgram.moneyRefresh -= 1;
     }
     const int width = g_hudForProgram.panelMoneyWidths[player];
     if (left) {
@@ -208,11 +208,11 @@ void RecomputeGauges(const Player& p, int player)
 
 void PanelGauges(const Player& p, int player, int x)
 {
-    if (g_panelBarsRefresh <= 0) {
-        g_panelBarsRefresh = kPanelBarsReload;
+    if (g_panelStateForProgram.barsRefresh <= 0) {
+        g_panelStateForProgram.barsRefresh = kPanelBarsReload;
         RecomputeGauges(p, player);
     } else {
-        g_panelBarsRefresh -= 1;
+        g_panelStateForProgram.barsRefresh -= 1;
     }
     const int32_t* g = g_hudForProgram.panelGauges[player];
     PanelCell(x - 25, 275, 45, 22, g[0] + 6, 5);

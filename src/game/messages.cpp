@@ -63,9 +63,9 @@ void DrawHotkeyMessage()
         return;
     }
     if (g_session.gameMode == MODE_TWO_PLAYERS_TURNS || Duel()) {
-        DrawTextSmall(g_hotkeyMessage, TEXT_CENTRE, 15, 4);
+        DrawTextSmall(g_messagesForProgram.hotkeyMessage, TEXT_CENTRE, 15, 4);
     } else {
-        DrawTextSmall(g_hotkeyMessage, 67, 1, 4);
+        DrawTextSmall(g_messagesForProgram.hotkeyMessage, 67, 1, 4);
     }
 }
 
@@ -74,11 +74,12 @@ void DrawBlinkMessage()
     if (Paused() || !Showing(g_messagesForGame.blinkMessageUntil)) {
         return;
     }
-    if (g_nowMs > g_blinkMessageToggleMs) {
-        g_blinkMessageToggleMs = g_nowMs + kBlinkToggleMs;
-        g_blinkMessagePhase = g_blinkMessagePhase != 0 ? 0 : 1;
+    if (g_nowMs > g_messagesForProgram.blinkMessageToggleMs) {
+        g_messagesForProgram.blinkMessageToggleMs = g_nowMs + kBlinkToggleMs;
+        g_messagesForProgram.blinkMessagePhase = g_messagesForProgram.blinkMessagePhase != 0 ? 0 : 1;
     }
-    DrawTextBig(g_blinkMessage, TEXT_CENTRE, 300, g_blinkMessagePhase == 1 ? 0 : 2);
+    DrawTextBig(g_messagesForProgram.blinkMessage, TEXT_CENTRE, 300,
+                g_messagesForProgram.blinkMessagePhase == 1 ? 0 : 2);
 }
 
 void DrawCentreMessage()
@@ -86,8 +87,10 @@ void DrawCentreMessage()
     if (Paused() || !Showing(g_messagesForGame.centreMessageUntil)) {
         return;
     }
-    const int colour = g_centreMessageStyle == kCentreStyleRandom ? RandInt(0, 7) : g_centreMessageStyle;
-    DrawTextBig(g_centreMessage, TEXT_CENTRE, 400, colour);
+    const int colour = g_messagesForProgram.centreMessageStyle == kCentreStyleRandom
+                           ? RandInt(0, 7)
+                           : g_messagesForProgram.centreMessageStyle;
+    DrawTextBig(g_messagesForProgram.centreMessage, TEXT_CENTRE, 400, colour);
 }
 
 void DrawGetReadyLines()

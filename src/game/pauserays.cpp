@@ -34,7 +34,7 @@ uint8_t ByteOf(float v)
 void ArmPauseRays()
 {
     for (int i = 0; i < kBurstSprites; ++i) {
-        BurstSprite& ray = g_burstSprites[static_cast<size_t>(i)];
+        BurstSprite& ray = g_burstsForProgram.sprites[static_cast<size_t>(i)];
         ray.active = 1;
         ray.picture = g_texPauseRay;
         ray.height = kRayHeight;
@@ -54,7 +54,7 @@ void DrawPauseRays()
     const uint8_t green = ByteOf(g_frameDriverForProgram.pauseTint[1]);
     const uint8_t blue = ByteOf(g_frameDriverForProgram.pauseTint[2]);
     for (int i = 0; i < kBurstSprites; ++i) {
-        const BurstSprite& ray = g_burstSprites[static_cast<size_t>(i)];
+        const BurstSprite& ray = g_burstsForProgram.sprites[static_cast<size_t>(i)];
         if (!ray.active) {
             continue;
         }

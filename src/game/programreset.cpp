@@ -7,13 +7,18 @@
 #include "bonus/secretviewer.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
+#include "core/bursts.h"
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
+#include "core/messages.h"
 #include "core/mousemode.h"
+#include "core/panelstate.h"
 #include "core/settings.h"
 #include "engine/backdrop.h"
+#include "engine/debris.h"
 #include "engine/drawqueues.h"
+#include "engine/explosions.h"
 #include "engine/random.h"
 #include "engine/screenflash.h"
 #include "engine/text.h"
@@ -82,6 +87,11 @@ void ResetProgramState()
     ResetPlayerShotsForProgram();
     ResetShipDrawForProgram();
     ResetCollisionsForProgram();
+    ResetMessagesForProgram();
+    ResetDebrisForProgram();
+    ResetExplosionsForProgram();
+    ResetPanelStateForProgram();
+    ResetBurstsForProgram();
     g_frontEnd.resetFrontEndForProgram();
     SysResetFoldersForProgram();
     ResetDrawQueues();

@@ -120,7 +120,7 @@ void ExitShop()
 {
     g_shopForProgram.leaving = 0;
     SetInputLock();
-    g_panelMoneyRefresh = 0;
+    g_panelStateForProgram.moneyRefresh = 0;
     if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         g_players[0].warpOwnsLevelEnd = 0;
         g_players[1].warpOwnsLevelEnd = 0;

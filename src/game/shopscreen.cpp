@@ -145,7 +145,7 @@ void RunShopScreen()
     const int n = ComputeOfferedRows();
     ClampShopSelection(n);
 
-    g_panelMoneyRefresh = 0;
+    g_panelStateForProgram.moneyRefresh = 0;
     DrawWorldBehindShop();
     DrawDebris();
     FlushBlitQueue();

@@ -102,7 +102,7 @@ void ArmRingsPage()
     const float cx = kScreenWidth / 2.0f;
     const float cy = kScreenHeight / 2.0f;
     for (int i = 0; i < kBurstSprites; ++i) {
-        BurstSprite& s = g_burstSprites[static_cast<size_t>(i)];
+        BurstSprite& s = g_burstsForProgram.sprites[static_cast<size_t>(i)];
         s.active = 1;
         s.picture = g_texGameover;
         s.size = 20.0f / static_cast<float>(std::pow(1.5, i));
@@ -114,11 +114,11 @@ void ArmRingsPage()
         s.green = RandInt(0, 255);
         s.blue = RandInt(0, 255);
     }
-    BurstSprite& skull = g_burstSprites[0];
+    BurstSprite& skull = g_burstsForProgram.sprites[0];
     skull.picture = g_texSkull;
     skull.red = skull.green = skull.blue = 255;
     skull.alpha = 255.0f;
-    BurstSprite& white = g_burstSprites[1];
+    BurstSprite& white = g_burstsForProgram.sprites[1];
     white.red = white.green = white.blue = 255;
 }
 

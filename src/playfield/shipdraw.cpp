@@ -27,7 +27,6 @@ void ResetShipDrawForProgram() { g_shipDrawForProgram = ShipDrawForProgram{}; }
 namespace {
 
 constexpr int kShipFrames = 11;
-constexpr int kNavLights = 4;
 constexpr int kNavPeriods[kNavLights] = {300, 200, 200, 300};
 constexpr int kNavBrightness[kNavLights] = {1000, 800, 1500, 1300};
 constexpr int kNavFade[kNavLights] = {100, 200, 100, 200};
@@ -52,16 +51,6 @@ constexpr uint32_t kFireSoundGapMs = 50;
 
 constexpr int kTimerBarMax = 22;
 
-// The nav lights' brightness and period counters, and the engine
-// emitters' timers per player and side (mirror twin).
-int s_navBrightness[kNavLights] = {};
-int s_navCounters[kNavLights] = {1000, 1, 1000, 1};
-uint32_t s_flameTimer[kPlayerSlots][2] = {};
-uint32_t s_scoopTimer[kPlayerSlots][2] = {};
-int s_flameFollowX[kPlayerSlots][2] = {};
-int s_scoopFollowX[kPlayerSlots][2] = {};
-int s_timerSlotX = 0;
-
 bool Paused() { return g_gameState == GS_PAUSED; }
 int PlayerIndex()
 {
@@ -74,8 +63,8 @@ int ClampToByte(int v) { return std::clamp(v, 0, 255); }
 // 7 px to the left for the next one.
 void DrawPowerTimer(const Player& p, Deadline deadline, int iconX, int iconY, int iconW, int iconH)
 {
-    const int slot = s_timerSlotX;
-    s_timerSlotX -= 7;
+    const int slot = g_shipDrawForProgram.timerSlotX;
+    g_shipDrawForProgram.timerSlotX -= 7;
     const int base = TruncToInt(p.y + 25.0f);
     QueueBlitClipped(slot - 9, base + 2, 0, g_texInterfaceIcons, iconX, iconY, iconW, iconH);
     const double left = static_cast<double>(static_cast<int64_t>(deadline) - static_cast<int64_t>(g_nowMs));
@@ -88,12 +77,12 @@ void DrawPowerTimer(const Player& p, Deadline deadline, int iconX, int iconY, in
 
 void EmitExhaust(const Player& p, int player, int side)
 {
-    s_flameFollowX[player][side] = TruncToInt(p.x) + 19 + RandInt(0, 2);
-    s_scoopFollowX[player][side] = TruncToInt(p.x) + 19;
-    if (Paused() || s_flameTimer[player][side] >= g_nowMs) {
+    g_shipDrawForProgram.flameFollowX[player][side] = TruncToInt(p.x) + 19 + RandInt(0, 2);
+    g_shipDrawForProgram.scoopFollowX[player][side] = TruncToInt(p.x) + 19;
+    if (Paused() || g_shipDrawForProgram.flameTimer[player][side] >= g_nowMs) {
         return;
     }
-    s_flameTimer[player][side] = g_nowMs + 2;
+    g_shipDrawForProgram.flameTimer[player][side] = g_nowMs + 2;
     SysTexture* flame = player == 0 ? g_texFlares[11] : g_texFlares[24];
     for (int i = 0; i < 5; ++i) {
         // Drawn into named locals: their order is the game's.
@@ -115,8 +104,9 @@ void EmitExhaust(const Player& p, int player, int side)
         }
         const float life = 3.0f * RandFloat(1.0f, 2.0f);
         const float speed = RandFloat(7.2f, 15.0f);
-        SpawnDebris(flame, s_flameFollowX[player][0], y, size, shrink, angle, spin, direction, red, green, blue, 255,
-                    life, speed, kNoTrail, -0.01f, DEBRIS_FREE, &s_flameFollowX[player][side], nullptr, 1);
+        SpawnDebris(flame, g_shipDrawForProgram.flameFollowX[player][0], y, size, shrink, angle, spin, direction, red,
+                    green, blue, 255, life, speed, kNoTrail, -0.01f, DEBRIS_FREE,
+                    &g_shipDrawForProgram.flameFollowX[player][side], nullptr, 1);
     }
 }
 
@@ -136,8 +126,8 @@ void DrawScoop(const Player& p, int player, int side)
 {
     DrawPowerTimer(p, p.scoopUntil, 96, 182, 5, 5);
     if (FlareEffects()) {
-        if (!Paused() && s_scoopTimer[player][side] < g_nowMs) {
-            s_scoopTimer[player][side] = g_nowMs + 5;
+        if (!Paused() && g_shipDrawForProgram.scoopTimer[player][side] < g_nowMs) {
+            g_shipDrawForProgram.scoopTimer[player][side] = g_nowMs + 5;
             const int y = TruncToInt(p.y) + RandInt(0, 8);
             const float growth = RandFloat(6.0f, 6.5f);
             int red = 0;
@@ -154,7 +144,8 @@ void DrawScoop(const Player& p, int player, int side)
             const float speed = RandFloat(4.5f, 5.0f);
             // Straight up, following the ship.
             SpawnDebris(g_texFlareScoop, TruncToInt(p.x + 19.0f), y, 5.0f, growth, 0.0f, 0.0f, 0, red, green, blue,
-                        1000, life, speed, kNoTrail, 0.0f, DEBRIS_FREE, &s_scoopFollowX[player][side], nullptr, 0);
+                        1000, life, speed, kNoTrail, 0.0f, DEBRIS_FREE,
+                        &g_shipDrawForProgram.scoopFollowX[player][side], nullptr, 0);
         }
         return;
     }
@@ -186,11 +177,11 @@ void QueueLight(float cx, float cy, float half, uint8_t r, uint8_t g, uint8_t b,
 void DrawNavLights(const Player& p, int player, int frame)
 {
     for (int i = 0; i < kNavLights; ++i) {
-        const int before = s_navCounters[i];
-        s_navCounters[i] -= 1;
+        const int before = g_shipDrawForProgram.navCounters[i];
+        g_shipDrawForProgram.navCounters[i] -= 1;
         if (before == 0) {
-            s_navCounters[i] = kNavPeriods[i];
-            s_navBrightness[i] = kNavBrightness[i];
+            g_shipDrawForProgram.navCounters[i] = kNavPeriods[i];
+            g_shipDrawForProgram.navBrightness[i] = kNavBrightness[i];
         }
     }
     if (player != 0 && player != 1) {
@@ -199,7 +190,7 @@ void DrawNavLights(const Player& p, int player, int frame)
     const int first = player == 0 ? 0 : 2;
     int alpha[2] = {};
     for (int k = 0; k < 2; ++k) {
-        int& b = s_navBrightness[first + k];
+        int& b = g_shipDrawForProgram.navBrightness[first + k];
         alpha[k] = std::min(b, 255);
         if (b > 0) {
             b = std::max(0, b - kNavFade[first + k]);
@@ -375,9 +366,9 @@ void DrawPlayerShip(bool mirrored)
     const int side = mirrored ? 1 : 0;
     const float dt = g_gameSpeed;
 
-    s_timerSlotX = TruncToInt(p.x) + 3;
+    g_shipDrawForProgram.timerSlotX = TruncToInt(p.x) + 3;
     if (p.leftEscortUsed && g_gameState != GS_SHOP && g_gameState != GS_METEOR_STORM) {
-        s_timerSlotX = TruncToInt(p.x) - 29;
+        g_shipDrawForProgram.timerSlotX = TruncToInt(p.x) - 29;
     }
     if (!p.destroyed && HasLivesLeft(p)) {
         if (FlareEffects()) {

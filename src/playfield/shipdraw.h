@@ -9,10 +9,10 @@
 // per-mode draw routines switch it per ship.
 #pragma once
 
+#include "playfield/player.h"
+
 #include <array>
 #include <cstdint>
-
-struct Player;
 
 // A flare of the warp behind the ships: a rising one climbs and fades, a
 // still one only fades.
@@ -28,6 +28,7 @@ struct ShipFlare {
     bool operator==(const ShipFlare&) const = default;
 };
 inline constexpr int kShipFlares = 12;
+inline constexpr int kNavLights = 4;
 
 // ---- Kept for the whole program: shared by every ship drawn, in any game;
 // the flares fade out by themselves.
@@ -37,6 +38,16 @@ struct ShipDrawForProgram {
     // flares start.
     int32_t boostGlow = 0;
     float shieldAngle = 0.0f;  // degrees
+    // The nav lights' brightness and period counters, and the engine
+    // emitters' timers per player and side (mirror twin). Debris follows the
+    // x of its emitter here, so these stay in static storage.
+    int navBrightness[kNavLights] = {};
+    int navCounters[kNavLights] = {1000, 1, 1000, 1};
+    uint32_t flameTimer[kPlayerSlots][2] = {};
+    uint32_t scoopTimer[kPlayerSlots][2] = {};
+    int flameFollowX[kPlayerSlots][2] = {};
+    int scoopFollowX[kPlayerSlots][2] = {};
+    int timerSlotX = 0;
     bool operator==(const ShipDrawForProgram&) const = default;
 };
 extern ShipDrawForProgram g_shipDrawForProgram;

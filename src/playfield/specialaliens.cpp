@@ -303,7 +303,7 @@ void Steal(Alien& sucker)
     const float frameDelay = RandFloat(3.0f, 7.0f);
     const int frame = RandInt(0, 10);
     SpawnStolenCoin(theft.coinKind, victim.x, victim.y, divisor, frameDelay, frame);
-    g_panelMoneyRefresh = 0;
+    g_panelStateForProgram.moneyRefresh = 0;
 }
 
 int32_t NewSuckerY() { return RandInt(0, kScreenHeight - 450) + 200; }

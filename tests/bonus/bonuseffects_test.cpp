@@ -115,7 +115,7 @@ struct Bonus : ::testing::Test {
     static bool GemDropOpened() { return Opened(g_gemDropForGame.bannerUntil); }
     static bool MeteorStormOpened() { return Opened(g_meteorStormForProgram.bannerUntil); }
     static bool MemoryStationOpened() { return Opened(g_memoryStationForGame.introUntil); }
-    static std::string Message() { return g_centreMessage; }
+    static std::string Message() { return g_messagesForProgram.centreMessage; }
     static std::set<int> Secrets()
     {
         std::set<int> found;
@@ -473,7 +473,7 @@ TEST_F(Bonus, FreezeAndWarpReachBothShipsAtOnce)
         EXPECT_LE(q.warpLevel, 8.0f);
         EXPECT_LE(q.warpSteps, 75);
     }
-    EXPECT_EQ(g_centreMessageStyle, 4) << "player 2's messages have their own colour";
+    EXPECT_EQ(g_messagesForProgram.centreMessageStyle, 4) << "player 2's messages have their own colour";
 }
 
 // ---------------------------------------------------------------------------
@@ -560,7 +560,7 @@ TEST_F(Bonus, RankMarkersInOrderPayTheirRewards)
     EXPECT_EQ(levelsCredited() - before, 500);
 
     // Not again while the cooldown runs.
-    g_centreMessage[0] = '\0';
+    g_messagesForProgram.centreMessage[0] = '\0';
     for (const int k : {53, 52, 51, 50, 49, 48}) {
         ApplyBonus(k);
     }

@@ -382,7 +382,7 @@ TEST_F(Storm, AGemPassing1000OpensASuperGemDropAndKeepsTheMessagesTime)
     ASSERT_EQ(g_gameState, GS_GEM_DROP);
     EXPECT_EQ(g_bonusForGame.superGemDrop, 1);
     EXPECT_EQ(GemCount(P()), 3) << "998 and five gems, less 1,000";
-    EXPECT_STREQ(g_centreMessage, "S U P E R   G E M   D R O P");
+    EXPECT_STREQ(g_messagesForProgram.centreMessage, "S U P E R   G E M   D R O P");
     EXPECT_EQ(g_messagesForGame.centreMessageUntil, until);
 }
 

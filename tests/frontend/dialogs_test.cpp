@@ -200,7 +200,7 @@ TEST_F(Dialogs, EachPresetSetsItsRowAppliesTheVolumesSavesAndAsksForAProfile)
         EXPECT_EQ(s.flareEffects, r.flareEffects);
         EXPECT_EQ(s.backgroundOn, r.backgroundOn);
         EXPECT_EQ(s.explosionSparks, r.explosionSparks);
-        EXPECT_EQ(g_sparkBudget, r.sparkBudget);
+        EXPECT_EQ(g_settingsForProgram.sparkBudget, r.sparkBudget);
         EXPECT_EQ(g_titleSettingsForProgram.restartNeeded, 1);
         EXPECT_EQ(g_drawStarsFn, r.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStarfieldTextured);
 
@@ -611,7 +611,7 @@ TEST_F(Dialogs, TheLogInBringsAProfilesWildSettingsBackToItsOwnFallbacks)
     EXPECT_EQ(g_settings.difficultyPace, 70);
     EXPECT_EQ(g_settings.starCount, 500.0f);
     EXPECT_EQ(g_settings.explosionSparks, 50.0f);
-    EXPECT_EQ(g_sparkBudget, 25);
+    EXPECT_EQ(g_settingsForProgram.sparkBudget, 25);
     EXPECT_EQ(g_drawStarsFn, DrawStarfieldAtShipSpeed);
 }
 

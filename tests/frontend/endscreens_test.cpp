@@ -282,12 +282,12 @@ TEST_F(EndScreens, TheSkullSaysGameOverOnceAPerGameAndBothPicturesZoomOnTime)
     ResetEndScreensForGame();
 
     auto arm = [] {
-        for (BurstSprite& s : g_burstSprites) {
+        for (BurstSprite& s : g_burstsForProgram.sprites) {
             s = BurstSprite{};
         }
-        BurstSprite& skull = g_burstSprites[0];
+        BurstSprite& skull = g_burstsForProgram.sprites[0];
         skull = BurstSprite{1, 255.0f, 1.0f, 20.0f, g_texInterfaceIcons, 400.0f, 300.0f, 255, 255, 255};
-        BurstSprite& banner = g_burstSprites[1];
+        BurstSprite& banner = g_burstsForProgram.sprites[1];
         banner = BurstSprite{1, 230.0f, 1.0f, 20.0f / 1.5f, g_texInterfaceIcons, 400.0f, 300.0f, 255, 255, 255};
     };
     arm();
@@ -299,13 +299,13 @@ TEST_F(EndScreens, TheSkullSaysGameOverOnceAPerGameAndBothPicturesZoomOnTime)
         if (!voiceFrame && g_endScreensForGame.gameOverVoiceSaid) {
             voiceFrame = frame;
         }
-        if (!skullGone && !g_burstSprites[0].active) {
+        if (!skullGone && !g_burstsForProgram.sprites[0].active) {
             skullGone = frame;
         }
-        if (!bannerFull && g_burstSprites[1].size >= 350.0f) {
+        if (!bannerFull && g_burstsForProgram.sprites[1].size >= 350.0f) {
             bannerFull = frame;
         }
-        if (!bannerGone && g_burstSprites[1].alpha <= 0.0f) {
+        if (!bannerGone && g_burstsForProgram.sprites[1].alpha <= 0.0f) {
             bannerGone = frame;
         }
     }

@@ -40,7 +40,7 @@ struct TitleScreen : GameFlow {
         g_texInterfaceIcons = nullptr;
         g_drawStarsFn = nullptr;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
-        g_fireworksLive = 0;
+        g_debrisForProgram.fireworksLive = 0;
         InitGuiWindows();
         BuildMainMenu();
         g_mouseMode = 0;

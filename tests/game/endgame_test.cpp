@@ -439,11 +439,11 @@ TEST_F(GameEnd, TheProfileFileAfterAGameEndIsTheSameToTheLastByte)
         g_profileCount = 0;
         ASSERT_EQ(LoadAllProfiles(), 1);
         ResetProfileStatsForGame();
-        g_rngX = 4711;
-        g_rngY = 815;
-        g_rngZ = 42;
-        g_rngW = 7;
-        g_rngT = 0;
+        g_randomForProgram.x = 4711;
+        g_randomForProgram.y = 815;
+        g_randomForProgram.z = 42;
+        g_randomForProgram.w = 7;
+        g_randomForProgram.t = 0;
         g_currentProfile = 0;
         g_session.currentPlayer = 0;
         g_session.gameMode = c.mode;

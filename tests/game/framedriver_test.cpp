@@ -1058,31 +1058,31 @@ TEST(EffectSteps, TheWarpOfTheCurrentPlayerCarriesTheEffects)
     g_players[1].warpRunning = 0.0f;
     g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_session.currentPlayer = 1;
-    g_explosions[0] = Explosion{};
-    g_explosions[0].active = 1;
-    g_explosions[0].kind = 1;
-    g_explosions[0].frameTimer = 5.0f;
+    g_explosionsForProgram.explosions[0] = Explosion{};
+    g_explosionsForProgram.explosions[0].active = 1;
+    g_explosionsForProgram.explosions[0].kind = 1;
+    g_explosionsForProgram.explosions[0].frameTimer = 5.0f;
     explosions();
     EXPECT_EQ(g_session.currentPlayer, 0);
-    EXPECT_FLOAT_EQ(g_explosions[0].y, 6.0f);
+    EXPECT_FLOAT_EQ(g_explosionsForProgram.explosions[0].y, 6.0f);
 
     g_session.gameMode = MODE_ONE_PLAYER;
     g_session.currentPlayer = 1;
-    g_particles[0] = Particle{1, 10, 20, 2, 3, 0.5f, 0, 30, 350, 4, 1, 2, 3};
+    g_explosionsForProgram.particles[0] = Particle{1, 10, 20, 2, 3, 0.5f, 0, 30, 350, 4, 1, 2, 3};
     particles();
     EXPECT_EQ(g_session.currentPlayer, 1);
-    EXPECT_FLOAT_EQ(g_particles[0].x, 12.0f) << "player 1 is not warping";
+    EXPECT_FLOAT_EQ(g_explosionsForProgram.particles[0].x, 12.0f) << "player 1 is not warping";
     g_session.currentPlayer = 0;
     particles();
-    EXPECT_FLOAT_EQ(g_particles[0].x, 12.0f);
-    EXPECT_FLOAT_EQ(g_particles[0].y, 29.0f) << "player 0's warp carries it down";
+    EXPECT_FLOAT_EQ(g_explosionsForProgram.particles[0].x, 12.0f);
+    EXPECT_FLOAT_EQ(g_explosionsForProgram.particles[0].y, 29.0f) << "player 0's warp carries it down";
 
     // The sparks step by the frame's movement factor.
-    g_sparks[0] = Spark{1, 0, 0, 10, 1, 0, 255, 255, 255, 0, 0, 0, 0};
-    g_sparkCount = 1;
+    g_debrisForProgram.sparks[0] = Spark{1, 0, 0, 10, 1, 0, 255, 255, 255, 0, 0, 0, 0};
+    g_debrisForProgram.sparkCount = 1;
     g_gameSpeed = 3.0f;
     sparks();
-    EXPECT_FLOAT_EQ(g_sparks[0].radius, 13.0f);
+    EXPECT_FLOAT_EQ(g_debrisForProgram.sparks[0].radius, 13.0f);
 }
 
 // While a level loads its pictures the corner flare makes its five draws a
@@ -1092,23 +1092,26 @@ TEST(LoadingFlare, FiveDrawsWhileItsTimeRuns)
     g_nowMs = 5000;
     g_flareEffectUntil = 5650;
     SeedRandom(3);
-    const uint32_t state[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    const uint32_t state[5] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                               g_randomForProgram.t};
     for (int i = 0; i < 5; ++i) {
         (void)RandFloat(0.0f, 1.0f);
     }
     const int after = RandInt(0, 1 << 30);
-    g_rngX = state[0];
-    g_rngY = state[1];
-    g_rngZ = state[2];
-    g_rngW = state[3];
-    g_rngT = state[4];
+    g_randomForProgram.x = state[0];
+    g_randomForProgram.y = state[1];
+    g_randomForProgram.z = state[2];
+    g_randomForProgram.w = state[3];
+    g_randomForProgram.t = state[4];
     DrawLoadingFlare();
     EXPECT_EQ(RandInt(0, 1 << 30), after);
 
     g_nowMs = 5650;
-    const uint32_t before[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    const uint32_t before[5] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                                g_randomForProgram.t};
     DrawLoadingFlare();
-    const uint32_t now[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    const uint32_t now[5] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                             g_randomForProgram.t};
     EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(now)));
 }
 

@@ -31,7 +31,7 @@ struct FrameLayers : ::testing::Test {
     {
         g_gameState = GS_PLAYING;
         g_level.kind = LEVEL_FORMATION;
-        g_fireworksLive = 0;
+        g_debrisForProgram.fireworksLive = 0;
         fixture::Probe().callRoutines = false;
     }
     static Names Draw(void (*screen)())
@@ -112,7 +112,7 @@ TEST_F(FrameLayers, EachScreenDrawsItsLayersInTheGameOrder)
         SCOPED_TRACE(c.what);
         g_gameState = c.paused ? GS_PAUSED : GS_PLAYING;
         g_level.kind = c.boss ? LEVEL_BOSS : LEVEL_FORMATION;
-        g_fireworksLive = c.fireworks ? 1 : 0;
+        g_debrisForProgram.fireworksLive = c.fireworks ? 1 : 0;
         EXPECT_EQ(Draw(c.screen), c.expected);
     }
 }

@@ -183,7 +183,7 @@ int ShotsInFlight(int owner)
 void ExpectFlaresUntouched(int32_t flaresBefore)
 {
     EXPECT_EQ(g_settings.flareEffects, flaresBefore);
-    EXPECT_EQ(std::strstr(g_hotkeyMessage, "FLARE"), nullptr) << g_hotkeyMessage;
+    EXPECT_EQ(std::strstr(g_messagesForProgram.hotkeyMessage, "FLARE"), nullptr) << g_messagesForProgram.hotkeyMessage;
 }
 
 std::string DebugLog()

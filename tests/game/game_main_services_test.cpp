@@ -42,7 +42,7 @@ TEST(GameMainServices, StartUpSeedsBuildsTheTablesAndOpensTheSticks)
     g_joystickCount = 7;
     RunOnce();
 
-    EXPECT_NE(g_rngX | g_rngY | g_rngZ, 0u) << "the generator is seeded";
+    EXPECT_NE(g_randomForProgram.x | g_randomForProgram.y | g_randomForProgram.z, 0u) << "the generator is seeded";
     EXPECT_NEAR(g_sinFine2[900], 1.0f, 1e-6f);
     EXPECT_NEAR(g_sinDeg[90], 1.0f, 1e-6f);
     EXPECT_EQ(g_scoopWidths[99], 53.5f);
@@ -64,9 +64,10 @@ TEST(GameMainServices, StartUpSeedsBuildsTheTablesAndOpensTheSticks)
 TEST(GameMainServices, TwoStartsSeedDifferently)
 {
     RunOnce();
-    const uint32_t first[3] = {g_rngX, g_rngY, g_rngZ};
+    const uint32_t first[3] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z};
     RunOnce();
-    EXPECT_FALSE(first[0] == g_rngX && first[1] == g_rngY && first[2] == g_rngZ);
+    EXPECT_FALSE(first[0] == g_randomForProgram.x && first[1] == g_randomForProgram.y &&
+                 first[2] == g_randomForProgram.z);
 }
 
 TEST(GameMainServices, MouseButtonsAreReadEveryPass)

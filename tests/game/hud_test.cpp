@@ -31,8 +31,8 @@ struct Hud : fixture::GameFlow {
         GameFlow::SetUp();
         fixture::FakeHudPictures();
         g_gameState = GS_PLAYING;
-        g_panelMoneyRefresh = 0;
-        g_panelBarsRefresh = 0;
+        g_panelStateForProgram.moneyRefresh = 0;
+        g_panelStateForProgram.barsRefresh = 0;
         g_meteorStormForProgram.meterUntil = kDeadlineOff;
         g_meteorStormForGame.meterSlide = kStormMeterHidden;
     }
@@ -131,7 +131,7 @@ TEST_F(Hud, TheMoneyCountDownWithOnePanel)
     DrawPlayerPanel(0, 32, 768);
     EXPECT_STREQ(g_hudForProgram.panelMoneyTexts[0], "$4567");
     g_players[0].money = 9;
-    g_panelMoneyRefresh = 0;  // what a caught coin asks for
+    g_panelStateForProgram.moneyRefresh = 0;  // what a caught coin asks for
     DrawPlayerPanel(0, 32, 768);
     EXPECT_STREQ(g_hudForProgram.panelMoneyTexts[0], "$9");
 }
@@ -180,7 +180,7 @@ TEST_F(Hud, TheGaugesAreHeldToTheirCells)
     p.bullets = 0;
     p.powerSeconds = -3;
     p.bulletSpeed = 0.0f;
-    g_panelBarsRefresh = 0;
+    g_panelStateForProgram.barsRefresh = 0;
     ResetDrawQueues();
     DrawPlayerPanel(0, 32, 768);
     EXPECT_EQ(g_hudForProgram.panelGauges[0][0], 0);
@@ -327,8 +327,8 @@ TEST_F(Hud, TheLetterIconsStepAndWrap)
 TEST_F(Hud, AnnouncingANewRankShowsItsCentreMessage)
 {
     AnnounceNewRank();
-    EXPECT_STREQ(g_centreMessage, "******  NEW RANK IS NOW AVAILABLE  ******");
-    EXPECT_EQ(g_centreMessageStyle, kCentreStyleRandom);
+    EXPECT_STREQ(g_messagesForProgram.centreMessage, "******  NEW RANK IS NOW AVAILABLE  ******");
+    EXPECT_EQ(g_messagesForProgram.centreMessageStyle, kCentreStyleRandom);
     EXPECT_EQ(g_messagesForGame.centreMessageUntil, g_nowMs + 5000);
 }
 

@@ -549,9 +549,11 @@ TEST_F(LevelStart, TheAlienShotsAreFreedFirstWithOneDrawEachAndTheResetsFreeThem
     }
     g_session.shotBlinkFrames = 7.0f;
     SeedRandom(42);
-    std::array<uint32_t, 5> state{g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    std::array<uint32_t, 5> state{g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z,
+                                  g_randomForProgram.w, g_randomForProgram.t};
     auto replay = [&state] {
-        g_rngX = state[0], g_rngY = state[1], g_rngZ = state[2], g_rngW = state[3], g_rngT = state[4];
+        g_randomForProgram.x = state[0], g_randomForProgram.y = state[1], g_randomForProgram.z = state[2],
+        g_randomForProgram.w = state[3], g_randomForProgram.t = state[4];
     };
     StartPlayerLevel(1);
     // The level start draws nothing before the shots, then one look per shot
@@ -567,7 +569,8 @@ TEST_F(LevelStart, TheAlienShotsAreFreedFirstWithOneDrawEachAndTheResetsFreeThem
     // Both play-field resets reset the aliens first, then the shots.
     for (void (*reset)() : {ResetPlayfield, ResetPlayfieldKeepEscorts}) {
         g_alienShots[3].active = 1;
-        state = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+        state = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                 g_randomForProgram.t};
         reset();
         std::vector<float> phases;
         for (const AlienShot& s : g_alienShots) {

@@ -17,9 +17,14 @@
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/bonusweights.h"
+#include "core/bursts.h"
 #include "core/frontstate.h"
 #include "core/messages.h"
+#include "core/panelstate.h"
+#include "core/settings.h"
 #include "engine/backdrop.h"
+#include "engine/debris.h"
+#include "engine/explosions.h"
 #include "engine/random.h"
 #include "engine/scorepopups.h"
 #include "engine/screenflash.h"
@@ -224,6 +229,13 @@ const ProgramState kForProgram[] = {
     ProgramRecord<g_playerShotsForProgram, ResetPlayerShotsForProgram>("playershots"),
     ProgramRecord<g_shipDrawForProgram, ResetShipDrawForProgram>("shipdraw"),
     ProgramRecord<g_collisionsForProgram, ResetCollisionsForProgram>("collisions"),
+    ProgramRecord<g_messagesForProgram, ResetMessagesForProgram>("messages, core"),
+    ProgramRecord<g_randomForProgram, ResetRandomForProgram>("random"),
+    ProgramRecord<g_debrisForProgram, ResetDebrisForProgram>("debris"),
+    ProgramRecord<g_explosionsForProgram, ResetExplosionsForProgram>("explosions"),
+    ProgramRecord<g_panelStateForProgram, ResetPanelStateForProgram>("panelstate"),
+    ProgramRecord<g_burstsForProgram, ResetBurstsForProgram>("bursts"),
+    ProgramRecord<g_settingsForProgram, ResetSettingsForProgram>("settings"),
 };
 
 constexpr int kSeed = 4711;
@@ -249,7 +261,7 @@ struct Lifetime : GameFlow {
     // The same seed, clock and settings for every start compared.
     static void SameStart(int mode)
     {
-        g_rngW = g_rngT = 0;  // the seed leaves these two alone
+        g_randomForProgram.w = g_randomForProgram.t = 0;  // the seed leaves these two alone
         SeedRandom(kSeed);
         fixture::s_clock = kStartClock;
         g_nowMs = kStartClock;
@@ -326,14 +338,18 @@ struct RngState {
     uint32_t x, y, z, w, t;
     bool operator==(const RngState&) const = default;
 };
-RngState Rng() { return {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT}; }
+RngState Rng()
+{
+    return {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+            g_randomForProgram.t};
+}
 void SetRng(const RngState& s)
 {
-    g_rngX = s.x;
-    g_rngY = s.y;
-    g_rngZ = s.z;
-    g_rngW = s.w;
-    g_rngT = s.t;
+    g_randomForProgram.x = s.x;
+    g_randomForProgram.y = s.y;
+    g_randomForProgram.z = s.z;
+    g_randomForProgram.w = s.w;
+    g_randomForProgram.t = s.t;
 }
 
 // The number of draws that lead from one state of the generator to another

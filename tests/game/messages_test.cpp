@@ -140,8 +140,8 @@ TEST_F(Messages, TheHotKeyLineSitsByModeAndTheWarningBlinks)
     }
 
     ShowBlinkMessage("WARNING", 2000);
-    g_blinkMessagePhase = 0;
-    g_blinkMessageToggleMs = g_nowMs;
+    g_messagesForProgram.blinkMessagePhase = 0;
+    g_messagesForProgram.blinkMessageToggleMs = g_nowMs;
     const uint32_t start = g_nowMs;
     DrawAt(start + 1);  // past the toggle: phase 1, colour 0
     EXPECT_TRUE(QueuedAlike(false, [] { DrawTextBig("WARNING", TEXT_CENTRE, 300, 0); }));
@@ -173,7 +173,7 @@ TEST_F(Messages, ShowingCutsALongTextToItsBuffer)
 {
     const std::string longText(500, 'A');
     ShowCentreMessage(longText.c_str(), 0, 10);
-    EXPECT_EQ(std::strlen(g_centreMessage), kMessageSize - 1);
+    EXPECT_EQ(std::strlen(g_messagesForProgram.centreMessage), kMessageSize - 1);
 }
 
 // ---- The result table
@@ -353,7 +353,7 @@ TEST_F(ResultTable, TheSweepLeavesDebrisAtItsFourCorners)
     StartTable(0, 20, 0);
     DrawAt(g_nowMs + 16);
     std::vector<std::pair<int, int>> corners;
-    for (const Debris& d : g_debris) {
+    for (const Debris& d : g_debrisForProgram.debris) {
         if (d.active) {
             corners.emplace_back(static_cast<int>(d.x), static_cast<int>(d.y));
             EXPECT_EQ(d.blue, 255);
@@ -371,5 +371,6 @@ TEST_F(ResultTable, TheSweepLeavesDebrisAtItsFourCorners)
     ClearDebris();
     g_settings.flareEffects = 0;
     DrawAt(g_nowMs + 16);
-    EXPECT_TRUE(std::none_of(g_debris.begin(), g_debris.end(), [](const Debris& d) { return d.active != 0; }));
+    EXPECT_TRUE(std::none_of(g_debrisForProgram.debris.begin(), g_debrisForProgram.debris.end(),
+                             [](const Debris& d) { return d.active != 0; }));
 }

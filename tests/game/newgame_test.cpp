@@ -177,9 +177,10 @@ TEST_F(NewGame, EachModeGivesItsShipsTheirRoutinesAndStartsWithPlayerZero)
         EXPECT_TRUE(fixture::QueuedAlike(false, c.topLineMark)) << "the mode's top line";
 
         const bool twoShips = c.mode == MODE_TWO_PLAYERS_TOGETHER && !c.demo;
-        g_centreMessage[0] = '\0';
+        g_messagesForProgram.centreMessage[0] = '\0';
         const ShipOneServed served = ServeShipOne(keys);
-        EXPECT_EQ(std::string(g_centreMessage) == "D E M O", c.demo) << "the computer steers the demo";
+        EXPECT_EQ(std::string(g_messagesForProgram.centreMessage) == "D E M O", c.demo)
+            << "the computer steers the demo";
         EXPECT_EQ(served.steered, twoShips);
         EXPECT_EQ(served.collected, twoShips);
         EXPECT_EQ(served.scooped, twoShips);

@@ -71,7 +71,7 @@ TEST_F(PauseRays, AnOpenWindowHidesThem)
 
 TEST_F(PauseRays, OnlyActiveSpritesAreDrawn)
 {
-    g_burstSprites[3].active = 0;
+    g_burstsForProgram.sprites[3].active = 0;
     DrawPauseRays();
     EXPECT_EQ(g_rotatedQueueCount, kBurstSprites - 1);
 }
@@ -83,8 +83,8 @@ TEST_F(PauseRays, TintsAndAlphaOutOfRangeAreQueuedAtTheNearestEnd)
     g_frameDriverForProgram.pauseTint[0] = 260.0f;
     g_frameDriverForProgram.pauseTint[1] = -3.0f;
     g_frameDriverForProgram.pauseTint[2] = std::numeric_limits<float>::quiet_NaN();
-    g_burstSprites[0].alpha = 300.0f;
-    g_burstSprites[1].alpha = -20.0f;
+    g_burstsForProgram.sprites[0].alpha = 300.0f;
+    g_burstsForProgram.sprites[1].alpha = -20.0f;
     DrawPauseRays();
     ASSERT_EQ(g_rotatedQueueCount, kBurstSprites);
     EXPECT_EQ(g_rotatedQueue[0].red, 255);

@@ -37,13 +37,13 @@ struct EffectsLive {
 EffectsLive CountEffects()
 {
     EffectsLive n;
-    for (const Particle& p : g_particles) {
+    for (const Particle& p : g_explosionsForProgram.particles) {
         n.particles += p.active ? 1 : 0;
     }
-    for (const Debris& d : g_debris) {
+    for (const Debris& d : g_debrisForProgram.debris) {
         n.debris += d.active ? 1 : 0;
     }
-    for (const Explosion& e : g_explosions) {
+    for (const Explosion& e : g_explosionsForProgram.explosions) {
         n.stripExplosions += e.active && !e.flare && !e.smoke && e.kind != kMarkerKind ? 1 : 0;
     }
     return n;

@@ -24,7 +24,7 @@ int s_fireworks = 0;
 
 void ClearFireworks()
 {
-    for (FireworkSpark& s : g_fireworks) {
+    for (FireworkSpark& s : g_debrisForProgram.fireworks) {
         s.active = 0;
     }
 }
@@ -32,7 +32,7 @@ void ClearFireworks()
 int LiveFireworkHeads()
 {
     int n = 0;
-    for (const FireworkSpark& s : g_fireworks) {
+    for (const FireworkSpark& s : g_debrisForProgram.fireworks) {
         n += s.active && s.head ? 1 : 0;
     }
     return n;
@@ -206,7 +206,8 @@ TEST_F(RoundEnd, FireworksComeTwiceInAHundredFramesWithTheirVolumeDrawn)
     constexpr int kFrames = 3000;
     SeedRandom(77);
     // A seed leaves w and t alone: the whole state is kept to run it again.
-    const uint32_t state[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    const uint32_t state[5] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                               g_randomForProgram.t};
     int expectedFireworks = 0;
     for (int i = 0; i < kFrames; ++i) {
         if (RandInt(0, 100) < 2) {
@@ -220,11 +221,11 @@ TEST_F(RoundEnd, FireworksComeTwiceInAHundredFramesWithTheirVolumeDrawn)
     // Each firework's own draws are made whether or not its sparks find room.
     ClearFireworks();
 
-    g_rngX = state[0];
-    g_rngY = state[1];
-    g_rngZ = state[2];
-    g_rngW = state[3];
-    g_rngT = state[4];
+    g_randomForProgram.x = state[0];
+    g_randomForProgram.y = state[1];
+    g_randomForProgram.z = state[2];
+    g_randomForProgram.w = state[3];
+    g_randomForProgram.t = state[4];
     for (int i = 0; i < kFrames; ++i) {
         LaunchPromotionFireworks();
         if (LiveFireworkHeads() > 0) {

@@ -256,9 +256,9 @@ struct Determinism : SavedGameFlow {
         count(g_pickupsForProgram.pickups);
         count(g_playerShots);
         count(g_alienShots);
-        count(g_explosions);
-        count(g_particles);
-        count(g_debris);
+        count(g_explosionsForProgram.explosions);
+        count(g_explosionsForProgram.particles);
+        count(g_debrisForProgram.debris);
         return n;
     }
     // The shop's exit, the reseed, then the frames with the computer flying.
@@ -268,8 +268,8 @@ struct Determinism : SavedGameFlow {
         CompleteLevel();
         // A reseed keeps two of the generator's words; all five are set.
         SeedRandom(kAfterExitSeed);
-        g_rngW = 0x2468ace0u;
-        g_rngT = 0x13579bdfu;
+        g_randomForProgram.w = 0x2468ace0u;
+        g_randomForProgram.t = 0x13579bdfu;
         g_demoRunning = true;
         g_playerControlFn = ControlShipDemo;
         std::vector<uint8_t> trace;
@@ -301,10 +301,10 @@ struct Determinism : SavedGameFlow {
                     put(reinterpret_cast<const uint8_t*>(&p) + f.offset, static_cast<size_t>(f.elementSize) * f.count);
                 }
             }
-            put(&g_rngX, 4);
-            put(&g_rngY, 4);
-            put(&g_rngZ, 4);
-            put(&g_rngW, 4);
+            put(&g_randomForProgram.x, 4);
+            put(&g_randomForProgram.y, 4);
+            put(&g_randomForProgram.z, 4);
+            put(&g_randomForProgram.w, 4);
             put(&g_gameState, sizeof g_gameState);
         }
         return trace;

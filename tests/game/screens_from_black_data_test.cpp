@@ -137,15 +137,15 @@ const ScreenCase kScreens[] = {
 std::vector<Rgb> DrawTwiceOver(const ScreenCase& c, float shade)
 {
     const int mode = g_session.gameMode;
-    g_rngX = 1;
-    g_rngY = 2;
-    g_rngZ = 3;
-    g_rngW = 4;
-    g_rngT = 5;
+    g_randomForProgram.x = 1;
+    g_randomForProgram.y = 2;
+    g_randomForProgram.z = 3;
+    g_randomForProgram.w = 4;
+    g_randomForProgram.t = 5;
     ClearSparks();
     ClearDebris();
-    g_fireworks.fill(FireworkSpark{});
-    g_fireworksLive = 0;
+    g_debrisForProgram.fireworks.fill(FireworkSpark{});
+    g_debrisForProgram.fireworksLive = 0;
     g_backdropForProgram.backgroundScrollY = 0.0f;
     g_backdropForProgram.borderScrollY = 0.0f;
     g_gameState = c.state;
@@ -198,7 +198,7 @@ TEST_F(ScreensFromBlack, TheNameEntryStaysDarkThroughItsFireworks)
         g_demoExitGuard = 100;
         Pass();
         ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
-        framesWithFireworks += g_fireworksLive ? 1 : 0;
+        framesWithFireworks += g_debrisForProgram.fireworksLive ? 1 : 0;
     }
     EXPECT_GT(framesWithFireworks, 200);
     const std::vector<Rgb> pixels = ReadScreen();

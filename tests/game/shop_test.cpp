@@ -68,7 +68,7 @@ struct Shop : GameFlow {
         g_mouseMode = 0;
         g_levelStartForLevel.levelCompleted = 0;
         s_levelsPlayedBefore = g_levelFlowForGame.levelsPlayedThisGame;
-        g_centreMessage[0] = '\0';
+        g_messagesForProgram.centreMessage[0] = '\0';
         g_frontEnd.returnToTitle = [] { ++s_titleReturns; };
         Player& p = Shopper();
         p.money = 100000;
@@ -76,7 +76,10 @@ struct Shop : GameFlow {
     }
     // The levels the shop's exit completed since the test began.
     static int LevelsCompleted() { return g_levelFlowForGame.levelsPlayedThisGame - s_levelsPlayedBefore; }
-    static bool NewRankAnnounced() { return std::strstr(g_centreMessage, "NEW RANK IS NOW AVAILABLE") != nullptr; }
+    static bool NewRankAnnounced()
+    {
+        return std::strstr(g_messagesForProgram.centreMessage, "NEW RANK IS NOW AVAILABLE") != nullptr;
+    }
     static Player& Shopper() { return g_players[static_cast<size_t>(g_session.shopPlayer)]; }
 
     // Logs the test's profile in (created on first use), with the best hit

@@ -143,11 +143,11 @@ TEST_F(Pages, SpaceFinishesTheCountThenEndsThePagesAndTheTotalsGoOnOnce)
     EXPECT_EQ(g_tallyForProgram.entries[0].totalPoints, 12300);
     EXPECT_EQ(g_tallyForProgram.page, 2) << "the rings page";
     EXPECT_EQ(g_tallyForProgram.gameOverPageMs, 5000);
-    EXPECT_EQ(g_burstSprites[0].picture, g_texSkull);
-    EXPECT_EQ(g_burstSprites[0].alpha, 255.0f);
-    EXPECT_EQ(g_burstSprites[3].picture, g_texGameover);
-    EXPECT_FLOAT_EQ(g_burstSprites[2].size, 20.0f / 2.25f);
-    EXPECT_EQ(g_burstSprites[9].alpha, 30.0f);
+    EXPECT_EQ(g_burstsForProgram.sprites[0].picture, g_texSkull);
+    EXPECT_EQ(g_burstsForProgram.sprites[0].alpha, 255.0f);
+    EXPECT_EQ(g_burstsForProgram.sprites[3].picture, g_texGameover);
+    EXPECT_FLOAT_EQ(g_burstsForProgram.sprites[2].size, 20.0f / 2.25f);
+    EXPECT_EQ(g_burstsForProgram.sprites[9].alpha, 30.0f);
 
     Space(true);  // still held: nothing more
     EXPECT_EQ(g_tallyForProgram.page, 2);

@@ -247,7 +247,7 @@ TEST_F(AlienDrawing, ABurningAlienShowsARisingFlameWithFlaresOnOrOff)
         burning.burnTime = 5.0f;
         DrawAliens();
         int flames = 0;
-        for (const Particle& p : g_particles) {
+        for (const Particle& p : g_explosionsForProgram.particles) {
             if (!p.active) {
                 continue;
             }
@@ -260,7 +260,7 @@ TEST_F(AlienDrawing, ABurningAlienShowsARisingFlameWithFlaresOnOrOff)
         // It outlives the next update.
         UpdateParticles(WarpFall{});
         int alive = 0;
-        for (const Particle& p : g_particles) {
+        for (const Particle& p : g_explosionsForProgram.particles) {
             alive += p.active;
         }
         EXPECT_EQ(alive, 1);

@@ -780,13 +780,16 @@ TEST_F(ShipHits, TheAutopilotCanBeMadeToTakeEveryHitWithTheSameDraws)
         uint32_t x, y, z, w, t;
         bool operator==(const RngState&) const = default;
     };
-    const auto rng = [] { return RngState{g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT}; };
+    const auto rng = [] {
+        return RngState{g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                        g_randomForProgram.t};
+    };
     const auto setRng = [](const RngState& s) {
-        g_rngX = s.x;
-        g_rngY = s.y;
-        g_rngZ = s.z;
-        g_rngW = s.w;
-        g_rngT = s.t;
+        g_randomForProgram.x = s.x;
+        g_randomForProgram.y = s.y;
+        g_randomForProgram.z = s.z;
+        g_randomForProgram.w = s.w;
+        g_randomForProgram.t = s.t;
     };
     const auto hit = [](int autoplay) {
         // The loss's effects draw by the room they find: each hit finds it empty.

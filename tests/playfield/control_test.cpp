@@ -511,8 +511,8 @@ TEST_F(ShipTest, TheDemoFliesAtRandomAndEndsOnFire)
     g_playerControlFn = ControlShipDemo;
     P().x = 100.0f;  // near the left edge the aim turns right
     ControlShipDemo();
-    EXPECT_STREQ(g_centreMessage, "D E M O");
-    EXPECT_EQ(g_centreMessageStyle, 2);
+    EXPECT_STREQ(g_messagesForProgram.centreMessage, "D E M O");
+    EXPECT_EQ(g_messagesForProgram.centreMessageStyle, 2);
     EXPECT_EQ(g_messagesForGame.centreMessageUntil, g_nowMs + 5000);
     EXPECT_EQ(g_demoAim, 90);
     EXPECT_FLOAT_EQ(P().x, 108.0f);

@@ -313,7 +313,7 @@ TEST_F(RocketFlight, ARocketThatRunsOutOfLifeBursts)
     const float x = g_playerShots[0].x;
     UpdatePlayerShots();
     ASSERT_EQ(g_playerShots[0].active, 0);
-    const Explosion& e = g_explosions[0];
+    const Explosion& e = g_explosionsForProgram.explosions[0];
     ASSERT_TRUE(e.active);
     EXPECT_EQ(e.kind, 0);
     EXPECT_EQ(e.value, 1);
@@ -321,7 +321,7 @@ TEST_F(RocketFlight, ARocketThatRunsOutOfLifeBursts)
     EXPECT_GE(e.size, 150);
     EXPECT_NEAR(e.x, g_playerShots[0].x + 12.0f, 0.001f);
     EXPECT_GT(e.x, x);
-    const Debris& d = g_debris[0];
+    const Debris& d = g_debrisForProgram.debris[0];
     ASSERT_TRUE(d.active);
     EXPECT_EQ(d.texture, g_texFlares[3]);
     EXPECT_EQ(d.green, 255);
