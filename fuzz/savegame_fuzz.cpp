@@ -203,8 +203,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_profileFile = fuzzfiles::ReadBytes(profilePath);
 
     ResetLiveGame();
-    g_saveHeader.fill(0);
-    std::memcpy(g_saveHeader.data(), kSaveMagic, sizeof kSaveMagic);
+    g_saveFileForProgram.header.fill(0);
+    std::memcpy(g_saveFileForProgram.header.data(), kSaveMagic, sizeof kSaveMagic);
     g_session.saveFormatTag = kSaveFormatTag;
     g_players[0].shieldUntil = g_nowMs + 5000;
     s_baseImage.assign(kSaveImageSize, 0);

@@ -581,16 +581,18 @@ void ReturnToTitle()
     // The computer's play is nobody's play time.
     if (!DemoRunning()) {
         StampGameStop();
-        g_playStartTicks = g_timestampsForProgram.gameStartTime;
-        g_playStopTicks = g_timestampsForProgram.gameStopTime;
+        g_hiscoresForProgram.playStartTicks = g_timestampsForProgram.gameStartTime;
+        g_hiscoresForProgram.playStopTicks = g_timestampsForProgram.gameStopTime;
         if (!g_endGameForGame.settingsPlayTimeAdded) {
             g_settings.totalPlayTime =
                 SaturatingAdd(g_settings.totalPlayTime,
-                              PlaySpan(g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime));
+                              PlaySpan(g_hiscoresForProgram.playStopTicks, g_hiscoresForProgram.playStartTicks,
+                                       g_timestampsForGame.pausedPlayTime));
             g_endGameForGame.settingsPlayTimeAdded = 1;
         }
         if (!g_profileStatsForGame.playTimeAdded) {
-            AddProfilePlayTime(g_currentProfile, g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime);
+            AddProfilePlayTime(g_currentProfile, g_hiscoresForProgram.playStopTicks,
+                               g_hiscoresForProgram.playStartTicks, g_timestampsForGame.pausedPlayTime);
         }
     }
     g_attractCycleForProgram.page = 0;

@@ -77,7 +77,11 @@ void ReleaseEscortsOf(int player)
     }
 }
 
-int64_t PlayTicks() { return PlaySpan(g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime); }
+int64_t PlayTicks()
+{
+    return PlaySpan(g_hiscoresForProgram.playStopTicks, g_hiscoresForProgram.playStartTicks,
+                    g_timestampsForGame.pausedPlayTime);
+}
 
 // A resumed game's counters may be as large as their type: more hits than
 // shots must still give a percentage an int holds.
@@ -91,27 +95,27 @@ int HitPercentOf(const Player& p)
 
 void EmptyName()
 {
-    std::memset(g_nameEntry, '_', kHiscoreNameSize);
-    g_nameEntry[kHiscoreNameSize] = '\0';
-    g_nameEntryCursor = 0;
+    std::memset(g_hiscoresForProgram.nameEntry, '_', kHiscoreNameSize);
+    g_hiscoresForProgram.nameEntry[kHiscoreNameSize] = '\0';
+    g_hiscoresForProgram.nameEntryCursor = 0;
 }
 
 // A profile's name up to its terminator, padded with blanks.
 void TakeProfileName()
 {
     const char* name = GetProfileName(g_currentProfile);
-    std::memset(g_nameEntry, ' ', kHiscoreNameSize);
-    g_nameEntry[kHiscoreNameSize] = '\0';
+    std::memset(g_hiscoresForProgram.nameEntry, ' ', kHiscoreNameSize);
+    g_hiscoresForProgram.nameEntry[kHiscoreNameSize] = '\0';
     for (int i = 0; i < kMaxTypedNameLength && name[i] != '\0'; ++i) {
-        g_nameEntry[i] = name[i];
+        g_hiscoresForProgram.nameEntry[i] = name[i];
     }
 }
 
 void RubOut()
 {
-    if (g_nameEntryCursor > 0) {
-        g_nameEntryCursor -= 1;
-        g_nameEntry[g_nameEntryCursor] = '_';
+    if (g_hiscoresForProgram.nameEntryCursor > 0) {
+        g_hiscoresForProgram.nameEntryCursor -= 1;
+        g_hiscoresForProgram.nameEntry[g_hiscoresForProgram.nameEntryCursor] = '_';
     }
     PlayKeyClick();
     g_demoExitGuard = kBackspaceGuardFrames;
@@ -120,12 +124,12 @@ void RubOut()
 void TypeChar(char c)
 {
     PlayKeyClick();
-    if (c == ' ' && g_nameEntryCursor == 0) {
+    if (c == ' ' && g_hiscoresForProgram.nameEntryCursor == 0) {
         return;  // a name does not start with a blank
     }
-    if (g_nameEntryCursor >= 0 && g_nameEntryCursor < kMaxTypedNameLength) {
-        g_nameEntry[g_nameEntryCursor] = c;
-        g_nameEntryCursor += 1;
+    if (g_hiscoresForProgram.nameEntryCursor >= 0 && g_hiscoresForProgram.nameEntryCursor < kMaxTypedNameLength) {
+        g_hiscoresForProgram.nameEntry[g_hiscoresForProgram.nameEntryCursor] = c;
+        g_hiscoresForProgram.nameEntryCursor += 1;
     }
 }
 
@@ -183,7 +187,7 @@ void Confirm()
     const int player = std::clamp(static_cast<int>(g_session.currentPlayer), 0, kHiscorePlayers - 1);
     bool stormPlaced = false;
     int modeTable = -1;
-    InsertHiscorePlaces(player, g_nameEntry, &stormPlaced, &modeTable);
+    InsertHiscorePlaces(player, g_hiscoresForProgram.nameEntry, &stormPlaced, &modeTable);
     if (stormPlaced) {
         g_session.hallOfFameTable = kStormTable;
     }
@@ -214,12 +218,12 @@ void DrawNameEntry()
                                                 "ENTER YOUR NAME PLAYER THREE", "ENTER YOUR NAME PLAYER FOUR"};
     const int player = std::clamp(static_cast<int>(g_session.currentPlayer), 0, 3);
     DrawTextBig(kHeadings[player], TEXT_CENTRE, kHeadingY + kLineGap, 1);
-    DrawTextBig(g_nameEntry, TEXT_CENTRE, kHeadingY + 2 * kLineGap, 5);
+    DrawTextBig(g_hiscoresForProgram.nameEntry, TEXT_CENTRE, kHeadingY + 2 * kLineGap, 5);
     if ((g_nowMs / kCursorBlinkMs) % 2 == 0) {
         char cursor[kHiscoreNameSize + 1];
         std::memset(cursor, ' ', kHiscoreNameSize);
         cursor[kHiscoreNameSize] = '\0';
-        cursor[std::clamp(static_cast<int>(g_nameEntryCursor), 0, kHiscoreNameSize - 1)] = '#';
+        cursor[std::clamp(static_cast<int>(g_hiscoresForProgram.nameEntryCursor), 0, kHiscoreNameSize - 1)] = '#';
         DrawTextBig(cursor, TEXT_CENTRE, kHeadingY + 2 * kLineGap, 5);
     }
 }
@@ -240,7 +244,8 @@ void RecordProfileGameStatistics()
     // A dozen changes, one write of the file.
     HoldProfileWrites(n);
     if (!g_profileStatsForGame.playTimeAdded) {
-        AddProfilePlayTime(n, g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime);
+        AddProfilePlayTime(n, g_hiscoresForProgram.playStopTicks, g_hiscoresForProgram.playStartTicks,
+                           g_timestampsForGame.pausedPlayTime);
     }
     if (onePlayer) {
         RecordProfileHighScore(n, p.score);
@@ -298,8 +303,8 @@ void EndGame()
 
     if (!DemoRunning()) {
         StampGameStop();
-        g_playStartTicks = g_timestampsForProgram.gameStartTime;
-        g_playStopTicks = g_timestampsForProgram.gameStopTime;
+        g_hiscoresForProgram.playStartTicks = g_timestampsForProgram.gameStartTime;
+        g_hiscoresForProgram.playStopTicks = g_timestampsForProgram.gameStopTime;
         if (!g_endGameForGame.settingsPlayTimeAdded) {
             g_settings.totalPlayTime = SaturatingAdd(g_settings.totalPlayTime, PlayTicks());
             g_endGameForGame.settingsPlayTimeAdded = 1;

@@ -471,7 +471,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_idleDeadline = g_nowMs + kStartIdleMs;
     ClearDebris();
     g_settings.difficultyPace = 60;
-    g_saveFormatTag = kSaveFormatTag;
+    g_saveFileForProgram.formatTag = kSaveFormatTag;
 
     while (!SysQuitRequested()) {
         RunMainLoopPass();

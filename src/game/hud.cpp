@@ -48,12 +48,12 @@ void PanelCell(int x, int y, int srcX, int srcY, int w, int h)
 
 int GroupedLength(int64_t value, char* out, size_t size) { return FormatGroupedNumber(value, out, size); }
 
-void RaiseTopScore(int64_t score) { g_topScore = std::max(g_topScore, score); }
+void RaiseTopScore(int64_t score) { g_hiscoresForProgram.topScore = std::max(g_hiscoresForProgram.topScore, score); }
 
 void DrawHiscore(int y)
 {
     char text[32];
-    const int len = GroupedLength(g_topScore, text, sizeof text);
+    const int len = GroupedLength(g_hiscoresForProgram.topScore, text, sizeof text);
     DrawTextBig(text, kScreenCentreX - 6 * len + 36, y, 5);
     DrawTextBig("HISCORE", kScreenCentreX - 6 * len - 60, y, 2);
 }

@@ -19,7 +19,7 @@ inline constexpr int kMaxMedalsDrawn = 10;
 inline constexpr int kMaxFpsShown = 150;
 inline constexpr size_t kPanelMoneyTextSize = 16;
 
-// The hiscore the top line shows, g_topScore, is kept with the hiscore tables.
+// The hiscore the top line shows, g_hiscoresForProgram.topScore, is kept with the hiscore tables.
 
 // ---- Kept for the whole program: the icons and blinks run on, the panel's
 // texts and gauges are refreshed whenever the count-downs ask, and the frame

@@ -34,6 +34,8 @@
 #include "game/newgame.h"
 #include "game/shopscreen.h"
 #include "game/tally.h"
+#include "persist/hiscores.h"
+#include "persist/savefile.h"
 #include "platform/system.h"
 #include "playfield/aliendraw.h"
 #include "playfield/aliens.h"
@@ -92,6 +94,8 @@ void ResetProgramState()
     ResetExplosionsForProgram();
     ResetPanelStateForProgram();
     ResetBurstsForProgram();
+    ResetHiscoresForProgram();
+    ResetSaveFileForProgram();
     g_frontEnd.resetFrontEndForProgram();
     SysResetFoldersForProgram();
     ResetDrawQueues();

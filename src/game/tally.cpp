@@ -271,10 +271,10 @@ void RunGameOver()
         }
         int current = -1;
         for (int p = 0; p < kHiscorePlayers && current < 0; ++p) {
-            current = g_hiscorePlacePlayer[p];
+            current = g_hiscoresForProgram.placePlayer[p];
         }
         for (int p = 0; p < kHiscorePlayers && current < 0; ++p) {
-            current = g_stormHiscorePlacePlayer[p];
+            current = g_hiscoresForProgram.stormPlacePlayer[p];
         }
         g_session.currentPlayer = std::max(0, current);
         OpenNameEntry();

@@ -143,7 +143,7 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         g_promotionForGame.planetOn = 1;
 
         EndGame();
-        const int64_t played = g_playStopTicks - g_playStartTicks;
+        const int64_t played = g_hiscoresForProgram.playStopTicks - g_hiscoresForProgram.playStartTicks;
         EXPECT_GT(played, 0);
         EXPECT_EQ(g_shopForGame.leftOnce, 1) << "a save from the game over uses one of the profile's";
         EXPECT_EQ(g_promotionForGame.planetOn, 0);
@@ -253,13 +253,13 @@ TEST_F(GameEnd, TypingKeepsTwentyNineCharactersAndTheLastPositionBlank)
     g_players[0].levelShown = 14;
     EndAndHandOver();
     ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
-    EXPECT_EQ(std::string(g_nameEntry), std::string(30, '_'));
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry), std::string(30, '_'));
 
     Tap(GK_SPACE);
-    EXPECT_EQ(g_nameEntryCursor, 0) << "no blank at the start";
+    EXPECT_EQ(g_hiscoresForProgram.nameEntryCursor, 0) << "no blank at the start";
     TypeText("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678");  // 35
-    EXPECT_EQ(g_nameEntryCursor, 29);
-    EXPECT_EQ(std::string(g_nameEntry), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012_");
+    EXPECT_EQ(g_hiscoresForProgram.nameEntryCursor, 29);
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012_");
     Tap(GK_RETURN);
 
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
@@ -279,14 +279,14 @@ TEST_F(GameEnd, BackspaceTakesBackTheLastCharacter)
     EndAndHandOver();
     TypeText("AB");
     Tap(GK_BACKSPACE);
-    EXPECT_EQ(g_nameEntryCursor, 1);
-    EXPECT_EQ(std::string(g_nameEntry, 3), "A__");
+    EXPECT_EQ(g_hiscoresForProgram.nameEntryCursor, 1);
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry, 3), "A__");
     g_demoExitGuard = 0;  // the frame driver counts it down
     TypeText(" C");
-    EXPECT_EQ(std::string(g_nameEntry, 4), "A C_") << "a blank after the first character is fine";
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry, 4), "A C_") << "a blank after the first character is fine";
     Tap(GK_BACKSPACE);
     Tap(GK_BACKSPACE);
-    EXPECT_EQ(g_nameEntryCursor, 2) << "the guard holds a second BACKSPACE for a few frames";
+    EXPECT_EQ(g_hiscoresForProgram.nameEntryCursor, 2) << "the guard holds a second BACKSPACE for a few frames";
 }
 
 TEST_F(GameEnd, KeysTypedWithinOneFrameEnterTheNameOnceEachInTheirOrder)
@@ -309,8 +309,8 @@ TEST_F(GameEnd, KeysTypedWithinOneFrameEnterTheNameOnceEachInTheirOrder)
     RunHiscoreEntryScreen();
     SysNextInputFrame();
     RunHiscoreEntryScreen();
-    EXPECT_EQ(std::string(g_nameEntry, 6), "PW12__");
-    EXPECT_EQ(g_nameEntryCursor, 4);
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry, 6), "PW12__");
+    EXPECT_EQ(g_hiscoresForProgram.nameEntryCursor, 4);
     SysNextInputFrame();
     SysCloseWindow();
 }
@@ -349,14 +349,14 @@ TEST_F(GameEnd, TwoPlayersTakingTurnsEnterTheirNamesOneAfterTheOther)
     EndAndHandOver();
     ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
     EXPECT_EQ(g_session.currentPlayer, 0);
-    EXPECT_EQ(g_hiscorePlace[1], 1) << "before the first name: below 850";
+    EXPECT_EQ(g_hiscoresForProgram.place[1], 1) << "before the first name: below 850";
     TypeText("ONE");
     Tap(GK_RETURN);
 
     EXPECT_EQ(g_gameState, GS_HISCORE_ENTRY);
     EXPECT_EQ(g_session.currentPlayer, 1);
-    EXPECT_EQ(g_hiscorePlace[1], 2) << "looked up again after the first entry went in";
-    EXPECT_EQ(std::string(g_nameEntry), std::string(30, '_'));
+    EXPECT_EQ(g_hiscoresForProgram.place[1], 2) << "looked up again after the first entry went in";
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry), std::string(30, '_'));
     g_demoExitGuard = 0;
     TypeText("TWO");
     Tap(GK_RETURN);
@@ -447,8 +447,8 @@ TEST_F(GameEnd, TheProfileFileAfterAGameEndIsTheSameToTheLastByte)
         g_currentProfile = 0;
         g_session.currentPlayer = 0;
         g_session.gameMode = c.mode;
-        g_playStartTicks = 1000000;
-        g_playStopTicks = 9000000;
+        g_hiscoresForProgram.playStartTicks = 1000000;
+        g_hiscoresForProgram.playStopTicks = 9000000;
         g_timestampsForGame.pausedPlayTime = 500000;
         g_session.perfectBonusLevels = 40;
         g_session.bonusLevelsPlayed = 50;

@@ -103,17 +103,17 @@ TEST_F(Hud, TheTimeTrialLineShowsTheClockAndNoMoney)
 
 TEST_F(Hud, TheOnePlayerLineRaisesTheHiscoreToTheScore)
 {
-    g_topScore = 5000;
+    g_hiscoresForProgram.topScore = 5000;
     g_players[0].score = 12345;
     DrawTopLineOnePlayer();
-    EXPECT_EQ(g_topScore, 12345);
+    EXPECT_EQ(g_hiscoresForProgram.topScore, 12345);
     // "12.345" has 6 characters.
     EXPECT_TRUE(QueuedAlike(false, [] { DrawTextBig("12.345", 400 - 36 + 12, 14, 1); }));
     EXPECT_TRUE(QueuedAlike(false, [] { DrawTextBig("PL1", 400 - 36 - 36, 14, 2); }));
     EXPECT_TRUE(QueuedAlike(false, [] { DrawTextBig("HISCORE", 400 - 36 - 60, 2, 2); }));
     g_players[0].score = 10;
     DrawTopLineOnePlayer();
-    EXPECT_EQ(g_topScore, 12345);
+    EXPECT_EQ(g_hiscoresForProgram.topScore, 12345);
 }
 
 TEST_F(Hud, TheMoneyCountDownWithOnePanel)

@@ -50,7 +50,9 @@
 #include "game/shopscreen.h"
 #include "game/tally.h"
 #include "persist/gamelog.h"
+#include "persist/hiscores.h"
 #include "persist/profilestats.h"
+#include "persist/savefile.h"
 #include "playfield/aliendraw.h"
 #include "playfield/aliens.h"
 #include "playfield/collisions.h"
@@ -236,6 +238,8 @@ const ProgramState kForProgram[] = {
     ProgramRecord<g_panelStateForProgram, ResetPanelStateForProgram>("panelstate"),
     ProgramRecord<g_burstsForProgram, ResetBurstsForProgram>("bursts"),
     ProgramRecord<g_settingsForProgram, ResetSettingsForProgram>("settings"),
+    ProgramRecord<g_hiscoresForProgram, ResetHiscoresForProgram>("hiscores"),
+    ProgramRecord<g_saveFileForProgram, ResetSaveFileForProgram>("savefile"),
 };
 
 constexpr int kSeed = 4711;

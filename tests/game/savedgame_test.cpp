@@ -104,7 +104,7 @@ TEST_F(SavedGameFlow, ASaveWithOneLeftAfterTheShopWasLeftOnceLeavesNone)
     ASSERT_TRUE(SaveGame(0));
     EXPECT_TRUE(fs::exists(SvgPath(0)));
     EXPECT_EQ(GetProfileSavesLeft(0), 0);
-    EXPECT_EQ(SaveToken(0), SaveHeaderToken(g_saveHeader));
+    EXPECT_EQ(SaveToken(0), SaveHeaderToken(g_saveFileForProgram.header));
     EXPECT_NE(SaveToken(0), 0);
     EXPECT_TRUE(SavedGameExists(0));
 }
@@ -129,7 +129,7 @@ TEST_F(SavedGameFlow, AResumedGameIsTheSavedOneInTheShopWithItsTimersDifficultyA
     ASSERT_EQ(CreateProfile("PILOT", "secret", false), 0);
     PlayInShop(0);
     ASSERT_TRUE(SaveGame(0));
-    const int64_t token = SaveHeaderToken(g_saveHeader);
+    const int64_t token = SaveHeaderToken(g_saveFileForProgram.header);
     const int32_t counterCode = g_players[0].counterCode;
 
     // What an unbroken game on HARD has at level 250: two hundred-level steps.
@@ -199,8 +199,8 @@ TEST_F(SavedGameFlow, ARenumberedProfileResumesItsOwnGame)
     fixture::WriteProfileFixture(0, fixture::ValidRecord("First", 11));
     fixture::WriteProfileFixture(2, fixture::ValidRecord("Third", 33));
     // Profile 002's game, written before the renumbering.
-    g_saveHeader.fill(0);
-    std::memcpy(g_saveHeader.data(), kSaveMagic, 3);
+    g_saveFileForProgram.header.fill(0);
+    std::memcpy(g_saveFileForProgram.header.data(), kSaveMagic, 3);
     g_session.saveFormatTag = kSaveFormatTag;
     g_session.gameMode = MODE_ONE_PLAYER;
     g_players[0].score = 424242;

@@ -96,9 +96,9 @@ void NoPreparation() {}
 void OnePlayerNameEntry()
 {
     g_currentProfile = -1;
-    std::memset(g_nameEntry, '_', kHiscoreNameSize);
-    g_nameEntry[kHiscoreNameSize] = '\0';
-    g_nameEntryCursor = 0;
+    std::memset(g_hiscoresForProgram.nameEntry, '_', kHiscoreNameSize);
+    g_hiscoresForProgram.nameEntry[kHiscoreNameSize] = '\0';
+    g_hiscoresForProgram.nameEntryCursor = 0;
     g_demoExitGuard = 100;  // no key is taken
     // A sky already full of fireworks.
     for (int i = 0; i < 6; ++i) {
