@@ -143,7 +143,7 @@ bool SetUpBuiltData()
     g_settings.flareEffects = 1;
     g_settings.starCount = static_cast<float>(kStarSlots);
     g_settings.explosionSparks = 150.0f;
-    g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
+    g_settingsForProgram.sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
     g_settings.starsAsPoints = 0;  // the star pictures, the dearer way to draw them
     // The routines start-up wires for a one-player game, as GameMain does.
     g_hudTopLineFn = DrawTopLineOnePlayer;

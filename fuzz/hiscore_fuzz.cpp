@@ -57,14 +57,14 @@ void CheckPlaces(int64_t score, int table)
     const int modeTable = ModeHiscoreTable();
     LoadTopScore();
     const HiscoreEntry* checked = modeTable == kTimeTrialTable ? s_checked.timeTrial : s_checked.tables[modeTable];
-    Require(g_topScore == std::max<int64_t>(0, checked[0].score));
+    Require(g_hiscoresForProgram.topScore == std::max<int64_t>(0, checked[0].score));
 
     ResetHiscorePlaces();
     g_players[0].score = score;
     g_players[0].stormScore = score / 3;
     const bool placed = FindHiscorePlaces(0);
-    const int place = g_hiscorePlace[0];
-    const int stormPlace = g_stormHiscorePlace[0];
+    const int place = g_hiscoresForProgram.place[0];
+    const int stormPlace = g_hiscoresForProgram.stormPlace[0];
     Require(place >= -1 && place < kHiscoreEntries);
     Require(stormPlace >= -1 && stormPlace < kHiscoreEntries);
     Require(placed == (place >= 0 || (modeTable != kTimeTrialTable && stormPlace >= 0)));

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_players[0].score = score;
     g_players[0].stormScore = score / 3;
     if (FindHiscorePlaces(0)) {
-        const int place = g_hiscorePlace[0];
+        const int place = g_hiscoresForProgram.place[0];
         const int modeTable = ModeHiscoreTable();
         bool storm = false;
         int inserted = -1;

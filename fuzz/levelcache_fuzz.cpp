@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::filesystem::create_directories(dir);
     setenv("HOME", dir.c_str(), 1);
     SysSetDataFolderForTesting((dir.string() + "/").c_str());
-    g_alienGfxLimit = 5;  // there is no window, so every picture load fails
+    g_settingsForProgram.alienGfxLimit = 5;  // there is no window, so every picture load fails
     return 0;
 }
 

@@ -141,7 +141,7 @@ constexpr int kMaxPlayFrames = 5 * 60 * 60;
 void PlayToTheEnd()
 {
     g_autoplay = 1;
-    g_autoplayIgnoreChance = 0;
+    g_collisionsForProgram.autoplayIgnoreChance = 0;
     CompleteLevel();
     for (int frame = 0; frame < kMaxPlayFrames; ++frame) {
         s_clock += 16;
@@ -152,7 +152,7 @@ void PlayToTheEnd()
         }
     }
     g_autoplay = 0;
-    g_autoplayIgnoreChance = kAutoplayIgnoreChance;
+    g_collisionsForProgram.autoplayIgnoreChance = kAutoplayIgnoreChance;
 }
 
 // What the game's end added up: the profile's records and the settings.
@@ -203,8 +203,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_profileFile = fuzzfiles::ReadBytes(profilePath);
 
     ResetLiveGame();
-    g_saveHeader.fill(0);
-    std::memcpy(g_saveHeader.data(), kSaveMagic, sizeof kSaveMagic);
+    g_saveFileForProgram.header.fill(0);
+    std::memcpy(g_saveFileForProgram.header.data(), kSaveMagic, sizeof kSaveMagic);
     g_session.saveFormatTag = kSaveFormatTag;
     g_players[0].shieldUntil = g_nowMs + 5000;
     s_baseImage.assign(kSaveImageSize, 0);

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s_loaded = g_settings;
     Require(ValidateSettings(s_loaded, "fuzz") == 0);
     Require(std::memcmp(&s_loaded, &g_settings, sizeof s_loaded) == 0);
-    Require(g_alienGfxLimit == g_settings.alienGfxBuffers);
+    Require(g_settingsForProgram.alienGfxLimit == g_settings.alienGfxBuffers);
 
     Require(SaveSettings());
     const std::vector<uint8_t> written = ReadBytes(path);

@@ -36,9 +36,8 @@
 #include <cstdio>
 #include <iterator>
 
-float g_maxBulletSpeed = 2.0f;
-int32_t g_letterPopupOffset = 0;
-int32_t g_bonusRecursionGuard = 0;
+BonusForProgram g_bonusForProgram{};
+void ResetBonusForProgram() { g_bonusForProgram = BonusForProgram{}; }
 
 BonusForGame g_bonusForGame{};
 
@@ -91,9 +90,9 @@ void Say(VoiceId voice, int gapMs = kVoiceGapMs, int queueMode = 0)
 
 void Flash(int colour)
 {
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = colour;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = colour;
 }
 
 int ProfileInPlay()
@@ -179,7 +178,7 @@ void WordReward(Player& p, bool extra)
         p.score += kWordPoints * Multiplier();
         BigPopupAtCentre(kWordPoints);
         PlayerMessage(extra ? "*** S U P E R   E X T R A ***" : "*** S U P E R   A R T X E ***", kRewardMessageMs);
-        g_letterPopupOffset = 50;
+        g_bonusForProgram.letterPopupOffset = 50;
     }
     RecordSecret(extra ? 20 : 21);
 }
@@ -198,7 +197,7 @@ void FullSetReward(Player& p)
         AddWaveArmourGained();
     } else {
         p.score += kFullSetPoints * Multiplier();
-        BigPopupAtCentre(kFullSetPoints, g_letterPopupOffset);
+        BigPopupAtCentre(kFullSetPoints, g_bonusForProgram.letterPopupOffset);
     }
     ClampLivesToMax(p);
 }
@@ -258,15 +257,15 @@ void Letter(Player& p, int kind)
 
 void RandomBonus()
 {
-    if (g_bonusRecursionGuard) {
+    if (g_bonusForGame.recursionGuard) {
         return;
     }
-    g_bonusRecursionGuard = 1;
+    g_bonusForGame.recursionGuard = 1;
     const int kind = DrawRandomBonusKind(true);
     if (kind >= 0) {
         ApplyBonus(kind);
     }
-    g_bonusRecursionGuard = 0;
+    g_bonusForGame.recursionGuard = 0;
 }
 
 // ---- Bombs
@@ -435,7 +434,7 @@ void Coin(Player& p, int kind)
         p.money = static_cast<int32_t>(money);
         PlayerMessage("MONEY");
         if (value >= 100) {
-            g_panelMoneyRefresh = 0;
+            g_panelStateForProgram.moneyRefresh = 0;
         }
     }
     NoteMostMoney(p);
@@ -459,7 +458,7 @@ void MoneyDoubler(Player& p)
             RecordSecret(16);
         }
         PlayerMessage("MONEY DOUBLER", kLongMessageMs);
-        g_panelMoneyRefresh = 0;
+        g_panelStateForProgram.moneyRefresh = 0;
     } else {
         p.money = p.maxMoney;
         MaxedUpgradeAward(p, int64_t{2} * p.maxMoney);
@@ -584,12 +583,12 @@ void Freeze()
 
 void ExtraBulletSpeed(Player& p)
 {
-    if (p.bulletSpeed < g_maxBulletSpeed) {
+    if (p.bulletSpeed < g_bonusForProgram.maxBulletSpeed) {
         // Float steps of 0.1 can end just above the maximum.
-        p.bulletSpeed = std::min(p.bulletSpeed + 0.1f, g_maxBulletSpeed);
+        p.bulletSpeed = std::min(p.bulletSpeed + 0.1f, g_bonusForProgram.maxBulletSpeed);
         PlayerMessage("EXTRA BULLET SPEED", kLongMessageMs);
     } else {
-        p.bulletSpeed = g_maxBulletSpeed;
+        p.bulletSpeed = g_bonusForProgram.maxBulletSpeed;
         MaxedUpgradeAward(p);
     }
     if (g_session.gameMode != MODE_TIME_TRIAL) {
@@ -654,7 +653,7 @@ void MeteorStorm(Player& p)
             const float vy = RandFloat(1.0f, 2.0f);
             const float delay = RandFloat(3.0f, 7.0f);
             const int frame = 2 + RandInt(0, 5);
-            Pickup& item = g_pickups[static_cast<size_t>(slot)];
+            Pickup& item = g_pickupsForProgram.pickups[static_cast<size_t>(slot)];
             item = Pickup{};
             item.collectible = 1;
             item.active = 1;
@@ -685,7 +684,7 @@ void EnterGemDrop(Player& p, bool super, bool renewMessage)
         if (renewMessage) {
             ShowCentreMessage(text, 3, ms);
         } else {
-            std::snprintf(g_centreMessage, sizeof g_centreMessage, "%s", text);
+            std::snprintf(g_messagesForProgram.centreMessage, sizeof g_messagesForProgram.centreMessage, "%s", text);
         }
     };
     message("G E M   D R O P", kLongMessageMs);
@@ -697,7 +696,7 @@ void EnterGemDrop(Player& p, bool super, bool renewMessage)
     ReleaseEscorts();
     RecordSecret(12);
     Flash(1);
-    g_centreMessageStyle = 3;
+    g_messagesForProgram.centreMessageStyle = 3;
     OpenGemDrop();
     PlayGemsMusic();
     g_gameState = GS_GEM_DROP;
@@ -790,7 +789,6 @@ void ResetBonusForGame()
 {
     g_bonusForGame = BonusForGame{};
     g_bonusWeights = g_session.gameMode == MODE_TIME_TRIAL ? kTimeTrialBonusWeights : kNormalBonusWeights;
-    g_bonusRecursionGuard = 0;
 }
 
 void AddGemSteps(int steps)
@@ -877,7 +875,7 @@ void SaveWarpState(Player& p)
 
 void ApplyBonus(int kind)
 {
-    g_letterPopupOffset = 0;
+    g_bonusForProgram.letterPopupOffset = 0;
     Player& p = CurrentPlayer();
     p.bonusesCollected += 1;
     switch (kind) {
@@ -1024,7 +1022,7 @@ void CollectPickups()
         testX = static_cast<float>(kScreenWidth - kShipWidth - TruncToInt(p.x));
     }
     const MaskSide shipSide = ShipSide(p, testX);
-    for (Pickup& item : g_pickups) {
+    for (Pickup& item : g_pickupsForProgram.pickups) {
         if (item.active != 1 || item.collectible != 1) {
             continue;
         }

@@ -11,18 +11,23 @@
 
 #include <cstdint>
 
-// ---- Kept for the whole program
-// The fastest a player's shots fly (EXTRA BULLET SPEED stops here).
-extern float g_maxBulletSpeed;
-// 0, or 50 after a SUPER word so the full set's pop-up sits below it.
-extern int32_t g_letterPopupOffset;
-// Set while RANDOM applies the kind it drew.
-extern int32_t g_bonusRecursionGuard;
+// ---- Kept for the whole program: the shots' top speed is the same in
+// every game, and each pickup sets the pop-up's offset before it reads it.
+struct BonusForProgram {
+    // The fastest a player's shots fly (EXTRA BULLET SPEED stops here).
+    float maxBulletSpeed = 2.0f;
+    // 0, or 50 after a SUPER word so the full set's pop-up sits below it.
+    int32_t letterPopupOffset = 0;
+    bool operator==(const BonusForProgram&) const = default;
+};
+extern BonusForProgram g_bonusForProgram;
+void ResetBonusForProgram();
 
 // ---- Reset for each game (ResetBonusForGame)
 struct BonusForGame {
     int32_t mostMoneyThisGame = 0;  // the most money held; the profile keeps it
     uint8_t superGemDrop = 0;       // the gem drop under way is a super gem drop
+    int32_t recursionGuard = 0;     // set while RANDOM applies the kind it drew
     bool operator==(const BonusForGame&) const = default;
 };
 extern BonusForGame g_bonusForGame;

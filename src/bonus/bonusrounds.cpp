@@ -110,10 +110,7 @@ void ResetPlayfieldKeepEscorts()
 
 void ClampMoneyToCap(Player& p) { p.money = std::min(p.money, p.maxMoney); }
 
-void RefreshPanelMoney()
-{
-    g_panelMoneyRefresh = 0;
-}
+void RefreshPanelMoney() { g_panelStateForProgram.moneyRefresh = 0; }
 
 bool ProfileCountsPlay(bool timeTrialToo)
 {

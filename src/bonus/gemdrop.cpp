@@ -34,7 +34,7 @@ constexpr int64_t kPrizes[2][3] = {{50000, 100000, 500000}, {1000000, 5000000, 1
 int FirstFreeGem()
 {
     for (int i = 0; i < kDropGems; ++i) {
-        if (g_dropGems[static_cast<size_t>(i)].active == 0) {
+        if (g_roundObjectsForProgram.dropGems[static_cast<size_t>(i)].active == 0) {
             return i;
         }
     }
@@ -45,7 +45,7 @@ int FirstFreeGem()
 // replaces a gem that fell out.
 void SpawnDropGem(int slot, bool replacement)
 {
-    DropGem& gem = g_dropGems[static_cast<size_t>(slot)];
+    DropGem& gem = g_roundObjectsForProgram.dropGems[static_cast<size_t>(slot)];
     gem.active = 1;
     const int r = RandInt(0, 100);
     gem.colourX = r <= 50 ? 0 : (r < 85 ? 80 : 160);
@@ -64,9 +64,9 @@ void SpawnDropGem(int slot, bool replacement)
 void EndGemDrop()
 {
     const uint32_t now = g_nowMs;
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = 1;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = 1;
     SetInputLock();
     CountRoundWaveDone(CurrentPlayer(), now);
     ClearShotsInFlight();
@@ -87,7 +87,7 @@ void StartGemDrop()
     ClearShotsInFlight();
     g_gemDropForGame.gemCount = 0;
     g_gemDropForGame.allowance = 1.0f;
-    for (DropGem& gem : g_dropGems) {
+    for (DropGem& gem : g_roundObjectsForProgram.dropGems) {
         gem.active = 0;
         gem.height = kGemHeight;
         gem.width = kGemWidth;
@@ -123,7 +123,7 @@ void UpdateGemDrop()
             SpawnDropGem(slot, false);
         }
     }
-    for (DropGem& gem : g_dropGems) {
+    for (DropGem& gem : g_roundObjectsForProgram.dropGems) {
         if (gem.active == 0) {
             continue;
         }
@@ -170,7 +170,7 @@ void CatchDropGems(int player)
     ship.maskWidth = p.maskWidth;
     ship.maskHeight = p.maskHeight;
     ship.cell = IntRect{p.shipSrcRect[0], p.shipSrcRect[1], p.shipSrcRect[2], p.shipSrcRect[3]};
-    for (DropGem& gem : g_dropGems) {
+    for (DropGem& gem : g_roundObjectsForProgram.dropGems) {
         if (gem.active == 0) {
             continue;
         }
@@ -202,7 +202,7 @@ void CatchDropGems(int player)
 
 void DrawDropGems()
 {
-    for (DropGem& gem : g_dropGems) {
+    for (DropGem& gem : g_roundObjectsForProgram.dropGems) {
         if (gem.active == 0) {
             continue;
         }

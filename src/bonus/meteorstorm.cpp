@@ -59,9 +59,6 @@ constexpr int kPassSoundHz = 15000;
 constexpr int kPassSoundLine = -40;
 constexpr int kAutoplayHitIgnore = 992;
 
-// The meter's percentage text, formatted again only when the value changes.
-char s_meterPercentText[8] = {};
-
 struct CoinKind {
     int weight;
     int32_t credits;
@@ -104,7 +101,7 @@ void FreeObject(StormObject& o) { o.active = 0; }
 int FirstFreeSlot()
 {
     for (int i = 0; i < kStormObjects; ++i) {
-        if (g_stormObjects[static_cast<size_t>(i)].active == 0) {
+        if (g_roundObjectsForProgram.stormObjects[static_cast<size_t>(i)].active == 0) {
             return i;
         }
     }
@@ -157,7 +154,7 @@ void BuildHitBanner(const Player& p)
 
 void CountDown(uint32_t now)
 {
-    const uint32_t remaining = g_stormStartMs - now;
+    const uint32_t remaining = g_roundObjectsForProgram.stormStartMs - now;
     if (g_meteorStormForProgram.countdown == 3 && remaining < 2000) {
         QueueSpeech(g_voiceSamples[VOICE_THREE], 0, 1);
         g_meteorStormForProgram.countdown = 2;
@@ -166,7 +163,7 @@ void CountDown(uint32_t now)
         QueueSpeech(g_voiceSamples[VOICE_TWO], 0, 2);
         g_meteorStormForProgram.countdown = 1;
     }
-    if (g_meteorStormForProgram.countdown == 1 && (remaining < 10 || now >= g_stormStartMs)) {
+    if (g_meteorStormForProgram.countdown == 1 && (remaining < 10 || now >= g_roundObjectsForProgram.stormStartMs)) {
         QueueSpeech(g_voiceSamples[VOICE_ONE], 0, 3);
         g_meteorStormForProgram.countdown = 0;
     }
@@ -183,14 +180,14 @@ void TopUp()
         return;  // no free slot: nothing is spawned
     }
     SpawnStormObject(slot);
-    g_stormObjects[static_cast<size_t>(slot)].active = 1;
+    g_roundObjectsForProgram.stormObjects[static_cast<size_t>(slot)].active = 1;
     g_meteorStormForProgram.objectCount += 1;
 }
 
 void MoveObjects(float dt)
 {
-    const float step = g_meteorStormForProgram.fallBoost + g_stormSpeed;
-    for (StormObject& o : g_stormObjects) {
+    const float step = g_meteorStormForProgram.fallBoost + g_roundObjectsForProgram.stormSpeed;
+    for (StormObject& o : g_roundObjectsForProgram.stormObjects) {
         if (o.active == 0) {
             continue;
         }
@@ -208,7 +205,7 @@ void MoveObjects(float dt)
                 if (g_meteorStormForProgram.objectCount < TruncToInt(g_meteorStormForProgram.objectTarget)) {
                     const int slot = FirstFreeSlot();
                     if (slot >= 0) {
-                        StormObject& refill = g_stormObjects[static_cast<size_t>(slot)];
+                        StormObject& refill = g_roundObjectsForProgram.stormObjects[static_cast<size_t>(slot)];
                         SpawnStormObject(slot);
                         refill.active = 1;
                         if (refill.kind == STORM_METEOR) {
@@ -288,7 +285,8 @@ void EndStorm(Player& p, int player)
     RewardShieldsAndStreak(p);
 
     const StormEndBonus bonus =
-        StormEndBonusFor(g_meteorStormForProgram.speedPercent, g_stormBraked != 0, g_meteorStormForProgram.drunk != 0);
+        StormEndBonusFor(g_meteorStormForProgram.speedPercent, g_roundObjectsForProgram.stormBraked != 0,
+                         g_meteorStormForProgram.drunk != 0);
     const int64_t points = bonus.points * Multiplier(player);
     p.score += points;
     p.stormResult += points;
@@ -327,9 +325,9 @@ void MeteorHit(Player& p)
 {
     const uint32_t now = g_nowMs;
     SetInputLock();
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = 0;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = 0;
     p.stormPerfectStreak = 0;
     p.starFallSpeed = p.stormStarFallBase;
     g_meteorStormForProgram.distance = 1.0f;
@@ -431,11 +429,11 @@ void StartMeteorStorm()
     Player& p = StormPlayer();
     g_meteorStormForProgram.countdown = 3;
     g_meteorStormForProgram.fallBoost = 1.5f;
-    g_stormSpeed = 5.0f;
+    g_roundObjectsForProgram.stormSpeed = 5.0f;
     g_meteorStormForProgram.distance = static_cast<float>(p.stormLength);
-    g_stormStartMs = g_nowMs + kCountdownMs;
+    g_roundObjectsForProgram.stormStartMs = g_nowMs + kCountdownMs;
     p.stormStarFallBase = p.starFallSpeed;
-    for (StormObject& o : g_stormObjects) {
+    for (StormObject& o : g_roundObjectsForProgram.stormObjects) {
         o.active = 0;
     }
     g_meteorStormForProgram.objectCount = 0;
@@ -468,7 +466,7 @@ void SpawnStormObject(int slot)
     if (slot < 0 || slot >= kStormObjects) {
         return;
     }
-    StormObject& o = g_stormObjects[static_cast<size_t>(slot)];
+    StormObject& o = g_roundObjectsForProgram.stormObjects[static_cast<size_t>(slot)];
     o.active = 0;
     const int r = RandInt(0, 99);
     if (r < g_session.stormBonusChance) {
@@ -527,7 +525,8 @@ void UpdateMeteorStorm()
     const uint32_t now = g_nowMs;
     const bool flying = StormCountdownOver(now);
     if (flying) {
-        g_meteorStormForProgram.objectTarget += ((g_stormSpeed / 30.0f) * dt + 1.0f) * dt * g_session.meteorRateFactor;
+        g_meteorStormForProgram.objectTarget +=
+            ((g_roundObjectsForProgram.stormSpeed / 30.0f) * dt + 1.0f) * dt * g_session.meteorRateFactor;
     }
     CountDown(now);
     TopUp();
@@ -538,10 +537,10 @@ void UpdateMeteorStorm()
         g_meteorStormForProgram.slowFrames = 0;
         g_meteorStormForProgram.fastFrames = 0;
         g_meteorStormForProgram.speedPercent = 0.0f;
-        g_stormBraked = 0;
+        g_roundObjectsForProgram.stormBraked = 0;
     } else {
         g_meteorStormForProgram.fallBoost += 0.0012f * dt;
-        if (g_stormSpeed < kSlowShare * StormMaxSpeed()) {
+        if (g_roundObjectsForProgram.stormSpeed < kSlowShare * StormMaxSpeed()) {
             g_meteorStormForProgram.slowFrames += 1;
         } else {
             g_meteorStormForProgram.fastFrames += 1;
@@ -554,15 +553,16 @@ void UpdateMeteorStorm()
                 : 0.0f;
         int64_t& multiplier = g_scoreMultiplier[static_cast<size_t>(player)];
         multiplier = std::max<int64_t>(multiplier, 1);
-        g_meteorStormForProgram.distance -= (g_stormSpeed * 0.5f + 3.0f) * dt;
-        const int64_t points = StormPointsPerFrame(g_stormSpeed) * multiplier;
+        g_meteorStormForProgram.distance -= (g_roundObjectsForProgram.stormSpeed * 0.5f + 3.0f) * dt;
+        const int64_t points = StormPointsPerFrame(g_roundObjectsForProgram.stormSpeed) * multiplier;
         p.score += points;
         p.stormResult += points;
         if (g_meteorStormForProgram.distance < 0.0f) {
             EndStorm(p, player);
         }
     }
-    p.starFallSpeed = p.stormStarFallBase + 2.0f * (g_meteorStormForProgram.fallBoost + g_stormSpeed);
+    p.starFallSpeed =
+        p.stormStarFallBase + 2.0f * (g_meteorStormForProgram.fallBoost + g_roundObjectsForProgram.stormSpeed);
 }
 
 void CheckMeteorStormCollisions()
@@ -571,7 +571,7 @@ void CheckMeteorStormCollisions()
     Player& p = StormPlayer();
     const IntRect shipBox{TruncToInt(p.x), TruncToInt(p.y), TruncToInt(p.x) + kShipWidth,
                           TruncToInt(p.y) + kShipHeight};
-    for (StormObject& o : g_stormObjects) {
+    for (StormObject& o : g_roundObjectsForProgram.stormObjects) {
         if (o.active == 0) {
             continue;
         }
@@ -600,7 +600,7 @@ void CheckMeteorStormCollisions()
 
 void DrawStormObjects()
 {
-    for (const StormObject& o : g_stormObjects) {
+    for (const StormObject& o : g_roundObjectsForProgram.stormObjects) {
         if (o.active == 0 || !o.sheet) {
             continue;
         }
@@ -614,17 +614,18 @@ void DrawStormSpeedMeter()
     const int x = TruncToInt(p.x) + 40;
     const int y = TruncToInt(p.y);
     QueueBlitClipped(x, y + 27, 0, g_texInterfaceIcons, 48, 176, 16, 6);
-    const float filled = g_stormSpeed / StormMaxSpeed() * 50.0f;
+    const float filled = g_roundObjectsForProgram.stormSpeed / StormMaxSpeed() * 50.0f;
     for (int i = 0; static_cast<float>(i) < filled; i += 2) {
         const int row = static_cast<int>(static_cast<float>(i) / 7.142857f);
         QueueBlitClipped(x, y + 25 - i, 0, g_texInterfaceIcons, 48, 174 - 2 * row, 16, 1);
     }
     const int percent = TruncToInt(g_meteorStormForProgram.speedPercent);
-    if (percent != g_meteorStormForGame.meterPercentShown || s_meterPercentText[0] == '\0') {
+    if (percent != g_meteorStormForGame.meterPercentShown || g_meteorStormForGame.meterPercentText[0] == '\0') {
         g_meteorStormForGame.meterPercentShown = percent;
-        std::snprintf(s_meterPercentText, sizeof s_meterPercentText, "%3d%%", percent);
+        std::snprintf(g_meteorStormForGame.meterPercentText, sizeof g_meteorStormForGame.meterPercentText, "%3d%%",
+                      percent);
     }
-    DrawTextSmall(s_meterPercentText, x - 2, y + 35, 0);
+    DrawTextSmall(g_meteorStormForGame.meterPercentText, x - 2, y + 35, 0);
 }
 
 void DrawMeteorStormTexts()

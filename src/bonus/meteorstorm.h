@@ -48,6 +48,8 @@ inline constexpr float kStormMeterHidden = 550.0f;
 struct MeteorStormForGame {
     float meterSlide = kStormMeterHidden;  // the meter's vertical offset
     int meterPercentShown = -1;            // the percentage the meter's text holds; -1 none yet
+    // The meter's percentage text, formatted again only when the value changes.
+    char meterPercentText[8] = {};
     bool operator==(const MeteorStormForGame&) const = default;
 };
 extern MeteorStormForGame g_meteorStormForGame;

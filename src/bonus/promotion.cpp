@@ -25,7 +25,8 @@
 
 PromotionForGame g_promotionForGame;
 
-std::array<float, 3> g_glowAngles = {0.0f, 0.0f, 0.0f};
+PromotionForProgram g_promotionForProgram{};
+void ResetPromotionForProgram() { g_promotionForProgram = PromotionForProgram{}; }
 
 
 void ResetPromotionForGame() { g_promotionForGame = PromotionForGame{}; }
@@ -52,12 +53,12 @@ int PromotedRank()
 void TurnGlows(float a, float b, float c)
 {
     const float steps[3] = {a, b, c};
-    for (size_t i = 0; i < g_glowAngles.size(); ++i) {
-        float angle = std::fmod(g_glowAngles[i] + steps[i], 360.0f);
+    for (size_t i = 0; i < g_promotionForProgram.glowAngles.size(); ++i) {
+        float angle = std::fmod(g_promotionForProgram.glowAngles[i] + steps[i], 360.0f);
         if (!(angle >= 0.0f)) {
             angle = angle < 0.0f ? angle + 360.0f : 0.0f;  // below 0 comes round; NaN starts again
         }
-        g_glowAngles[i] = angle;
+        g_promotionForProgram.glowAngles[i] = angle;
     }
 }
 
@@ -134,19 +135,19 @@ void DrawHigherRank(int rank)
     if (rank < kFirstPlanetRank) {
         const uint8_t green = rank == kFirstPictureRank ? 255 : 0;
         const uint8_t blue = rank == kFirstPictureRank ? 255 : 220;
-        QueueGlow(flare, 150, -10, 650, 490, 255, green, blue, 128, g_glowAngles[0]);
-        QueueGlow(flare, 50, -110, 750, 590, 255, green, blue, 64, g_glowAngles[1]);
-        QueueGlow(flare, -50, -210, 850, 690, 255, green, blue, 32, g_glowAngles[2]);
+        QueueGlow(flare, 150, -10, 650, 490, 255, green, blue, 128, g_promotionForProgram.glowAngles[0]);
+        QueueGlow(flare, 50, -110, 750, 590, 255, green, blue, 64, g_promotionForProgram.glowAngles[1]);
+        QueueGlow(flare, -50, -210, 850, 690, 255, green, blue, 32, g_promotionForProgram.glowAngles[2]);
         TurnGlows(0.1f, -0.3f, 0.8f);
         return;
     }
     const PlanetGlow* glow = RankPlanetGlow(rank);
     g_promotionForGame.planetRow = RankEntry(rank).planetRow;
     const int half = glow->size / 2;
-    for (size_t i = 0; i < g_glowAngles.size(); ++i) {
+    for (size_t i = 0; i < g_promotionForProgram.glowAngles.size(); ++i) {
         QueueGlow(g_texPlanetFlare, static_cast<float>(400 - half), static_cast<float>(240 - half),
                   static_cast<float>(400 + half), static_cast<float>(240 + half), glow->red, glow->green, glow->blue,
-                  255, g_glowAngles[i]);
+                  255, g_promotionForProgram.glowAngles[i]);
     }
     TurnGlows(0.15f, 0.3f, 0.6f);
     g_promotionForGame.planetOn = 1;

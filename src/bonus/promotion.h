@@ -33,9 +33,16 @@ struct PromotionForGame {
 extern PromotionForGame g_promotionForGame;
 void ResetPromotionForGame();
 
-// ---- Kept for the whole program: the turning glows behind the highest
-// ranks, the title screen and the ending, in degrees 0..360.
-extern std::array<float, 3> g_glowAngles;
+// ---- Kept for the whole program: the glows behind the highest ranks and
+// the ending are only a look, and turn on from wherever they stopped,
+// whichever game shows them next.
+struct PromotionForProgram {
+    // In degrees 0..360.
+    std::array<float, 3> glowAngles = {0.0f, 0.0f, 0.0f};
+    bool operator==(const PromotionForProgram&) const = default;
+};
+extern PromotionForProgram g_promotionForProgram;
+void ResetPromotionForProgram();
 
 // The planet picture the main loop draws: a 128 x 128 cell of
 // "planeter.tga" by planet row, scaled to 256 x 256 at this place.

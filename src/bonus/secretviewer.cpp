@@ -22,13 +22,8 @@ const std::array<const char*, kSecretPictureFiles> g_secretPictures = {
 };
 
 // ---- Kept for the whole program
-int32_t g_secretViewerOpen = 0;
-float g_secretViewerSlide = kSecretViewerParked;
-float g_secretViewerSlideFactor = 1.0f;
-int32_t g_secretShown = -1;
-int32_t g_secretLast = -1;
-int32_t g_secretBeforeLast = -1;
-int32_t g_secretPictureCount = 30;
+SecretViewerForProgram g_secretViewerForProgram{};
+void ResetSecretViewerForProgram() { g_secretViewerForProgram = SecretViewerForProgram{}; }
 SysTexture* g_texSecretPicture = nullptr;
 SysTexture* g_texSecretScreen = nullptr;
 
@@ -46,11 +41,11 @@ bool BuySecret(Player& p)
     if (!g_texSecretScreen) {
         g_texSecretScreen = LoadImageBlended("secretscreen_new.tga");
     }
-    const int count = std::clamp(g_secretPictureCount, 1, kSecretPictureFiles);
+    const int count = std::clamp(g_secretViewerForProgram.pictureCount, 1, kSecretPictureFiles);
     if (ShopProfileLoggedIn() && GetProfileShieldStage(g_currentProfile) == 2) {
-        g_secretBeforeLast = g_secretLast;
-        g_secretLast = 30;
-        g_secretShown = 30;
+        g_secretViewerForProgram.beforeLast = g_secretViewerForProgram.last;
+        g_secretViewerForProgram.last = 30;
+        g_secretViewerForProgram.shown = 30;
     } else {
         int r = 0;
         for (int draw = 0; draw < kSecretDraws; ++draw) {
@@ -61,45 +56,48 @@ bool BuySecret(Player& p)
                     p.secretsFound[shown] = 1;
                     break;
                 }
-            } else if (r != g_secretLast && r != g_secretBeforeLast) {
+            } else if (r != g_secretViewerForProgram.last && r != g_secretViewerForProgram.beforeLast) {
                 break;
             }
         }
-        g_secretBeforeLast = g_secretLast;
-        g_secretLast = r;
-        g_secretShown = r;
+        g_secretViewerForProgram.beforeLast = g_secretViewerForProgram.last;
+        g_secretViewerForProgram.last = r;
+        g_secretViewerForProgram.shown = r;
     }
-    LoadSecretPicture(g_secretShown);
+    LoadSecretPicture(g_secretViewerForProgram.shown);
     if (!g_texSecretScreen) {
         return false;
     }
-    g_secretViewerOpen = 1;
-    g_secretViewerSlide = 450.0f;
-    g_secretViewerSlideFactor = 0.871f;
+    g_secretViewerForProgram.open = 1;
+    g_secretViewerForProgram.slide = 450.0f;
+    g_secretViewerForProgram.slideFactor = 0.871f;
     return true;
 }
 
 void CloseSecretViewer()
 {
     SetInputLock();
-    g_secretViewerOpen = 0;
-    g_secretViewerSlide = 0.84f;
-    g_secretViewerSlideFactor = 1.17f;
+    g_secretViewerForProgram.open = 0;
+    g_secretViewerForProgram.slide = 0.84f;
+    g_secretViewerForProgram.slideFactor = 1.17f;
     if (ShopPlayer().money < kShopMinimumMoney) {
         StartShopLeaving();
     }
 }
 
-bool SecretViewerParked() { return !g_secretViewerOpen && g_secretViewerSlide == kSecretViewerParked; }
+bool SecretViewerParked()
+{
+    return !g_secretViewerForProgram.open && g_secretViewerForProgram.slide == kSecretViewerParked;
+}
 
-bool SecretViewerFullyIn() { return g_secretViewerOpen && g_secretViewerSlide == 0.0f; }
+bool SecretViewerFullyIn() { return g_secretViewerForProgram.open && g_secretViewerForProgram.slide == 0.0f; }
 
 void DrawSecretViewer()
 {
-    if (!g_texSecretScreen || g_shopLeaving || SecretViewerParked()) {
+    if (!g_texSecretScreen || g_shopForProgram.leaving || SecretViewerParked()) {
         return;
     }
-    const float frameX = static_cast<float>((kScreenWidth - kSecretScreenWidth) / 2) - g_secretViewerSlide;
+    const float frameX = static_cast<float>((kScreenWidth - kSecretScreenWidth) / 2) - g_secretViewerForProgram.slide;
     const float frameY = static_cast<float>((kScreenHeight - kSecretScreenHeight) / 2);
     QueueScaled(0, frameX, frameY, kSecretScreenWidth, kSecretScreenHeight, g_texSecretScreen, 0, 0, kSecretScreenWidth,
                 kSecretScreenHeight);
@@ -107,20 +105,21 @@ void DrawSecretViewer()
         SysSetTextureColour(g_texSecretPicture, 1.0f, 1.0f, 1.0f, RandFloat(0.93f, 1.0f));
         QueueScaled(0, frameX + 45, frameY + 147, 488, 236, g_texSecretPicture, 0, 0, 420, 206);
     }
-    if (ShopProfileGame() && g_secretShown >= 0 && IsProfileSecretFound(g_currentProfile, g_secretShown + 1)) {
+    if (ShopProfileGame() && g_secretViewerForProgram.shown >= 0 &&
+        IsProfileSecretFound(g_currentProfile, g_secretViewerForProgram.shown + 1)) {
         QueueScaled(0, frameX + 502, frameY + 356, 16, 18, g_texInterfaceIcons, 21, 81, 9, 7);
     }
 }
 
 void SlideSecretViewer()
 {
-    g_secretViewerSlide *= g_secretViewerSlideFactor;
-    if (g_secretViewerSlideFactor < 1.0f && g_secretViewerSlide < 0.5f) {
-        g_secretViewerSlide = 0.0f;
-        g_secretViewerSlideFactor = 1.0f;
-    } else if (g_secretViewerSlideFactor > 1.0f && g_secretViewerSlide > kSecretViewerParked) {
-        g_secretViewerSlide = kSecretViewerParked;
-        g_secretViewerSlideFactor = 1.0f;
+    g_secretViewerForProgram.slide *= g_secretViewerForProgram.slideFactor;
+    if (g_secretViewerForProgram.slideFactor < 1.0f && g_secretViewerForProgram.slide < 0.5f) {
+        g_secretViewerForProgram.slide = 0.0f;
+        g_secretViewerForProgram.slideFactor = 1.0f;
+    } else if (g_secretViewerForProgram.slideFactor > 1.0f && g_secretViewerForProgram.slide > kSecretViewerParked) {
+        g_secretViewerForProgram.slide = kSecretViewerParked;
+        g_secretViewerForProgram.slideFactor = 1.0f;
     }
 }
 

@@ -16,12 +16,20 @@ inline constexpr float kSecretViewerParked = 500.0f;
 // ---- Constant tables
 extern const std::array<const char*, kSecretPictureFiles> g_secretPictures;
 
-// ---- Kept for the whole program
-extern int32_t g_secretViewerOpen;
-extern float g_secretViewerSlide;
-extern float g_secretViewerSlideFactor;
-extern int32_t g_secretShown, g_secretLast, g_secretBeforeLast;
-extern int32_t g_secretPictureCount;  // secrets drawn at random
+// ---- Kept for the whole program: the last secrets shown are not shown
+// again at once, across games too; the viewer parks itself when it closes.
+struct SecretViewerForProgram {
+    int32_t open = 0;
+    float slide = kSecretViewerParked;
+    float slideFactor = 1.0f;
+    int32_t shown = -1;
+    int32_t last = -1;
+    int32_t beforeLast = -1;
+    int32_t pictureCount = 30;  // secrets drawn at random
+    bool operator==(const SecretViewerForProgram&) const = default;
+};
+extern SecretViewerForProgram g_secretViewerForProgram;
+void ResetSecretViewerForProgram();
 extern SysTexture* g_texSecretPicture;
 extern SysTexture* g_texSecretScreen;
 

@@ -118,22 +118,8 @@ const std::array<const char*, kShopRows> g_shopDescriptions = {
 
 // ---- Kept for the whole program
 
-int32_t g_shopSelection = 0;
-int32_t g_shopHoverRow = 0;
-float g_shopPanelX = 0.0f;
-float g_shopPanelXSpeed = 0.0f;
-float g_shopPanelY = kShopPanelHiddenY;
-float g_shopPanelYSpeed = kShopPanelEntrySpeed;
-float g_savePromptOffset = kSavePromptHidden;
-int32_t g_shopLeaving = 0;
-float g_shopLightLevel = 0.0f;
-int32_t g_clearShieldsOffered = 0;
-uint8_t g_saveAwardLatch = 0;
-int32_t g_savesLeft = 0;
-uint8_t g_savePromptLine = 0;
-int32_t g_blinkOn = 0;
-uint32_t g_blinkTime = 0;
-std::array<ShopSparkle, kShopSparkleSlots> g_shopSparkles{};
+ShopForProgram g_shopForProgram{};
+void ResetShopForProgram() { g_shopForProgram = ShopForProgram{}; }
 SysTexture* g_texShopItemPicture = nullptr;
 
 ShopForGame g_shopForGame{};
@@ -150,35 +136,35 @@ constexpr float kSavePromptStep = 0.4f;
 
 void SlidePanel()
 {
-    if (g_shopPanelX >= 799.0f && !g_shopLeaving) {
+    if (g_shopForProgram.panelX >= 799.0f && !g_shopForProgram.leaving) {
         PlayShopPanelSound();
     }
-    if (g_shopPanelX > 0.0f && g_shopPanelXSpeed > 0.0f) {
-        g_shopPanelX = std::max(g_shopPanelX - g_shopPanelXSpeed, 0.0f);
-        g_shopPanelXSpeed = std::max(g_shopPanelXSpeed * 0.95f, 1.0f);
+    if (g_shopForProgram.panelX > 0.0f && g_shopForProgram.panelXSpeed > 0.0f) {
+        g_shopForProgram.panelX = std::max(g_shopForProgram.panelX - g_shopForProgram.panelXSpeed, 0.0f);
+        g_shopForProgram.panelXSpeed = std::max(g_shopForProgram.panelXSpeed * 0.95f, 1.0f);
     }
-    if (g_shopPanelY <= kShopPanelHiddenY && !g_shopLeaving) {
+    if (g_shopForProgram.panelY <= kShopPanelHiddenY && !g_shopForProgram.leaving) {
         PlayShopPanelSound();
     }
-    if (!g_shopLeaving && g_shopPanelY < 0.0f && g_shopPanelYSpeed > 0.0f) {
-        g_shopPanelY += g_shopPanelYSpeed;
-        if (g_shopPanelY <= 0.0f) {
-            g_shopPanelYSpeed = std::max(g_shopPanelYSpeed * 0.95f, 1.0f);
+    if (!g_shopForProgram.leaving && g_shopForProgram.panelY < 0.0f && g_shopForProgram.panelYSpeed > 0.0f) {
+        g_shopForProgram.panelY += g_shopForProgram.panelYSpeed;
+        if (g_shopForProgram.panelY <= 0.0f) {
+            g_shopForProgram.panelYSpeed = std::max(g_shopForProgram.panelYSpeed * 0.95f, 1.0f);
         } else {
-            g_shopPanelY = 0.0f;
-            g_shopPanelYSpeed = 0.0f;
+            g_shopForProgram.panelY = 0.0f;
+            g_shopForProgram.panelYSpeed = 0.0f;
         }
     }
-    if (g_shopLeaving && g_shopPanelY > kShopPanelHiddenY) {
-        g_shopPanelY = std::max(g_shopPanelY - g_shopPanelYSpeed, kShopPanelHiddenY);
-        g_shopPanelYSpeed *= 1.05f;
+    if (g_shopForProgram.leaving && g_shopForProgram.panelY > kShopPanelHiddenY) {
+        g_shopForProgram.panelY = std::max(g_shopForProgram.panelY - g_shopForProgram.panelYSpeed, kShopPanelHiddenY);
+        g_shopForProgram.panelYSpeed *= 1.05f;
     }
-    if (g_shopPanelY == 0.0f && g_savesLeft > 0 && ShopSavingOffered()) {
+    if (g_shopForProgram.panelY == 0.0f && g_shopForProgram.savesLeft > 0 && ShopSavingOffered()) {
         // Steps of 0.4 do not add up to 30 exactly in floats: within half a
         // step of the end the strip is out, on its 75th frame.
-        g_savePromptOffset += kSavePromptStep;
-        if (g_savePromptOffset > -kSavePromptStep / 2.0f) {
-            g_savePromptOffset = 0.0f;
+        g_shopForProgram.savePromptOffset += kSavePromptStep;
+        if (g_shopForProgram.savePromptOffset > -kSavePromptStep / 2.0f) {
+            g_shopForProgram.savePromptOffset = 0.0f;
         }
     }
 }
@@ -187,13 +173,13 @@ void SlidePanel()
 
 void DrawPromptStripAndLights()
 {
-    const int px = static_cast<int>(g_shopPanelX);
-    const int stripY = static_cast<int>(g_savePromptOffset + g_shopPanelY);
+    const int px = static_cast<int>(g_shopForProgram.panelX);
+    const int stripY = static_cast<int>(g_shopForProgram.savePromptOffset + g_shopForProgram.panelY);
     QueueBlitClipped(px, stripY + 523, 0, g_texShopPanel, 0, 523, 800 - px, 22);
-    if (RandInt(0, 100) < 4 && g_savePromptOffset >= 0.0f) {
-        g_shopLightLevel = static_cast<float>(RandInt(0, 15));
+    if (RandInt(0, 100) < 4 && g_shopForProgram.savePromptOffset >= 0.0f) {
+        g_shopForProgram.lightLevel = static_cast<float>(RandInt(0, 15));
     }
-    const int level = static_cast<int>(g_shopLightLevel);
+    const int level = static_cast<int>(g_shopForProgram.lightLevel);
     if (level > 0) {
         for (int i = 0; i < 10; ++i) {
             const int piece = std::max(level - i, 0);
@@ -201,7 +187,7 @@ void DrawPromptStripAndLights()
             QueueBlitClipped(px + 421 - 16 * i, stripY + 526, 0, g_texShopPanel, 16 * piece + 117, 546, 16, 18);
         }
     }
-    g_shopLightLevel = std::max(g_shopLightLevel - 0.7f, 0.0f);
+    g_shopForProgram.lightLevel = std::max(g_shopForProgram.lightLevel - 0.7f, 0.0f);
 }
 
 void DrawList(int n)
@@ -211,11 +197,11 @@ void DrawList(int n)
     float y = 490.0f;
     for (int row = 0; row < n; ++row) {
         int colour = p.money >= g_shopPrices[static_cast<size_t>(row)] ? 8 : 7;
-        if (row == g_shopSelection) {
+        if (row == g_shopForProgram.selection) {
             colour = 9;
         }
-        DrawTextBig(g_shopItemLabels[row], static_cast<int>(g_shopPanelX) + kShopListLeft,
-                    static_cast<int>(y) + static_cast<int>(g_shopPanelY), colour);
+        DrawTextBig(g_shopItemLabels[row], static_cast<int>(g_shopForProgram.panelX) + kShopListLeft,
+                    static_cast<int>(y) + static_cast<int>(g_shopForProgram.panelY), colour);
         y -= step;
     }
 }
@@ -242,8 +228,8 @@ void AddPanelSparkles()
 void DrawStatusLines()
 {
     Player& p = ShopPlayer();
-    const int px = static_cast<int>(g_shopPanelX);
-    const int py = static_cast<int>(g_shopPanelY);
+    const int px = static_cast<int>(g_shopForProgram.panelX);
+    const int py = static_cast<int>(g_shopForProgram.panelY);
     char line[96];
     if (p.weapon >= WEAPON_SINGLE_SHOT && p.weapon <= WEAPON_WAR_I_PLASMA) {
         DrawTextSmallProportional(kWeaponShopTexts[p.weapon], px + 116, py + 475, 1);
@@ -266,7 +252,10 @@ void DrawStatusLines()
     DrawTextSmallProportional(line, px + 296, py + 483, 1);
     StampShopTime();
     DateRecord played{};
-    SysFileTimeToDate(std::max<int64_t>(g_shopTime - g_timestampsForGame.pausedPlayTime - g_gameStartTime, 0), &played);
+    SysFileTimeToDate(std::max<int64_t>(g_timestampsForProgram.shopTime - g_timestampsForGame.pausedPlayTime -
+                                            g_timestampsForProgram.gameStartTime,
+                                        0),
+                      &played);
     std::snprintf(line, sizeof line, "GAME TIME : %1d H  %1d M  %1d Sec", played.hour, played.minute, played.second);
     DrawTextSmallProportional(line, px + 116, py + 491, 1);
     DateRecord now{};
@@ -313,15 +302,15 @@ bool ShopRowOffered(int row, int n) { return row >= 0 && row < n; }
 void ClampShopSelection(int n)
 {
     const int lowest = g_autoplay ? -1 : 0;
-    g_shopSelection = std::clamp(g_shopSelection, lowest, n - 1);
+    g_shopForProgram.selection = std::clamp(g_shopForProgram.selection, lowest, n - 1);
 }
 
 void StartShopLeaving()
 {
     g_shopForGame.leftOnce = 1;
-    g_shopLeaving = 1;
-    g_shopPanelXSpeed = 0.0f;
-    g_shopPanelYSpeed = kShopLeaveSpeed;
+    g_shopForProgram.leaving = 1;
+    g_shopForProgram.panelXSpeed = 0.0f;
+    g_shopForProgram.panelYSpeed = kShopLeaveSpeed;
     PlayShopPanelSound();
 }
 
@@ -335,12 +324,12 @@ void DrawShopPanel(int n)
         }
         DrawPromptStripAndLights();
     }
-    const int px = static_cast<int>(g_shopPanelX);
-    const int py = static_cast<int>(g_shopPanelY);
+    const int px = static_cast<int>(g_shopForProgram.panelX);
+    const int py = static_cast<int>(g_shopForProgram.panelY);
     QueueBlitClipped(px, py, 0, g_texShopPanel, 0, 0, 800 - px, 522);
     DrawList(n);
-    const bool selectable = ShopRowOffered(g_shopSelection, n) && CanPayShopRow(g_shopSelection);
-    if (selectable && g_shopSelection != SHOP_EXIT && g_texShopItemPicture) {
+    const bool selectable = ShopRowOffered(g_shopForProgram.selection, n) && CanPayShopRow(g_shopForProgram.selection);
+    if (selectable && g_shopForProgram.selection != SHOP_EXIT && g_texShopItemPicture) {
         QueueBlitClipped(px + 75, py + 33, 0, g_texShopItemPicture, 0, 0, 264, 198);
     }
     if (SecretViewerParked()) {
@@ -348,10 +337,11 @@ void DrawShopPanel(int n)
         FlushShopQueues();
     }
     if (selectable) {
-        DrawTextSmallProportional(g_shopDescriptions[static_cast<size_t>(g_shopSelection)], px + 108, py + 285, 0);
+        DrawTextSmallProportional(g_shopDescriptions[static_cast<size_t>(g_shopForProgram.selection)], px + 108,
+                                  py + 285, 0);
     }
     DrawStatusLines();
-    if (prompt && g_savePromptOffset >= 0.0f) {
+    if (prompt && g_shopForProgram.savePromptOffset >= 0.0f) {
         DrawSavePrompt();
     }
 }
@@ -370,46 +360,46 @@ void FlushShopQueues()
 
 void ResetShopPanel()
 {
-    g_shopSelection = 0;
-    g_shopPanelX = 0.0f;
-    g_shopPanelXSpeed = 0.0f;
-    g_shopPanelY = kShopPanelHiddenY;
-    g_shopPanelYSpeed = kShopPanelEntrySpeed;
-    g_savePromptOffset = kSavePromptHidden;
+    g_shopForProgram.selection = 0;
+    g_shopForProgram.panelX = 0.0f;
+    g_shopForProgram.panelXSpeed = 0.0f;
+    g_shopForProgram.panelY = kShopPanelHiddenY;
+    g_shopForProgram.panelYSpeed = kShopPanelEntrySpeed;
+    g_shopForProgram.savePromptOffset = kSavePromptHidden;
 }
 
 void DrawSavePrompt()
 {
-    const int promptX = static_cast<int>(g_shopPanelX) + 130;
-    const int promptY = static_cast<int>(g_savePromptOffset + g_shopPanelY) + 534;
+    const int promptX = static_cast<int>(g_shopForProgram.panelX) + 130;
+    const int promptY = static_cast<int>(g_shopForProgram.savePromptOffset + g_shopForProgram.panelY) + 534;
     if (DeadlineRunning(g_shopForLevel.saveFailedUntil) && !DeadlinePassed(g_shopForLevel.saveFailedUntil, g_nowMs)) {
         DrawTextSmallProportional(kSaveFailedNotice, promptX, promptY, 2);
         return;
     }
-    const uint32_t span = g_blinkOn ? 4 * kBlinkPeriodMs : kBlinkPeriodMs;
-    if (g_nowMs - g_blinkTime > span) {
-        g_blinkOn = g_blinkOn ? 0 : 1;
-        g_blinkTime = g_nowMs;
-        if (g_blinkOn) {
-            g_savePromptLine = g_savePromptLine ? 0 : 1;
+    const uint32_t span = g_shopForProgram.blinkOn ? 4 * kBlinkPeriodMs : kBlinkPeriodMs;
+    if (g_nowMs - g_shopForProgram.blinkTime > span) {
+        g_shopForProgram.blinkOn = g_shopForProgram.blinkOn ? 0 : 1;
+        g_shopForProgram.blinkTime = g_nowMs;
+        if (g_shopForProgram.blinkOn) {
+            g_shopForProgram.savePromptLine = g_shopForProgram.savePromptLine ? 0 : 1;
         }
     }
-    if (!g_blinkOn) {
+    if (!g_shopForProgram.blinkOn) {
         return;
     }
     char line[96];
     // "DESKTOP" keeps the width of the old word, so the two lines align.
     std::snprintf(line, sizeof line,
-                  g_savePromptLine ? "PRESS F2 TO SAVE GAME AND EXIT TO MENUSCREEN   %d SAVES LEFT"
-                                   : "PRESS F1 TO SAVE GAME AND EXIT TO DESKTOP      %d SAVES LEFT",
-                  static_cast<int>(g_savesLeft));
+                  g_shopForProgram.savePromptLine ? "PRESS F2 TO SAVE GAME AND EXIT TO MENUSCREEN   %d SAVES LEFT"
+                                                  : "PRESS F1 TO SAVE GAME AND EXIT TO DESKTOP      %d SAVES LEFT",
+                  static_cast<int>(g_shopForProgram.savesLeft));
     DrawTextSmallProportional(line, promptX, promptY, 1);
 }
 
 void AddShopSparkle(SysTexture* picture, int x, int y, int size, int red, int green, int blue, float alpha,
                     float fadeStep)
 {
-    for (ShopSparkle& s : g_shopSparkles) {
+    for (ShopSparkle& s : g_shopForProgram.sparkles) {
         if (!s.active) {
             s = ShopSparkle{1, x, y, size, picture, red, green, blue, alpha, fadeStep};
             return;
@@ -419,12 +409,12 @@ void AddShopSparkle(SysTexture* picture, int x, int y, int size, int red, int gr
 
 void DrawShopSparkles()
 {
-    for (ShopSparkle& s : g_shopSparkles) {
+    for (ShopSparkle& s : g_shopForProgram.sparkles) {
         if (!s.active) {
             continue;
         }
-        const float cx = static_cast<float>(s.x) + g_shopPanelX;
-        const float cy = static_cast<float>(s.y) + g_shopPanelY;
+        const float cx = static_cast<float>(s.x) + g_shopForProgram.panelX;
+        const float cy = static_cast<float>(s.y) + g_shopForProgram.panelY;
         const float half = static_cast<float>(s.size) / 2.0f;
         const int alpha = std::clamp(static_cast<int>(s.alpha), 0, 255);
         QueueRotated(s.picture, cx - half, cy - half, cx + half, cy + half, static_cast<uint8_t>(s.red),
@@ -436,7 +426,7 @@ void DrawShopSparkles()
     }
 }
 
-void ClearShopSparkles() { g_shopSparkles = {}; }
+void ClearShopSparkles() { g_shopForProgram.sparkles = {}; }
 
 void PlayShopPanelSound() { PlaySample(g_effectSamples[SFX_SLIDE], 20000, 200, 0.0f); }
 

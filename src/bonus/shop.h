@@ -69,34 +69,45 @@ extern const std::array<const char*, kShopItemPictureCount> g_shopItemPictures;
 extern const std::array<const char*, kShopRows> g_shopDescriptions;
 
 struct ShopSparkle {
-    int32_t active;
-    int32_t x;
-    int32_t y;
-    int32_t size;
-    SysTexture* picture;  // not owned
-    int32_t red, green, blue;
-    float alpha;
-    float fadeStep;
+    int32_t active = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t size = 0;
+    SysTexture* picture = nullptr;  // not owned
+    int32_t red = 0, green = 0, blue = 0;
+    float alpha = 0.0f;
+    float fadeStep = 0.0f;
+    bool operator==(const ShopSparkle&) const = default;
 };
 
-// ---- Kept for the whole program. The warp's shop entry, player 1's visit
-// and a resumed saved game set the panel up through ResetShopPanel.
-extern int32_t g_shopSelection;  // -1 only in the demo (no row)
-extern int32_t g_shopHoverRow;
-extern float g_shopPanelX, g_shopPanelXSpeed;
-extern float g_shopPanelY, g_shopPanelYSpeed;
-extern float g_savePromptOffset;
-extern int32_t g_shopLeaving;
-extern float g_shopLightLevel;
-extern int32_t g_clearShieldsOffered;  // CLEAR SHIELDS is on offer
-extern uint8_t g_saveAwardLatch;
-extern int32_t g_savesLeft;
-extern uint8_t g_savePromptLine;
-// The blink shared with the other prompts.
-extern int32_t g_blinkOn;
-extern uint32_t g_blinkTime;
 inline constexpr uint32_t kBlinkPeriodMs = 450;
-extern std::array<ShopSparkle, kShopSparkleSlots> g_shopSparkles;
+
+// ---- Kept for the whole program: the panel is set up afresh by
+// ResetShopPanel wherever a shop opens (the warp's shop entry, player 1's
+// visit, a resumed saved game), so a new game need not touch it; the blink
+// runs on for the prompts outside the shop too.
+struct ShopForProgram {
+    int32_t selection = 0;  // -1 only in the demo (no row)
+    int32_t hoverRow = 0;
+    float panelX = 0.0f;
+    float panelXSpeed = 0.0f;
+    float panelY = kShopPanelHiddenY;
+    float panelYSpeed = kShopPanelEntrySpeed;
+    float savePromptOffset = kSavePromptHidden;
+    int32_t leaving = 0;
+    float lightLevel = 0.0f;
+    int32_t clearShieldsOffered = 0;  // CLEAR SHIELDS is on offer
+    uint8_t saveAwardLatch = 0;
+    int32_t savesLeft = 0;
+    uint8_t savePromptLine = 0;
+    // The blink shared with the other prompts.
+    int32_t blinkOn = 0;
+    uint32_t blinkTime = 0;
+    std::array<ShopSparkle, kShopSparkleSlots> sparkles{};
+    bool operator==(const ShopForProgram&) const = default;
+};
+extern ShopForProgram g_shopForProgram;
+void ResetShopForProgram();
 extern SysTexture* g_texShopItemPicture;
 
 // ---- Reset for each game

@@ -71,7 +71,7 @@ bool ClearShields(Player& p)
     ClearProfileShieldOrder(n);
     ClearProfileShields(n, kAllShields);
     ClearProfileSecrets(n);
-    const int count = std::clamp(g_secretPictureCount, 0, kSecretSlots);
+    const int count = std::clamp(g_secretViewerForProgram.pictureCount, 0, kSecretSlots);
     for (int i = 0; i < count; ++i) {
         p.secretsFound[static_cast<size_t>(i)] = 0;
     }
@@ -86,10 +86,11 @@ bool ClearShields(Player& p)
 // CLEAR SHIELDS is offered while the profile may clear them.
 void UpdateClearShieldsOffer()
 {
-    g_clearShieldsOffered = 0;
+    g_shopForProgram.clearShieldsOffered = 0;
     if (ShopProfileGame()) {
         const int stage = GetProfileShieldStage(g_currentProfile);
-        g_clearShieldsOffered = (stage == 1 || stage == 2) && HasAllProfileShields(g_currentProfile) ? 1 : 0;
+        g_shopForProgram.clearShieldsOffered =
+            (stage == 1 || stage == 2) && HasAllProfileShields(g_currentProfile) ? 1 : 0;
     }
 }
 
@@ -101,23 +102,23 @@ void UpdateShopProfileState()
     if (ShopProfileGame()) {
         const int32_t next = ShopPlayer().level + 1;
         if (next % kSaveAwardLevels == 0) {
-            if (g_shopForGame.leftOnce && !g_saveAwardLatch) {
+            if (g_shopForGame.leftOnce && !g_shopForProgram.saveAwardLatch) {
                 AddProfileSave(g_currentProfile);
-                g_saveAwardLatch = 1;
+                g_shopForProgram.saveAwardLatch = 1;
                 PlaySample(g_effectSamples[SFX_FANFARE], -1, 255, 0.0f);
             }
         } else {
-            g_saveAwardLatch = 0;
+            g_shopForProgram.saveAwardLatch = 0;
         }
     }
-    g_savesLeft = ShopProfileLoggedIn() ? GetProfileSavesLeft(g_currentProfile) : 0;
+    g_shopForProgram.savesLeft = ShopProfileLoggedIn() ? GetProfileSavesLeft(g_currentProfile) : 0;
 }
 
 int ComputeOfferedRows()
 {
     int rows = kShopRowsDefault;
     if (g_session.gameMode != MODE_TIME_TRIAL) {
-        if (g_clearShieldsOffered) {
+        if (g_shopForProgram.clearShieldsOffered) {
             rows = kShopRowsMax;
         } else {
             const int best = ShopProfileLoggedIn() ? ProfileBestHitPercent() : 0;
@@ -276,7 +277,7 @@ void BuyShopRow(int row)
 void BuySelectedShopRow(int n)
 {
     Player& p = ShopPlayer();
-    const int row = g_shopSelection;
+    const int row = g_shopForProgram.selection;
     if (!ShopRowOffered(row, n)) {
         return;  // the demo's "no row" buys nothing
     }
@@ -296,7 +297,7 @@ void BuySelectedShopRow(int n)
         UpdateClearShieldsOffer();
         ClampShopSelection(ComputeOfferedRows());
     }
-    if (p.money < kShopMinimumMoney && !g_secretViewerOpen) {
+    if (p.money < kShopMinimumMoney && !g_secretViewerForProgram.open) {
         StartShopLeaving();
     }
 }

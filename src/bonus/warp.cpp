@@ -19,8 +19,8 @@
 
 WarpForGame g_warpForGame{};
 
-Deadline g_malfunctionVoiceAt = kDeadlineOff;
-int32_t g_malfunctionVoiceRepeats = 0;
+WarpForProgram g_warpForProgram{};
+void ResetWarpForProgram() { g_warpForProgram = WarpForProgram{}; }
 
 void ResetWarpForGame()
 {
@@ -289,12 +289,12 @@ void CheckWarpMalfunction()
     const int pitch = RandInt(kMalfunctionPitchMin, kMalfunctionPitchMax);
     PlaySample(g_effectSamples[SFX_ALIENSHOOT15], pitch, kFullVolume, PanForX(kScreenWidth / 2.0f));
     ShowBlinkMessage("W A R P   M A L F U N C T I O N", kMalfunctionMessageMs);
-    g_blinkMessageToggleMs = g_nowMs + kBlinkFirstToggleMs;
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = kMalfunctionFlashColour;
-    g_malfunctionVoiceAt = g_nowMs + kMalfunctionVoiceDelayMs;
-    g_malfunctionVoiceRepeats = 1;
+    g_messagesForProgram.blinkMessageToggleMs = g_nowMs + kBlinkFirstToggleMs;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = kMalfunctionFlashColour;
+    g_warpForProgram.malfunctionVoiceAt = g_nowMs + kMalfunctionVoiceDelayMs;
+    g_warpForProgram.malfunctionVoiceRepeats = 1;
 
     p.waveTotal = 0;
     p.waveKilled = 0;

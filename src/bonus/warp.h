@@ -29,9 +29,15 @@ extern WarpForGame g_warpForGame;
 // The record above, with the interval's draw.
 void ResetWarpForGame();
 
-// ---- Reset for each malfunction by its start.
-extern Deadline g_malfunctionVoiceAt;      // the warning is said again once the clock passes it
-extern int32_t g_malfunctionVoiceRepeats;  // how many more times it is said
+// ---- Kept for the whole program: each malfunction sets them as it starts,
+// so no game needs them set back.
+struct WarpForProgram {
+    Deadline malfunctionVoiceAt = kDeadlineOff;  // the warning is said again once the clock passes it
+    int32_t malfunctionVoiceRepeats = 0;         // how many more times it is said
+    bool operator==(const WarpForProgram&) const = default;
+};
+extern WarpForProgram g_warpForProgram;
+void ResetWarpForProgram();
 
 inline constexpr uint32_t kMalfunctionVoiceRepeatMs = 1600;
 

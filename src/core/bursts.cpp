@@ -1,3 +1,4 @@
 #include "core/bursts.h"
 
-std::array<BurstSprite, kBurstSprites> g_burstSprites{};
+BurstsForProgram g_burstsForProgram{};
+void ResetBurstsForProgram() { g_burstsForProgram = BurstsForProgram{}; }

@@ -20,9 +20,16 @@ struct BurstSprite {
     int32_t red = 0;  // tint, 0..255 each
     int32_t green = 0;
     int32_t blue = 0;
+    bool operator==(const BurstSprite&) const = default;
 };
 
 inline constexpr int kBurstSprites = 10;
 
-// ---- Kept for the whole program: each screen that shows them sets them all.
-extern std::array<BurstSprite, kBurstSprites> g_burstSprites;
+// ---- Kept for the whole program: each screen that shows them sets them
+// all, so no game needs them set back.
+struct BurstsForProgram {
+    std::array<BurstSprite, kBurstSprites> sprites{};
+    bool operator==(const BurstsForProgram&) const = default;
+};
+extern BurstsForProgram g_burstsForProgram;
+void ResetBurstsForProgram();

@@ -4,12 +4,8 @@
 
 #include <cstdio>
 
-char g_hotkeyMessage[kMessageSize] = {};
-char g_blinkMessage[kMessageSize] = {};
-char g_centreMessage[kMessageSize] = {};
-int32_t g_centreMessageStyle = 0;
-int32_t g_blinkMessagePhase = 0;
-Deadline g_blinkMessageToggleMs = kDeadlineOff;
+MessagesForProgram g_messagesForProgram{};
+void ResetMessagesForProgram() { g_messagesForProgram = MessagesForProgram{}; }
 
 MessagesForGame g_messagesForGame;
 
@@ -27,16 +23,16 @@ void Show(char (&buffer)[kMessageSize], Deadline& until, const char* text, uint3
 
 void ShowCentreMessage(const char* text, int style, uint32_t ms)
 {
-    g_centreMessageStyle = style;
-    Show(g_centreMessage, g_messagesForGame.centreMessageUntil, text, ms);
+    g_messagesForProgram.centreMessageStyle = style;
+    Show(g_messagesForProgram.centreMessage, g_messagesForGame.centreMessageUntil, text, ms);
 }
 
 void ShowBlinkMessage(const char* text, uint32_t ms)
 {
-    Show(g_blinkMessage, g_messagesForGame.blinkMessageUntil, text, ms);
+    Show(g_messagesForProgram.blinkMessage, g_messagesForGame.blinkMessageUntil, text, ms);
 }
 
 void ShowHotkeyMessage(const char* text, uint32_t ms)
 {
-    Show(g_hotkeyMessage, g_messagesForGame.hotkeyMessageUntil, text, ms);
+    Show(g_messagesForProgram.hotkeyMessage, g_messagesForGame.hotkeyMessageUntil, text, ms);
 }

@@ -18,13 +18,18 @@ inline constexpr size_t kMessageSize = 80;
 inline constexpr int kCentreStyleRandom = 8;
 
 // ---- Kept for the whole program: the texts and the warning's blink; each
-// is shown only while its deadline below runs.
-extern char g_hotkeyMessage[kMessageSize];
-extern char g_blinkMessage[kMessageSize];
-extern char g_centreMessage[kMessageSize];
-extern int32_t g_centreMessageStyle;
-extern int32_t g_blinkMessagePhase;      // 1 draws colour 0, 0 colour 2
-extern Deadline g_blinkMessageToggleMs;  // the next colour switch
+// is shown only while its deadline below runs, so a game need not clear them.
+struct MessagesForProgram {
+    char hotkeyMessage[kMessageSize] = {};
+    char blinkMessage[kMessageSize] = {};
+    char centreMessage[kMessageSize] = {};
+    int32_t centreMessageStyle = 0;
+    int32_t blinkMessagePhase = 0;                 // 1 draws colour 0, 0 colour 2
+    Deadline blinkMessageToggleMs = kDeadlineOff;  // the next colour switch
+    bool operator==(const MessagesForProgram&) const = default;
+};
+extern MessagesForProgram g_messagesForProgram;
+void ResetMessagesForProgram();
 
 // ---- Reset for each game: a new game shows none of them.
 struct MessagesForGame {

@@ -1,4 +1,4 @@
 #include "core/panelstate.h"
 
-int32_t g_panelMoneyRefresh = 0;
-int32_t g_panelBarsRefresh = 0;
+PanelStateForProgram g_panelStateForProgram{};
+void ResetPanelStateForProgram() { g_panelStateForProgram = PanelStateForProgram{}; }

@@ -7,11 +7,17 @@
 
 #include <cstdint>
 
-// ---- Kept for the whole program
-// Count-downs shared by every panel drawn: at 0 or below the drawn player's
-// money text (gauge values) is formatted again and the count reloads.
-// Setting one to 0 refreshes the next panel drawn.
-extern int32_t g_panelMoneyRefresh;
-extern int32_t g_panelBarsRefresh;
+// ---- Kept for the whole program: the count-downs only pace the panels'
+// refresh, whichever game draws them.
+struct PanelStateForProgram {
+    // Count-downs shared by every panel drawn: at 0 or below the drawn player's
+    // money text (gauge values) is formatted again and the count reloads.
+    // Setting one to 0 refreshes the next panel drawn.
+    int32_t moneyRefresh = 0;
+    int32_t barsRefresh = 0;
+    bool operator==(const PanelStateForProgram&) const = default;
+};
+extern PanelStateForProgram g_panelStateForProgram;
+void ResetPanelStateForProgram();
 inline constexpr int32_t kPanelMoneyReload = 16;
 inline constexpr int32_t kPanelBarsReload = 14;

@@ -151,10 +151,14 @@ extern Settings g_settings;
 // The flare look of explosions, debris, sparks and shots is on.
 inline bool FlareEffects() { return g_settings.flareEffects != 0; }
 
-// Values derived from the settings.
-extern int g_alienGfxLimit;    // copy of alienGfxBuffers
-extern int g_sparkBudget;      // sparks per explosion actually spawned
-extern uint8_t g_showPresets;  // no usable settings file: offer the presets
+// Values derived from the settings, kept as long as the settings are.
+struct SettingsForProgram {
+    int alienGfxLimit = 0;    // copy of alienGfxBuffers
+    int sparkBudget = 0;      // sparks per explosion actually spawned
+    uint8_t showPresets = 0;  // no usable settings file: offer the presets
+    bool operator==(const SettingsForProgram&) const = default;
+};
+extern SettingsForProgram g_settingsForProgram;
 
 // The settings and the values derived from them as at start-up, before the
 // settings file is read.

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-float g_backgroundScrollY = 0.0f;
-float g_borderScrollY = 0.0f;
+BackdropForProgram g_backdropForProgram{};
+void ResetBackdropForProgram() { g_backdropForProgram = BackdropForProgram{}; }
 
 namespace {
 
@@ -94,7 +94,7 @@ void DrawScrollingBackground()
     SysTexture* picture = g_texStarBackgrounds[static_cast<size_t>(zone - 1)];
     if (picture) {
         const float w = SysTextureWidth(picture), h = SysTextureHeight(picture);
-        const float scroll = g_backgroundScrollY;
+        const float scroll = g_backdropForProgram.backgroundScrollY;
         SysSetTextureColour(picture, static_cast<float>(red) / 255.0f, static_cast<float>(green) / 255.0f,
                             static_cast<float>(blue) / 255.0f, 1.0f);
         SysDrawRegion(picture, 0.0f, 0.0f, w, h, x1, scroll - kScreenH, x2, scroll, 1.0f, 0.0f, false, false, 0.0f,
@@ -103,7 +103,8 @@ void DrawScrollingBackground()
                       0.0f);
     }
     if (g_gameState != GS_PAUSED) {
-        g_backgroundScrollY = WrapScroll(g_backgroundScrollY + speed / 20.0f, kScreenH);
+        g_backdropForProgram.backgroundScrollY =
+            WrapScroll(g_backdropForProgram.backgroundScrollY + speed / 20.0f, kScreenH);
     }
 }
 
@@ -113,13 +114,14 @@ void DrawPlayfieldBorders()
     switch (g_settings.scrollingBorder) {
         case 0: {
             if (g_gameState != GS_PAUSED) {
-                g_borderScrollY = WrapScroll(g_borderScrollY + CurrentStarFallSpeed() * 0.125f,
-                                             static_cast<float>(kBorderTileHeight));
+                g_backdropForProgram.borderScrollY =
+                    WrapScroll(g_backdropForProgram.borderScrollY + CurrentStarFallSpeed() * 0.125f,
+                               static_cast<float>(kBorderTileHeight));
             }
             if (!tile) {
                 return;
             }
-            const int s = static_cast<int>(g_borderScrollY);
+            const int s = static_cast<int>(g_backdropForProgram.borderScrollY);
             QueueBorderRow(tile, s - kBorderTileHeight, kBorderTileHeight);
             QueueBorderRow(tile, s, kBorderTileHeight);
             QueueBorderRow(tile, s + kBorderTileHeight, kBorderTileHeight - s);

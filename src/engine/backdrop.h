@@ -9,9 +9,15 @@
 inline constexpr int kBorderWidth = 64;        // each side border
 inline constexpr int kBorderTileHeight = 480;  // a border picture's rows
 
-// ---- Kept for the whole program: how far each has scrolled.
-extern float g_backgroundScrollY;  // 0..screen height
-extern float g_borderScrollY;      // 0..kBorderTileHeight
+// ---- Kept for the whole program: how far each has scrolled; the pictures
+// scroll on from there in the menus and in every game.
+struct BackdropForProgram {
+    float backgroundScrollY = 0.0f;  // 0..screen height
+    float borderScrollY = 0.0f;      // 0..kBorderTileHeight
+    bool operator==(const BackdropForProgram&) const = default;
+};
+extern BackdropForProgram g_backdropForProgram;
+void ResetBackdropForProgram();
 
 // The first draw of a screen that does not cover the whole screen with a
 // picture of its own: nothing of the last frame may show through, and

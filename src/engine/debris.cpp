@@ -11,11 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-std::array<Debris, kDebrisSlots> g_debris{};
-std::array<Spark, kSparkSlots> g_sparks{};
-int g_sparkCount = 0;
-std::array<FireworkSpark, kFireworkSlots> g_fireworks{};
-int g_fireworksLive = 0;
+DebrisForProgram g_debrisForProgram{};
+void ResetDebrisForProgram() { g_debrisForProgram = DebrisForProgram{}; }
 
 namespace {
 
@@ -78,7 +75,7 @@ void SetDebrisVelocity(Debris& d)
 
 void SpawnTrailPiece(const Debris& parent)
 {
-    Debris* t = FirstFree(g_debris);
+    Debris* t = FirstFree(g_debrisForProgram.debris);
     if (!t) {
         return;
     }
@@ -127,7 +124,7 @@ SysTexture* FireworkFlare(int colourKind)
 
 void SpawnFireworkTrail(const FireworkSpark& head)
 {
-    FireworkSpark* t = FirstFree(g_fireworks);
+    FireworkSpark* t = FirstFree(g_debrisForProgram.fireworks);
     if (!t) {
         return;
     }
@@ -184,7 +181,7 @@ void SpawnDebris(SysTexture* texture, int x, int y, float size, float sizeStep, 
     if (!FlareEffects()) {
         return;
     }
-    Debris* slot = FirstFree(g_debris);
+    Debris* slot = FirstFree(g_debrisForProgram.debris);
     if (!slot) {
         return;
     }
@@ -220,7 +217,7 @@ void UpdateDebris()
     if (!FlareEffects()) {
         return;
     }
-    for (Debris& d : g_debris) {
+    for (Debris& d : g_debrisForProgram.debris) {
         if (!d.active) {
             continue;
         }
@@ -268,7 +265,7 @@ void DrawDebris()
     }
     const float width = static_cast<float>(kScreenWidth);
     const float height = static_cast<float>(kScreenHeight);
-    for (const Debris& d : g_debris) {
+    for (const Debris& d : g_debrisForProgram.debris) {
         if (!d.active) {
             continue;
         }
@@ -303,7 +300,7 @@ void DrawDebris()
 
 void ClearDebris()
 {
-    for (Debris& d : g_debris) {
+    for (Debris& d : g_debrisForProgram.debris) {
         d.active = 0;
     }
 }
@@ -317,7 +314,7 @@ void SpawnSparks(float x, float y, int count, int red, int green, int blue)
     const float fadeGreen = RandFloat(1.5f, 6.0f);
     const float fadeBlue = RandFloat(1.5f, 6.0f);
     int left = count + 1;
-    for (Spark& s : g_sparks) {
+    for (Spark& s : g_debrisForProgram.sparks) {
         if (left <= 0) {
             break;
         }
@@ -343,16 +340,16 @@ void SpawnSparks(float x, float y, int count, int red, int green, int blue)
         s.fadeGreen = fadeGreen;
         s.fadeBlue = fadeBlue;
         s.angle = angle;
-        g_sparkCount += 1;
+        g_debrisForProgram.sparkCount += 1;
     }
 }
 
 void UpdateSparks(float dt)
 {
-    if (g_sparkCount <= 0) {
+    if (g_debrisForProgram.sparkCount <= 0) {
         return;
     }
-    for (Spark& s : g_sparks) {
+    for (Spark& s : g_debrisForProgram.sparks) {
         if (!s.active) {
             continue;
         }
@@ -363,17 +360,17 @@ void UpdateSparks(float dt)
         s.blue = std::max(0.0f, s.blue - s.fadeBlue * dt);
         if (s.speed < 0.0f || (s.red == 0.0f && s.green == 0.0f && s.blue == 0.0f)) {
             s.active = 0;
-            g_sparkCount -= 1;
+            g_debrisForProgram.sparkCount -= 1;
         }
     }
 }
 
 void DrawSparks(int left, int right, int top, int bottom)
 {
-    if (g_sparkCount < 1) {
+    if (g_debrisForProgram.sparkCount < 1) {
         return;
     }
-    for (const Spark& s : g_sparks) {
+    for (const Spark& s : g_debrisForProgram.sparks) {
         if (!s.active) {
             continue;
         }
@@ -389,10 +386,10 @@ void DrawSparks(int left, int right, int top, int bottom)
 
 void ClearSparks()
 {
-    for (Spark& s : g_sparks) {
+    for (Spark& s : g_debrisForProgram.sparks) {
         s.active = 0;
     }
-    g_sparkCount = 0;
+    g_debrisForProgram.sparkCount = 0;
 }
 
 // ---- Fireworks
@@ -400,7 +397,7 @@ void ClearSparks()
 void AddFireworkSpark(float x, float y, int red, int green, int blue, int colourKind, float speed, int direction,
                       int fadeDelay, float fadeRate, int trailInterval, int size)
 {
-    FireworkSpark* slot = FirstFree(g_fireworks);
+    FireworkSpark* slot = FirstFree(g_debrisForProgram.fireworks);
     if (!slot) {
         return;
     }
@@ -423,7 +420,7 @@ void AddFireworkSpark(float x, float y, int red, int green, int blue, int colour
     s.trailInterval = trailInterval;
     s.trailCountdown = trailInterval;
     s.size = size;
-    g_fireworksLive = 1;
+    g_debrisForProgram.fireworksLive = 1;
 }
 
 void LaunchFirework()
@@ -468,14 +465,14 @@ void LaunchFirework()
 
 void DrawFireworks()
 {
-    g_fireworksLive = 0;
+    g_debrisForProgram.fireworksLive = 0;
     const bool flare = FlareEffects();
     const bool paused = g_gameState == GS_PAUSED;
-    for (FireworkSpark& s : g_fireworks) {
+    for (FireworkSpark& s : g_debrisForProgram.fireworks) {
         if (!s.active) {
             continue;
         }
-        g_fireworksLive = 1;
+        g_debrisForProgram.fireworksLive = 1;
         if (flare) {
             const int half = s.size / 2;
             QueueTinted(FireworkFlare(s.colourKind), s.x - static_cast<float>(half), s.y - static_cast<float>(half),

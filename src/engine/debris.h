@@ -42,6 +42,7 @@ struct Debris {
     const int* followX;  // drawn at this x when set
     int* killFlag;       // non-zero: every piece ends
     uint8_t tag;
+    bool operator==(const Debris&) const = default;
 };
 
 struct Spark {
@@ -51,6 +52,7 @@ struct Spark {
     float red, green, blue;  // 0..255
     float fadeRed, fadeGreen, fadeBlue;
     int angle;  // tenths of a degree, 0..3599
+    bool operator==(const Spark&) const = default;
 };
 
 struct FireworkSpark {
@@ -64,15 +66,22 @@ struct FireworkSpark {
     int trailInterval, trailCountdown;
     float alpha;
     float fadeRate;
+    bool operator==(const FireworkSpark&) const = default;
 };
 
 // ---- Kept for the whole program: the tables run out by themselves; game
-// and level starts empty them with ClearDebris and ClearSparks.
-extern std::array<Debris, kDebrisSlots> g_debris;
-extern std::array<Spark, kSparkSlots> g_sparks;
-extern int g_sparkCount;
-extern std::array<FireworkSpark, kFireworkSlots> g_fireworks;
-extern int g_fireworksLive;  // 1 while any firework spark lives
+// and level starts empty them with ClearDebris and ClearSparks. Debris
+// points into it, so it stays in static storage.
+struct DebrisForProgram {
+    std::array<Debris, kDebrisSlots> debris{};
+    std::array<Spark, kSparkSlots> sparks{};
+    int sparkCount = 0;
+    std::array<FireworkSpark, kFireworkSlots> fireworks{};
+    int fireworksLive = 0;  // 1 while any firework spark lives
+    bool operator==(const DebrisForProgram&) const = default;
+};
+extern DebrisForProgram g_debrisForProgram;
+void ResetDebrisForProgram();
 
 // followX and killFlag must point into static storage (or be null).
 void SpawnDebris(SysTexture* texture, int x, int y, float size, float sizeStep, float angle, float spin, int direction,

@@ -337,21 +337,21 @@ void ClearPlayfield()
     }
     const float right = static_cast<float>(g_logicalWidth) - kSideBarWidth;
     const float bottom = static_cast<float>(g_logicalHeight);
-    if (!g_flashActive) {
+    if (!g_screenFlashForProgram.active) {
         SysFillRect(kSideBarWidth, 0.0f, right, bottom, 0.0f, 0.0f, 0.0f, 1.0f);
         return;
     }
-    const int kind = g_flashColour;
-    const int step = g_flashFrame;
+    const int kind = g_screenFlashForProgram.colour;
+    const int step = g_screenFlashForProgram.frame;
     if (kind < 0 || kind >= kFlashKinds || step < 0 || step >= kFlashSteps) {
-        g_flashActive = 0;  // a flash state out of range simply ends it
+        g_screenFlashForProgram.active = 0;  // a flash state out of range simply ends it
         SysFillRect(kSideBarWidth, 0.0f, right, bottom, 0.0f, 0.0f, 0.0f, 1.0f);
         return;
     }
     SysFillRect(kSideBarWidth, 0.0f, right, bottom, g_flashRed[kind][step], g_flashGreen[kind][step],
                 g_flashBlue[kind][step], 1.0f);
-    g_flashFrame += 1;
-    if (g_flashFrame >= kFlashSteps) {
-        g_flashActive = 0;
+    g_screenFlashForProgram.frame += 1;
+    if (g_screenFlashForProgram.frame >= kFlashSteps) {
+        g_screenFlashForProgram.active = 0;
     }
 }

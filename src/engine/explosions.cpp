@@ -11,10 +11,8 @@
 #include <cmath>
 #include <cstdint>
 
-std::array<Particle, kParticleSlots> g_particles{};
-std::array<Explosion, kExplosionSlots> g_explosions{};
-std::array<ShockRing, kShockRingSlots> g_shockRings{};
-int g_shockRingsLive = 0;
+ExplosionsForProgram g_explosionsForProgram{};
+void ResetExplosionsForProgram() { g_explosionsForProgram = ExplosionsForProgram{}; }
 
 namespace {
 
@@ -62,7 +60,7 @@ void SpawnParticleBurst(int count, float x, float y, float speedMin, float speed
 {
     // At least one particle comes out of any burst that finds a free slot.
     int left = std::max(count, 1);
-    for (Particle& p : g_particles) {
+    for (Particle& p : g_explosionsForProgram.particles) {
         if (left <= 0) {
             break;
         }
@@ -133,11 +131,11 @@ void EndRing(ShockRing& r) { r.active = 0; }
 
 void DrawShockRings()
 {
-    if (g_shockRingsLive <= 0) {
+    if (g_explosionsForProgram.shockRingsLive <= 0) {
         return;
     }
-    g_shockRingsLive = 0;
-    for (ShockRing& r : g_shockRings) {
+    g_explosionsForProgram.shockRingsLive = 0;
+    for (ShockRing& r : g_explosionsForProgram.shockRings) {
         if (!r.active) {
             continue;
         }
@@ -150,7 +148,7 @@ void DrawShockRings()
         if (r.radius > 1000 || r.alpha < 10.0f) {
             EndRing(r);
         }
-        g_shockRingsLive += 1;
+        g_explosionsForProgram.shockRingsLive += 1;
     }
 }
 
@@ -172,7 +170,7 @@ void SpawnColouredParticles(int count, float x, float y, float speedMin, float s
 
 void SpawnRisingParticle(float x, float y, int red, int green, int blue)
 {
-    for (Particle& p : g_particles) {
+    for (Particle& p : g_explosionsForProgram.particles) {
         if (p.active) {
             continue;
         }
@@ -199,7 +197,7 @@ void SpawnRisingParticle(float x, float y, int red, int green, int blue)
 void UpdateParticles(WarpFall fall)
 {
     const bool flare = FlareEffects();
-    for (Particle& p : g_particles) {
+    for (Particle& p : g_explosionsForProgram.particles) {
         if (!p.active) {
             continue;
         }
@@ -232,7 +230,7 @@ void UpdateParticles(WarpFall fall)
 void DrawParticles()
 {
     const bool flare = FlareEffects();
-    for (const Particle& p : g_particles) {
+    for (const Particle& p : g_explosionsForProgram.particles) {
         if (!p.active) {
             continue;
         }
@@ -253,7 +251,7 @@ void DrawParticles()
 
 void ClearParticles()
 {
-    for (Particle& p : g_particles) {
+    for (Particle& p : g_explosionsForProgram.particles) {
         p.active = 0;
     }
 }
@@ -262,7 +260,7 @@ void ClearParticles()
 
 void SpawnSmallExplosion(float x, float y, int width, int height, int kind, int tag, int red, int green, int blue)
 {
-    Explosion* e = FirstFree(g_explosions);
+    Explosion* e = FirstFree(g_explosionsForProgram.explosions);
     if (!e) {
         return;
     }
@@ -277,7 +275,7 @@ void SpawnSmallExplosion(float x, float y, int width, int height, int kind, int 
 void SpawnRotatingExplosion(float x, float y, int width, int height, int baseSize, int kind, int tag, int red,
                             int green, int blue, int particleRed, int particleGreen, int particleBlue)
 {
-    Explosion* e = FirstFree(g_explosions);
+    Explosion* e = FirstFree(g_explosionsForProgram.explosions);
     if (!e) {
         return;
     }
@@ -288,7 +286,7 @@ void SpawnRotatingExplosion(float x, float y, int width, int height, int baseSiz
     e->size = baseSize + RandInt(0, 35);
     e->angle = RandFloat(0.0f, 360.0f);
     e->spin = RandFloat(-2.0f, 2.0f);
-    const int count = RandInt(g_sparkBudget, SparkSetting());
+    const int count = RandInt(g_settingsForProgram.sparkBudget, SparkSetting());
     SpawnColouredParticles(count, cx, cy, 1.5f, 5.0f, 1.0f, 4.0f, particleRed, particleGreen, particleBlue);
 }
 
@@ -296,13 +294,13 @@ void SpawnBigExplosion(float x, float y, int width, int height, int kind, int ta
                        int ringType)
 {
     // A flash already running starts again from its first step.
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = 0;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = 0;
     const float cx = x + static_cast<float>(width / 2);
     const float cy = y + static_cast<float>(height / 2);
     if (ringType > 0) {
-        if (ShockRing* r = FirstFree(g_shockRings)) {
+        if (ShockRing* r = FirstFree(g_explosionsForProgram.shockRings)) {
             r->active = 1;
             r->x = TruncToInt(cx);
             r->y = TruncToInt(cy);
@@ -317,10 +315,10 @@ void SpawnBigExplosion(float x, float y, int width, int height, int kind, int ta
             } else if (ringType == 2) {
                 r->texture = g_texCloudFlare;
             }
-            g_shockRingsLive = 1;
+            g_explosionsForProgram.shockRingsLive = 1;
         }
     }
-    Explosion* e = FirstFree(g_explosions);
+    Explosion* e = FirstFree(g_explosionsForProgram.explosions);
     if (!e) {
         return;
     }
@@ -332,7 +330,7 @@ void SpawnBigExplosion(float x, float y, int width, int height, int kind, int ta
 
 void SpawnSmokePuff(float x, float y)
 {
-    Explosion* e = FirstFree(g_explosions);
+    Explosion* e = FirstFree(g_explosionsForProgram.explosions);
     if (!e) {
         return;
     }
@@ -350,7 +348,7 @@ void SpawnSmokePuff(float x, float y)
 
 void UpdateExplosions(WarpFall fall)
 {
-    for (Explosion& e : g_explosions) {
+    for (Explosion& e : g_explosionsForProgram.explosions) {
         if (!e.active) {
             continue;
         }
@@ -391,7 +389,7 @@ void DrawExplosions()
     DrawShockRings();
     // A strip shorter than the kinds asked of it shows its last row.
     const int stripRows = g_texExplosion ? TruncToInt(SysTextureHeight(g_texExplosion)) / kStripCell : 0;
-    for (const Explosion& e : g_explosions) {
+    for (const Explosion& e : g_explosionsForProgram.explosions) {
         if (!e.active || e.flare || e.kind == kMarkerKind) {
             continue;
         }
@@ -411,15 +409,15 @@ void DrawExplosions()
 
 void ClearExplosions()
 {
-    for (Explosion& e : g_explosions) {
+    for (Explosion& e : g_explosionsForProgram.explosions) {
         e.active = 0;
     }
 }
 
 void ClearShockRings()
 {
-    for (ShockRing& r : g_shockRings) {
+    for (ShockRing& r : g_explosionsForProgram.shockRings) {
         r.active = 0;
     }
-    g_shockRingsLive = 0;
+    g_explosionsForProgram.shockRingsLive = 0;
 }

@@ -28,6 +28,7 @@ struct Particle {
     float alpha;  // 350 at birth, drawn at most 255
     int textureKind;
     int red, green, blue;
+    bool operator==(const Particle&) const = default;
 };
 
 struct Explosion {
@@ -46,6 +47,7 @@ struct Explosion {
     int size;
     float alpha, decay;
     float angle, spin;
+    bool operator==(const Explosion&) const = default;
 };
 
 struct ShockRing {
@@ -56,6 +58,7 @@ struct ShockRing {
     int red, green, blue;
     float alpha;
     SysTexture* texture;
+    bool operator==(const ShockRing&) const = default;
 };
 
 // What the effects need to know of the current player's warp: while it runs
@@ -67,11 +70,16 @@ struct WarpFall {
 
 // ---- Kept for the whole program: the tables run out by themselves, and the
 // level start frees them through ClearExplosions.
-extern std::array<Particle, kParticleSlots> g_particles;
-extern std::array<Explosion, kExplosionSlots> g_explosions;
-extern std::array<ShockRing, kShockRingSlots> g_shockRings;
-// Rings found alive by the last draw; the rings are not visited while 0.
-extern int g_shockRingsLive;
+struct ExplosionsForProgram {
+    std::array<Particle, kParticleSlots> particles{};
+    std::array<Explosion, kExplosionSlots> explosions{};
+    std::array<ShockRing, kShockRingSlots> shockRings{};
+    // Rings found alive by the last draw; the rings are not visited while 0.
+    int shockRingsLive = 0;
+    bool operator==(const ExplosionsForProgram&) const = default;
+};
+extern ExplosionsForProgram g_explosionsForProgram;
+void ResetExplosionsForProgram();
 
 void SpawnParticles(int count, float x, float y, float speedMin, float speedMax, float driftMin, float driftMax);
 void SpawnColouredParticles(int count, float x, float y, float speedMin, float speedMax, float driftMin, float driftMax,

@@ -5,36 +5,25 @@
 
 #include <cstdlib>
 
-uint32_t g_rngX = 0;
-uint32_t g_rngY = 0;
-uint32_t g_rngZ = 0;
-uint32_t g_rngW = 0;
-uint32_t g_rngT = 0;
+RandomForProgram g_randomForProgram{};
 
-void ResetRandomForProgram()
-{
-    g_rngX = 0;
-    g_rngY = 0;
-    g_rngZ = 0;
-    g_rngW = 0;
-    g_rngT = 0;
-}
+void ResetRandomForProgram() { g_randomForProgram = RandomForProgram{}; }
 
 namespace {
 
 // t accumulates across steps: it is never recomputed from scratch.
-inline void MixT(uint32_t q) { g_rngT -= q ^ (q << 11); }
+inline void MixT(uint32_t q) { g_randomForProgram.t -= q ^ (q << 11); }
 
-inline uint32_t Mix(uint32_t p) { return p ^ (p >> 19) ^ g_rngT ^ (g_rngT >> 8); }
+inline uint32_t Mix(uint32_t p) { return p ^ (p >> 19) ^ g_randomForProgram.t ^ (g_randomForProgram.t >> 8); }
 
 uint32_t Step()
 {
-    MixT(g_rngX);
-    g_rngX = g_rngY;
-    g_rngY = g_rngZ;
-    g_rngZ = g_rngW;
-    g_rngW = Mix(g_rngW);
-    return g_rngW;
+    MixT(g_randomForProgram.x);
+    g_randomForProgram.x = g_randomForProgram.y;
+    g_randomForProgram.y = g_randomForProgram.z;
+    g_randomForProgram.z = g_randomForProgram.w;
+    g_randomForProgram.w = Mix(g_randomForProgram.w);
+    return g_randomForProgram.w;
 }
 
 // Id arithmetic wraps like the 64-bit integers it was tuned on; done on
@@ -52,9 +41,9 @@ constexpr int kMaxRecordIdPasses = 5000;
 void SeedRandom(int seed)
 {
     std::srand(static_cast<unsigned>(seed));
-    g_rngX = static_cast<uint32_t>(std::rand());
-    g_rngY = static_cast<uint32_t>(std::rand()) * g_rngX;
-    g_rngZ = static_cast<uint32_t>(std::rand()) * g_rngX + g_rngY;
+    g_randomForProgram.x = static_cast<uint32_t>(std::rand());
+    g_randomForProgram.y = static_cast<uint32_t>(std::rand()) * g_randomForProgram.x;
+    g_randomForProgram.z = static_cast<uint32_t>(std::rand()) * g_randomForProgram.x + g_randomForProgram.y;
 }
 
 int RandInt(int a, int b)
@@ -93,37 +82,37 @@ int64_t GenerateRecordId()
     const int rounds = now.milliseconds + 1024;
     for (int pass = 0; pass < kMaxRecordIdPasses; ++pass) {
         for (int i = 0; i < rounds; ++i) {
-            MixT(g_rngX);
-            const uint32_t u = Mix(g_rngW);
+            MixT(g_randomForProgram.x);
+            const uint32_t u = Mix(g_randomForProgram.w);
             v = Wrap(static_cast<uint64_t>(v) + u % 40000u);
 
-            MixT(g_rngY);
+            MixT(g_randomForProgram.y);
             const uint32_t r = Mix(u);
-            g_rngX = r;
+            g_randomForProgram.x = r;
             uint32_t k = u;
 
             if ((r & 127u) == 0) {
-                MixT(g_rngZ);
-                g_rngX = Mix(r);
-                v = Wrap(static_cast<uint64_t>(g_rngX % 30000u) * static_cast<uint64_t>(v));
-                g_rngZ = g_rngW;
-                g_rngW = u;
+                MixT(g_randomForProgram.z);
+                g_randomForProgram.x = Mix(r);
+                v = Wrap(static_cast<uint64_t>(g_randomForProgram.x % 30000u) * static_cast<uint64_t>(v));
+                g_randomForProgram.z = g_randomForProgram.w;
+                g_randomForProgram.w = u;
                 k = r;
             }
 
-            MixT(g_rngZ);
-            g_rngY = Mix(g_rngX);
-            v = Wrap(static_cast<uint64_t>(v) - g_rngY % 40000u);
+            MixT(g_randomForProgram.z);
+            g_randomForProgram.y = Mix(g_randomForProgram.x);
+            v = Wrap(static_cast<uint64_t>(v) - g_randomForProgram.y % 40000u);
 
-            MixT(g_rngW);
-            g_rngZ = Mix(g_rngY);
-            if ((g_rngZ & 255u) <= 2) {
+            MixT(g_randomForProgram.w);
+            g_randomForProgram.z = Mix(g_randomForProgram.y);
+            if ((g_randomForProgram.z & 255u) <= 2) {
                 v = Wrap(static_cast<uint64_t>(v) * 16u);
             }
 
             MixT(k);
-            g_rngW = Mix(g_rngZ);
-            if ((g_rngW & 511u) <= 4) {
+            g_randomForProgram.w = Mix(g_randomForProgram.z);
+            if ((g_randomForProgram.w & 511u) <= 4) {
                 v >>= 4;
             }
         }

@@ -5,14 +5,19 @@
 
 #include <cstdint>
 
+// ---- Kept for the whole program: one sequence runs through the menus, the
+// demo and every game, so that a seed gives the same run again.
 // x, y, z, w and the running term t; w is the output word. All zero until
 // the generator is seeded, and then every draw gives 0.
-extern uint32_t g_rngX;
-extern uint32_t g_rngY;
-extern uint32_t g_rngZ;
-extern uint32_t g_rngW;
-extern uint32_t g_rngT;
-
+struct RandomForProgram {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t z = 0;
+    uint32_t w = 0;
+    uint32_t t = 0;
+    bool operator==(const RandomForProgram&) const = default;
+};
+extern RandomForProgram g_randomForProgram;
 // All five words back to zero, unseeded as at start-up.
 void ResetRandomForProgram();
 

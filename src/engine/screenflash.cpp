@@ -7,9 +7,8 @@
 
 #include <algorithm>
 
-int g_flashActive = 0;
-int g_flashFrame = 0;
-int g_flashColour = 0;
+ScreenFlashForProgram g_screenFlashForProgram{};
+void ResetScreenFlashForProgram() { g_screenFlashForProgram = ScreenFlashForProgram{}; }
 
 float g_flashRed[kFlashKinds][kFlashSteps] = {};
 float g_flashGreen[kFlashKinds][kFlashSteps] = {};
@@ -25,11 +24,11 @@ constexpr float kGlowZoom = 25.0f;
 
 void DrawScreenFlash()
 {
-    if (g_settings.backgroundOn != 1 || !g_flashActive) {
+    if (g_settings.backgroundOn != 1 || !g_screenFlashForProgram.active) {
         return;
     }
-    const int set = std::clamp(g_flashColour, 0, kFlashKinds - 1);
-    const int step = std::clamp(g_flashFrame, 0, kFlashSteps - 1);
+    const int set = std::clamp(g_screenFlashForProgram.colour, 0, kFlashKinds - 1);
+    const int step = std::clamp(g_screenFlashForProgram.frame, 0, kFlashSteps - 1);
     const float alpha = 1.0f - static_cast<float>(step) / static_cast<float>(kFlashSteps);
     if (SysTexture* glow = g_texInterfaceIcons) {
         SysSetTextureBlend(glow, BLEND_ADDITIVE);
@@ -43,8 +42,8 @@ void DrawScreenFlash()
         SysSetTextureColour(glow, 1.0f, 1.0f, 1.0f, 1.0f);
         SysSetTextureBlend(glow, BLEND_NORMAL);
     }
-    g_flashFrame = step + 1;
-    if (g_flashFrame >= kFlashSteps) {
-        g_flashActive = 0;
+    g_screenFlashForProgram.frame = step + 1;
+    if (g_screenFlashForProgram.frame >= kFlashSteps) {
+        g_screenFlashForProgram.active = 0;
     }
 }

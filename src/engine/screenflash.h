@@ -6,10 +6,16 @@
 constexpr int kFlashKinds = 3;  // 0 white, 1 cyan, 2 orange
 constexpr int kFlashSteps = 30;
 
-// ---- Kept for the whole program: a flash runs out by itself.
-extern int g_flashActive;
-extern int g_flashFrame;   // 0..29
-extern int g_flashColour;  // colour set 0..2
+// ---- Kept for the whole program: a flash runs out by itself, whichever
+// game or screen started it.
+struct ScreenFlashForProgram {
+    int active = 0;
+    int frame = 0;   // 0..29
+    int colour = 0;  // colour set 0..2
+    bool operator==(const ScreenFlashForProgram&) const = default;
+};
+extern ScreenFlashForProgram g_screenFlashForProgram;
+void ResetScreenFlashForProgram();
 
 // The colour of each step of each set, filled at start-up.
 extern float g_flashRed[kFlashKinds][kFlashSteps];

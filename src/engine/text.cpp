@@ -10,18 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-int g_textStartX = 0;
-int g_textEndX = 0;
-int g_textLastLineY = 0;
-int g_textNextLineY = 0;
-TextLink g_textLinks[kMaxTextLinks] = {};
-int g_textLinkCount = 0;
+TextForProgram g_textForProgram{};
+void ResetTextForProgram() { g_textForProgram = TextForProgram{}; }
 
 namespace {
-
-// A link start waits in the slot after the complete ones until its end; a
-// stray end with nothing started records nothing.
-bool s_linkOpen = false;
 
 enum MarkupKind { MARKUP_RESET, MARKUP_LINK_START, MARKUP_LINK_END, MARKUP_SKIP };
 
@@ -76,28 +68,28 @@ void AppendGlyph(bool top, int64_t x, int64_t y, SysTexture* texture, int srcX, 
 
 void StartLink(int64_t penX, int64_t penY, int linkId)
 {
-    if (g_textLinkCount < 0 || g_textLinkCount >= kMaxTextLinks) {
-        s_linkOpen = false;
+    if (g_textForProgram.linkCount < 0 || g_textForProgram.linkCount >= kMaxTextLinks) {
+        g_textForProgram.linkOpen = 0;
         return;
     }
-    TextLink& link = g_textLinks[g_textLinkCount];
+    TextLink& link = g_textForProgram.links[g_textForProgram.linkCount];
     link.x0 = ClampToInt(penX);
     link.y0 = ClampToInt(penY);
     link.linkId = linkId;
-    s_linkOpen = true;
+    g_textForProgram.linkOpen = 1;
 }
 
 void EndLink(int64_t penX, int64_t penY, int height)
 {
-    if (!s_linkOpen || g_textLinkCount < 0 || g_textLinkCount >= kMaxTextLinks) {
-        s_linkOpen = false;
+    if (!g_textForProgram.linkOpen || g_textForProgram.linkCount < 0 || g_textForProgram.linkCount >= kMaxTextLinks) {
+        g_textForProgram.linkOpen = 0;
         return;
     }
-    TextLink& link = g_textLinks[g_textLinkCount];
+    TextLink& link = g_textForProgram.links[g_textForProgram.linkCount];
     link.x1 = ClampToInt(penX);
     link.y1 = ClampToInt(penY + height);
-    ++g_textLinkCount;
-    s_linkOpen = false;
+    ++g_textForProgram.linkCount;
+    g_textForProgram.linkOpen = 0;
 }
 
 int64_t CellCount(const char* text)
@@ -119,7 +111,7 @@ int64_t CellCount(const char* text)
 const char* BeginText(const char* text, int& y)
 {
     if (y == TEXT_NEXT_LINE) {
-        y = g_textNextLineY;
+        y = g_textForProgram.nextLineY;
     }
     return text == nullptr ? "" : text;
 }
@@ -142,8 +134,8 @@ void DrawFixed(const FixedFont& font, const char* text, int x, int y)
     if (x == TEXT_CENTRE) {
         startX = kScreenWidth / 2 - (CellCount(text) * font.cellW) / 2;
     }
-    g_textStartX = ClampToInt(startX);
-    g_textEndX = g_textStartX;
+    g_textForProgram.startX = ClampToInt(startX);
+    g_textForProgram.endX = g_textForProgram.startX;
 
     int64_t penX = startX;
     int64_t penY = y;
@@ -153,8 +145,8 @@ void DrawFixed(const FixedFont& font, const char* text, int x, int y)
             const Markup m = ReadMarkup(p);
             switch (m.kind) {
                 case MARKUP_RESET:
-                    g_textLinkCount = 0;
-                    s_linkOpen = false;
+                    g_textForProgram.linkCount = 0;
+                    g_textForProgram.linkOpen = 0;
                     break;
                 case MARKUP_LINK_START:
                     StartLink(penX, penY, m.linkId);
@@ -181,10 +173,10 @@ void DrawFixed(const FixedFont& font, const char* text, int x, int y)
                         font.cellH);
         }
         penX += font.cellW;
-        g_textEndX = ClampToInt(penX);
+        g_textForProgram.endX = ClampToInt(penX);
     }
-    g_textLastLineY = ClampToInt(penY);
-    g_textNextLineY = ClampToInt(penY + font.nextLineGap);
+    g_textForProgram.lastLineY = ClampToInt(penY);
+    g_textForProgram.nextLineY = ClampToInt(penY + font.nextLineGap);
 }
 
 FixedFont SmallFont(int rowY, bool top)
@@ -223,7 +215,7 @@ int DrawTextBig(const char* text, int x, int y, int colour)
     const FixedFont font{g_texBigFont, kBigFontCellW, kBigFontCellH,       13,   12,
                          12,           BigFontGlyph,  BigFontRowY(colour), false};
     DrawFixed(font, text, x, y);
-    return g_textNextLineY;
+    return g_textForProgram.nextLineY;
 }
 
 void DrawTextSmall(const char* text, int x, int y, int colour)
@@ -244,8 +236,8 @@ void DrawTextSmallAltColours(const char* text, int x, int y, int colour)
 void DrawTextSmallProportional(const char* text, int x, int y, int colour)
 {
     text = BeginText(text, y);
-    g_textStartX = x;
-    g_textEndX = x;
+    g_textForProgram.startX = x;
+    g_textForProgram.endX = x;
     const int rowY = ProportionalRowY(colour);
     int64_t penX = x;
     int64_t penY = y;
@@ -264,10 +256,10 @@ void DrawTextSmallProportional(const char* text, int x, int y, int colour)
             AppendGlyph(false, penX, penY, g_texSmallFont, glyph * kSmallFontCell, rowY, width, kSmallFontCell);
             penX += width + 1;
         }
-        g_textEndX = ClampToInt(penX);
+        g_textForProgram.endX = ClampToInt(penX);
     }
-    g_textLastLineY = ClampToInt(penY);
-    g_textNextLineY = ClampToInt(penY + kSmallFontCell);
+    g_textForProgram.lastLineY = ClampToInt(penY);
+    g_textForProgram.nextLineY = ClampToInt(penY + kSmallFontCell);
 }
 
 void DrawDigitsBig(const char* text, int x, int y)
@@ -279,24 +271,24 @@ void DrawDigitsBig(const char* text, int x, int y)
     if (x == TEXT_CENTRE) {
         penX = kScreenWidth / 2 - (static_cast<int64_t>(std::strlen(text)) * kBigDigitW) / 2;
     }
-    g_textStartX = ClampToInt(penX);
-    g_textEndX = g_textStartX;
+    g_textForProgram.startX = ClampToInt(penX);
+    g_textForProgram.endX = g_textForProgram.startX;
     for (const char* p = text; *p != '\0'; ++p) {
         if (*p != ' ') {
             AppendGlyph(false, penX, y, g_texBigDigits, BigDigitGlyph(*p) * kBigDigitW, 0, kBigDigitW, kBigDigitH);
         }
         penX += kBigDigitW;
-        g_textEndX = ClampToInt(penX);
+        g_textForProgram.endX = ClampToInt(penX);
     }
-    g_textLastLineY = y;
-    g_textNextLineY = ClampToInt(static_cast<int64_t>(y) + kBigDigitH);
+    g_textForProgram.lastLineY = y;
+    g_textForProgram.nextLineY = ClampToInt(static_cast<int64_t>(y) + kBigDigitH);
 }
 
 void DrawEndFontText(int x, int y, const char* text)
 {
     text = BeginText(text, y);
-    g_textStartX = x;
-    g_textEndX = x;
+    g_textForProgram.startX = x;
+    g_textForProgram.endX = x;
     EndAlign align = x == -1 ? END_ALIGN_CENTRE : END_ALIGN_NONE;
     bool lineStarted = false;
     int64_t penX = x;
@@ -340,10 +332,10 @@ void DrawEndFontText(int x, int y, const char* text)
             AppendGlyph(false, penX, penY + g.yOffset, g_texEndingFont, g.x, g.y, g.w, g.h);
             penX += g.w + g.extraAdvance;
         }
-        g_textEndX = ClampToInt(penX);
+        g_textForProgram.endX = ClampToInt(penX);
     }
-    g_textLastLineY = ClampToInt(penY);
-    g_textNextLineY = ClampToInt(penY + kEndFontLineStep);
+    g_textForProgram.lastLineY = ClampToInt(penY);
+    g_textForProgram.nextLineY = ClampToInt(penY + kEndFontLineStep);
 }
 
 void DrawLoadingBanner()

@@ -26,18 +26,29 @@ constexpr int kMaxTextLinks = 30;
 // A clickable area: top-left is the pen at the link start, bottom-right the
 // pen x at its end and the line y plus the glyph height (12 big, 8 small).
 struct TextLink {
-    int x0, y0, x1, y1;
-    int linkId;  // 0..999
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int linkId = 0;  // 0..999
+    bool operator==(const TextLink&) const = default;
 };
 
-extern int g_textStartX;     // x where the last text started (after centring)
-extern int g_textEndX;       // pen x after the last character handled
-extern int g_textLastLineY;  // y of the last line drawn
-extern int g_textNextLineY;  // where a text drawn at TEXT_NEXT_LINE starts
-extern TextLink g_textLinks[kMaxTextLinks];
-extern int g_textLinkCount;  // complete links since the last "@@"
+// ---- Kept for the whole program: the pen of the last text drawn, which the
+// next text may go on from, in any screen.
+struct TextForProgram {
+    int startX = 0;     // x where the last text started (after centring)
+    int endX = 0;       // pen x after the last character handled
+    int lastLineY = 0;  // y of the last line drawn
+    int nextLineY = 0;  // where a text drawn at TEXT_NEXT_LINE starts
+    TextLink links[kMaxTextLinks] = {};
+    int linkCount = 0;  // complete links since the last "@@"
+    // A link start waits in the slot after the complete ones until its end; a
+    // stray end with nothing started records nothing.
+    uint8_t linkOpen = 0;
+    bool operator==(const TextForProgram&) const = default;
+};
+extern TextForProgram g_textForProgram;
+void ResetTextForProgram();
 
-// Big font, 12 x 9 cells, colour c from row 9c. Returns g_textNextLineY.
+// Big font, 12 x 9 cells, colour c from row 9c. Returns g_textForProgram.nextLineY.
 int DrawTextBig(const char* text, int x, int y, int colour);
 // Small font, 8 x 8 cells, colours 0..4.
 void DrawTextSmall(const char* text, int x, int y, int colour);

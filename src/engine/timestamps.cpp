@@ -16,46 +16,42 @@ int64_t ShorterTime(int64_t record, int64_t start, int64_t end)
 
 }  // namespace
 
-int64_t g_gameStartTime = 0;
-int64_t g_shopTime = 0;
-int64_t g_gameStopTime = 0;
-int64_t g_pauseStartTime = 0;
-int64_t g_pauseEndTime = 0;
-int64_t g_levelEndTime = 0;
-int64_t g_meteorStormStartTime = 0;
-int64_t g_meteorStormEndTime = 0;
+TimestampsForProgram g_timestampsForProgram{};
+void ResetTimestampsForProgram() { g_timestampsForProgram = TimestampsForProgram{}; }
 
 TimestampsForGame g_timestampsForGame{};
 
 void ResetTimestampsForGame() { g_timestampsForGame = TimestampsForGame{}; }
 
-void StampGameStart() { g_gameStartTime = SysGetFileTime(); }
+void StampGameStart() { g_timestampsForProgram.gameStartTime = SysGetFileTime(); }
 
-void StampShopTime() { g_shopTime = SysGetFileTime(); }
+void StampShopTime() { g_timestampsForProgram.shopTime = SysGetFileTime(); }
 
-void StampGameStop() { g_gameStopTime = SysGetFileTime(); }
+void StampGameStop() { g_timestampsForProgram.gameStopTime = SysGetFileTime(); }
 
-void StampPauseStart() { g_pauseStartTime = SysGetFileTime(); }
+void StampPauseStart() { g_timestampsForProgram.pauseStartTime = SysGetFileTime(); }
 
 void StampPauseEnd()
 {
-    if (g_pauseStartTime != 0) {
-        g_pauseEndTime = SysGetFileTime();
+    if (g_timestampsForProgram.pauseStartTime != 0) {
+        g_timestampsForProgram.pauseEndTime = SysGetFileTime();
     }
 }
 
 void AddPauseToPlayTimeClock()
 {
-    if (g_pauseStartTime != 0 && g_pauseEndTime >= g_pauseStartTime) {
-        g_timestampsForGame.pausedPlayTime += g_pauseEndTime - g_pauseStartTime;
+    if (g_timestampsForProgram.pauseStartTime != 0 &&
+        g_timestampsForProgram.pauseEndTime >= g_timestampsForProgram.pauseStartTime) {
+        g_timestampsForGame.pausedPlayTime +=
+            g_timestampsForProgram.pauseEndTime - g_timestampsForProgram.pauseStartTime;
     }
-    g_pauseStartTime = 0;
-    g_pauseEndTime = 0;
+    g_timestampsForProgram.pauseStartTime = 0;
+    g_timestampsForProgram.pauseEndTime = 0;
 }
 
 void StampLevelStart() { g_timestampsForGame.levelStartTime = SysGetFileTime(); }
 
-void StampMeteorStormStart() { g_meteorStormStartTime = SysGetFileTime(); }
+void StampMeteorStormStart() { g_timestampsForProgram.meteorStormStartTime = SysGetFileTime(); }
 
 void ResetFastestLevelTime() { g_timestampsForGame.fastestLevelTime = kNoFastestTime; }
 
@@ -63,14 +59,15 @@ void ResetFastestMeteorStormTime() { g_timestampsForGame.fastestMeteorStormTime 
 
 void UpdateFastestLevelTime()
 {
-    g_levelEndTime = SysGetFileTime();
-    g_timestampsForGame.fastestLevelTime =
-        ShorterTime(g_timestampsForGame.fastestLevelTime, g_timestampsForGame.levelStartTime, g_levelEndTime);
+    g_timestampsForProgram.levelEndTime = SysGetFileTime();
+    g_timestampsForGame.fastestLevelTime = ShorterTime(
+        g_timestampsForGame.fastestLevelTime, g_timestampsForGame.levelStartTime, g_timestampsForProgram.levelEndTime);
 }
 
 void UpdateFastestMeteorStormTime()
 {
-    g_meteorStormEndTime = SysGetFileTime();
+    g_timestampsForProgram.meteorStormEndTime = SysGetFileTime();
     g_timestampsForGame.fastestMeteorStormTime =
-        ShorterTime(g_timestampsForGame.fastestMeteorStormTime, g_meteorStormStartTime, g_meteorStormEndTime);
+        ShorterTime(g_timestampsForGame.fastestMeteorStormTime, g_timestampsForProgram.meteorStormStartTime,
+                    g_timestampsForProgram.meteorStormEndTime);
 }

@@ -7,15 +7,21 @@
 // A fastest-time record that has not been set in this game.
 constexpr int64_t kNoFastestTime = 999999999;
 
-// ---- Kept for the whole program: each stamp is set when its event happens.
-extern int64_t g_gameStartTime;
-extern int64_t g_shopTime;
-extern int64_t g_gameStopTime;
-extern int64_t g_pauseStartTime;  // 0 = no pause
-extern int64_t g_pauseEndTime;    // 0 = no pause
-extern int64_t g_levelEndTime;
-extern int64_t g_meteorStormStartTime;
-extern int64_t g_meteorStormEndTime;
+// ---- Kept for the whole program: each stamp is set when its event
+// happens, before anything reads it, so no game needs them set back.
+struct TimestampsForProgram {
+    int64_t gameStartTime = 0;
+    int64_t shopTime = 0;
+    int64_t gameStopTime = 0;
+    int64_t pauseStartTime = 0;  // 0 = no pause
+    int64_t pauseEndTime = 0;    // 0 = no pause
+    int64_t levelEndTime = 0;
+    int64_t meteorStormStartTime = 0;
+    int64_t meteorStormEndTime = 0;
+    bool operator==(const TimestampsForProgram&) const = default;
+};
+extern TimestampsForProgram g_timestampsForProgram;
+void ResetTimestampsForProgram();
 
 // ---- Reset for each game
 struct TimestampsForGame {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
-int g_polledKey = -1;
-char g_keyNameBuffer[kKeyNameSize] = {};
+TypingKeysForProgram g_typingKeysForProgram{};
+void ResetTypingKeysForProgram() { g_typingKeysForProgram = TypingKeysForProgram{}; }
 
 namespace {
 
@@ -30,8 +30,8 @@ constexpr NamedKey kLastNameableKeys[] = {
 
 void Found(int key, const char* name)
 {
-    g_polledKey = key;
-    std::snprintf(g_keyNameBuffer, sizeof g_keyNameBuffer, "%-13s", name);
+    g_typingKeysForProgram.polledKey = key;
+    std::snprintf(g_typingKeysForProgram.keyNameBuffer, sizeof g_typingKeysForProgram.keyNameBuffer, "%-13s", name);
 }
 
 bool FindHeld(const NamedKey* keys, size_t count)
@@ -69,13 +69,13 @@ bool NameNameableKey(int gameKey)
         }
         std::snprintf(name, sizeof name, "%s", found);
     }
-    std::snprintf(g_keyNameBuffer, sizeof g_keyNameBuffer, "%-13s", name);
+    std::snprintf(g_typingKeysForProgram.keyNameBuffer, sizeof g_typingKeysForProgram.keyNameBuffer, "%-13s", name);
     return true;
 }
 
 void PollNameableKey()
 {
-    g_polledKey = -1;
+    g_typingKeysForProgram.polledKey = -1;
     char name[kKeyNameSize];
     for (int i = 0; i <= 9; ++i) {
         if (SysKeyDown(GK_0 + i)) {

@@ -9,14 +9,20 @@
 
 inline constexpr size_t kKeyNameSize = 14;  // 13 characters, padded with blanks
 
-// ---- Kept for the whole program: each poll overwrites them.
-extern int g_polledKey;  // game key of the last poll, -1 none
-extern char g_keyNameBuffer[kKeyNameSize];
+// ---- Kept for the whole program: each poll and each key name overwrites
+// them before they are read.
+struct TypingKeysForProgram {
+    int polledKey = -1;  // game key of the last poll, -1 none
+    char keyNameBuffer[kKeyNameSize] = {};
+    bool operator==(const TypingKeysForProgram&) const = default;
+};
+extern TypingKeysForProgram g_typingKeysForProgram;
+void ResetTypingKeysForProgram();
 
-// Finds the first held nameable key: its game key into g_polledKey (-1 when
-// none is held) and its padded name into g_keyNameBuffer.
+// Finds the first held nameable key: its game key into g_typingKeysForProgram.polledKey (-1 when
+// none is held) and its padded name into g_typingKeysForProgram.keyNameBuffer.
 void PollNameableKey();
-// The padded name of a nameable key into g_keyNameBuffer; false, and the
+// The padded name of a nameable key into g_typingKeysForProgram.keyNameBuffer; false, and the
 // buffer untouched, for any other key.
 bool NameNameableKey(int gameKey);
 // The character a game key types: capitals, digits from both digit rows and

@@ -48,14 +48,8 @@
 #include <span>
 #include <vector>
 
-char g_newEasyProfileName[kNewProfileTextRoom] = {};
-char g_newEasyProfilePassword[kNewProfileTextRoom] = {};
-
-unsigned char g_quitProgramDialogOpen = 0;
-int g_profileWindow = -1;
-int g_quitGameWindow = -1;
-int g_quitProgramWindow = -1;
-int g_loginProfile = -1;
+DialogsForProgram g_dialogsForProgram{};
+void ResetDialogsForProgram() { g_dialogsForProgram = DialogsForProgram{}; }
 
 namespace {
 
@@ -170,9 +164,6 @@ constexpr ResetChoice kResetChoices[kResetChoiceCount] = {
     {"           RESET  ALL           ", "PROFILE IS RESET", 0, ResetAll},
 };
 
-// The log-in window at start-up, while it may still be answered; -1 none.
-int s_startupLoginSlot = -1;
-
 void ForgetClick()
 {
     g_clickedWindow = -1;
@@ -285,7 +276,7 @@ void ViewOtherProfile(int n)
 void OpenPasswordWindow(int n)
 {
     CloseAll();
-    g_loginProfile = n;
+    g_dialogsForProgram.loginProfile = n;
     DisableGuiWindowInput();
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 450, 110, kSlidingFrame);
     AddLabel(kGuiCentre, 20, slot, "USE PROFILE", 8);
@@ -429,7 +420,7 @@ void QuitToDesktop()
 void CloseClickedWindow()
 {
     PlayMinimizeSound();
-    if (g_clickedWindow == g_profileWindow && g_clickedWindow >= 0) {
+    if (g_clickedWindow == g_dialogsForProgram.profileWindow && g_clickedWindow >= 0) {
         g_profileWindowOpen = 0;  // the profile list is the profile window's slot
     }
     CloseGuiWindow(g_clickedWindow);
@@ -676,9 +667,10 @@ void KeepEasyProfileTexts()
     if (!NewProfileTextsTyped()) {
         return;
     }
-    CopyInto(g_newEasyProfileName, sizeof g_newEasyProfileName, FieldText(ClickedField(0)), kProfileNameSize - 1);
-    CopyInto(g_newEasyProfilePassword, sizeof g_newEasyProfilePassword, FieldText(ClickedField(1)),
-             kProfilePasswordSize);
+    CopyInto(g_dialogsForProgram.newEasyProfileName, sizeof g_dialogsForProgram.newEasyProfileName,
+             FieldText(ClickedField(0)), kProfileNameSize - 1);
+    CopyInto(g_dialogsForProgram.newEasyProfilePassword, sizeof g_dialogsForProgram.newEasyProfilePassword,
+             FieldText(ClickedField(1)), kProfilePasswordSize);
     CloseAll();
     OpenEasyProfileWarning();
 }
@@ -686,11 +678,12 @@ void KeepEasyProfileTexts()
 void CreateEasyProfile()
 {
     int created = -1;
-    if (g_newEasyProfileName[0] != '\0' && g_newEasyProfilePassword[0] != '\0') {
-        created = CreateProfile(g_newEasyProfileName, g_newEasyProfilePassword, true);
+    if (g_dialogsForProgram.newEasyProfileName[0] != '\0' && g_dialogsForProgram.newEasyProfilePassword[0] != '\0') {
+        created =
+            CreateProfile(g_dialogsForProgram.newEasyProfileName, g_dialogsForProgram.newEasyProfilePassword, true);
     }
-    std::memset(g_newEasyProfileName, 0, sizeof g_newEasyProfileName);
-    std::memset(g_newEasyProfilePassword, 0, sizeof g_newEasyProfilePassword);
+    std::memset(g_dialogsForProgram.newEasyProfileName, 0, sizeof g_dialogsForProgram.newEasyProfileName);
+    std::memset(g_dialogsForProgram.newEasyProfilePassword, 0, sizeof g_dialogsForProgram.newEasyProfilePassword);
     ShowListOrSayNotCreated(created);
 }
 
@@ -772,7 +765,7 @@ void CheckLoginBindings()
     }
     for (int player = 0; player < 2; ++player) {
         ResolveInputConflicts(player);
-        if (g_inputConflict) {
+        if (g_inputBindingsForProgram.inputConflict) {
             UseFallbackBindings(player);
         }
     }
@@ -786,7 +779,7 @@ void LogIn()
         SayInClickedWindow("TYPE THE PASSWORD");
         return;
     }
-    const int n = g_loginProfile;
+    const int n = g_dialogsForProgram.loginProfile;
     if (!CheckProfilePassword(n, typed)) {
         g_savedGamePending = 0;
         EmptyField(field);
@@ -814,18 +807,18 @@ void LogIn()
         g_settings.difficultyPace = 60;
     }
     ValidateSettings(g_settings, "log-in", kLoginFallbacks);
-    g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
+    g_settingsForProgram.sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
     ChooseStarRoutine(STARS_SETTING_CHANGED);
     SetEffectsVolume(g_settings.effectVolume);
     SetSpeechVolume(g_settings.voiceVolume);
     if (g_settings.voiceMessages) {
         LoadLoginVoicePack(n);
     }
-    g_welcomeVoicePlayed = 0;
-    s_startupLoginSlot = -1;
+    g_frameDriverForProgram.welcomeVoicePlayed = 0;
+    g_dialogsForProgram.startupLoginSlot = -1;
     WriteSetProFile();
     LoadPlaylist();
-    g_nextSongMs = g_nowMs + kLoginSongDelayMs;
+    g_frameDriverForProgram.nextSongMs = g_nowMs + kLoginSongDelayMs;
     ClearProfileRecord();
     g_savedGamePending = SavedGameExists(n) ? 1 : 0;
     CloseAll();
@@ -856,8 +849,8 @@ void ApplyPreset(int preset)
     s.flareEffects = p.flareEffects;
     s.backgroundOn = p.backgroundOn;
     s.explosionSparks = p.explosionSparks;
-    g_sparkBudget = p.sparkBudget;
-    g_restartNeeded = 1;
+    g_settingsForProgram.sparkBudget = p.sparkBudget;
+    g_titleSettingsForProgram.restartNeeded = 1;
     CloseAll();
     ChooseStarRoutine(STARS_SETTING_CHANGED);
     // Heard at once, and kept: the next start would otherwise offer the
@@ -913,7 +906,7 @@ void QuitProgram()
     GoodbyePause();
     ResumeUnlessOnTitle();
     CloseAll();
-    g_quitProgramDialogOpen = 0;
+    g_dialogsForProgram.quitProgramDialogOpen = 0;
     QuitToDesktop();
 }
 
@@ -928,9 +921,10 @@ void ContinueGame(unsigned char& openFlag)
 // The start-up log-in gone without a log-in lets the welcome voice play.
 void ReleaseWelcomeVoiceOnceLoginGone()
 {
-    if (s_startupLoginSlot >= 0 && !WindowAnswersWithButton(s_startupLoginSlot, DLG_STARTUP_LOGIN_CANCEL)) {
-        s_startupLoginSlot = -1;
-        g_welcomeVoicePlayed = 0;
+    if (g_dialogsForProgram.startupLoginSlot >= 0 &&
+        !WindowAnswersWithButton(g_dialogsForProgram.startupLoginSlot, DLG_STARTUP_LOGIN_CANCEL)) {
+        g_dialogsForProgram.startupLoginSlot = -1;
+        g_frameDriverForProgram.welcomeVoicePlayed = 0;
     }
 }
 
@@ -961,8 +955,8 @@ bool Act(int id)
             return true;
         case DLG_STARTUP_LOGIN_CANCEL:
             CloseClickedWindow();
-            g_welcomeVoicePlayed = 0;
-            s_startupLoginSlot = -1;
+            g_frameDriverForProgram.welcomeVoicePlayed = 0;
+            g_dialogsForProgram.startupLoginSlot = -1;
             return true;
         case DLG_CLOSE_ALL:
             CloseAllAndResume();
@@ -1021,7 +1015,7 @@ bool Act(int id)
             QuitProgram();
             return true;
         case DLG_QUIT_PROGRAM_NO:
-            ContinueGame(g_quitProgramDialogOpen);
+            ContinueGame(g_dialogsForProgram.quitProgramDialogOpen);
             return true;
         case DLG_PRESETS_CLOSE:
         case DLG_CREATE_PROFILE_NO:
@@ -1104,7 +1098,7 @@ bool LaunchMusicPlayerForPlayer()
 void OpenProfileList()
 {
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 450, 260, kSlidingFrame);
-    g_profileWindow = slot;
+    g_dialogsForProgram.profileWindow = slot;
     if (slot >= 0) {
         g_profileWindowOpen = 1;
     }
@@ -1146,7 +1140,7 @@ void OpenQuitGameDialog()
     if (slot < 0) {
         return;
     }
-    g_quitGameWindow = slot;
+    g_dialogsForProgram.quitGameWindow = slot;
     g_quitGameDialogOpen = 1;
     AddLabel(kGuiCentre, 20, slot, "QUIT GAME?", 4);
     AddButton(kGuiCentre, 40, slot, DLG_QUIT_CURRENT_GAME, "QUIT CURRENT GAME", 3);
@@ -1172,8 +1166,8 @@ bool OpenStartupLogin(int profile)
         WriteDebugLog("ERROR: No window slot was free for the default profile's log-in\n");
         return false;
     }
-    g_loginProfile = profile;
-    s_startupLoginSlot = slot;
+    g_dialogsForProgram.loginProfile = profile;
+    g_dialogsForProgram.startupLoginSlot = slot;
     AddLabel(30, 20, slot, "USE PROFILE : ", 12);
     AddLabel(150, 20, slot, GetProfileName(profile), 12);
     AddLabel(30, 40, slot, "PASSWORD :", 12);
@@ -1203,14 +1197,14 @@ void RunPausedQuitDialogs()
         int answerId;  // a button only this window has
     };
     PauseDialog dialogs[] = {
-        {g_quitProgramDialogOpen, g_quitProgramWindow, DLG_QUIT_PROGRAM_YES},
-        {g_quitGameDialogOpen, g_quitGameWindow, DLG_QUIT_CURRENT_GAME},
+        {g_dialogsForProgram.quitProgramDialogOpen, g_dialogsForProgram.quitProgramWindow, DLG_QUIT_PROGRAM_YES},
+        {g_quitGameDialogOpen, g_dialogsForProgram.quitGameWindow, DLG_QUIT_CURRENT_GAME},
     };
     for (PauseDialog& d : dialogs) {
         if (!d.open && !WindowAnswersWithButton(d.slot, d.answerId)) {
             continue;
         }
-        if (g_mouseMoved) {
+        if (g_frameDriverForProgram.mouseMoved) {
             ClearButtonFocus();
         }
         if (SysKeyPressedOnce(GK_ESCAPE) || !d.open) {
@@ -1225,7 +1219,10 @@ void RunPausedQuitDialogs()
     }
 }
 
-bool PauseWindowOpen() { return g_quitProgramDialogOpen || g_quitGameDialogOpen || g_profileWindowOpen; }
+bool PauseWindowOpen()
+{
+    return g_dialogsForProgram.quitProgramDialogOpen || g_quitGameDialogOpen || g_profileWindowOpen;
+}
 
 bool CopyFileContents(const char* source, const char* destination)
 {

@@ -54,20 +54,28 @@ inline constexpr int kResetChoiceCount = 7;
 // Room of the name and password typed for an easy profile.
 inline constexpr int kNewProfileTextRoom = 35;
 
-// ---- Kept for the whole program
-// The quit window of the title is open.
-extern unsigned char g_quitProgramDialogOpen;
-// The slot of the profile window or of the profile list (-1 none).
-extern int g_profileWindow;
-// The slot of the in-game "QUIT GAME?" dialog (-1 none).
-extern int g_quitGameWindow;
-// The slot of the title's quit window (-1 none).
-extern int g_quitProgramWindow;
-// The profile whose password the log-in window asks (-1 none).
-extern int g_loginProfile;
-// The name and password typed for an easy profile while its warning is open.
-extern char g_newEasyProfileName[kNewProfileTextRoom];
-extern char g_newEasyProfilePassword[kNewProfileTextRoom];
+// ---- Kept for the whole program: the dialogs' windows live in the window
+// toolkit's slots, which outlast any game, and close by their own answers.
+struct DialogsForProgram {
+    // The quit window of the title is open.
+    unsigned char quitProgramDialogOpen = 0;
+    // The slot of the profile window or of the profile list (-1 none).
+    int profileWindow = -1;
+    // The slot of the in-game "QUIT GAME?" dialog (-1 none).
+    int quitGameWindow = -1;
+    // The slot of the title's quit window (-1 none).
+    int quitProgramWindow = -1;
+    // The profile whose password the log-in window asks (-1 none).
+    int loginProfile = -1;
+    // The log-in window at start-up, while it may still be answered; -1 none.
+    int startupLoginSlot = -1;
+    // The name and password typed for an easy profile while its warning is open.
+    char newEasyProfileName[kNewProfileTextRoom] = {};
+    char newEasyProfilePassword[kNewProfileTextRoom] = {};
+    bool operator==(const DialogsForProgram&) const = default;
+};
+extern DialogsForProgram g_dialogsForProgram;
+void ResetDialogsForProgram();
 
 // Every frame, inside ProcessWindowEvents: the action of the clicked dialog
 // id, then the click is forgotten.

@@ -178,7 +178,7 @@ void DrawBackdrop()
     if (g_drawStarsFn != nullptr) {
         g_drawStarsFn();
     }
-    if (g_fireworksLive) {
+    if (g_debrisForProgram.fireworksLive) {
         DrawFireworks();
     }
 }
@@ -187,20 +187,20 @@ void DrawBackdrop()
 void DrawRow(const char* label, const TallyRow& value, int valueColour)
 {
     DrawTextBig(LabelRow(label).data(), TEXT_CENTRE, TEXT_NEXT_LINE, kLabelColour);
-    DrawTextBig(value.data(), TEXT_CENTRE, g_textLastLineY, valueColour);
-    g_textNextLineY += kRowGap;
+    DrawTextBig(value.data(), TEXT_CENTRE, g_textForProgram.lastLineY, valueColour);
+    g_textForProgram.nextLineY += kRowGap;
 }
 
 void DrawTallyBlock(int slot)
 {
-    const TallyEntry& t = g_tally[static_cast<size_t>(slot)];
+    const TallyEntry& t = g_tallyForProgram.entries[static_cast<size_t>(slot)];
     const Player& p = g_players[static_cast<size_t>(slot)];
     char left[48];
 
     // The heading sits centred in the gap of its rule.
     DrawTextBig("BONUS POINTS", TEXT_CENTRE, TEXT_NEXT_LINE, kLabelColour);
-    DrawTextBig(kBonusRule, TEXT_CENTRE, g_textLastLineY, kRuleColour);
-    g_textNextLineY += kRowGap;
+    DrawTextBig(kBonusRule, TEXT_CENTRE, g_textForProgram.lastLineY, kRuleColour);
+    g_textForProgram.nextLineY += kRowGap;
 
     std::snprintf(left, sizeof left, "%5lld X 100 =", static_cast<long long>(t.cashPoints / kCashPointsPerCredit));
     DrawRow("CASH LEFT", FormatTallyValueRow(left, t.cashPoints), kValueColour);
@@ -209,7 +209,8 @@ void DrawTallyBlock(int slot)
     DrawRow("RANK BONUS", FormatRankLine(p.rank, t.rankPoints, &stars), kValueColour);
     if (stars > 0) {
         const RankInfo& info = RankEntry(p.rank);
-        DrawIconRow(kStarIconX - kStarIconStep * (stars - 1), g_textLastLineY - kStarIconRaise, info.starIcon, stars);
+        DrawIconRow(kStarIconX - kStarIconStep * (stars - 1), g_textForProgram.lastLineY - kStarIconRaise,
+                    info.starIcon, stars);
     }
 
     std::snprintf(left, sizeof left, "%3lld X 100.000 =", static_cast<long long>(t.perfectsCounted));
@@ -219,7 +220,7 @@ void DrawTallyBlock(int slot)
     DrawRow("HIT PERCENTAGE", FormatTallyValueRow(left, t.hitPoints), kValueColour);
 
     DrawTextBig(kSumRule, TEXT_CENTRE, TEXT_NEXT_LINE, kRuleColour);
-    g_textNextLineY += kRowGap;
+    g_textForProgram.nextLineY += kRowGap;
 
     DrawRow("SUM BONUS POINTS", FormatTallyValueRow("=", t.totalPoints), kValueColour);
     DrawRow("TOTAL SCORE", FormatTallyValueRow("=", t.totalPoints + p.score), kValueColour);
@@ -241,10 +242,10 @@ int TallyPlayerCount()
 
 void DrawTip()
 {
-    if (g_endTipIndex < 1 || g_endTipIndex > kEndTipCount) {
+    if (g_tallyForProgram.endTipIndex < 1 || g_tallyForProgram.endTipIndex > kEndTipCount) {
         return;
     }
-    const EndTip& tip = EndTipText(g_endTipIndex);
+    const EndTip& tip = EndTipText(g_tallyForProgram.endTipIndex);
     DrawTextBig("A TIP FROM OUTER SPACE", TEXT_CENTRE, kTipHeadingY, kTipHeadingColour);
     DrawTextBig(tip.first, TEXT_CENTRE, kTipFirstLineY, kTipColour);
     DrawTextBig(tip.second, TEXT_CENTRE, kTipSecondLineY, kTipColour);
@@ -290,41 +291,42 @@ void RunGameBonusesScreen()
 {
     DrawBackdrop();
     DrawTextBig("GAME BONUSES", TEXT_CENTRE, kTitleY, kTitleColour);
-    g_textNextLineY += kAfterTitleGap;
+    g_textForProgram.nextLineY += kAfterTitleGap;
 
     const int players = TallyPlayerCount();
     if (players == 2) {
         DrawTextBig("PLAYER 1", TEXT_CENTRE, kFirstHeadingY, kHeadingColour);
-        g_textNextLineY += kHeadingGap;
+        g_textForProgram.nextLineY += kHeadingGap;
         DrawTallyBlock(0);
-        DrawTextBig("PLAYER 2", TEXT_CENTRE, g_textNextLineY + kSecondHeadingGap, kHeadingColour);
-        g_textNextLineY += kHeadingGap;
+        DrawTextBig("PLAYER 2", TEXT_CENTRE, g_textForProgram.nextLineY + kSecondHeadingGap, kHeadingColour);
+        g_textForProgram.nextLineY += kHeadingGap;
         DrawTallyBlock(1);
     } else if (players == 1) {
-        g_textNextLineY = kOnePlayerBlockY;
+        g_textForProgram.nextLineY = kOnePlayerBlockY;
         DrawTallyBlock(0);
     }
 
-    if (players > 0 && g_nowMs - static_cast<uint32_t>(g_tallyStepAt) > static_cast<uint32_t>(g_tallyStepMs)) {
-        g_tallyStepAt = static_cast<int32_t>(g_nowMs);
-        g_tallyCounting = StepTally(players) ? 1 : 0;
+    if (players > 0 &&
+        g_nowMs - static_cast<uint32_t>(g_tallyForProgram.stepAt) > static_cast<uint32_t>(g_tallyForProgram.stepMs)) {
+        g_tallyForProgram.stepAt = static_cast<int32_t>(g_nowMs);
+        g_tallyForProgram.counting = StepTally(players) ? 1 : 0;
     }
 
     DrawTip();
 
-    if (g_tallyCounting != 0) {
-        g_gameOverPageStart = static_cast<int32_t>(g_nowMs);  // the page waits for the count
+    if (g_tallyForProgram.counting != 0) {
+        g_tallyForProgram.gameOverPageStart = static_cast<int32_t>(g_nowMs);  // the page waits for the count
     }
 
-    if (g_nowMs - g_blinkTime > kBlinkPeriodMs) {
-        g_blinkOn = g_blinkOn ? 0 : 1;
-        g_blinkTime = g_nowMs;
+    if (g_nowMs - g_shopForProgram.blinkTime > kBlinkPeriodMs) {
+        g_shopForProgram.blinkOn = g_shopForProgram.blinkOn ? 0 : 1;
+        g_shopForProgram.blinkTime = g_nowMs;
     }
 }
 
 void DrawZoomRings()
 {
-    BurstSprite& skull = g_burstSprites[0];
+    BurstSprite& skull = g_burstsForProgram.sprites[0];
     if (skull.active) {
         const float r = std::max(1.0f, skull.size);
         if (r > kSkullVoiceSize && !g_endScreensForGame.gameOverVoiceSaid) {
@@ -338,7 +340,7 @@ void DrawZoomRings()
     }
     skull.size *= 1.0f + kSkullGrowth * g_gameSpeed;
 
-    BurstSprite& banner = g_burstSprites[1];
+    BurstSprite& banner = g_burstsForProgram.sprites[1];
     if (banner.active) {
         const float rx = std::max(1.0f, banner.size);
         const float ry = std::max(1.0f, banner.size * kBannerHeightRatio);
@@ -355,7 +357,7 @@ void RunGameOverRingsScreen()
 {
     DrawBackdrop();
     DrawZoomRings();
-    g_textNextLineY += kRingsNextLineGap;
+    g_textForProgram.nextLineY += kRingsNextLineGap;
 }
 
 void RunBlankScreen() { DrawBackdrop(); }
@@ -375,12 +377,12 @@ void RunDuelResultScreen()
         const int volume = RandInt(30, 100);
         PlaySample(g_effectSamples[SFX_EXPLO3], hz, volume, g_panByX[static_cast<size_t>(ClampToScreenX(400))]);
     }
-    if (g_fireworksLive) {
+    if (g_debrisForProgram.fireworksLive) {
         DrawFireworks();
     }
 
-    const int64_t t1 = g_players[0].score + g_tally[0].totalPoints;
-    const int64_t t2 = g_players[1].score + g_tally[1].totalPoints;
+    const int64_t t1 = g_players[0].score + g_tallyForProgram.entries[0].totalPoints;
+    const int64_t t2 = g_players[1].score + g_tallyForProgram.entries[1].totalPoints;
     if (t1 > t2) {
         DrawTextBig("P L A Y E R   O N E   I S   T H E   W I N N E R", TEXT_CENTRE, kWinnerY, kPlayerOneColour);
     } else if (t2 > t1) {

@@ -11,6 +11,7 @@
 #include "frontend/splashscreens.h"
 #include "frontend/titlemenu.h"
 #include "frontend/titlescreen.h"
+#include "frontend/titlesettings.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ void ResetFrontEndForProgram()
     ResetGuiWindowsForProgram();
     ResetTitleScreenForProgram();
     ResetInfoPagesForProgram();
+    ResetMenuButtonsForProgram();
+    ResetInputConfigForProgram();
+    ResetTitleSettingsForProgram();
+    ResetDialogsForProgram();
 }
 
 }  // namespace

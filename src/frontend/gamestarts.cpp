@@ -29,7 +29,7 @@ void StartGameInMode(int mode, bool logOut)
 
 void StartTimeTrialFromTitle()
 {
-    g_timeTrialEndMs = g_nowMs + kTimeTrialMs;
+    g_frameDriverForProgram.timeTrialEndMs = g_nowMs + kTimeTrialMs;
     g_session.gameMode = MODE_TIME_TRIAL;
     g_session.hallOfFameTable = kTimeTrialTable;
     StartGameFromTitle();
@@ -50,10 +50,10 @@ void RunGameStartKeys(const TitleKeys& k)
         if (!g_autoplay) {
             PlayKeyClick();
             PushIdleDeadline();
-            g_timeTrialEndMs = g_nowMs + kTimeTrialMs;
+            g_frameDriverForProgram.timeTrialEndMs = g_nowMs + kTimeTrialMs;
             StartGameFromTitle();
         } else if (TimeTrialLevelsExist() && RandInt(0, 100) < 50) {
-            g_timeTrialEndMs = g_nowMs + kTimeTrialMs;
+            g_frameDriverForProgram.timeTrialEndMs = g_nowMs + kTimeTrialMs;
             g_session.gameMode = MODE_TIME_TRIAL;
             g_session.hallOfFameTable = kTimeTrialTable;
             LogOutProfile();

@@ -551,7 +551,7 @@ void TypeIntoField(GuiWindow& w)
         return;
     }
     PollNameableKey();
-    const int key = g_polledKey;
+    const int key = g_typingKeysForProgram.polledKey;
     if (key < 0) {
         RearmTypingKeys();
         return;
@@ -1137,7 +1137,7 @@ void DrawTooltipStrip(const char* text, int x, int y)
         }
     }
     if (y == TEXT_NEXT_LINE) {
-        y = g_textNextLineY;
+        y = g_textForProgram.nextLineY;
     }
     const int cy = y - 2;
     for (int i = 0; i < n + 2; ++i) {

@@ -54,7 +54,7 @@ void EndPage(int page)
     DrawPageTail(page);
 }
 
-void MoveDown(int pixels) { g_textNextLineY += pixels; }
+void MoveDown(int pixels) { g_textForProgram.nextLineY += pixels; }
 
 void BigLine(const char* text, int colour) { DrawTextBig(text, TEXT_CENTRE, TEXT_NEXT_LINE, colour); }
 void SmallLine(const char* text, int colour) { DrawTextSmall(text, TEXT_CENTRE, TEXT_NEXT_LINE, colour); }
@@ -125,7 +125,7 @@ bool PointerInside(const TextLink& link)
     return link.x0 < g_mouseX && g_mouseX < link.x1 && link.y0 < g_mouseY && g_mouseY < link.y1;
 }
 
-int RecordedLinkCount() { return std::clamp(g_textLinkCount, 0, kMaxTextLinks); }
+int RecordedLinkCount() { return std::clamp(g_textForProgram.linkCount, 0, kMaxTextLinks); }
 
 // Every recorded link underlined at once, so the queued page has to be drawn
 // first. Skipped while the button is held.
@@ -138,7 +138,7 @@ void DrawAboutLinkUnderlines()
     FlushAllDrawQueues();
     const bool windowOpen = AnyGuiWindowOpen();
     for (int i = 0; i < count; ++i) {
-        const TextLink& link = g_textLinks[i];
+        const TextLink& link = g_textForProgram.links[i];
         const LineColour c = (!windowOpen && PointerInside(link)) ? kHoveredLinkLine : kLinkLine;
         const float y = static_cast<float>(link.y1 + 1);
         SysDrawLine(static_cast<float>(link.x0), y, static_cast<float>(link.x1), y, c.red / 255.0f, c.green / 255.0f,
@@ -442,7 +442,7 @@ void DrawHallOfFameTable(int table)
         }
         BigLine(line, e.isNew ? 2 : 1);
         if (table != kTimeTrialTable) {
-            const int lineY = g_textLastLineY;
+            const int lineY = g_textForProgram.lastLineY;
             const RankInfo& rank = RankEntry(e.rank);
             QueueBlitClipped(670, lineY - 1, 0, g_texRankInsignia, 0, rank.insigniaY, kInsigniaWidth, kInsigniaHeight);
             if (rank.starIcon != STAR_NONE && rank.starCount > 0) {
@@ -513,9 +513,9 @@ int UpdateAboutLinks()
     int hoveredId = 0;
     bool anyHovered = false;
     for (int i = 0; i < RecordedLinkCount(); ++i) {
-        if (!windowOpen && PointerInside(g_textLinks[i])) {
+        if (!windowOpen && PointerInside(g_textForProgram.links[i])) {
             anyHovered = true;
-            hoveredId = g_textLinks[i].linkId;
+            hoveredId = g_textForProgram.links[i].linkId;
         }
     }
     if (!anyHovered) {
@@ -552,7 +552,7 @@ void ActOnAboutLink(int id)
 void RunAboutPage()
 {
     BeginPage(kAboutPage, "@@ABOUT THE GAME");
-    g_textLinkCount = 0;  // the credits' links start a list of their own
+    g_textForProgram.linkCount = 0;  // the credits' links start a list of their own
     DrawAboutTexts();
     DrawAboutLinkUnderlines();
     const int id = UpdateAboutLinks();
@@ -736,7 +736,7 @@ void RunControlsPage()
         int y = TEXT_NEXT_LINE;
         if (FormatControlsLine(row, line, sizeof line)) {
             SmallLine(line, 3);
-            y = g_textLastLineY;
+            y = g_textForProgram.lastLineY;
         }
         if (const char* dots = ControlsDotLine(row)) {
             DrawTextSmall(dots, TEXT_CENTRE, y, 2);
@@ -746,7 +746,8 @@ void RunControlsPage()
         }
     }
     // After a swap both players see what they now steer with.
-    if (DeadlineRunning(g_inputSummaryUntil) && g_nowMs < g_inputSummaryUntil) {
+    if (DeadlineRunning(g_inputBindingsForProgram.inputSummaryUntil) &&
+        g_nowMs < g_inputBindingsForProgram.inputSummaryUntil) {
         MoveDown(8);
         FormatPlayerInputSummary(0);
         DrawTextSmallAltColours(g_textBuffer, TEXT_CENTRE, TEXT_NEXT_LINE, 11);
@@ -754,7 +755,7 @@ void RunControlsPage()
         FormatPlayerInputSummary(1);
         DrawTextSmallAltColours(g_textBuffer, TEXT_CENTRE, TEXT_NEXT_LINE, 7);
     }
-    if (static_cast<int64_t>(g_nowMs) < static_cast<int64_t>(g_restartNoticeUntil)) {
+    if (static_cast<int64_t>(g_nowMs) < static_cast<int64_t>(g_titleSettingsForProgram.restartNoticeUntil)) {
         char least[40], most[40];
         const int64_t buffers = g_settings.alienGfxBuffers;
         FormatGroupedNumber(buffers * 2985984, least, sizeof least);
@@ -793,14 +794,14 @@ void RunBonusesPage()
         }
         first = false;
         DrawTextBig(row.label, 390, TEXT_NEXT_LINE, 1);
-        const int labelY = g_textLastLineY;
+        const int labelY = g_textForProgram.lastLineY;
         for (int i = 0; i < row.iconCount; ++i) {
             QueueIcon(g_texBonuses, row.icons[i].x, labelY - 3, row.icons[i].sourceY);
         }
     }
     MoveDown(8);
     DrawTextBig("NEW RANK", 390, TEXT_NEXT_LINE, 1);
-    const int rankY = g_textLastLineY;
+    const int rankY = g_textForProgram.lastLineY;
     for (int i = 0; i < kRankMarkerCount; ++i) {
         QueueIcon(g_texRankMarkers, 210 + 24 * i, rankY - 4, 20 * i);
     }
@@ -811,7 +812,7 @@ void RunBonusesPage()
     int y = TEXT_NEXT_LINE;
     for (const CoinValue& coin : kCoins) {
         DrawTextBig(coin.text, kScreenMiddle + coin.textDx, y, 1);
-        y = g_textLastLineY;
+        y = g_textForProgram.lastLineY;
         QueueIcon(g_texBonuses, kScreenMiddle + coin.coinDx, y - 25, coin.sourceY);
     }
 
@@ -821,7 +822,7 @@ void RunBonusesPage()
     y = TEXT_NEXT_LINE;
     for (const RankMarker& marker : kRankMarkers) {
         DrawTextBig(marker.title, kScreenMiddle + marker.textDx, y, 1);
-        y = g_textLastLineY;
+        y = g_textForProgram.lastLineY;
         QueueBlitClipped(kScreenMiddle + marker.insigniaDx, y - 20, 0, g_texRankInsignia, 0, marker.sourceY,
                          kInsigniaWidth, kInsigniaHeight);
     }
@@ -885,7 +886,7 @@ void RunHallOfFamePage()
     // The online hall of fame's button lives on this page only (the other
     // pages hide it), so it is added the first time the page shows.
     bool buttonThere = false;
-    for (const MenuButton& b : g_menuButtons) {
+    for (const MenuButton& b : g_menuButtonsForProgram.buttons) {
         buttonThere = buttonThere || (b.active && b.id == MENU_ONLINE_HALL_OF_FAME);
     }
     if (!buttonThere) {

@@ -21,9 +21,8 @@
 #include <algorithm>
 #include <array>
 
-int g_configCursorRow = 0;
-uint8_t g_configCapturing = 0;
-uint8_t g_configLeaving = 0;
+InputConfigForProgram g_inputConfigForProgram{};
+void ResetInputConfigForProgram() { g_inputConfigForProgram = InputConfigForProgram{}; }
 
 namespace {
 
@@ -87,7 +86,7 @@ void DrawBackdrop()
     if (g_drawStarsFn) {
         g_drawStarsFn();
     }
-    if (g_fireworksLive) {
+    if (g_debrisForProgram.fireworksLive) {
         DrawFireworks();
     }
 }
@@ -103,12 +102,12 @@ void DrawPlayer(int player)
         DrawTextBig(kControlLines[control - 1], TEXT_CENTRE, y, kLabelColour);
         if (keyboard) {
             GetInputName(false, KeyOfRow(player, control));
-            DrawTextBig(g_keyNameBuffer, kValueX, y, kValueColour);
+            DrawTextBig(g_typingKeysForProgram.keyNameBuffer, kValueX, y, kValueColour);
         } else if (control < kFirstButtonRow) {
             DrawTextBig(kAxisNames[control - 1], kValueX, y, kValueColour);
         } else {
             GetInputName(true, MaskOfRow(player, control));
-            DrawTextBig(g_keyNameBuffer, kValueX, y, kValueColour);
+            DrawTextBig(g_typingKeysForProgram.keyNameBuffer, kValueX, y, kValueColour);
         }
     }
 }
@@ -121,27 +120,29 @@ void DrawScreen()
     QueueBlitClipped(kScreenWidth / 2 + 126, 4, 0, g_texInterfaceIcons, 48, 286, 48, 44);
     DrawPlayer(0);
     DrawPlayer(1);
-    DrawTextBig(g_configCapturing && g_blinkOn ? "PRESS A KEY FOR SELECTED FUNCTION" : " ", TEXT_CENTRE, kPromptY, 0);
+    DrawTextBig(
+        g_inputConfigForProgram.capturing && g_shopForProgram.blinkOn ? "PRESS A KEY FOR SELECTED FUNCTION" : " ",
+        TEXT_CENTRE, kPromptY, 0);
     DrawTextBig("USE CURSOR KEYS TO MOVE CURSOR UP OR DOWN", TEXT_CENTRE, kHelpY, kHelpColour);
     DrawTextBig("USE LEFT AND RIGHT CURSOR KEYS TO CHANGE INPUT DEVICE", TEXT_CENTRE, kHelpY + 12, kHelpColour);
     DrawTextBig("PRESS ENTER TO SELECT A NEW KEY", TEXT_CENTRE, kHelpY + 24, kHelpColour);
     DrawTextBig("PRESS ESC TO RETURN TO MAIN MENU", TEXT_CENTRE, kHelpY + 46, kHelpColour);
-    if (g_nowMs - g_blinkTime > kBlinkPeriodMs) {
-        g_blinkOn = g_blinkOn ? 0 : 1;
-        g_blinkTime = g_nowMs;
+    if (g_nowMs - g_shopForProgram.blinkTime > kBlinkPeriodMs) {
+        g_shopForProgram.blinkOn = g_shopForProgram.blinkOn ? 0 : 1;
+        g_shopForProgram.blinkTime = g_nowMs;
     }
-    const int row = std::clamp(g_configCursorRow, 0, kConfigRows - 1);
+    const int row = std::clamp(g_inputConfigForProgram.cursorRow, 0, kConfigRows - 1);
     const int y = kRowY[static_cast<size_t>(row)];
-    const int cursorColour = g_configCapturing ? 2 : 0;
+    const int cursorColour = g_inputConfigForProgram.capturing ? 2 : 0;
     DrawTextBig("#", kCursorX, y, cursorColour);
-    if (g_configCapturing) {
+    if (g_inputConfigForProgram.capturing) {
         DrawTextBig("#", kCaptureCursorX, y, cursorColour);
     }
 }
 
 void LeaveScreen()
 {
-    g_configLeaving = 0;
+    g_inputConfigForProgram.leaving = 0;
     PlayKeyClick();
     g_attractCycleForProgram.page = kControlsPage;
     g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
@@ -152,21 +153,21 @@ void LeaveScreen()
 
 void Capture()
 {
-    const int row = g_configCursorRow;
+    const int row = g_inputConfigForProgram.cursorRow;
     const int player = row < kPlayerTwoFirstRow ? 0 : 1;
     const int control = row - player * kRowsPerPlayer;
     if (control < 1) {
-        g_configCapturing = 0;
+        g_inputConfigForProgram.capturing = 0;
         return;
     }
     PollNameableKey();
-    if (g_polledKey >= 0) {
+    if (g_typingKeysForProgram.polledKey >= 0) {
         if (OnKeyboard(player)) {
-            KeyOfRow(player, control) = g_polledKey;
+            KeyOfRow(player, control) = g_typingKeysForProgram.polledKey;
         }
         // The key that was bound must be let go before it acts on this screen.
-        g_keyLatches[g_polledKey] = 0;
-        g_configCapturing = 0;
+        g_keyLatches[g_typingKeysForProgram.polledKey] = 0;
+        g_inputConfigForProgram.capturing = 0;
         return;
     }
     const int device = g_settings.inputDevice[player];
@@ -174,7 +175,7 @@ void Capture()
         const uint32_t held = ReadJoystickButtons(device == INPUT_JOYSTICK_1 ? 0 : 1);
         if (held != 0) {
             MaskOfRow(player, control) = static_cast<int32_t>(held);
-            g_configCapturing = 0;
+            g_inputConfigForProgram.capturing = 0;
         }
     }
 }
@@ -195,22 +196,23 @@ void Navigate()
 {
     if (SysKeyPressedOnce(GK_UP)) {
         PlayKeyClick();
-        g_configCursorRow = std::max(0, g_configCursorRow - 1);
+        g_inputConfigForProgram.cursorRow = std::max(0, g_inputConfigForProgram.cursorRow - 1);
     }
     if (SysKeyPressedOnce(GK_DOWN)) {
         PlayKeyClick();
-        g_configCursorRow = std::min(kConfigRows - 1, g_configCursorRow + 1);
+        g_inputConfigForProgram.cursorRow = std::min(kConfigRows - 1, g_inputConfigForProgram.cursorRow + 1);
     }
-    const bool deviceRow = g_configCursorRow == 0 || g_configCursorRow == kPlayerTwoFirstRow;
+    const bool deviceRow =
+        g_inputConfigForProgram.cursorRow == 0 || g_inputConfigForProgram.cursorRow == kPlayerTwoFirstRow;
     const bool left = SysKeyPressedOnce(GK_LEFT);
     const bool right = SysKeyPressedOnce(GK_RIGHT);
     if ((left || right) && deviceRow) {
         PlayKeyClick();
-        int32_t& device = g_settings.inputDevice[g_configCursorRow == 0 ? 0 : 1];
+        int32_t& device = g_settings.inputDevice[g_inputConfigForProgram.cursorRow == 0 ? 0 : 1];
         device = NextDevice(device);
     }
     if (SysKeyPressedOnce(GK_RETURN) && !deviceRow) {
-        g_configCapturing = 1;
+        g_inputConfigForProgram.capturing = 1;
         g_demoExitGuard = kCaptureStartGuard;
         PlayKeyClick();
     }
@@ -220,11 +222,11 @@ void Navigate()
 
 void RunInputConfigScreen()
 {
-    g_configCursorRow = std::clamp(g_configCursorRow, 0, kConfigRows - 1);
+    g_inputConfigForProgram.cursorRow = std::clamp(g_inputConfigForProgram.cursorRow, 0, kConfigRows - 1);
     DrawScreen();
 
     // T is a key like any other while one is being captured.
-    if (!g_configCapturing && SysKeyPressedOnce(GK_T)) {
+    if (!g_inputConfigForProgram.capturing && SysKeyPressedOnce(GK_T)) {
         ExchangePlayerBindings();
         PlayKeyClick();
     }
@@ -232,22 +234,22 @@ void RunInputConfigScreen()
     // ESC acts on a fresh press only: the press that stopped a capture must
     // not leave the screen as well.
     if (SysKeyPressedOnce(GK_ESCAPE)) {
-        if (g_configCapturing) {
-            g_configCapturing = 0;
+        if (g_inputConfigForProgram.capturing) {
+            g_inputConfigForProgram.capturing = 0;
             g_demoExitGuard = kCaptureStopGuard;
             PlayKeyClick();
         } else {
-            g_configLeaving = 1;
+            g_inputConfigForProgram.leaving = 1;
         }
     }
-    if (g_configLeaving) {
+    if (g_inputConfigForProgram.leaving) {
         if (!SysKeyDown(GK_ESCAPE)) {
             LeaveScreen();
         }
         return;
     }
 
-    if (g_configCapturing) {
+    if (g_inputConfigForProgram.capturing) {
         Capture();
     } else {
         Navigate();

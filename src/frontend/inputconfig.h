@@ -16,12 +16,18 @@ inline constexpr int kCaptureStopGuard = 10;
 // Leaving shows the controls page this long (ms).
 inline constexpr int kControlsPageAfterConfigMs = 25000;
 
-// ---- Kept for the whole program; the title sets the row to 0 on entry.
-extern int g_configCursorRow;
-// Waiting for a key (or a joystick button on a button row).
-extern uint8_t g_configCapturing;
-// ESC was pressed outside a capture: the screen is left once it comes up.
-extern uint8_t g_configLeaving;
+// ---- Kept for the whole program: the screen belongs to the title, not to
+// a game; the title sets the row to 0 on entry.
+struct InputConfigForProgram {
+    int cursorRow = 0;
+    // Waiting for a key (or a joystick button on a button row).
+    uint8_t capturing = 0;
+    // ESC was pressed outside a capture: the screen is left once it comes up.
+    uint8_t leaving = 0;
+    bool operator==(const InputConfigForProgram&) const = default;
+};
+extern InputConfigForProgram g_inputConfigForProgram;
+void ResetInputConfigForProgram();
 
 // Draws the screen and handles its keys, once per frame.
 void RunInputConfigScreen();

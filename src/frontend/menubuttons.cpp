@@ -13,9 +13,8 @@
 #include <algorithm>
 #include <cstring>
 
-std::array<MenuButton, kMenuButtons> g_menuButtons{};
-int g_menuPressedId = -1;
-int g_menuTopX = 0, g_menuTopRight = 0;
+MenuButtonsForProgram g_menuButtonsForProgram{};
+void ResetMenuButtonsForProgram() { g_menuButtonsForProgram = MenuButtonsForProgram{}; }
 
 namespace {
 
@@ -162,7 +161,7 @@ void DrawMenuButton(const MenuButton& b)
 
 MenuButton* FreeMenuRecord()
 {
-    for (MenuButton& b : g_menuButtons) {
+    for (MenuButton& b : g_menuButtonsForProgram.buttons) {
         if (!b.active) {
             return &b;
         }
@@ -195,15 +194,15 @@ void AddMenuRecord(int x, int y, const char* text, int page, int id, int parentI
     b->fixedWidth = fixedWidth;
     b->visible = parentId == -1 ? 1 : 0;
     if (parentId == -1) {
-        g_menuTopX = b->x;
-        g_menuTopRight = b->x + b->width;
+        g_menuButtonsForProgram.topX = b->x;
+        g_menuButtonsForProgram.topRight = b->x + b->width;
     }
 }
 
 void AddBarEntry(int x, const BarEntry& e)
 {
     AddMenuButton(x, kBarY, e.item.text, 0, e.item.id, -1, e.item.style);
-    const int parentX = g_menuTopX;
+    const int parentX = g_menuButtonsForProgram.topX;
     for (int i = 0; i < e.childCount; ++i) {
         const BarItem& c = e.children[i];
         AddMenuButton(parentX, kBarY - kItemHeight * (i + 1), c.text, 0, c.id, e.item.id, c.style);
@@ -224,11 +223,11 @@ void AddMenuButtonSized(int x, int y, const char* text, int page, int id, int pa
 
 void BuildMainMenu()
 {
-    g_menuButtons.fill(MenuButton{});
+    g_menuButtonsForProgram.buttons.fill(MenuButton{});
     int x = 0;
     for (const BarEntry& e : kBar) {
         AddBarEntry(x, e);
-        x = g_menuTopRight + kBarGap;
+        x = g_menuButtonsForProgram.topRight + kBarGap;
     }
     AddBarEntry(kQuitX, kQuitEntry);
     for (const ArrowItem& a : kArrows) {
@@ -242,7 +241,7 @@ void BuildMainMenu()
 
 void HideMenuPage(int page)
 {
-    for (MenuButton& b : g_menuButtons) {
+    for (MenuButton& b : g_menuButtonsForProgram.buttons) {
         if (b.page == page) {
             b.visible = 0;
         }
@@ -254,14 +253,14 @@ void UpdateAndDrawMenuPage(int page)
     if (!g_mouseMode) {
         return;
     }
-    for (MenuButton& b : g_menuButtons) {
+    for (MenuButton& b : g_menuButtonsForProgram.buttons) {
         if (b.active && b.page == page && b.parentId == -1) {
             b.visible = 1;
         }
     }
     const bool windowOpen = AnyGuiWindowOpen();
     bool anyHovered = false;
-    for (MenuButton& b : g_menuButtons) {
+    for (MenuButton& b : g_menuButtonsForProgram.buttons) {
         if (!b.active || b.page != page) {
             continue;
         }
@@ -274,7 +273,7 @@ void UpdateAndDrawMenuPage(int page)
         if (b.parentId != -1) {
             continue;
         }
-        for (MenuButton& c : g_menuButtons) {
+        for (MenuButton& c : g_menuButtonsForProgram.buttons) {
             if (c.active && c.parentId == b.id) {
                 c.visible = 1;
             } else if (c.parentId != -1) {
@@ -282,13 +281,13 @@ void UpdateAndDrawMenuPage(int page)
             }
         }
     }
-    for (const MenuButton& b : g_menuButtons) {
+    for (const MenuButton& b : g_menuButtonsForProgram.buttons) {
         if (b.active && b.page == page && b.visible) {
             DrawMenuButton(b);
         }
     }
     if (!anyHovered) {
-        for (MenuButton& b : g_menuButtons) {
+        for (MenuButton& b : g_menuButtonsForProgram.buttons) {
             if (b.page == page && b.parentId != -1) {
                 b.visible = 0;
             }
@@ -302,21 +301,21 @@ void TakeMenuPress()
 {
     if (g_mouseLeftDown && !g_guiWindowsForProgram.pressTracked && !g_guiWindowsForProgram.pressOverWindow &&
         !AnyGuiWindowOpen()) {
-        for (const MenuButton& b : g_menuButtons) {
+        for (const MenuButton& b : g_menuButtonsForProgram.buttons) {
             if (b.active && b.visible && PointerOn(b)) {
-                g_menuPressedId = b.id;
+                g_menuButtonsForProgram.pressedId = b.id;
                 g_mouseLeftUp = 1;
                 break;
             }
         }
     }
-    if (g_menuPressedId == -1) {
+    if (g_menuButtonsForProgram.pressedId == -1) {
         return;
     }
-    for (const MenuButton& b : g_menuButtons) {
-        if (b.active && b.visible && b.id == g_menuPressedId && PointerOn(b)) {
+    for (const MenuButton& b : g_menuButtonsForProgram.buttons) {
+        if (b.active && b.visible && b.id == g_menuButtonsForProgram.pressedId && PointerOn(b)) {
             g_guiWindowsForProgram.menuClickedId = b.id;
-            g_menuPressedId = -1;
+            g_menuButtonsForProgram.pressedId = -1;
             g_mouseLeftUp = 0;
             return;
         }

@@ -10,17 +10,18 @@
 #include <array>
 
 struct MenuButton {
-    int active;
-    int hovered;
-    int visible;
-    int x, y, width, height;
-    int textLength;
-    int id;
-    int parentId;  // -1 for a top-level item
-    int page;
-    char text[52];   // at most 50 characters
-    int style;       // 1 bar, 2 setting arrow, 3 quit
-    int fixedWidth;  // 0: the width follows the text
+    int active = 0;
+    int hovered = 0;
+    int visible = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    int textLength = 0;
+    int id = 0;
+    int parentId = 0;  // -1 for a top-level item
+    int page = 0;
+    char text[52] = {};  // at most 50 characters
+    int style = 0;       // 1 bar, 2 setting arrow, 3 quit
+    int fixedWidth = 0;  // 0: the width follows the text
+    bool operator==(const MenuButton&) const = default;
 };
 
 inline constexpr int kMenuButtons = 85;
@@ -100,12 +101,18 @@ enum MenuId : int {
     MENU_ALIEN_BUFFERS_UP = 1034,
 };
 
-// ---- Kept for the whole program
-extern std::array<MenuButton, kMenuButtons> g_menuButtons;
-// The id under the current press, -1 none.
-extern int g_menuPressedId;
-// The left and right of the last bar item added, for laying out the next ones.
-extern int g_menuTopX, g_menuTopRight;
+// ---- Kept for the whole program: the menu is built once at start-up (and
+// again when a setting changes its texts); no game touches it.
+struct MenuButtonsForProgram {
+    std::array<MenuButton, kMenuButtons> buttons{};
+    // The id under the current press, -1 none.
+    int pressedId = -1;
+    // The left and right of the last bar item added, for laying out the next ones.
+    int topX = 0, topRight = 0;
+    bool operator==(const MenuButtonsForProgram&) const = default;
+};
+extern MenuButtonsForProgram g_menuButtonsForProgram;
+void ResetMenuButtonsForProgram();
 
 // An item as wide as its text, 15 high; x -1 centres it. A full table
 // ignores the add.

@@ -478,7 +478,7 @@ void OpenProfileWindow(bool pressTabHint)
     if (slot < 0) {
         return;
     }
-    g_profileWindow = slot;
+    g_dialogsForProgram.profileWindow = slot;
     g_profileWindowOpen = 1;
 
     AddLabel(30, 20, slot, "USER:", kCaptionColour);
@@ -514,7 +514,7 @@ void RunPausedProfileWindow()
     if (!g_profileWindowOpen) {
         return;
     }
-    if (g_mouseMoved) {
+    if (g_frameDriverForProgram.mouseMoved) {
         ClearButtonFocus();
     }
     ProcessWindowEvents();

@@ -22,7 +22,7 @@ struct ProfileWindowLayout {
 };
 ProfileWindowLayout ProfileWindowLayoutFor(bool viewingOther, int highestRank, bool anyShield);
 
-// Builds the window into a new slot (g_profileWindow) and
+// Builds the window into a new slot (g_dialogsForProgram.profileWindow) and
 // raises g_profileWindowOpen. With pressTabHint (the TAB and profile-key
 // paths) the window carries "PRESS TAB TO CLOSE WINDOW" instead of buttons.
 void OpenProfileWindow(bool pressTabHint);

@@ -16,7 +16,7 @@ void StartDemo()
     g_session.gameMode = MODE_ONE_PLAYER;
     g_demoRunning = true;
     PlayKeyClick();
-    g_timeTrialEndMs = g_nowMs + kTimeTrialMs;
+    g_frameDriverForProgram.timeTrialEndMs = g_nowMs + kTimeTrialMs;
     StartGameFromTitle();
 }
 

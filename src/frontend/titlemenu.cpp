@@ -125,7 +125,7 @@ void RunBarItems(const TitleKeys& k)
     }
     // The input screen, where it exists; a state with no screen is never entered.
     if (id == MENU_INPUT) {
-        g_configCursorRow = 0;
+        g_inputConfigForProgram.cursorRow = 0;
         g_gameState = GS_INPUT_CONFIG;
     }
     if ((MenuClicked(MENU_USER_PROFILES) || k.a) ) {
@@ -182,11 +182,11 @@ void RunProfileKey(const TitleKeys& k)
 void OpenQuitProgramWindow()
 {
     const int slot = OpenGuiWindow(kGuiCentre, kGuiCentre, 250, 100, kSlidingFrame);
-    g_quitProgramWindow = slot;
+    g_dialogsForProgram.quitProgramWindow = slot;
     if (slot < 0) {
         return;  // no free slot: no window, so nothing to answer
     }
-    g_quitProgramDialogOpen = 1;
+    g_dialogsForProgram.quitProgramDialogOpen = 1;
     g_mouseMode = 1;
     AddLabel(kGuiCentre, 20, slot, "QUIT TO DESKTOP?", 4);
     AddButton(kGuiCentre, 40, slot, 203, " YES! QUIT TO DESKTOP ", 3);
@@ -212,7 +212,7 @@ void RunEsc(const TitleKeys& k)
     g_mouseMode = 0;
     // The saved game resumes exactly as the profile window's CLOSE does it.
     if (resume) {
-        g_clickedWindow = g_profileWindow;
+        g_clickedWindow = g_dialogsForProgram.profileWindow;
         g_clickedButtonId = 252;
         DialogActions();
     }
@@ -281,7 +281,7 @@ void RunTitleHotKeys(const TitleKeys& k)
         SettingShown();
     }
     if (k.f && k.alt && k.shift) {
-        g_showFps = g_showFps ? 0 : 1;
+        g_hudForProgram.showFps = g_hudForProgram.showFps ? 0 : 1;
     }
     if (k.m) {
         PlayKeyClick();
@@ -367,7 +367,7 @@ void UpdateTitleMenu()
             *speeds[i] = SinOfWholeDegree(g_starfieldAxes[static_cast<size_t>(i)].angle);
         }
     }
-    if (g_mouseMoved) {
+    if (g_frameDriverForProgram.mouseMoved) {
         g_idleDeadline = g_nowMs + kMouseIdleMs;
     }
     g_mouseIdleFrames += 1;

@@ -403,18 +403,18 @@ void RunShakeStage()
 
 void ToggleBlink()
 {
-    if (g_nowMs - g_blinkTime > kBlinkPeriodMs) {
-        g_blinkOn = g_blinkOn ? 0 : 1;
-        g_blinkTime = g_nowMs;
+    if (g_nowMs - g_shopForProgram.blinkTime > kBlinkPeriodMs) {
+        g_shopForProgram.blinkOn = g_shopForProgram.blinkOn ? 0 : 1;
+        g_shopForProgram.blinkTime = g_nowMs;
     }
 }
 
 void DrawFooterTexts()
 {
-    if (AnyGuiWindowOpen() || !g_blinkOn) {
+    if (AnyGuiWindowOpen() || !g_shopForProgram.blinkOn) {
         return;
     }
-    if (g_restartNeeded || g_rendererInUse != ValidRendererIndex(g_settings.renderer)) {
+    if (g_titleSettingsForProgram.restartNeeded || g_rendererInUse != ValidRendererIndex(g_settings.renderer)) {
         DrawTextBig(kRestartNotice, TEXT_CENTRE, kScreenHeight - 56, RandInt(0, 100) < 50 ? 0 : 5);
     }
     const int device = g_settings.inputDevice[0];
@@ -498,7 +498,7 @@ void DrawPageBackdrop(int page)
     if (g_drawStarsFn) {
         g_drawStarsFn();
     }
-    if (g_fireworksLive) {
+    if (g_debrisForProgram.fireworksLive) {
         DrawFireworks();
     }
 }
@@ -575,22 +575,24 @@ void ReturnToTitle()
     g_shopForGame.leftOnce = 1;
     g_attractCycleForProgram.titleEntered = 1;
     if (g_session.gameMode == MODE_TIME_TRIAL) {
-        g_settings.difficulty = g_difficultyBeforeTimeTrial;
+        g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
     }
     g_settings.difficultyPace = 60;
     // The computer's play is nobody's play time.
     if (!DemoRunning()) {
         StampGameStop();
-        g_playStartTicks = g_gameStartTime;
-        g_playStopTicks = g_gameStopTime;
+        g_hiscoresForProgram.playStartTicks = g_timestampsForProgram.gameStartTime;
+        g_hiscoresForProgram.playStopTicks = g_timestampsForProgram.gameStopTime;
         if (!g_endGameForGame.settingsPlayTimeAdded) {
             g_settings.totalPlayTime =
                 SaturatingAdd(g_settings.totalPlayTime,
-                              PlaySpan(g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime));
+                              PlaySpan(g_hiscoresForProgram.playStopTicks, g_hiscoresForProgram.playStartTicks,
+                                       g_timestampsForGame.pausedPlayTime));
             g_endGameForGame.settingsPlayTimeAdded = 1;
         }
         if (!g_profileStatsForGame.playTimeAdded) {
-            AddProfilePlayTime(g_currentProfile, g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime);
+            AddProfilePlayTime(g_currentProfile, g_hiscoresForProgram.playStopTicks,
+                               g_hiscoresForProgram.playStartTicks, g_timestampsForGame.pausedPlayTime);
         }
     }
     g_attractCycleForProgram.page = 0;

@@ -33,8 +33,8 @@
 #include <algorithm>
 #include <cstdio>
 
-unsigned char g_restartNeeded = 0;
-int g_restartNoticeUntil = 0;
+TitleSettingsForProgram g_titleSettingsForProgram{};
+void ResetTitleSettingsForProgram() { g_titleSettingsForProgram = TitleSettingsForProgram{}; }
 
 namespace {
 
@@ -52,8 +52,6 @@ constexpr int kVoicePackSearchWraps = 3;
 constexpr int kDifficultyPaces[4] = {50, 60, 70, 80};
 constexpr int kNormalPace = 60;
 constexpr int kBrightnessSteps[6] = {40, 55, 70, 85, 100, 115};
-
-int s_voicePackWraps = 0;
 
 void SaveSettingsOfProfile()
 {
@@ -236,8 +234,8 @@ void RunSettingArrows(const TitleKeys& k)
         g_settings.alienGfxBuffers = std::clamp(g_settings.alienGfxBuffers + step, 5, 100);
         ShowAttractPage(3, kPageLongMs);
         LockTitleInput(kBufferLockMs);
-        g_restartNoticeUntil = TitleClockMs() + static_cast<int>(kRestartNoticeMs);
-        g_restartNeeded = 1;
+        g_titleSettingsForProgram.restartNoticeUntil = TitleClockMs() + static_cast<int>(kRestartNoticeMs);
+        g_titleSettingsForProgram.restartNeeded = 1;
         PlayKeyClick();
     }
 }
@@ -246,7 +244,7 @@ void StepSparks(bool up)
 {
     g_settings.explosionSparks =
         up ? std::min(150.0f, g_settings.explosionSparks + 2.0f) : std::max(10.0f, g_settings.explosionSparks - 2.0f);
-    g_sparkBudget = std::max(5, static_cast<int>(g_settings.explosionSparks) / 2);
+    g_settingsForProgram.sparkBudget = std::max(5, static_cast<int>(g_settings.explosionSparks) / 2);
     ShowAttractPage(3, kPageShortMs);
 }
 
@@ -280,11 +278,11 @@ void NextVoicePack()
         pack = 0;  // a damaged number: the search starts at the first set
     }
     bool found = false;
-    while (s_voicePackWraps < kVoicePackSearchWraps) {
+    while (g_titleSettingsForProgram.voicePackWraps < kVoicePackSearchWraps) {
         pack += 1;
         if (pack > 99) {
             pack = 1;
-            s_voicePackWraps += 1;
+            g_titleSettingsForProgram.voicePackWraps += 1;
         }
         if (VoiceSetExists(pack)) {
             found = true;
@@ -294,7 +292,7 @@ void NextVoicePack()
     if (!found) {
         return;
     }
-    s_voicePackWraps = 0;
+    g_titleSettingsForProgram.voicePackWraps = 0;
     if (profile) {
         SetProfileVoicePack(g_currentProfile, pack);
     } else {
@@ -314,7 +312,7 @@ void NextVoicePack()
 void RunSettingButtons(const TitleKeys& k)
 {
     if (MenuClicked(MENU_CONFIG) || k.f9) {
-        g_configCursorRow = 0;
+        g_inputConfigForProgram.cursorRow = 0;
         g_gameState = GS_INPUT_CONFIG;
         ConsumeMenuPress();
         return;

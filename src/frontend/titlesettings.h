@@ -5,10 +5,20 @@
 
 #include "frontend/titlekeys.h"
 
-// ---- Kept for the whole program: an option that only takes effect after a
-// restart was changed, and the controls page shows its notice until then (ms).
-extern unsigned char g_restartNeeded;
-extern int g_restartNoticeUntil;
+// ---- Kept for the whole program: a change that waits for a restart waits
+// for the program's, not a game's.
+struct TitleSettingsForProgram {
+    // An option that only takes effect after a restart was changed.
+    unsigned char restartNeeded = 0;
+    // The controls page shows its notice until then (ms).
+    int restartNoticeUntil = 0;
+    // Times the voice-pack search wrapped round without finding a set; at the
+    // limit it stops looking for good.
+    int voicePackWraps = 0;
+    bool operator==(const TitleSettingsForProgram&) const = default;
+};
+extern TitleSettingsForProgram g_titleSettingsForProgram;
+void ResetTitleSettingsForProgram();
 
 // The usual ending of a setting action: the controls page and a lock.
 void SettingShown(uint32_t pageMs = kPageLongMs, uint32_t lockMs = kTitleLockMs);

@@ -43,7 +43,7 @@ void DrawPauseRaysWhenPaused()
 
 void DrawFireworksWhenLive()
 {
-    if (g_fireworksLive) {
+    if (g_debrisForProgram.fireworksLive) {
         DrawFireworks();
     }
 }

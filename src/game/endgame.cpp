@@ -40,7 +40,8 @@
 #include <cstring>
 
 EndGameForGame g_endGameForGame;
-uint8_t g_hallOfFameMusicOn = 0;
+EndGameForProgram g_endGameForProgram{};
+void ResetEndGameForProgram() { g_endGameForProgram = EndGameForProgram{}; }
 
 void ResetEndGameForGame() { g_endGameForGame = EndGameForGame{}; }
 
@@ -76,7 +77,11 @@ void ReleaseEscortsOf(int player)
     }
 }
 
-int64_t PlayTicks() { return PlaySpan(g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime); }
+int64_t PlayTicks()
+{
+    return PlaySpan(g_hiscoresForProgram.playStopTicks, g_hiscoresForProgram.playStartTicks,
+                    g_timestampsForGame.pausedPlayTime);
+}
 
 // A resumed game's counters may be as large as their type: more hits than
 // shots must still give a percentage an int holds.
@@ -90,27 +95,27 @@ int HitPercentOf(const Player& p)
 
 void EmptyName()
 {
-    std::memset(g_nameEntry, '_', kHiscoreNameSize);
-    g_nameEntry[kHiscoreNameSize] = '\0';
-    g_nameEntryCursor = 0;
+    std::memset(g_hiscoresForProgram.nameEntry, '_', kHiscoreNameSize);
+    g_hiscoresForProgram.nameEntry[kHiscoreNameSize] = '\0';
+    g_hiscoresForProgram.nameEntryCursor = 0;
 }
 
 // A profile's name up to its terminator, padded with blanks.
 void TakeProfileName()
 {
     const char* name = GetProfileName(g_currentProfile);
-    std::memset(g_nameEntry, ' ', kHiscoreNameSize);
-    g_nameEntry[kHiscoreNameSize] = '\0';
+    std::memset(g_hiscoresForProgram.nameEntry, ' ', kHiscoreNameSize);
+    g_hiscoresForProgram.nameEntry[kHiscoreNameSize] = '\0';
     for (int i = 0; i < kMaxTypedNameLength && name[i] != '\0'; ++i) {
-        g_nameEntry[i] = name[i];
+        g_hiscoresForProgram.nameEntry[i] = name[i];
     }
 }
 
 void RubOut()
 {
-    if (g_nameEntryCursor > 0) {
-        g_nameEntryCursor -= 1;
-        g_nameEntry[g_nameEntryCursor] = '_';
+    if (g_hiscoresForProgram.nameEntryCursor > 0) {
+        g_hiscoresForProgram.nameEntryCursor -= 1;
+        g_hiscoresForProgram.nameEntry[g_hiscoresForProgram.nameEntryCursor] = '_';
     }
     PlayKeyClick();
     g_demoExitGuard = kBackspaceGuardFrames;
@@ -119,12 +124,12 @@ void RubOut()
 void TypeChar(char c)
 {
     PlayKeyClick();
-    if (c == ' ' && g_nameEntryCursor == 0) {
+    if (c == ' ' && g_hiscoresForProgram.nameEntryCursor == 0) {
         return;  // a name does not start with a blank
     }
-    if (g_nameEntryCursor >= 0 && g_nameEntryCursor < kMaxTypedNameLength) {
-        g_nameEntry[g_nameEntryCursor] = c;
-        g_nameEntryCursor += 1;
+    if (g_hiscoresForProgram.nameEntryCursor >= 0 && g_hiscoresForProgram.nameEntryCursor < kMaxTypedNameLength) {
+        g_hiscoresForProgram.nameEntry[g_hiscoresForProgram.nameEntryCursor] = c;
+        g_hiscoresForProgram.nameEntryCursor += 1;
     }
 }
 
@@ -147,12 +152,12 @@ void Typing()
         RubOut();
     }
     PollNameableKey();
-    if (g_polledKey < 0) {
+    if (g_typingKeysForProgram.polledKey < 0) {
         RearmTypingKeys();
         return;
     }
-    const char c = KeyCodeToChar(g_polledKey);
-    if (c == 0 || !SysKeyPressedOnce(g_polledKey)) {
+    const char c = KeyCodeToChar(g_typingKeysForProgram.polledKey);
+    if (c == 0 || !SysKeyPressedOnce(g_typingKeysForProgram.polledKey)) {
         return;
     }
     TypeChar(c);
@@ -182,7 +187,7 @@ void Confirm()
     const int player = std::clamp(static_cast<int>(g_session.currentPlayer), 0, kHiscorePlayers - 1);
     bool stormPlaced = false;
     int modeTable = -1;
-    InsertHiscorePlaces(player, g_nameEntry, &stormPlaced, &modeTable);
+    InsertHiscorePlaces(player, g_hiscoresForProgram.nameEntry, &stormPlaced, &modeTable);
     if (stormPlaced) {
         g_session.hallOfFameTable = kStormTable;
     }
@@ -213,12 +218,12 @@ void DrawNameEntry()
                                                 "ENTER YOUR NAME PLAYER THREE", "ENTER YOUR NAME PLAYER FOUR"};
     const int player = std::clamp(static_cast<int>(g_session.currentPlayer), 0, 3);
     DrawTextBig(kHeadings[player], TEXT_CENTRE, kHeadingY + kLineGap, 1);
-    DrawTextBig(g_nameEntry, TEXT_CENTRE, kHeadingY + 2 * kLineGap, 5);
+    DrawTextBig(g_hiscoresForProgram.nameEntry, TEXT_CENTRE, kHeadingY + 2 * kLineGap, 5);
     if ((g_nowMs / kCursorBlinkMs) % 2 == 0) {
         char cursor[kHiscoreNameSize + 1];
         std::memset(cursor, ' ', kHiscoreNameSize);
         cursor[kHiscoreNameSize] = '\0';
-        cursor[std::clamp(static_cast<int>(g_nameEntryCursor), 0, kHiscoreNameSize - 1)] = '#';
+        cursor[std::clamp(static_cast<int>(g_hiscoresForProgram.nameEntryCursor), 0, kHiscoreNameSize - 1)] = '#';
         DrawTextBig(cursor, TEXT_CENTRE, kHeadingY + 2 * kLineGap, 5);
     }
 }
@@ -239,7 +244,8 @@ void RecordProfileGameStatistics()
     // A dozen changes, one write of the file.
     HoldProfileWrites(n);
     if (!g_profileStatsForGame.playTimeAdded) {
-        AddProfilePlayTime(n, g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime);
+        AddProfilePlayTime(n, g_hiscoresForProgram.playStopTicks, g_hiscoresForProgram.playStartTicks,
+                           g_timestampsForGame.pausedPlayTime);
     }
     if (onePlayer) {
         RecordProfileHighScore(n, p.score);
@@ -283,8 +289,8 @@ void EndGame()
 
     if (g_session.gameMode == MODE_TIME_TRIAL) {
         // The pace goes back with the difficulty it belongs to.
-        g_settings.difficulty = g_difficultyBeforeTimeTrial;
-        g_settings.difficultyPace = g_difficultyPaceBeforeTimeTrial;
+        g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
+        g_settings.difficultyPace = g_newGameForProgram.difficultyPaceBeforeTimeTrial;
     }
 
     ResetHiscorePlaces();
@@ -297,8 +303,8 @@ void EndGame()
 
     if (!DemoRunning()) {
         StampGameStop();
-        g_playStartTicks = g_gameStartTime;
-        g_playStopTicks = g_gameStopTime;
+        g_hiscoresForProgram.playStartTicks = g_timestampsForProgram.gameStartTime;
+        g_hiscoresForProgram.playStopTicks = g_timestampsForProgram.gameStopTime;
         if (!g_endGameForGame.settingsPlayTimeAdded) {
             g_settings.totalPlayTime = SaturatingAdd(g_settings.totalPlayTime, PlayTicks());
             g_endGameForGame.settingsPlayTimeAdded = 1;
@@ -311,19 +317,19 @@ void EndGame()
     PrepareTally(0, 0);
     PrepareTally(1, 1);
     // The bonus page's tip: 1..18, or none for 0.
-    g_endTipIndex = RandInt(0, 19);
-    g_gameOverNextPage = 0;
-    g_gameOverPageStart = static_cast<int32_t>(g_nowMs);
-    g_gameOverPageMs = kTallyFirstPageMs;
-    g_tallyPage = 1;
+    g_tallyForProgram.endTipIndex = RandInt(0, 19);
+    g_tallyForProgram.gameOverNextPage = 0;
+    g_tallyForProgram.gameOverPageStart = static_cast<int32_t>(g_nowMs);
+    g_tallyForProgram.gameOverPageMs = kTallyFirstPageMs;
+    g_tallyForProgram.page = 1;
     PlayHiscoreMusic();
-    g_hallOfFameMusicOn = 1;
+    g_endGameForProgram.hallOfFameMusicOn = 1;
     SetInputLock();
     g_idleDeadline = g_nowMs + kEndGameIdleMs;
     g_gameState = GS_GAME_OVER;
     ResetStarfield();
     g_promotionForGame.planetOn = 0;
-    g_timeTrialEndMs = kDeadlineOff;
+    g_frameDriverForProgram.timeTrialEndMs = kDeadlineOff;
 }
 
 void OpenNameEntry()

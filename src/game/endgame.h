@@ -15,10 +15,15 @@ struct EndGameForGame {
 extern EndGameForGame g_endGameForGame;
 void ResetEndGameForGame();
 
-// ---- Kept for the whole program
-// The hiscore music of a game's end plays; a new game hands back to the
-// title's music first.
-extern uint8_t g_hallOfFameMusicOn;
+// ---- Kept for the whole program: the music of one game's end is still on
+// when the next game starts, which hands back to the title's music first.
+struct EndGameForProgram {
+    // The hiscore music of a game's end plays.
+    uint8_t hallOfFameMusicOn = 0;
+    bool operator==(const EndGameForProgram&) const = default;
+};
+extern EndGameForProgram g_endGameForProgram;
+void ResetEndGameForProgram();
 
 inline constexpr uint32_t kEndGameIdleMs = 120000;
 inline constexpr int kNameEntryGuardFrames = 100;

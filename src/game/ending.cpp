@@ -119,12 +119,15 @@ float TurnGlow(float angle, float step)
 
 void DrawGlows()
 {
-    DrawTextureTinted(g_texFlares[kGlowFlareA], -100, -200, 900, 800, 255, 255, 255, 64, 0, g_glowAngles[0]);
-    DrawTextureTinted(g_texFlares[kGlowFlareB], 50, -50, 750, 650, 255, 255, 255, 32, 0, g_glowAngles[1]);
-    DrawTextureTinted(g_texFlares[kGlowFlareB], -50, -150, 850, 750, 255, 255, 255, 16, 0, g_glowAngles[2]);
-    g_glowAngles[0] = TurnGlow(g_glowAngles[0], kGlowTurnA);
-    g_glowAngles[1] = TurnGlow(g_glowAngles[1], kGlowTurnB);
-    g_glowAngles[2] = TurnGlow(g_glowAngles[2], kGlowTurnC);
+    DrawTextureTinted(g_texFlares[kGlowFlareA], -100, -200, 900, 800, 255, 255, 255, 64, 0,
+                      g_promotionForProgram.glowAngles[0]);
+    DrawTextureTinted(g_texFlares[kGlowFlareB], 50, -50, 750, 650, 255, 255, 255, 32, 0,
+                      g_promotionForProgram.glowAngles[1]);
+    DrawTextureTinted(g_texFlares[kGlowFlareB], -50, -150, 850, 750, 255, 255, 255, 16, 0,
+                      g_promotionForProgram.glowAngles[2]);
+    g_promotionForProgram.glowAngles[0] = TurnGlow(g_promotionForProgram.glowAngles[0], kGlowTurnA);
+    g_promotionForProgram.glowAngles[1] = TurnGlow(g_promotionForProgram.glowAngles[1], kGlowTurnB);
+    g_promotionForProgram.glowAngles[2] = TurnGlow(g_promotionForProgram.glowAngles[2], kGlowTurnC);
 }
 
 void LeaveEnding(uint32_t startedAt)
@@ -231,7 +234,7 @@ void PlayEnding()
 
         DrawEndFontText(-1, static_cast<int>(std::trunc(crawlY)), g_endingText);
         // Taken before the hints are drawn, which move the next line too.
-        const int textNextLineY = g_textNextLineY;
+        const int textNextLineY = g_textForProgram.nextLineY;
 
         if (g_nowMs < hintsUntil) {
             DrawTextSmallProportional("LEFT MOUSEBUTTON TO PAUSE", 20, 20, 0);

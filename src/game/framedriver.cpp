@@ -44,20 +44,8 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
-int g_prevMouseX = 0;
-int g_prevMouseY = 0;
-int g_mouseMoved = 0;
-int g_screenshotKeyLatch = 0;
-uint32_t g_pauseStartMs = 0;
-float g_pauseRayAngle = 0.0f;
-float g_pauseBounce = 0.0f;
-int g_pauseBounceRiseFrames = 0;
-int g_pauseBounceRestFrames = 0;
-float g_pauseTint[3] = {};
-float g_pauseTintSpeeds[3] = {};
-Deadline g_timeTrialEndMs = kDeadlineOff;
-Deadline g_nextSongMs = kDeadlineOff;
-int g_welcomeVoicePlayed = 0;
+FrameDriverForProgram g_frameDriverForProgram{};
+void ResetFrameDriverForProgram() { g_frameDriverForProgram = FrameDriverForProgram{}; }
 
 FrameDriverForGame g_frameDriverForGame{};
 
@@ -87,8 +75,8 @@ void StampFrameClock()
 
 void TrackMouse()
 {
-    g_prevMouseX = g_mouseX;
-    g_prevMouseY = g_mouseY;
+    g_frameDriverForProgram.prevMouseX = g_mouseX;
+    g_frameDriverForProgram.prevMouseY = g_mouseY;
     g_mouseX = SysMouseX();
     g_mouseY = SysMouseY();
     if (!g_windowedAtStart) {
@@ -106,8 +94,9 @@ void TrackMouse()
             g_mouseY = SysMouseY();
         }
     }
-    g_mouseMoved = (g_mouseX != g_prevMouseX || g_mouseY != g_prevMouseY) ? 1 : 0;
-    if (g_mouseMoved) {
+    g_frameDriverForProgram.mouseMoved =
+        (g_mouseX != g_frameDriverForProgram.prevMouseX || g_mouseY != g_frameDriverForProgram.prevMouseY) ? 1 : 0;
+    if (g_frameDriverForProgram.mouseMoved) {
         g_mouseIdleFrames = 0;
         g_mouseMode = 1;
     }
@@ -115,10 +104,10 @@ void TrackMouse()
 
 void StartDueSong()
 {
-    if (!DeadlinePassed(g_nextSongMs, g_nowMs)) {
+    if (!DeadlinePassed(g_frameDriverForProgram.nextSongMs, g_nowMs)) {
         return;
     }
-    g_nextSongMs = kDeadlineOff;
+    g_frameDriverForProgram.nextSongMs = kDeadlineOff;
     PlayMusicForScene();
     if (g_gameState == GS_PAUSED) {
         PauseSound();
@@ -127,8 +116,8 @@ void StartDueSong()
 
 void GreetOnce()
 {
-    if (g_welcomeVoicePlayed == 0) {
-        g_welcomeVoicePlayed = 1;
+    if (g_frameDriverForProgram.welcomeVoicePlayed == 0) {
+        g_frameDriverForProgram.welcomeVoicePlayed = 1;
         QueueSpeech(g_voiceSamples[VOICE_WELCOME], kWelcomeGapMs, 0);
     }
 }
@@ -145,10 +134,10 @@ void CheckTimeTrialClock()
 {
     // The clock stands still in a pause: the pause frame moves it on.
     if (g_session.gameMode != MODE_TIME_TRIAL || g_gameState == GS_PAUSED ||
-        !DeadlinePassed(g_timeTrialEndMs, g_nowMs)) {
+        !DeadlinePassed(g_frameDriverForProgram.timeTrialEndMs, g_nowMs)) {
         return;
     }
-    g_timeTrialEndMs = kDeadlineOff;  // the game ends once
+    g_frameDriverForProgram.timeTrialEndMs = kDeadlineOff;  // the game ends once
     EndGame();
 }
 
@@ -162,11 +151,11 @@ void CountDownDemoExitGuard()
 void ScreenshotKey()
 {
     if (!SysKeyDown(GK_F7)) {
-        g_screenshotKeyLatch = 1;
+        g_frameDriverForProgram.screenshotKeyLatch = 1;
         return;
     }
-    if (g_screenshotKeyLatch) {
-        g_screenshotKeyLatch = 0;
+    if (g_frameDriverForProgram.screenshotKeyLatch) {
+        g_frameDriverForProgram.screenshotKeyLatch = 0;
         TakeScreenshot();
         PlayKeyClick();
     }
@@ -222,42 +211,42 @@ void ResumeOnPauseKeys()
 // 45-second rule does not count the pause either.
 void CatchUpPausedDeadlines()
 {
-    MovePausedDeadlines(g_nowMs - g_pauseStartMs);
-    g_pauseStartMs = g_nowMs;
+    MovePausedDeadlines(g_nowMs - g_frameDriverForProgram.pauseStartMs);
+    g_frameDriverForProgram.pauseStartMs = g_nowMs;
     g_lastAlienSeenMs = g_nowMs;
 }
 
 void BouncePauseText()
 {
-    g_pauseBounceRestFrames -= 1;
-    if (g_pauseBounceRestFrames >= 0) {
+    g_frameDriverForProgram.pauseBounceRestFrames -= 1;
+    if (g_frameDriverForProgram.pauseBounceRestFrames >= 0) {
         return;
     }
-    if (g_pauseBounceRiseFrames > 0) {
-        g_pauseBounce += 0.2f;
-        g_pauseBounceRiseFrames -= 1;
+    if (g_frameDriverForProgram.pauseBounceRiseFrames > 0) {
+        g_frameDriverForProgram.pauseBounce += 0.2f;
+        g_frameDriverForProgram.pauseBounceRiseFrames -= 1;
         return;
     }
-    if (g_pauseBounce > 0.0f) {
-        g_pauseBounce -= 0.3f;
+    if (g_frameDriverForProgram.pauseBounce > 0.0f) {
+        g_frameDriverForProgram.pauseBounce -= 0.3f;
     }
-    if (g_pauseBounce <= 0.0f) {
-        g_pauseBounceRiseFrames = kPauseBounceFrames;
-        g_pauseBounceRestFrames = kPauseBounceFrames;
-        g_pauseBounce = 0.0f;
+    if (g_frameDriverForProgram.pauseBounce <= 0.0f) {
+        g_frameDriverForProgram.pauseBounceRiseFrames = kPauseBounceFrames;
+        g_frameDriverForProgram.pauseBounceRestFrames = kPauseBounceFrames;
+        g_frameDriverForProgram.pauseBounce = 0.0f;
     }
 }
 
 void TurnPauseRaysAndTint()
 {
-    g_pauseRayAngle += 3.0f;
-    if (g_pauseRayAngle >= 360.0f) {
-        g_pauseRayAngle = 0.0f;
+    g_frameDriverForProgram.pauseRayAngle += 3.0f;
+    if (g_frameDriverForProgram.pauseRayAngle >= 360.0f) {
+        g_frameDriverForProgram.pauseRayAngle = 0.0f;
     }
     for (int c = 0; c < 3; ++c) {
-        g_pauseTint[c] += g_pauseTintSpeeds[c];
-        if (g_pauseTint[c] < 0.0f || g_pauseTint[c] > 255.0f) {
-            g_pauseTintSpeeds[c] = -g_pauseTintSpeeds[c];
+        g_frameDriverForProgram.pauseTint[c] += g_frameDriverForProgram.pauseTintSpeeds[c];
+        if (g_frameDriverForProgram.pauseTint[c] < 0.0f || g_frameDriverForProgram.pauseTint[c] > 255.0f) {
+            g_frameDriverForProgram.pauseTintSpeeds[c] = -g_frameDriverForProgram.pauseTintSpeeds[c];
         }
     }
 }
@@ -626,11 +615,11 @@ void PauseGame()
     g_gameState = GS_PAUSED;
     ResetDrawQueues();
     g_keyLatches[GK_P] = 0;  // the press that paused does not resume
-    g_pauseStartMs = g_nowMs;
-    for (float& channel : g_pauseTint) {
+    g_frameDriverForProgram.pauseStartMs = g_nowMs;
+    for (float& channel : g_frameDriverForProgram.pauseTint) {
         channel = RandFloat(0.0f, 255.0f);
     }
-    for (float& speed : g_pauseTintSpeeds) {
+    for (float& speed : g_frameDriverForProgram.pauseTintSpeeds) {
         speed = RandFloat(-1.0f, 1.0f);
     }
     ArmPauseRays();

@@ -20,25 +20,34 @@
 #include <cstdint>
 #include <span>
 
-// ---- Frame-driver state kept for the whole program
-extern int g_prevMouseX;
-extern int g_prevMouseY;
-extern int g_mouseMoved;          // the pointer moved in this frame
-extern int g_screenshotKeyLatch;  // F7: 1 = released since the last shot
-extern uint32_t g_pauseStartMs;   // clock up to which the pause has moved the deadlines
-extern float g_pauseRayAngle;  // degrees
-extern float g_pauseBounce;
-extern int g_pauseBounceRiseFrames;
-extern int g_pauseBounceRestFrames;
-extern float g_pauseTint[3];  // not clamped: they swing a little past 0..255
-extern float g_pauseTintSpeeds[3];
-// The time trial's clock: now + kTimeTrialMs when a time trial starts, and
-// kDeadlineOff outside one (the end of a game turns it off).
-extern Deadline g_timeTrialEndMs;
 inline constexpr uint32_t kTimeTrialMs = 181000;
-// A delayed song start; it may fall in a pause (the song then starts paused).
-extern Deadline g_nextSongMs;
-extern int g_welcomeVoicePlayed;
+
+// ---- Kept for the whole program: the pointer, the keys, the pause's look
+// and the song and voice to come belong to the running program, in the menus
+// as in a game; the time trial's clock is set when one starts and turned off
+// when a game ends, not by a new game.
+struct FrameDriverForProgram {
+    int prevMouseX = 0;
+    int prevMouseY = 0;
+    int mouseMoved = 0;          // the pointer moved in this frame
+    int screenshotKeyLatch = 0;  // F7: 1 = released since the last shot
+    uint32_t pauseStartMs = 0;   // clock up to which the pause has moved the deadlines
+    float pauseRayAngle = 0.0f;  // degrees
+    float pauseBounce = 0.0f;
+    int pauseBounceRiseFrames = 0;
+    int pauseBounceRestFrames = 0;
+    float pauseTint[3] = {};  // not clamped: they swing a little past 0..255
+    float pauseTintSpeeds[3] = {};
+    // The time trial's clock: now + kTimeTrialMs when a time trial starts, and
+    // kDeadlineOff outside one (the end of a game turns it off).
+    Deadline timeTrialEndMs = kDeadlineOff;
+    // A delayed song start; it may fall in a pause (the song then starts paused).
+    Deadline nextSongMs = kDeadlineOff;
+    int welcomeVoicePlayed = 0;
+    bool operator==(const FrameDriverForProgram&) const = default;
+};
+extern FrameDriverForProgram g_frameDriverForProgram;
+void ResetFrameDriverForProgram();
 
 // ---- Reset for each game
 struct FrameDriverForGame {

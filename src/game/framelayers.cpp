@@ -17,12 +17,8 @@
 #include "playfield/pickups.h"
 #include "playfield/playershots.h"
 
-int g_colourCycle2 = 0;
-int g_colourCycle3 = 0;
-int g_colourCycle4 = 0;
-int g_colourCycle2Countdown = 0;
-int g_colourCycle3Countdown = 0;
-int g_colourCycle4Countdown = 0;
+FrameLayersForProgram g_frameLayersForProgram{};
+void ResetFrameLayersForProgram() { g_frameLayersForProgram = FrameLayersForProgram{}; }
 
 namespace {
 
@@ -41,7 +37,7 @@ void StepCycle(int& cycle, int& countdown, int reload)
 
 bool Paused() { return g_gameState == GS_PAUSED; }
 bool NotPaused() { return g_gameState != GS_PAUSED; }
-bool NoFireworks() { return g_fireworksLive == 0; }
+bool NoFireworks() { return g_debrisForProgram.fireworksLive == 0; }
 bool NotBossLevel() { return g_level.kind != LEVEL_BOSS; }
 
 // The sparks are points, cut to the play field's clip rectangle.
@@ -107,9 +103,9 @@ void DrawLayers(std::span<const FrameStep> layers)
 
 void AdvanceColourCycles()
 {
-    StepCycle(g_colourCycle2, g_colourCycle2Countdown, 1);
-    StepCycle(g_colourCycle3, g_colourCycle3Countdown, 2);
-    StepCycle(g_colourCycle4, g_colourCycle4Countdown, 3);
+    StepCycle(g_frameLayersForProgram.colourCycle2, g_frameLayersForProgram.colourCycle2Countdown, 1);
+    StepCycle(g_frameLayersForProgram.colourCycle3, g_frameLayersForProgram.colourCycle3Countdown, 2);
+    StepCycle(g_frameLayersForProgram.colourCycle4, g_frameLayersForProgram.colourCycle4Countdown, 3);
 }
 
 void DrawGameFrame() { DrawLayers(kGameFrameLayers); }

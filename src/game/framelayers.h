@@ -15,15 +15,21 @@
 
 inline constexpr int kColourCycleTop = 256;  // a cycle above this restarts at 0
 
-// ---- Kept for the whole program
-// 0..256; they step every 2nd, 3rd and 4th unpaused frame of play.
-extern int g_colourCycle2;
-extern int g_colourCycle3;
-extern int g_colourCycle4;
-// Frames until each cycle's next step.
-extern int g_colourCycle2Countdown;
-extern int g_colourCycle3Countdown;
-extern int g_colourCycle4Countdown;
+// ---- Kept for the whole program: the colours only cycle on from where
+// they were, in every game alike.
+struct FrameLayersForProgram {
+    // 0..256; they step every 2nd, 3rd and 4th unpaused frame of play.
+    int colourCycle2 = 0;
+    int colourCycle3 = 0;
+    int colourCycle4 = 0;
+    // Frames until each cycle's next step.
+    int colourCycle2Countdown = 0;
+    int colourCycle3Countdown = 0;
+    int colourCycle4Countdown = 0;
+    bool operator==(const FrameLayersForProgram&) const = default;
+};
+extern FrameLayersForProgram g_frameLayersForProgram;
+void ResetFrameLayersForProgram();
 
 void AdvanceColourCycles();
 

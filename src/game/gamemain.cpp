@@ -146,7 +146,7 @@ int InitGame()
     PlacePlayerShip(1);
     WriteDebugLog("Init fighter passed...\r\n");
     SetMusicScene(MUSIC_TITLE);
-    g_nextSongMs = g_nowMs + kTitleSongDelayMs;
+    g_frameDriverForProgram.nextSongMs = g_nowMs + kTitleSongDelayMs;
     WriteDebugLog("Set volum passed...\r\n");  // spelled so: the log's own words
     g_gameState = GS_MAIN_MENU;
     return 1;
@@ -232,7 +232,7 @@ void DrawMainLoopFrame()
     if (g_screenCallback) {
         g_screenCallback();
     }
-    if (g_showFps) {
+    if (g_hudForProgram.showFps) {
         DrawFps();
     }
     FlushAllDrawQueues();
@@ -272,15 +272,15 @@ void OfferStartupWindows()
     if (g_settings.defaultProfile > 9) {
         g_settings.defaultProfile = -1;
     }
-    g_welcomeVoicePlayed = 0;
+    g_frameDriverForProgram.welcomeVoicePlayed = 0;
     if (g_settings.defaultProfile != -1 && g_frontEnd.openStartupLogin(g_settings.defaultProfile)) {
-        g_welcomeVoicePlayed = 1;
+        g_frameDriverForProgram.welcomeVoicePlayed = 1;
     }
     WriteDebugLog("Default account? is passed...\r\n");
     if (SysKeyDown(GK_LSHIFT) || SysKeyDown(GK_RSHIFT)) {
-        g_showPresets = 1;
+        g_settingsForProgram.showPresets = 1;
     }
-    if (g_showPresets) {
+    if (g_settingsForProgram.showPresets) {
         g_frontEnd.openPresetsWindow();
     }
 }
@@ -467,11 +467,11 @@ int GameMain(int /*argc*/, char** /*argv*/)
     OfferStartupWindows();
 
     g_sceneryForGame.backgroundZone = 1;
-    g_nextSongMs = g_nowMs + kTitleSongDelayMs;
+    g_frameDriverForProgram.nextSongMs = g_nowMs + kTitleSongDelayMs;
     g_idleDeadline = g_nowMs + kStartIdleMs;
     ClearDebris();
     g_settings.difficultyPace = 60;
-    g_saveFormatTag = kSaveFormatTag;
+    g_saveFileForProgram.formatTag = kSaveFormatTag;
 
     while (!SysQuitRequested()) {
         RunMainLoopPass();

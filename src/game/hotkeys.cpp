@@ -150,7 +150,7 @@ void ChangeSparks(int step)
 {
     const int sparks = static_cast<int>(g_settings.explosionSparks);
     g_settings.explosionSparks = static_cast<float>(std::clamp(sparks + step, kMinSparks, kMaxSparks));
-    g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
+    g_settingsForProgram.sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
     MessageF("MAX EXPLOSION SPARKS:%d", static_cast<int>(g_settings.explosionSparks));
 }
 
@@ -300,9 +300,9 @@ void VSyncRow()
 }
 void ToggleFps()
 {
-    g_showFps = g_showFps ? 0 : 1;
+    g_hudForProgram.showFps = g_hudForProgram.showFps ? 0 : 1;
     PlayKeyClick();
-    Message(g_showFps ? "SHOW FRAME RATE" : "HIDE FRAME RATE");
+    Message(g_hudForProgram.showFps ? "SHOW FRAME RATE" : "HIDE FRAME RATE");
 }
 void ToggleFlares()
 {

@@ -27,17 +27,8 @@
 #include <cmath>
 #include <cstdio>
 
-int32_t g_iconFrames[kIconFrameSlots] = {};
-int32_t g_iconTimer = 0;
-char g_panelMoneyTexts[4][kPanelMoneyTextSize] = {};
-int32_t g_panelMoneyWidths[4] = {};
-int32_t g_panelGauges[4][4] = {};
-int32_t g_turnsBlink = 0;
-uint32_t g_turnsBlinkToggleMs = 0;
-uint8_t g_showFps = 0;
-int32_t g_fps = 0;
-int32_t g_fpsFrameCount = 0;
-uint32_t g_fpsLastMs = 0;
+HudForProgram g_hudForProgram{};
+void ResetHudForProgram() { g_hudForProgram = HudForProgram{}; }
 
 namespace {
 
@@ -57,12 +48,12 @@ void PanelCell(int x, int y, int srcX, int srcY, int w, int h)
 
 int GroupedLength(int64_t value, char* out, size_t size) { return FormatGroupedNumber(value, out, size); }
 
-void RaiseTopScore(int64_t score) { g_topScore = std::max(g_topScore, score); }
+void RaiseTopScore(int64_t score) { g_hiscoresForProgram.topScore = std::max(g_hiscoresForProgram.topScore, score); }
 
 void DrawHiscore(int y)
 {
     char text[32];
-    const int len = GroupedLength(g_topScore, text, sizeof text);
+    const int len = GroupedLength(g_hiscoresForProgram.topScore, text, sizeof text);
     DrawTextBig(text, kScreenCentreX - 6 * len + 36, y, 5);
     DrawTextBig("HISCORE", kScreenCentreX - 6 * len - 60, y, 2);
 }
@@ -108,18 +99,18 @@ void PanelMoney(const Player& p, int player, bool left)
     // Counting down first and testing for 0 after would never meet the 0
     // that asks for at once, and with two panels one of them would never
     // be refreshed.
-    if (g_panelMoneyRefresh <= 0) {
-        g_panelMoneyRefresh = kPanelMoneyReload;
-        const int len = std::snprintf(g_panelMoneyTexts[player], kPanelMoneyTextSize, "$%d", p.money);
-        g_panelMoneyWidths[player] = 4 * std::clamp(len, 0, static_cast<int>(kPanelMoneyTextSize) - 1);
+    if (g_panelStateForProgram.moneyRefresh <= 0) {
+        g_panelStateForProgram.moneyRefresh = kPanelMoneyReload;
+        const int len = std::snprintf(g_hudForProgram.panelMoneyTexts[player], kPanelMoneyTextSize, "$%d", p.money);
+        g_hudForProgram.panelMoneyWidths[player] = 4 * std::clamp(len, 0, static_cast<int>(kPanelMoneyTextSize) - 1);
     } else {
-        g_panelMoneyRefresh -= 1;
+        g_panelStateForProgram.moneyRefresh -= 1;
     }
-    const int width = g_panelMoneyWidths[player];
+    const int width = g_hudForProgram.panelMoneyWidths[player];
     if (left) {
-        DrawTextSmallOnTop(g_panelMoneyTexts[player], 32 - width, 2, 3);
+        DrawTextSmallOnTop(g_hudForProgram.panelMoneyTexts[player], 32 - width, 2, 3);
     } else {
-        DrawTextSmallOnTop(g_panelMoneyTexts[player], kScreenWidth - width - 32, 2, 4);
+        DrawTextSmallOnTop(g_hudForProgram.panelMoneyTexts[player], kScreenWidth - width - 32, 2, 4);
     }
 }
 
@@ -130,7 +121,7 @@ void PanelLetters(const Player& p, int x)
         if (held[i] == 0) {
             continue;
         }
-        const int frame = std::clamp(g_iconFrames[kLetterIconFirst + i], 0, kIconFrameCount - 1);
+        const int frame = std::clamp(g_hudForProgram.iconFrames[kLetterIconFirst + i], 0, kIconFrameCount - 1);
         QueueTopBlitClipped(x - 10, 85 + 21 * i, 0, g_texBonuses, 20 * frame, 60 + 20 * i, 20, 20);
     }
 }
@@ -202,7 +193,7 @@ float NonZero(float divisor) { return divisor == 0.0f ? 1.0f : divisor; }
 
 void RecomputeGauges(const Player& p, int player)
 {
-    int32_t* g = g_panelGauges[player];
+    int32_t* g = g_hudForProgram.panelGauges[player];
     const float topSpeed = NonZero(
         static_cast<float>(Trunc(g_session.shipSpeedMaxSteps * g_session.shipSpeedStep + g_session.shipSpeedBase)));
     g[0] = Gauge(p.speed / topSpeed * kGaugeMax);
@@ -210,19 +201,20 @@ void RecomputeGauges(const Player& p, int player)
     g[2] =
         Gauge(static_cast<float>(p.powerSeconds) / NonZero(static_cast<float>(g_session.powerSecondsMax)) * kGaugeMax);
     g[3] = p.bulletSpeed > 0.0f
-               ? Gauge((p.bulletSpeed - 1.0f) / NonZero(static_cast<float>(Trunc(g_maxBulletSpeed - 1.0f))) * kGaugeMax)
+               ? Gauge((p.bulletSpeed - 1.0f) /
+                       NonZero(static_cast<float>(Trunc(g_bonusForProgram.maxBulletSpeed - 1.0f))) * kGaugeMax)
                : 0;
 }
 
 void PanelGauges(const Player& p, int player, int x)
 {
-    if (g_panelBarsRefresh <= 0) {
-        g_panelBarsRefresh = kPanelBarsReload;
+    if (g_panelStateForProgram.barsRefresh <= 0) {
+        g_panelStateForProgram.barsRefresh = kPanelBarsReload;
         RecomputeGauges(p, player);
     } else {
-        g_panelBarsRefresh -= 1;
+        g_panelStateForProgram.barsRefresh -= 1;
     }
-    const int32_t* g = g_panelGauges[player];
+    const int32_t* g = g_hudForProgram.panelGauges[player];
     PanelCell(x - 25, 275, 45, 22, g[0] + 6, 5);
     PanelCell(x - 25, 281, 45, 28, g[1] + 6, 5);
     PanelCell(x - 25, 287, 45, 34, g[2] + 6, 5);
@@ -379,13 +371,14 @@ void DrawBigPopup(const ScorePopup& p)
 
 void AnimateHudIcons()
 {
-    g_iconTimer -= 1;
-    if (g_iconTimer >= 0) {
+    g_hudForProgram.iconTimer -= 1;
+    if (g_hudForProgram.iconTimer >= 0) {
         return;
     }
-    g_iconTimer = kIconFrameDelay;
+    g_hudForProgram.iconTimer = kIconFrameDelay;
     for (int i = kLetterIconFirst; i < kIconFrameSlots; ++i) {
-        g_iconFrames[i] = g_iconFrames[i] + 1 >= kIconFrameCount ? 0 : g_iconFrames[i] + 1;
+        g_hudForProgram.iconFrames[i] =
+            g_hudForProgram.iconFrames[i] + 1 >= kIconFrameCount ? 0 : g_hudForProgram.iconFrames[i] + 1;
     }
 }
 
@@ -444,12 +437,12 @@ void DrawTopLineOnePlayer()
 
 void DrawTopLineTwoPlayersTurns()
 {
-    if (g_nowMs > g_turnsBlinkToggleMs) {
-        g_turnsBlinkToggleMs = g_nowMs + kTurnsBlinkMs;
-        g_turnsBlink ^= 1;
+    if (g_nowMs > g_hudForProgram.turnsBlinkToggleMs) {
+        g_hudForProgram.turnsBlinkToggleMs = g_nowMs + kTurnsBlinkMs;
+        g_hudForProgram.turnsBlink ^= 1;
     }
     const int current = ValidCurrentPlayer();
-    const int flash = g_turnsBlink != 0 ? 0 : 2;
+    const int flash = g_hudForProgram.turnsBlink != 0 ? 0 : 2;
     DrawTwoPlayerLine(current == 0 ? flash : 2, current == 1 ? flash : 2, 1);
     if (g_gameState == GS_METEOR_STORM || g_meteorStormForGame.meterSlide <= 500.0f) {
         DrawPanelOf(current);
@@ -475,7 +468,8 @@ void DrawTopLineTimeTrial()
 {
     DrawOnePlayerLine(0);
     char text[16];
-    FormatTimeTrialClock(static_cast<int64_t>(g_timeTrialEndMs) - static_cast<int64_t>(g_nowMs), text, sizeof text);
+    FormatTimeTrialClock(static_cast<int64_t>(g_frameDriverForProgram.timeTrialEndMs) - static_cast<int64_t>(g_nowMs),
+                         text, sizeof text);
     DrawDigitsBig(text, 328, 28);
     DrawPanelOf(0);
 }
@@ -514,10 +508,10 @@ void DrawBossBar()
     if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         g_session.currentPlayer = 0;
     }
-    if (g_bossAlienIndex < 0 || g_bossAlienIndex >= kAlienFieldSize) {
+    if (g_aliensForProgram.bossAlienIndex < 0 || g_aliensForProgram.bossAlienIndex >= kAlienFieldSize) {
         return;
     }
-    const Alien& boss = CurrentAlienField()[static_cast<size_t>(g_bossAlienIndex)];
+    const Alien& boss = CurrentAlienField()[static_cast<size_t>(g_aliensForProgram.bossAlienIndex)];
     for (int i = 0; i < 15; ++i) {
         QueueBlitClipped(85 + 8 * i, 30, 0, g_texInterfaceIcons, 48, 57, 8, 13);
     }
@@ -537,20 +531,21 @@ void DrawBossBar()
 
 void DrawFps()
 {
-    g_fpsFrameCount += 1;
+    g_hudForProgram.fpsFrameCount += 1;
     const uint32_t now = SysGetTicks();
-    const uint32_t elapsed = now - g_fpsLastMs;
+    const uint32_t elapsed = now - g_hudForProgram.fpsLastMs;
     if (elapsed > 1000) {
-        g_fps = static_cast<int32_t>(static_cast<int64_t>(g_fpsFrameCount) * 1000 / elapsed);
-        g_fpsLastMs = now;
-        g_fpsFrameCount = 0;
+        g_hudForProgram.fps =
+            static_cast<int32_t>(static_cast<int64_t>(g_hudForProgram.fpsFrameCount) * 1000 / elapsed);
+        g_hudForProgram.fpsLastMs = now;
+        g_hudForProgram.fpsFrameCount = 0;
     }
-    if (g_fps == 0) {
+    if (g_hudForProgram.fps == 0) {
         return;
     }
-    g_fps = std::min(g_fps, kMaxFpsShown);
+    g_hudForProgram.fps = std::min(g_hudForProgram.fps, kMaxFpsShown);
     char text[16];
-    std::snprintf(text, sizeof text, "%d FPS", g_fps);
+    std::snprintf(text, sizeof text, "%d FPS", g_hudForProgram.fps);
     DrawTextBig(text, 375, 30, 0);
 }
 

@@ -19,26 +19,33 @@ inline constexpr int kMaxMedalsDrawn = 10;
 inline constexpr int kMaxFpsShown = 150;
 inline constexpr size_t kPanelMoneyTextSize = 16;
 
-// The hiscore the top line shows, g_topScore, is kept with the hiscore tables.
+// The hiscore the top line shows, g_hiscoresForProgram.topScore, is kept with the hiscore tables.
 
-// ---- Kept for the whole program
-// Animation frames 0..9 of the icons; entries 69..73 are the EXTRA letters.
-extern int32_t g_iconFrames[kIconFrameSlots];
-extern int32_t g_iconTimer;
-// Per player: the money text and its width (4 px a character), and the four
-// gauges (speed, bullets, power, bullet speed; 0..45), refreshed by the
-// count-downs of core/panelstate.h.
-extern char g_panelMoneyTexts[4][kPanelMoneyTextSize];
-extern int32_t g_panelMoneyWidths[4];
-extern int32_t g_panelGauges[4][4];
-// The turns game flashes the current player's label; flips every 100 ms.
-extern int32_t g_turnsBlink;
-extern uint32_t g_turnsBlinkToggleMs;
-// The frame-rate display, switched by a hot key.
-extern uint8_t g_showFps;
-extern int32_t g_fps;
-extern int32_t g_fpsFrameCount;
-extern uint32_t g_fpsLastMs;
+// ---- Kept for the whole program: the icons and blinks run on, the panel's
+// texts and gauges are refreshed whenever the count-downs ask, and the frame
+// rate shown is the program's, whichever game runs.
+struct HudForProgram {
+    // Animation frames 0..9 of the icons; entries 69..73 are the EXTRA letters.
+    int32_t iconFrames[kIconFrameSlots] = {};
+    int32_t iconTimer = 0;
+    // Per player: the money text and its width (4 px a character), and the four
+    // gauges (speed, bullets, power, bullet speed; 0..45), refreshed by the
+    // count-downs of core/panelstate.h.
+    char panelMoneyTexts[4][kPanelMoneyTextSize] = {};
+    int32_t panelMoneyWidths[4] = {};
+    int32_t panelGauges[4][4] = {};
+    // The turns game flashes the current player's label; flips every 100 ms.
+    int32_t turnsBlink = 0;
+    uint32_t turnsBlinkToggleMs = 0;
+    // The frame-rate display, switched by a hot key.
+    uint8_t showFps = 0;
+    int32_t fps = 0;
+    int32_t fpsFrameCount = 0;
+    uint32_t fpsLastMs = 0;
+    bool operator==(const HudForProgram&) const = default;
+};
+extern HudForProgram g_hudForProgram;
+void ResetHudForProgram();
 
 // The frame's common part, unless paused: the letter icons step on every
 // sixth frame.

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <utility>
 
-uint8_t g_inputConflict = 0;
-Deadline g_inputSummaryUntil = kDeadlineOff;
+InputBindingsForProgram g_inputBindingsForProgram{};
+void ResetInputBindingsForProgram() { g_inputBindingsForProgram = InputBindingsForProgram{}; }
 
 namespace {
 
@@ -45,7 +45,7 @@ bool ReplaceRepeats(const std::array<int32_t*, N>& bindings, int32_t replacement
 void TrimmedName(bool joystick, int32_t code, char* out, size_t size)
 {
     GetInputName(joystick, code);
-    const char* start = g_keyNameBuffer;
+    const char* start = g_typingKeysForProgram.keyNameBuffer;
     while (*start == ' ') {
         ++start;
     }
@@ -72,14 +72,17 @@ void GetInputName(bool joystick, int32_t code)
         const auto mask = static_cast<uint32_t>(code);
         if (std::popcount(mask) == 1) {
             const unsigned button = static_cast<unsigned>(std::countr_zero(mask)) % 32u + 1u;
-            std::snprintf(g_keyNameBuffer, sizeof g_keyNameBuffer, "BUTTON %u", button);
+            std::snprintf(g_typingKeysForProgram.keyNameBuffer, sizeof g_typingKeysForProgram.keyNameBuffer,
+                          "BUTTON %u", button);
         } else {
-            std::snprintf(g_keyNameBuffer, sizeof g_keyNameBuffer, "UNDEFINED");
+            std::snprintf(g_typingKeysForProgram.keyNameBuffer, sizeof g_typingKeysForProgram.keyNameBuffer,
+                          "UNDEFINED");
         }
         return;
     }
     if (!NameNameableKey(code)) {
-        std::snprintf(g_keyNameBuffer, sizeof g_keyNameBuffer, "UNDEFINED    ");
+        std::snprintf(g_typingKeysForProgram.keyNameBuffer, sizeof g_typingKeysForProgram.keyNameBuffer,
+                      "UNDEFINED    ");
     }
 }
 
@@ -109,7 +112,7 @@ void FormatPlayerInputSummary(int player)
 
 void ResolveInputConflicts(int player)
 {
-    g_inputConflict = 0;
+    g_inputBindingsForProgram.inputConflict = 0;
     if (!BoundPlayer(player)) {
         return;
     }
@@ -119,12 +122,12 @@ void ResolveInputConflicts(int player)
         const std::array<int32_t*, 9> keys = {&s.leftKey[p],   &s.rightKey[p], &s.upKey[p],
                                               &s.downKey[p],   &s.fireKey[p],  &s.rocketKey[p],
                                               &s.pauseKey[p],  &s.profileKey[p], &s.spareKey[p]};
-        g_inputConflict = ReplaceRepeats(keys, kConflictReplacementKey) ? 1 : 0;
+        g_inputBindingsForProgram.inputConflict = ReplaceRepeats(keys, kConflictReplacementKey) ? 1 : 0;
         return;
     }
     const std::array<int32_t*, 5> masks = {&s.joyFireButton[p], &s.joyRocketButton[p], &s.joyPauseButton[p],
                                            &s.joyProfileButton[p], &s.joySpareButton[p]};
-    g_inputConflict = ReplaceRepeats(masks, kUndefinedButtonMask) ? 1 : 0;
+    g_inputBindingsForProgram.inputConflict = ReplaceRepeats(masks, kUndefinedButtonMask) ? 1 : 0;
 }
 
 void ExchangePlayerBindings()
@@ -150,7 +153,7 @@ void SwapPlayerInputs()
     g_attractCycleForProgram.page = kControlsPage;
     g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
     g_attractCycleForProgram.pageDuration = kSwapPageMs;
-    g_inputSummaryUntil = g_nowMs + kInputSummaryMs;
+    g_inputBindingsForProgram.inputSummaryUntil = g_nowMs + kInputSummaryMs;
     StoreBindingsInPlayingProfile();
 }
 

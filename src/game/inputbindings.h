@@ -17,14 +17,20 @@ inline constexpr int kConflictReplacementKey = 41;  // GK_Q
 // The controls page shows both summaries this long after a swap (ms).
 inline constexpr uint32_t kInputSummaryMs = 10000;
 
-// ---- Kept for the whole program
-// The last ResolveInputConflicts replaced a binding.
-extern uint8_t g_inputConflict;
-// The controls page shows both players' summaries until then (ms).
-extern Deadline g_inputSummaryUntil;
+// ---- Kept for the whole program: the bindings are the program's, not a
+// game's, and so is what their last change left to show.
+struct InputBindingsForProgram {
+    // The last ResolveInputConflicts replaced a binding.
+    uint8_t inputConflict = 0;
+    // The controls page shows both players' summaries until then (ms).
+    Deadline inputSummaryUntil = kDeadlineOff;
+    bool operator==(const InputBindingsForProgram&) const = default;
+};
+extern InputBindingsForProgram g_inputBindingsForProgram;
+void ResetInputBindingsForProgram();
 
 // The name of a key (13 characters, blank-padded) or of a joystick mask into
-// g_keyNameBuffer (engine/typingkeys.h). A mask with exactly one bit names
+// g_typingKeysForProgram.keyNameBuffer (engine/typingkeys.h). A mask with exactly one bit names
 // its button, "BUTTON 1" to "BUTTON 32"; every other mask and every key that
 // cannot be named is "UNDEFINED".
 void GetInputName(bool joystick, int32_t code);
@@ -32,7 +38,7 @@ void GetInputName(bool joystick, int32_t code);
 void FormatPlayerInputSummary(int player);
 // Replaces each binding of player 0 or 1 that repeats an earlier one: a key
 // by Q, a joystick mask by kUndefinedButtonMask. The hidden spare binding
-// comes last, so a visible binding never loses to it. Sets g_inputConflict
+// comes last, so a visible binding never loses to it. Sets g_inputBindingsForProgram.inputConflict
 // when it replaced one, clears it otherwise.
 void ResolveInputConflicts(int player);
 // Exchanges device, keys and masks of the two players, nothing else.

@@ -349,11 +349,12 @@ void ClearShopPlayerWarpPending() { CurrentPlayer().warpPending = 0; }
 
 void RepeatMalfunctionWarning()
 {
-    if (g_malfunctionVoiceRepeats <= 0 || !DeadlinePassed(g_malfunctionVoiceAt, g_nowMs)) {
+    if (g_warpForProgram.malfunctionVoiceRepeats <= 0 ||
+        !DeadlinePassed(g_warpForProgram.malfunctionVoiceAt, g_nowMs)) {
         return;
     }
-    g_malfunctionVoiceRepeats -= 1;
-    g_malfunctionVoiceAt = g_nowMs + kMalfunctionVoiceRepeatMs;
+    g_warpForProgram.malfunctionVoiceRepeats -= 1;
+    g_warpForProgram.malfunctionVoiceAt = g_nowMs + kMalfunctionVoiceRepeatMs;
     QueueSpeech(g_voiceSamples[VOICE_WARPMALFUNCTION], kMalfunctionVoiceGapMs, 0);
 }
 

@@ -34,13 +34,10 @@ constexpr float kFlareMargin = 100.0f;
 
 }  // namespace
 
-char g_perfectBonusText[kTablePlayers][kPerfectBonusTextSize] = {"PERFECT BONUS     10.000  POINTS",
-                                                                 "PERFECT BONUS     10.000  POINTS"};
+GameMessagesForProgram g_gameMessagesForProgram{};
+void ResetGameMessagesForProgram() { g_gameMessagesForProgram = GameMessagesForProgram{}; }
 const std::array<int64_t, kPerfectBonusAwardCount> g_perfectBonusAwards = {10,  25,   50,   100,  250,
                                                                            500, 1000, 2500, 5000, 10000};
-Deadline g_bonusResultsStepMs = kDeadlineOff;
-float g_resultsFlareX = 100.0f;
-float g_resultsFlareSpeed = 14.0f;
 
 namespace {
 
@@ -66,9 +63,9 @@ void DrawHotkeyMessage()
         return;
     }
     if (g_session.gameMode == MODE_TWO_PLAYERS_TURNS || Duel()) {
-        DrawTextSmall(g_hotkeyMessage, TEXT_CENTRE, 15, 4);
+        DrawTextSmall(g_messagesForProgram.hotkeyMessage, TEXT_CENTRE, 15, 4);
     } else {
-        DrawTextSmall(g_hotkeyMessage, 67, 1, 4);
+        DrawTextSmall(g_messagesForProgram.hotkeyMessage, 67, 1, 4);
     }
 }
 
@@ -77,11 +74,12 @@ void DrawBlinkMessage()
     if (Paused() || !Showing(g_messagesForGame.blinkMessageUntil)) {
         return;
     }
-    if (g_nowMs > g_blinkMessageToggleMs) {
-        g_blinkMessageToggleMs = g_nowMs + kBlinkToggleMs;
-        g_blinkMessagePhase = g_blinkMessagePhase != 0 ? 0 : 1;
+    if (g_nowMs > g_messagesForProgram.blinkMessageToggleMs) {
+        g_messagesForProgram.blinkMessageToggleMs = g_nowMs + kBlinkToggleMs;
+        g_messagesForProgram.blinkMessagePhase = g_messagesForProgram.blinkMessagePhase != 0 ? 0 : 1;
     }
-    DrawTextBig(g_blinkMessage, TEXT_CENTRE, 300, g_blinkMessagePhase == 1 ? 0 : 2);
+    DrawTextBig(g_messagesForProgram.blinkMessage, TEXT_CENTRE, 300,
+                g_messagesForProgram.blinkMessagePhase == 1 ? 0 : 2);
 }
 
 void DrawCentreMessage()
@@ -89,8 +87,10 @@ void DrawCentreMessage()
     if (Paused() || !Showing(g_messagesForGame.centreMessageUntil)) {
         return;
     }
-    const int colour = g_centreMessageStyle == kCentreStyleRandom ? RandInt(0, 7) : g_centreMessageStyle;
-    DrawTextBig(g_centreMessage, TEXT_CENTRE, 400, colour);
+    const int colour = g_messagesForProgram.centreMessageStyle == kCentreStyleRandom
+                           ? RandInt(0, 7)
+                           : g_messagesForProgram.centreMessageStyle;
+    DrawTextBig(g_messagesForProgram.centreMessage, TEXT_CENTRE, 400, colour);
 }
 
 void DrawGetReadyLines()
@@ -144,7 +144,7 @@ void SweepFlares()
     const float inverse = g_gameSpeed > 0.0f ? 1.0f / g_gameSpeed : 1.0f;
     const int odds = static_cast<int>(std::min(inverse, 1000.0f));
     if (RandInt(0, odds) == 0) {
-        const int x = static_cast<int>(g_resultsFlareX);
+        const int x = static_cast<int>(g_gameMessagesForProgram.resultsFlareX);
         const int corners[4][2] = {{x, 130}, {kScreenWidth - x, 130}, {kScreenWidth - x, 172}, {x, 172}};
         for (const auto& corner : corners) {
             const float life = RandFloat(1.0f, 3.0f) * 20.0f;
@@ -159,14 +159,14 @@ void SweepFlares()
         }
     }
     const float right = static_cast<float>(kScreenWidth) - kFlareMargin;
-    g_resultsFlareX += g_resultsFlareSpeed;
-    if (static_cast<int>(g_resultsFlareX) > static_cast<int>(right)) {
-        g_resultsFlareSpeed = -g_resultsFlareSpeed;
-        g_resultsFlareX = right;
+    g_gameMessagesForProgram.resultsFlareX += g_gameMessagesForProgram.resultsFlareSpeed;
+    if (static_cast<int>(g_gameMessagesForProgram.resultsFlareX) > static_cast<int>(right)) {
+        g_gameMessagesForProgram.resultsFlareSpeed = -g_gameMessagesForProgram.resultsFlareSpeed;
+        g_gameMessagesForProgram.resultsFlareX = right;
     }
-    if (static_cast<int>(g_resultsFlareX) < static_cast<int>(kFlareMargin)) {
-        g_resultsFlareX = kFlareMargin;
-        g_resultsFlareSpeed = -g_resultsFlareSpeed;
+    if (static_cast<int>(g_gameMessagesForProgram.resultsFlareX) < static_cast<int>(kFlareMargin)) {
+        g_gameMessagesForProgram.resultsFlareX = kFlareMargin;
+        g_gameMessagesForProgram.resultsFlareSpeed = -g_gameMessagesForProgram.resultsFlareSpeed;
     }
 }
 
@@ -213,7 +213,7 @@ void PayPerfectBonus(int player)
     p.tallyPaid = 1;
     p.score += p.perfectBonusPoints * g_scoreMultiplier[static_cast<size_t>(player)];
     p.bonusLevelCount += 1.0f;
-    WriteAmount(g_perfectBonusText[player], p.perfectBonusPoints);
+    WriteAmount(g_gameMessagesForProgram.perfectBonusText[player], p.perfectBonusPoints);
     if (p.perfectBonusPoints < kLastPerfectBonus) {
         if (g_session.perfectBonusArmed > 0) {
             g_session.perfectBonusStep =
@@ -235,7 +235,7 @@ void PayPerfectBonus(int player)
 // Returns whether a PERFECT BONUS line was drawn.
 bool DrawPerfectBonus(const int (&players)[kTablePlayers], int count)
 {
-    if (Paused() || !(g_nowMs > g_bonusResultsStepMs)) {
+    if (Paused() || !(g_nowMs > g_gameMessagesForProgram.bonusResultsStepMs)) {
         return false;
     }
     bool drawn = false;
@@ -248,12 +248,12 @@ bool DrawPerfectBonus(const int (&players)[kTablePlayers], int count)
         drawn = true;
         const int y = Duel() ? (player == 0 ? 260 : 380) : 290;
         const float s = p.tallyTextSize;
-        const char* text = g_perfectBonusText[player];
+        const char* text = g_gameMessagesForProgram.perfectBonusText[player];
         for (int i = 0; i < kPerfectBonusTextSize - 1; ++i) {
             const char one[2] = {text[i], '\0'};
             const int x =
                 static_cast<int>(static_cast<float>(kScreenWidth) / 2.0f - s * 16.0f + s * static_cast<float>(i));
-            DrawTextBig(one, x, y, g_randomSevens[(g_colourCycle4 + i) % kRandomSevenCount]);
+            DrawTextBig(one, x, y, g_randomSevens[(g_frameLayersForProgram.colourCycle4 + i) % kRandomSevenCount]);
         }
         if (p.tallyPaid == 0) {
             PayPerfectBonus(player);
@@ -294,7 +294,7 @@ void CountKills(const int (&players)[kTablePlayers], int count)
             p.score += kTallyPointsPerAlien * g_scoreMultiplier[static_cast<size_t>(player)];
             p.tallyShown = std::min(p.tallyShown + 1, p.bonusLevelKills);
             counted = true;
-            g_bonusResultsStepMs = g_nowMs + kPerfectBonusWaitMs;
+            g_gameMessagesForProgram.bonusResultsStepMs = g_nowMs + kPerfectBonusWaitMs;
             g_gameStateForGame.bonusResultsUntil = g_nowMs + kResultsHoldMs;
         }
     }

@@ -19,18 +19,26 @@ inline constexpr int64_t kFirstPerfectBonus = 10000;
 inline constexpr int64_t kLastPerfectBonus = 10000000;
 inline constexpr int kTablePlayers = 2;
 
-// ---- Kept for the whole program
-// The PERFECT BONUS line of each player of the table; the amount field
-// (characters 14..23) shows what he was paid. One text per player, so that
-// in the duel each line shows its own amount.
-extern char g_perfectBonusText[kTablePlayers][kPerfectBonusTextSize];
 // Thousands of points, by the session's perfect-bonus step.
 extern const std::array<int64_t, kPerfectBonusAwardCount> g_perfectBonusAwards;
-// The perfect-bonus line waits until this has passed since the last count.
-extern Deadline g_bonusResultsStepMs;
-// The flares that sweep over the table, never reset.
-extern float g_resultsFlareX;
-extern float g_resultsFlareSpeed;
+
+// ---- Kept for the whole program: the result table writes its line and its
+// step as it counts, and its flares sweep on from where they were.
+struct GameMessagesForProgram {
+    // The PERFECT BONUS line of each player of the table; the amount field
+    // (characters 14..23) shows what he was paid. One text per player, so that
+    // in the duel each line shows its own amount.
+    char perfectBonusText[kTablePlayers][kPerfectBonusTextSize] = {"PERFECT BONUS     10.000  POINTS",
+                                                                   "PERFECT BONUS     10.000  POINTS"};
+    // The perfect-bonus line waits until this has passed since the last count.
+    Deadline bonusResultsStepMs = kDeadlineOff;
+    // The flares that sweep over the table, never reset by a game.
+    float resultsFlareX = 100.0f;
+    float resultsFlareSpeed = 14.0f;
+    bool operator==(const GameMessagesForProgram&) const = default;
+};
+extern GameMessagesForProgram g_gameMessagesForProgram;
+void ResetGameMessagesForProgram();
 
 // Draws the hot-key confirmation, the blinking warning, the centre message,
 // the GET READY lines and the result table, in this order.

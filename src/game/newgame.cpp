@@ -43,8 +43,8 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
-int32_t g_difficultyBeforeTimeTrial = DIFFICULTY_NORMAL;
-int32_t g_difficultyPaceBeforeTimeTrial = 60;  // NORMAL's pace, as in the settings' defaults
+NewGameForProgram g_newGameForProgram{};
+void ResetNewGameForProgram() { g_newGameForProgram = NewGameForProgram{}; }
 
 int FrameRateFor(int32_t difficulty) { return difficulty == DIFFICULTY_EASY ? kEasyFrameRate : kNormalFrameRate; }
 
@@ -218,7 +218,7 @@ void StartNewGame(bool refillSaves)
     if (IsProfileIndex(g_currentProfile) &&
         (g_session.gameMode == MODE_ONE_PLAYER || g_session.gameMode == MODE_TIME_TRIAL) && !demo) {
         // The game counts once it is over (g_profileStatsForGame.gamesToCount is 1 from the reset above).
-        g_gemPullSecretPending = 0;
+        g_pickupsForProgram.gemPullSecretPending = 0;
         DecodeProfileSlot(g_currentProfile);
         // The profile keeps the settings it plays with, and the larger play time.
         g_playTimeKeep = g_profileRecord.settingsCopy.totalPlayTime;
@@ -240,9 +240,9 @@ void StartNewGame(bool refillSaves)
     g_mouseMode = 0;
     SysHideCursor();
 
-    if (g_hallOfFameMusicOn) {
+    if (g_endGameForProgram.hallOfFameMusicOn) {
         ReturnToTitleMusic();
-        g_hallOfFameMusicOn = 0;
+        g_endGameForProgram.hallOfFameMusicOn = 0;
     }
     g_frontEnd.closeAllGuiWindows();
 
@@ -280,8 +280,8 @@ void StartNewGame(bool refillSaves)
     }
 
     if (g_session.gameMode == MODE_TIME_TRIAL) {
-        g_difficultyBeforeTimeTrial = g_settings.difficulty;
-        g_difficultyPaceBeforeTimeTrial = g_settings.difficultyPace;
+        g_newGameForProgram.difficultyBeforeTimeTrial = g_settings.difficulty;
+        g_newGameForProgram.difficultyPaceBeforeTimeTrial = g_settings.difficultyPace;
         g_settings.difficultyPace = kTimeTrialPace;
         g_settings.difficulty = DIFFICULTY_NORMAL;
         // NORMAL's frame rate too: the frame rate is the game's speed, and
@@ -302,7 +302,7 @@ void StartNewGame(bool refillSaves)
     InstallModeHooks(demo);
     const ProfileStartRewards rewards = ApplyProfileStartBonuses();
     if (rewards.longTimeTrialClock) {
-        g_timeTrialEndMs = g_nowMs + kLongTimeTrialMs;
+        g_frameDriverForProgram.timeTrialEndMs = g_nowMs + kLongTimeTrialMs;
     }
     if (rewards.shopItemRows != 0) {
         g_shopForGame.itemRows = rewards.shopItemRows;

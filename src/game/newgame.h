@@ -3,6 +3,8 @@
 // whether the game is over.
 #pragma once
 
+#include "core/session.h"
+
 #include <cstdint>
 
 inline constexpr int kNormalFrameRate = 60;
@@ -17,9 +19,14 @@ inline constexpr float kTimeTrialSpeed = 1.1666666f;
 inline constexpr int kTimeTrialBackgroundZone = 5;
 
 // ---- Kept for the whole program: written when a time trial starts, read
-// at its end.
-extern int32_t g_difficultyBeforeTimeTrial;
-extern int32_t g_difficultyPaceBeforeTimeTrial;
+// at its end, after the game it belongs to.
+struct NewGameForProgram {
+    int32_t difficultyBeforeTimeTrial = DIFFICULTY_NORMAL;
+    int32_t difficultyPaceBeforeTimeTrial = 60;  // NORMAL's pace, as in the settings' defaults
+    bool operator==(const NewGameForProgram&) const = default;
+};
+extern NewGameForProgram g_newGameForProgram;
+void ResetNewGameForProgram();
 
 // Resets everything for a new game in g_session.gameMode and enters GS_GET_READY.
 // refillSaves: the logged-in profile gets its saved-game allowance back.

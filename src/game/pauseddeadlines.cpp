@@ -18,16 +18,16 @@ namespace {
 
 // One line per timer.
 const PausedDeadline kPausedDeadlines[] = {
-    {"g_timeTrialEndMs", &g_timeTrialEndMs, 1, 0},
+    {"g_frameDriverForProgram.timeTrialEndMs", &g_frameDriverForProgram.timeTrialEndMs, 1, 0},
     {"g_aliensForGame.getReadyEndMs", &g_aliensForGame.getReadyEndMs, 1, 0},
     {"g_levelFlowForGame.turnGetReadyEndMs", &g_levelFlowForGame.turnGetReadyEndMs, 1, 0},
     {"g_levelFlowForGame.getReadyMessageUntil", &g_levelFlowForGame.getReadyMessageUntil, 1, 0},
     {"g_gameStateForGame.bonusResultsUntil", &g_gameStateForGame.bonusResultsUntil, 1, 0},
-    {"g_bonusResultsStepMs", &g_bonusResultsStepMs, 1, 0},
+    {"g_gameMessagesForProgram.bonusResultsStepMs", &g_gameMessagesForProgram.bonusResultsStepMs, 1, 0},
     {"g_messagesForGame.centreMessageUntil", &g_messagesForGame.centreMessageUntil, 1, 0},
     {"g_messagesForGame.blinkMessageUntil", &g_messagesForGame.blinkMessageUntil, 1, 0},
     {"g_messagesForGame.hotkeyMessageUntil", &g_messagesForGame.hotkeyMessageUntil, 1, 0},
-    {"g_malfunctionVoiceAt", &g_malfunctionVoiceAt, 1, 0},
+    {"g_warpForProgram.malfunctionVoiceAt", &g_warpForProgram.malfunctionVoiceAt, 1, 0},
     {"g_promotionForGame.showUntil", &g_promotionForGame.showUntil, 1, 0},
     {"g_promotionForGame.waitUntil", &g_promotionForGame.waitUntil, 1, 0},
     {"Player.drunkUntil", &g_players[0].drunkUntil, kPlayerSlots, sizeof(Player)},
@@ -42,7 +42,7 @@ const PausedDeadline kPausedDeadlines[] = {
     {"SpeechItem.startMs", &g_speechQueue[0].startMs, kSpeechQueueSize, sizeof(SpeechItem)},
     {"g_speechBusyUntil", &g_speechBusyUntil, 1, 0},
     {"g_songEndMs", &g_songEndMs, 1, 0},
-    {"g_stormStartMs", &g_stormStartMs, 1, 0},
+    {"g_roundObjectsForProgram.stormStartMs", &g_roundObjectsForProgram.stormStartMs, 1, 0},
     {"MeteorStormForProgram.bannerUntil", &g_meteorStormForProgram.bannerUntil, 1, 0},
     {"GemDropForGame.bannerUntil", &g_gemDropForGame.bannerUntil, 1, 0},
     {"MemoryStationForGame.introUntil", &g_memoryStationForGame.introUntil, 1, 0},

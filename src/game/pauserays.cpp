@@ -34,7 +34,7 @@ uint8_t ByteOf(float v)
 void ArmPauseRays()
 {
     for (int i = 0; i < kBurstSprites; ++i) {
-        BurstSprite& ray = g_burstSprites[static_cast<size_t>(i)];
+        BurstSprite& ray = g_burstsForProgram.sprites[static_cast<size_t>(i)];
         ray.active = 1;
         ray.picture = g_texPauseRay;
         ray.height = kRayHeight;
@@ -50,15 +50,16 @@ void DrawPauseRays()
     if (g_frontEnd.pauseWindowOpen()) {
         return;
     }
-    const uint8_t red = ByteOf(g_pauseTint[0]);
-    const uint8_t green = ByteOf(g_pauseTint[1]);
-    const uint8_t blue = ByteOf(g_pauseTint[2]);
+    const uint8_t red = ByteOf(g_frameDriverForProgram.pauseTint[0]);
+    const uint8_t green = ByteOf(g_frameDriverForProgram.pauseTint[1]);
+    const uint8_t blue = ByteOf(g_frameDriverForProgram.pauseTint[2]);
     for (int i = 0; i < kBurstSprites; ++i) {
-        const BurstSprite& ray = g_burstSprites[static_cast<size_t>(i)];
+        const BurstSprite& ray = g_burstsForProgram.sprites[static_cast<size_t>(i)];
         if (!ray.active) {
             continue;
         }
-        float angle = g_pauseRayAngle - static_cast<float>(i) * g_pauseBounce;
+        float angle =
+            g_frameDriverForProgram.pauseRayAngle - static_cast<float>(i) * g_frameDriverForProgram.pauseBounce;
         if (angle < 0.0f) {
             angle += 360.0f;
         } else if (angle >= 360.0f) {

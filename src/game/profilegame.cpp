@@ -51,8 +51,8 @@ void RecordLevelStats()
         return;
     }
     FormatProfileMostSecrets(n);
-    if (g_gemPullSecretPending) {
-        g_gemPullSecretPending = 0;
+    if (g_pickupsForProgram.gemPullSecretPending) {
+        g_pickupsForProgram.gemPullSecretPending = 0;
         RecordGameSecret(kGemPullSecret);
     }
     RecordProfileLevelReached(n, CurrentPlayer().level);

@@ -3,26 +3,53 @@
 #include "bonus/bonuseffects.h"
 #include "bonus/bonusrounds.h"
 #include "bonus/meteorstorm.h"
+#include "bonus/promotion.h"
+#include "bonus/secretviewer.h"
+#include "bonus/shop.h"
+#include "bonus/warp.h"
+#include "core/bursts.h"
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
+#include "core/messages.h"
 #include "core/mousemode.h"
+#include "core/panelstate.h"
 #include "core/settings.h"
+#include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/explosions.h"
 #include "engine/random.h"
+#include "engine/screenflash.h"
+#include "engine/text.h"
+#include "engine/timestamps.h"
+#include "engine/typingkeys.h"
+#include "game/endgame.h"
+#include "game/framedriver.h"
+#include "game/framelayers.h"
+#include "game/hud.h"
+#include "game/inputbindings.h"
 #include "game/levelstart.h"
+#include "game/messages.h"
 #include "game/newgame.h"
+#include "game/shopscreen.h"
+#include "game/tally.h"
+#include "persist/hiscores.h"
+#include "persist/savefile.h"
 #include "platform/audio.h"
 #include "platform/drawcommands.h"
 #include "platform/system.h"
 #include "platform/texture.h"
 #include "platform/window.h"
+#include "playfield/aliendraw.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
+#include "playfield/collisions.h"
 #include "playfield/levelcache.h"
+#include "playfield/pickups.h"
 #include "playfield/playershots.h"
+#include "playfield/roundobjects.h"
+#include "playfield/shipdraw.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -45,6 +72,39 @@ void ResetProgramState()
     ResetBonusRoundsForProgram();
     ResetMeteorStormForProgram();
     ResetAttractCycleForProgram();
+    ResetShopForProgram();
+    ResetSecretViewerForProgram();
+    ResetShopScreenForProgram();
+    ResetBonusForProgram();
+    ResetPromotionForProgram();
+    ResetWarpForProgram();
+    ResetRoundObjectsForProgram();
+    ResetFrameDriverForProgram();
+    ResetFrameLayersForProgram();
+    ResetTallyForProgram();
+    ResetGameMessagesForProgram();
+    ResetHudForProgram();
+    ResetInputBindingsForProgram();
+    ResetNewGameForProgram();
+    ResetEndGameForProgram();
+    ResetTimestampsForProgram();
+    ResetScreenFlashForProgram();
+    ResetBackdropForProgram();
+    ResetTextForProgram();
+    ResetTypingKeysForProgram();
+    ResetAliensForProgram();
+    ResetAlienDrawForProgram();
+    ResetPickupsForProgram();
+    ResetPlayerShotsForProgram();
+    ResetShipDrawForProgram();
+    ResetCollisionsForProgram();
+    ResetMessagesForProgram();
+    ResetDebrisForProgram();
+    ResetExplosionsForProgram();
+    ResetPanelStateForProgram();
+    ResetBurstsForProgram();
+    ResetHiscoresForProgram();
+    ResetSaveFileForProgram();
     g_frontEnd.resetFrontEndForProgram();
     SysResetFoldersForProgram();
     ResetDrawQueues();

@@ -41,7 +41,8 @@ SavedGameState s_resumeState;
 void PutHeaderToken(int64_t token)
 {
     for (size_t i = 0; i < sizeof token; ++i) {
-        g_saveHeader[kSaveTokenOffset + i] = static_cast<uint8_t>(static_cast<uint64_t>(token) >> (8 * i));
+        g_saveFileForProgram.header[kSaveTokenOffset + i] =
+            static_cast<uint8_t>(static_cast<uint64_t>(token) >> (8 * i));
     }
 }
 
@@ -130,14 +131,15 @@ bool SaveGame(int profile)
     if (!IsProfileIndex(profile) || !SavedGamePath(path, sizeof path, profile)) {
         return false;
     }
-    g_saveHeader.fill(0);
-    std::memcpy(g_saveHeader.data(), kSaveMagic, sizeof kSaveMagic);
+    g_saveFileForProgram.header.fill(0);
+    std::memcpy(g_saveFileForProgram.header.data(), kSaveMagic, sizeof kSaveMagic);
     StampGameStop();
-    g_playStopTicks = g_gameStopTime;
-    g_playStartTicks = g_gameStartTime;
-    g_session.savedPlayTime = g_gameStopTime - g_timestampsForGame.pausedPlayTime - g_gameStartTime;
+    g_hiscoresForProgram.playStopTicks = g_timestampsForProgram.gameStopTime;
+    g_hiscoresForProgram.playStartTicks = g_timestampsForProgram.gameStartTime;
+    g_session.savedPlayTime =
+        g_timestampsForProgram.gameStopTime - g_timestampsForGame.pausedPlayTime - g_timestampsForProgram.gameStartTime;
     g_session.savedDifficulty = g_settings.difficulty;
-    g_session.saveFormatTag = g_saveFormatTag;
+    g_session.saveFormatTag = g_saveFileForProgram.formatTag;
     const int64_t token = GenerateRecordId();
     PutHeaderToken(token);
     EnsureProfilesFolder();
@@ -168,7 +170,7 @@ bool ResumeSavedGame(int profile)
     CommitGameState(s_resumeState);
 
     // 2. The game is live: only now does the file go.
-    ArchiveProfileSaveToken(profile, SaveHeaderToken(g_saveHeader));
+    ArchiveProfileSaveToken(profile, SaveHeaderToken(g_saveFileForProgram.header));
     std::remove(path);
 
     // 3. The ships' pictures are this run's.
@@ -183,7 +185,7 @@ bool ResumeSavedGame(int profile)
     // 5. The play time goes on from the saved value.
     StampGameStart();
     g_session.savedPlayTime = std::max<int64_t>(g_session.savedPlayTime, 0);
-    g_gameStartTime -= g_session.savedPlayTime;
+    g_timestampsForProgram.gameStartTime -= g_session.savedPlayTime;
 
     // 6. The deadlines came back absolute; the multipliers they time run again.
     for (size_t i = 0; i < kPlayerSlots; ++i) {
@@ -205,7 +207,7 @@ bool ResumeSavedGame(int profile)
 
     // 8.
     g_session.shopPlayer = 0;
-    g_saveAwardLatch = 0;
+    g_shopForProgram.saveAwardLatch = 0;
     UpdateShopProfileState();
     ResetShopPanel();
     PlayShopMusic();
@@ -225,8 +227,8 @@ bool ResumeSavedGame(int profile)
     }
 
     // 10.
-    g_secretViewerOpen = 0;
-    g_secretViewerSlide = kSecretViewerParked;
+    g_secretViewerForProgram.open = 0;
+    g_secretViewerForProgram.slide = kSecretViewerParked;
     g_gameState = GS_SHOP;
     SysHideCursor();
     ResetDrawQueues();

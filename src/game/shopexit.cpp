@@ -67,8 +67,8 @@ void OfferNewTopRanks(Player& p)
     }
     const int available = GetProfileRanksAvailable(g_currentProfile);
     const bool allShields = HasAllProfileShields(g_currentProfile);
-    if (allShields && p.level > 500 && p.rank == kRankChampion && p.secretsCount == g_secretPictureCount &&
-        available < kRankAfterChampion) {
+    if (allShields && p.level > 500 && p.rank == kRankChampion &&
+        p.secretsCount == g_secretViewerForProgram.pictureCount && available < kRankAfterChampion) {
         p.score += kMarkerAward * ShopScoreMultiplier();
         AnnounceTopRank(p, kRankAfterChampion);
     } else if (p.rank == 20 && p.level > 100 && p.perfectBonusCount >= 24 && available < kRankChampion) {
@@ -118,9 +118,9 @@ void Promote(Player& p)
 
 void ExitShop()
 {
-    g_shopLeaving = 0;
+    g_shopForProgram.leaving = 0;
     SetInputLock();
-    g_panelMoneyRefresh = 0;
+    g_panelStateForProgram.moneyRefresh = 0;
     if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {
         g_players[0].warpOwnsLevelEnd = 0;
         g_players[1].warpOwnsLevelEnd = 0;
@@ -162,7 +162,7 @@ void StartSecondPlayerShopVisit()
     PlayShopMusic();
     Player& second = g_players[1];
     second.autoFire = second.superAutoFire;
-    g_secretViewerSlide = kSecretViewerParked;
+    g_secretViewerForProgram.slide = kSecretViewerParked;
     g_gameState = GS_SHOP;
     EndShopMouseMode();
 }

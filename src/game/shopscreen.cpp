@@ -21,22 +21,16 @@
 
 #include <algorithm>
 
-namespace {
+ShopScreenForProgram g_shopScreenForProgram{};
+void ResetShopScreenForProgram() { g_shopScreenForProgram = ShopScreenForProgram{}; }
 
-// The controls act on the first frame they are down, then wait for release.
-struct EdgeLatches {
-    bool f1 = false, f2 = false, up = false, down = false, esc = false, buy = false;
-};
-EdgeLatches s_held{};
-// The buy control was let go since the last purchase (the viewer closes
-// only with a fresh press).
-bool s_buyReleasedSincePurchase = true;
+namespace {
 
 // ---- Input
 
 void SelectWithMouse(int n)
 {
-    const int px = static_cast<int>(g_shopPanelX);
+    const int px = static_cast<int>(g_shopForProgram.panelX);
     if (!ShopMouseMode() || !SecretViewerParked() || g_mouseX <= px + kShopListLeft || g_mouseX >= px + kShopListRight) {
         return;
     }
@@ -44,22 +38,22 @@ void SelectWithMouse(int n)
     int row = static_cast<int>((kShopListTop - static_cast<float>(g_mouseY)) / rowHeight);
     row = std::clamp(row, 0, n - 1);
     if (!CanPayShopRow(row)) {
-        g_shopSelection = 0;
+        g_shopForProgram.selection = 0;
         g_mouseLeftDown = 0;
         return;
     }
-    g_shopSelection = row;
-    if (row != g_shopHoverRow) {
-        g_shopHoverRow = row;
+    g_shopForProgram.selection = row;
+    if (row != g_shopForProgram.hoverRow) {
+        g_shopForProgram.hoverRow = row;
         PlayShopRolloverSound();
         LoadShopItemPicture(row - 1);
     }
 }
 
-bool Pressed(bool down, bool& held)
+bool Pressed(bool down, uint8_t& held)
 {
     const bool edge = down && !held;
-    held = down;
+    held = down ? 1 : 0;
     return edge;
 }
 
@@ -72,64 +66,65 @@ void CloseViewer()
 
 void TakeInput(int n)
 {
-    const int px = static_cast<int>(g_shopPanelX);
+    const int px = static_cast<int>(g_shopForProgram.panelX);
     const int who = ShopPlayerIndex();
-    if (Pressed(SysKeyDown(GK_F1), s_held.f1) && SecretViewerParked() && SaveForExit()) {
+    if (Pressed(SysKeyDown(GK_F1), g_shopScreenForProgram.held.f1) && SecretViewerParked() && SaveForExit()) {
         QuitAfterSave();
         return;
     }
-    if (Pressed(SysKeyDown(GK_F2), s_held.f2) && SecretViewerParked() && SaveForExit()) {
+    if (Pressed(SysKeyDown(GK_F2), g_shopScreenForProgram.held.f2) && SecretViewerParked() && SaveForExit()) {
         LogOutAfterSave();
         return;
     }
     if (g_autoplay) {
-        g_shopSelection = RandInt(0, n + 1) - 1;
+        g_shopForProgram.selection = RandInt(0, n + 1) - 1;
         ShopPlayer().weapon = static_cast<int16_t>(RandInt(4, 8));
     }
-    if (Pressed(IsMoveUp(who), s_held.up) && SecretViewerParked()) {
+    if (Pressed(IsMoveUp(who), g_shopScreenForProgram.held.up) && SecretViewerParked()) {
         EndShopMouseMode();
-        g_shopSelection = std::min(g_shopSelection + 1, n - 1);
-        if (!CanPayShopRow(g_shopSelection)) {
-            g_shopSelection = std::max(g_shopSelection - 1, 0);
+        g_shopForProgram.selection = std::min(g_shopForProgram.selection + 1, n - 1);
+        if (!CanPayShopRow(g_shopForProgram.selection)) {
+            g_shopForProgram.selection = std::max(g_shopForProgram.selection - 1, 0);
         } else {
             PlayShopRolloverSound();
-            LoadShopItemPicture(g_shopSelection - 1);
+            LoadShopItemPicture(g_shopForProgram.selection - 1);
         }
     }
-    if (Pressed(IsMoveDown(who), s_held.down) && SecretViewerParked()) {
+    if (Pressed(IsMoveDown(who), g_shopScreenForProgram.held.down) && SecretViewerParked()) {
         EndShopMouseMode();
-        g_shopSelection = std::max(g_shopSelection - 1, 0);
+        g_shopForProgram.selection = std::max(g_shopForProgram.selection - 1, 0);
         PlayShopRolloverSound();
-        LoadShopItemPicture(g_shopSelection - 1);
+        LoadShopItemPicture(g_shopForProgram.selection - 1);
     }
     const bool fire = IsFireWeapon(who);
     const bool click = ShopMouseMode() && g_mouseLeftDown != 0;
-    const bool escPressed = Pressed(SysKeyDown(GK_ESCAPE), s_held.esc);
+    const bool escPressed = Pressed(SysKeyDown(GK_ESCAPE), g_shopScreenForProgram.held.esc);
     if (!fire && !click) {
-        s_buyReleasedSincePurchase = true;
+        g_shopScreenForProgram.buyReleasedSincePurchase = 1;
     }
-    if ((fire || click || escPressed) && !g_inputLock && SecretViewerFullyIn() && s_buyReleasedSincePurchase) {
+    if ((fire || click || escPressed) && !g_inputLock && SecretViewerFullyIn() &&
+        g_shopScreenForProgram.buyReleasedSincePurchase) {
         CloseViewer();
     }
     if (escPressed && !g_inputLock) {
         if (SecretViewerFullyIn()) {
             CloseViewer();
         } else if (SecretViewerParked()) {
-            if (g_shopSelection == SHOP_EXIT) {
+            if (g_shopForProgram.selection == SHOP_EXIT) {
                 StartShopLeaving();
             } else {
-                g_shopSelection = SHOP_EXIT;
+                g_shopForProgram.selection = SHOP_EXIT;
                 PlayShopRolloverSound();
             }
         }
     }
     const bool clickInList = click && g_mouseX >= px + kShopBuyLeft && g_mouseX <= px + kShopBuyRight;
-    const bool buyPressed = Pressed(fire || clickInList, s_held.buy);
-    if (buyPressed && !g_inputLock && SecretViewerParked() && !g_shopLeaving) {
+    const bool buyPressed = Pressed(fire || clickInList, g_shopScreenForProgram.held.buy);
+    if (buyPressed && !g_inputLock && SecretViewerParked() && !g_shopForProgram.leaving) {
         if (fire) {
             EndShopMouseMode();
         }
-        s_buyReleasedSincePurchase = false;
+        g_shopScreenForProgram.buyReleasedSincePurchase = 0;
         BuySelectedShopRow(n);
     }
 }
@@ -150,7 +145,7 @@ void RunShopScreen()
     const int n = ComputeOfferedRows();
     ClampShopSelection(n);
 
-    g_panelMoneyRefresh = 0;
+    g_panelStateForProgram.moneyRefresh = 0;
     DrawWorldBehindShop();
     DrawDebris();
     FlushBlitQueue();
@@ -175,7 +170,7 @@ void RunShopScreen()
         DrawPauseRays();
         return;
     }
-    if (g_shopLeaving && g_shopPanelY <= kShopPanelHiddenY) {
+    if (g_shopForProgram.leaving && g_shopForProgram.panelY <= kShopPanelHiddenY) {
         ExitShop();
     }
 }

@@ -32,15 +32,8 @@ const std::array<int64_t, kTallyRanks> g_tallyRankPoints = {
     10000000, 10000000, 50000000,                                                    // 29..31
 };
 
-std::array<TallyEntry, 2> g_tally{};
-int32_t g_tallyPage = 1;
-int32_t g_gameOverNextPage = 0;
-int32_t g_gameOverPageStart = 0;
-int32_t g_tallyStepMs = 0;
-int32_t g_tallyStepAt = 0;
-int32_t g_tallyCounting = 0;
-int32_t g_endTipIndex = 0;
-int32_t g_gameOverPageMs = 30000;
+TallyForProgram g_tallyForProgram{};
+void ResetTallyForProgram() { g_tallyForProgram = TallyForProgram{}; }
 TallyForGame g_tallyForGame;
 
 void ResetTallyForGame() { g_tallyForGame = TallyForGame{}; }
@@ -109,7 +102,7 @@ void ArmRingsPage()
     const float cx = kScreenWidth / 2.0f;
     const float cy = kScreenHeight / 2.0f;
     for (int i = 0; i < kBurstSprites; ++i) {
-        BurstSprite& s = g_burstSprites[static_cast<size_t>(i)];
+        BurstSprite& s = g_burstsForProgram.sprites[static_cast<size_t>(i)];
         s.active = 1;
         s.picture = g_texGameover;
         s.size = 20.0f / static_cast<float>(std::pow(1.5, i));
@@ -121,11 +114,11 @@ void ArmRingsPage()
         s.green = RandInt(0, 255);
         s.blue = RandInt(0, 255);
     }
-    BurstSprite& skull = g_burstSprites[0];
+    BurstSprite& skull = g_burstsForProgram.sprites[0];
     skull.picture = g_texSkull;
     skull.red = skull.green = skull.blue = 255;
     skull.alpha = 255.0f;
-    BurstSprite& white = g_burstSprites[1];
+    BurstSprite& white = g_burstsForProgram.sprites[1];
     white.red = white.green = white.blue = 255;
 }
 
@@ -141,44 +134,44 @@ void SkipWithSpace()
     }
     const int players = TallyPlayers();
     do {
-        g_tallyCounting = StepTally(players) ? 1 : 0;
-    } while (g_tallyCounting);
+        g_tallyForProgram.counting = StepTally(players) ? 1 : 0;
+    } while (g_tallyForProgram.counting);
     SetInputLock();
-    g_gameOverNextPage = 1;
+    g_tallyForProgram.gameOverNextPage = 1;
     p0.fireReleased = 0;
 }
 
 // True when the frame ends here.
 bool RunPages()
 {
-    if (g_gameOverNextPage) {
-        g_gameOverNextPage = 0;
+    if (g_tallyForProgram.gameOverNextPage) {
+        g_tallyForProgram.gameOverNextPage = 0;
         g_attractCycleForProgram.advance = 0;  // the attract pages do not advance meanwhile
         ResetStarfield();
-        g_gameOverPageStart = static_cast<int32_t>(g_nowMs);
+        g_tallyForProgram.gameOverPageStart = static_cast<int32_t>(g_nowMs);
         ArmRingsPage();
-        g_tallyPage += 1;
-        if (g_tallyPage <= 2) {
-            g_gameOverPageMs = kTallyPageMs;
+        g_tallyForProgram.page += 1;
+        if (g_tallyForProgram.page <= 2) {
+            g_tallyForProgram.gameOverPageMs = kTallyPageMs;
             return true;
         }
-        g_players[0].score = SaturatingAdd(g_players[0].score, g_tally[0].totalPoints);
+        g_players[0].score = SaturatingAdd(g_players[0].score, g_tallyForProgram.entries[0].totalPoints);
         if (TallyPlayers() == 2) {
-            g_players[1].score = SaturatingAdd(g_players[1].score, g_tally[1].totalPoints);
+            g_players[1].score = SaturatingAdd(g_players[1].score, g_tallyForProgram.entries[1].totalPoints);
         }
         g_screenCallback = g_frontEnd.runBlankScreen;
-        g_tallyPage = 1;
+        g_tallyForProgram.page = 1;
         g_tallyForGame.gameOverTallyDone = 1;
         ResetDrawQueues();
         return true;
     }
-    const uint32_t since = g_nowMs - static_cast<uint32_t>(g_gameOverPageStart);
-    if (since > static_cast<uint32_t>(g_gameOverPageMs)) {
+    const uint32_t since = g_nowMs - static_cast<uint32_t>(g_tallyForProgram.gameOverPageStart);
+    if (since > static_cast<uint32_t>(g_tallyForProgram.gameOverPageMs)) {
         SetInputLock();
-        g_gameOverNextPage = 1;
+        g_tallyForProgram.gameOverNextPage = 1;
     }
     ResetDrawQueues();
-    if (g_tallyPage == 1) {
+    if (g_tallyForProgram.page == 1) {
         g_screenCallback = g_frontEnd.runGameBonusesScreen;
     } else {
         g_screenCallback = g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER ? g_frontEnd.runDuelResultScreen
@@ -191,12 +184,13 @@ bool RunPages()
 
 void PrepareTally(int slot, int player)
 {
-    if (slot < 0 || slot >= static_cast<int>(g_tally.size()) || player < 0 || player >= kPlayerSlots) {
+    if (slot < 0 || slot >= static_cast<int>(g_tallyForProgram.entries.size()) || player < 0 ||
+        player >= kPlayerSlots) {
         return;
     }
-    g_tallyStepAt = static_cast<int32_t>(g_nowMs);
+    g_tallyForProgram.stepAt = static_cast<int32_t>(g_nowMs);
     Player& p = g_players[static_cast<size_t>(player)];
-    TallyEntry& t = g_tally[static_cast<size_t>(slot)];
+    TallyEntry& t = g_tallyForProgram.entries[static_cast<size_t>(slot)];
     t = TallyEntry{};
     t.cashLeft = std::max(0, p.money);
     t.rankStepsLeft = std::clamp(p.rank, 0, kTallyRanks);
@@ -211,16 +205,16 @@ void PrepareTally(int slot, int player)
 
 bool StepTally(int players)
 {
-    g_tallyStepMs = kNoStepDelay;
+    g_tallyForProgram.stepMs = kNoStepDelay;
     bool stepped = false;
-    const int count = std::clamp(players, 0, static_cast<int>(g_tally.size()));
+    const int count = std::clamp(players, 0, static_cast<int>(g_tallyForProgram.entries.size()));
     for (int i = 0; i < count; ++i) {
-        const int32_t delay = StepEntry(g_tally[static_cast<size_t>(i)]);
+        const int32_t delay = StepEntry(g_tallyForProgram.entries[static_cast<size_t>(i)]);
         if (delay > 0) {
             stepped = true;
-            g_tallyStepMs = std::min(g_tallyStepMs, delay);
+            g_tallyForProgram.stepMs = std::min(g_tallyForProgram.stepMs, delay);
         } else {
-            g_tallyStepMs = std::min(g_tallyStepMs, kIdleDelay);
+            g_tallyForProgram.stepMs = std::min(g_tallyForProgram.stepMs, kIdleDelay);
         }
     }
     return stepped;
@@ -277,10 +271,10 @@ void RunGameOver()
         }
         int current = -1;
         for (int p = 0; p < kHiscorePlayers && current < 0; ++p) {
-            current = g_hiscorePlacePlayer[p];
+            current = g_hiscoresForProgram.placePlayer[p];
         }
         for (int p = 0; p < kHiscorePlayers && current < 0; ++p) {
-            current = g_stormHiscorePlacePlayer[p];
+            current = g_hiscoresForProgram.stormPlacePlayer[p];
         }
         g_session.currentPlayer = std::max(0, current);
         OpenNameEntry();

@@ -10,18 +10,19 @@
 #include <cstdint>
 
 struct TallyEntry {
-    int32_t cashLeft;       // credits still to count
-    int32_t rankStepsLeft;  // rank steps still to count
-    int32_t perfectsLeft;   // perfect bonus levels still to count
-    int32_t hitShown;       // hit percentage counted so far
-    int32_t hitPercent;     // 0..100
-    int64_t totalPoints;
-    int64_t cashPoints;
-    int64_t perfectPoints;
-    int64_t perfectsCounted;
-    int64_t rankPoints;
-    int64_t rankStepsCounted;  // also the next entry of g_tallyRankPoints
-    int64_t hitPoints;
+    int32_t cashLeft = 0;       // credits still to count
+    int32_t rankStepsLeft = 0;  // rank steps still to count
+    int32_t perfectsLeft = 0;   // perfect bonus levels still to count
+    int32_t hitShown = 0;       // hit percentage counted so far
+    int32_t hitPercent = 0;     // 0..100
+    int64_t totalPoints = 0;
+    int64_t cashPoints = 0;
+    int64_t perfectPoints = 0;
+    int64_t perfectsCounted = 0;
+    int64_t rankPoints = 0;
+    int64_t rankStepsCounted = 0;  // also the next entry of g_tallyRankPoints
+    int64_t hitPoints = 0;
+    bool operator==(const TallyEntry&) const = default;
 };
 
 inline constexpr int kTallyRanks = 32;
@@ -34,18 +35,23 @@ inline constexpr uint32_t kTallyPageMs = 5000;
 // The points of each rank step; a player of rank r gets the first r.
 extern const std::array<int64_t, kTallyRanks> g_tallyRankPoints;
 
-// ---- Each game end: EndGame fills them, the pages read them.
-extern std::array<TallyEntry, 2> g_tally;
-extern int32_t g_tallyPage;  // 1 bonus tally, 2 rings or duel result
-extern int32_t g_gameOverNextPage;
-extern int32_t g_gameOverPageStart;  // ms of the frame clock
-extern int32_t g_tallyStepMs;        // delay before the next step
-extern int32_t g_tallyStepAt;        // time of the last step
-extern int32_t g_tallyCounting;      // StepTally's last result
-// The tip the bonus page shows, 1..18; 0 shows none.
-extern int32_t g_endTipIndex;
-// ---- Kept for the whole program
-extern int32_t g_gameOverPageMs;  // 30,000 at program start
+// ---- Kept for the whole program: each game's end fills the tally before
+// its pages read it, so a new game has nothing here to set back.
+struct TallyForProgram {
+    std::array<TallyEntry, 2> entries{};
+    int32_t page = 1;  // 1 bonus tally, 2 rings or duel result
+    int32_t gameOverNextPage = 0;
+    int32_t gameOverPageStart = 0;  // ms of the frame clock
+    int32_t stepMs = 0;             // delay before the next step
+    int32_t stepAt = 0;             // time of the last step
+    int32_t counting = 0;           // StepTally's last result
+    // The tip the bonus page shows, 1..18; 0 shows none.
+    int32_t endTipIndex = 0;
+    int32_t gameOverPageMs = 30000;
+    bool operator==(const TallyForProgram&) const = default;
+};
+extern TallyForProgram g_tallyForProgram;
+void ResetTallyForProgram();
 // ---- Reset for each game
 struct TallyForGame {
     // The pages are over and the totals are on the scores.

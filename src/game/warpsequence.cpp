@@ -33,7 +33,7 @@ void EnterShop(int shopper)
     // A plain auto fire, bought or collected, ends at the shop.
     Player& p = g_players[static_cast<size_t>(shopper)];
     p.autoFire = p.superAutoFire;
-    g_secretViewerSlide = kSecretViewerParked;
+    g_secretViewerForProgram.slide = kSecretViewerParked;
     g_gameState = GS_SHOP;
     g_mouseMode = 0;
     SysHideCursor();

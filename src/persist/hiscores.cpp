@@ -30,18 +30,9 @@ uint8_t g_hiscoreRaw[kHiscoreImageSize];
 size_t g_hiscoreRawLen = 0;
 HiscoreTables g_hiscoreTables;
 HiscoreLog g_hiscoreLogs[kLoggedTables];
-int64_t g_topScore = 0;
-int64_t g_playStartTicks = 0;
-int64_t g_playStopTicks = 0;
 
-// ---- Each game end
-int32_t g_hiscorePlace[kHiscorePlayers] = {-1, -1, -1, -1};
-int32_t g_hiscorePlacePlayer[kHiscorePlayers] = {-1, -1, -1, -1};
-int32_t g_stormHiscorePlace[kHiscorePlayers] = {-1, -1, -1, -1};
-int32_t g_stormHiscorePlacePlayer[kHiscorePlayers] = {-1, -1, -1, -1};
-int32_t g_hiscoreTableOfPlayer[kHiscorePlayers] = {kTableDone, kTableDone, kTableDone, kTableDone};
-char g_nameEntry[kHiscoreNameSize + 1] = {};
-int32_t g_nameEntryCursor = 0;
+HiscoresForProgram g_hiscoresForProgram{};
+void ResetHiscoresForProgram() { g_hiscoresForProgram = HiscoresForProgram{}; }
 
 namespace {
 
@@ -111,7 +102,8 @@ HiscoreEntry EntryFor(const Player& p, const char* name, int64_t score)
     e.rank = std::clamp(p.rank, 0, kMaxHiscoreRank);
     e.level = std::max(0, p.levelShown);
     e.isNew = 1;
-    e.gameDuration = PlaySpan(g_playStopTicks, g_playStartTicks, g_timestampsForGame.pausedPlayTime);
+    e.gameDuration = PlaySpan(g_hiscoresForProgram.playStopTicks, g_hiscoresForProgram.playStartTicks,
+                              g_timestampsForGame.pausedPlayTime);
     e.shotsFired = std::max(0, p.shotsFired);
     e.hits = std::max(0, p.hits);
     e.profileId = std::max<int64_t>(0, p.profileId);
@@ -177,11 +169,11 @@ void ApplyProfileIdChanges()
 void ResetHiscorePlaces()
 {
     for (int p = 0; p < kHiscorePlayers; ++p) {
-        g_hiscorePlace[p] = -1;
-        g_hiscorePlacePlayer[p] = -1;
-        g_stormHiscorePlace[p] = -1;
-        g_stormHiscorePlacePlayer[p] = -1;
-        g_hiscoreTableOfPlayer[p] = kTableDone;
+        g_hiscoresForProgram.place[p] = -1;
+        g_hiscoresForProgram.placePlayer[p] = -1;
+        g_hiscoresForProgram.stormPlace[p] = -1;
+        g_hiscoresForProgram.stormPlacePlayer[p] = -1;
+        g_hiscoresForProgram.tableOfPlayer[p] = kTableDone;
     }
 }
 
@@ -382,23 +374,27 @@ bool WriteHiscoreFile()
 
 void LoadTopScore()
 {
-    g_topScore = DecodeHiscores() ? std::max<int64_t>(0, HiscoreTable(ModeHiscoreTable())[0].score) : 0;
+    g_hiscoresForProgram.topScore =
+        DecodeHiscores() ? std::max<int64_t>(0, HiscoreTable(ModeHiscoreTable())[0].score) : 0;
     ClearHiscoreWorkCopy();
 }
 
-void TrackTopScore() { g_topScore = std::max({g_topScore, g_players[0].score, g_players[1].score}); }
+void TrackTopScore()
+{
+    g_hiscoresForProgram.topScore = std::max({g_hiscoresForProgram.topScore, g_players[0].score, g_players[1].score});
+}
 
 bool FindHiscorePlaces(int player)
 {
-    g_nameEntryCursor = 0;
+    g_hiscoresForProgram.nameEntryCursor = 0;
     if (!ValidPlayer(player)) {
         return false;
     }
     // A place of an earlier lookup would be inserted at a shifted index.
-    g_hiscorePlace[player] = -1;
-    g_hiscorePlacePlayer[player] = -1;
-    g_stormHiscorePlace[player] = -1;
-    g_stormHiscorePlacePlayer[player] = -1;
+    g_hiscoresForProgram.place[player] = -1;
+    g_hiscoresForProgram.placePlayer[player] = -1;
+    g_hiscoresForProgram.stormPlace[player] = -1;
+    g_hiscoresForProgram.stormPlacePlayer[player] = -1;
     if (!DecodeHiscores()) {
         return false;
     }
@@ -406,21 +402,21 @@ bool FindHiscorePlaces(int player)
     bool stormPlaced = false;
     const int stormPlace = PlaceIn(HiscoreTable(kStormTable), p.stormScore);
     if (stormPlace < kHiscoreEntries) {
-        g_stormHiscorePlace[player] = stormPlace;
-        g_stormHiscorePlacePlayer[player] = player;
+        g_hiscoresForProgram.stormPlace[player] = stormPlace;
+        g_hiscoresForProgram.stormPlacePlayer[player] = player;
         stormPlaced = true;
     }
     const int table = ModeHiscoreTable();
     if (table != kTimeTrialTable) {
-        g_hiscoreTableOfPlayer[player] = table;
+        g_hiscoresForProgram.tableOfPlayer[player] = table;
     }
     const int place = PlaceIn(HiscoreTable(table), p.score);
     ClearHiscoreWorkCopy();
     if (place >= kHiscoreEntries) {
         return table == kTimeTrialTable ? false : stormPlaced;
     }
-    g_hiscorePlace[player] = place;
-    g_hiscorePlacePlayer[player] = player;
+    g_hiscoresForProgram.place[player] = place;
+    g_hiscoresForProgram.placePlayer[player] = player;
     return true;
 }
 
@@ -432,22 +428,22 @@ bool InsertHiscorePlaces(int player, const char* name, bool* stormPlaced, int* m
         return false;
     }
     for (int q = 0; q < kHiscorePlayers; ++q) {
-        if (g_stormHiscorePlacePlayer[q] != player || g_stormHiscorePlace[q] < 0 ||
-            g_stormHiscorePlace[q] >= kHiscoreEntries) {
+        if (g_hiscoresForProgram.stormPlacePlayer[q] != player || g_hiscoresForProgram.stormPlace[q] < 0 ||
+            g_hiscoresForProgram.stormPlace[q] >= kHiscoreEntries) {
             continue;
         }
         const Player& p = g_players[static_cast<size_t>(q)];
-        InsertEntry(HiscoreTable(kStormTable), g_stormHiscorePlace[q], EntryFor(p, name, p.stormScore));
-        g_stormHiscorePlace[q] = -1;
+        InsertEntry(HiscoreTable(kStormTable), g_hiscoresForProgram.stormPlace[q], EntryFor(p, name, p.stormScore));
+        g_hiscoresForProgram.stormPlace[q] = -1;
         *stormPlaced = true;
     }
     const bool timeTrial = g_session.gameMode == MODE_TIME_TRIAL;
     for (int q = 0; q < kHiscorePlayers; ++q) {
-        const int place = g_hiscorePlace[q];
-        if (place < 0 || place >= kHiscoreEntries || (!timeTrial && g_hiscorePlacePlayer[q] != player)) {
+        const int place = g_hiscoresForProgram.place[q];
+        if (place < 0 || place >= kHiscoreEntries || (!timeTrial && g_hiscoresForProgram.placePlayer[q] != player)) {
             continue;
         }
-        const int table = timeTrial ? kTimeTrialTable : g_hiscoreTableOfPlayer[q];
+        const int table = timeTrial ? kTimeTrialTable : g_hiscoresForProgram.tableOfPlayer[q];
         if (table != kTimeTrialTable && (table < 0 || table > DIFFICULTY_ACE)) {
             continue;
         }
@@ -458,9 +454,9 @@ bool InsertHiscorePlaces(int player, const char* name, bool* stormPlaced, int* m
             // a name entry left with ESC keeps the old first place's log.
             g_hiscoreLogs[table == kTimeTrialTable ? kLoggedTables - 1 : table] = g_gameLog;
         }
-        g_hiscorePlace[q] = -1;
+        g_hiscoresForProgram.place[q] = -1;
         if (table != kTimeTrialTable) {
-            g_hiscoreTableOfPlayer[q] = kTableDone;
+            g_hiscoresForProgram.tableOfPlayer[q] = kTableDone;
         }
         *modeTable = table;
     }
@@ -469,22 +465,22 @@ bool InsertHiscorePlaces(int player, const char* name, bool* stormPlaced, int* m
 
 void ClearModeTableNewFlags(int player)
 {
-    if (ValidPlayer(player) && g_hiscoreTableOfPlayer[player] >= 0 &&
-        g_hiscoreTableOfPlayer[player] <= DIFFICULTY_ACE) {
-        ClearNewFlags(g_hiscoreTableOfPlayer[player]);
+    if (ValidPlayer(player) && g_hiscoresForProgram.tableOfPlayer[player] >= 0 &&
+        g_hiscoresForProgram.tableOfPlayer[player] <= DIFFICULTY_ACE) {
+        ClearNewFlags(g_hiscoresForProgram.tableOfPlayer[player]);
     }
 }
 
 void ClearStormTableNewFlags(int player)
 {
-    if (ValidPlayer(player) && g_stormHiscorePlacePlayer[player] != -1) {
+    if (ValidPlayer(player) && g_hiscoresForProgram.stormPlacePlayer[player] != -1) {
         ClearNewFlags(kStormTable);
     }
 }
 
 void ClearTimeTrialNewFlags(int player)
 {
-    if (ValidPlayer(player) && g_hiscorePlacePlayer[player] != -1) {
+    if (ValidPlayer(player) && g_hiscoresForProgram.placePlayer[player] != -1) {
         ClearNewFlags(kTimeTrialTable);
     }
 }

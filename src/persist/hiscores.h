@@ -31,7 +31,7 @@ inline constexpr int kLoggedTables = 5;  // the four difficulties and the time t
 inline constexpr int kHiscoreNameSize = 30;
 inline constexpr int kMaxHiscoreRank = 32;
 inline constexpr int kHiscorePlayers = 4;
-inline constexpr int kTableDone = 100;  // g_hiscoreTableOfPlayer once inserted
+inline constexpr int kTableDone = 100;  // g_hiscoresForProgram.tableOfPlayer once inserted
 
 inline constexpr size_t kHiscoreImageSize = 660824;
 inline constexpr size_t kOldHiscoreImageSize = 12488;  // tables only, no magic
@@ -114,25 +114,33 @@ extern size_t g_hiscoreRawLen;
 // The work copies; zero while no reader uses them.
 extern HiscoreTables g_hiscoreTables;
 extern HiscoreLog g_hiscoreLogs[kLoggedTables];
-// The hiscore the top line shows; raised to the best score in play.
-extern int64_t g_topScore;
-// The game clock's start and stop of the game that ended (file times); the
-// duration of an entry is stop - paused - start.
-extern int64_t g_playStartTicks;
-extern int64_t g_playStopTicks;
 
-// ---- Reset at each game end (EndGame): the places found and the name typed.
-// Per player: the place in the mode table and in the storm table (-1 none),
-// the player each place belongs to, and the difficulty table he entered
-// (kTableDone once his entry is in).
-extern int32_t g_hiscorePlace[kHiscorePlayers];
-extern int32_t g_hiscorePlacePlayer[kHiscorePlayers];
-extern int32_t g_stormHiscorePlace[kHiscorePlayers];
-extern int32_t g_stormHiscorePlacePlayer[kHiscorePlayers];
-extern int32_t g_hiscoreTableOfPlayer[kHiscorePlayers];
-// The name being typed: 30 positions, '_' for an empty one, and a NUL.
-extern char g_nameEntry[kHiscoreNameSize + 1];
-extern int32_t g_nameEntryCursor;  // 0..29
+// The rest of the hiscores' state, kept for the whole program too: the top
+// score is loaded again as a game starts, and the places and the name are
+// set at each game's end, after the game they belong to.
+struct HiscoresForProgram {
+    // The hiscore the top line shows; raised to the best score in play.
+    int64_t topScore = 0;
+    // The game clock's start and stop of the game that ended (file times); the
+    // duration of an entry is stop - paused - start.
+    int64_t playStartTicks = 0;
+    int64_t playStopTicks = 0;
+    // Reset at each game end (EndGame, ResetHiscorePlaces): per player, the
+    // place in the mode table and in the storm table (-1 none), the player each
+    // place belongs to, and the difficulty table he entered (kTableDone once
+    // his entry is in).
+    int32_t place[kHiscorePlayers] = {-1, -1, -1, -1};
+    int32_t placePlayer[kHiscorePlayers] = {-1, -1, -1, -1};
+    int32_t stormPlace[kHiscorePlayers] = {-1, -1, -1, -1};
+    int32_t stormPlacePlayer[kHiscorePlayers] = {-1, -1, -1, -1};
+    int32_t tableOfPlayer[kHiscorePlayers] = {kTableDone, kTableDone, kTableDone, kTableDone};
+    // The name being typed: 30 positions, '_' for an empty one, and a NUL.
+    char nameEntry[kHiscoreNameSize + 1] = {};
+    int32_t nameEntryCursor = 0;  // 0..29
+    bool operator==(const HiscoresForProgram&) const = default;
+};
+extern HiscoresForProgram g_hiscoresForProgram;
+void ResetHiscoresForProgram();
 void ResetHiscorePlaces();
 
 // The table of an index 0..5 in the work copy; any other index is the
@@ -168,9 +176,9 @@ bool WriteHiscoreFile();
 // blanked.
 int ValidateHiscoreTables();
 
-// The first place's score of the current mode's table into g_topScore.
+// The first place's score of the current mode's table into g_hiscoresForProgram.topScore.
 void LoadTopScore();
-// g_topScore raised to the two players' scores.
+// g_hiscoresForProgram.topScore raised to the two players' scores.
 void TrackTopScore();
 
 // Looks up player p's places in the storm table and his mode table, after

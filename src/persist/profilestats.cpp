@@ -810,7 +810,7 @@ void MarkProfileSecretFound(int n, int pos)
     if (newFlag && newRecord && p.secretsCount == kSecretPictureCount) {
         PayBigBonus(p);
         char message[kMessageSize];
-        CopyTextCut(message, sizeof message, g_centreMessage);
+        CopyTextCut(message, sizeof message, g_messagesForProgram.centreMessage);
         ShowCentreMessage(message, kCentreStyleRandom, 7000);
     }
     const bool allFound = CountSetFlags(r.secretFound, kSecretPictureCount) == kSecretPictureCount;

@@ -18,8 +18,8 @@
 #include <new>
 #include <type_traits>
 
-std::array<uint8_t, kSaveHeaderSize> g_saveHeader{};
-int32_t g_saveFormatTag = kSaveFormatTag;
+SaveFileForProgram g_saveFileForProgram{};
+void ResetSaveFileForProgram() { g_saveFileForProgram = SaveFileForProgram{}; }
 
 namespace {
 
@@ -743,7 +743,7 @@ int64_t SaveHeaderToken(std::span<const uint8_t, kSaveHeaderSize> header)
 void CaptureGameState(std::span<uint8_t, kSaveImageSize> image, uint32_t now)
 {
     std::fill(image.begin(), image.end(), uint8_t{0});
-    std::copy(g_saveHeader.begin(), g_saveHeader.end(), image.begin());
+    std::copy(g_saveFileForProgram.header.begin(), g_saveFileForProgram.header.end(), image.begin());
     for (size_t p = 0; p < kPlayerSlots; ++p) {
         StoreRecord(BytesOf(g_players[p]), kPlayerFieldList,
                     image.data() + kSavePlayersOffset + p * kSavedPlayerRecordSize, PlayerImageOffset, now);
@@ -812,7 +812,8 @@ const char* ReadSaveFile(const char* path, std::vector<uint8_t>& image)
         image.clear();
         return "it does not start with SDY";
     }
-    if (static_cast<int32_t>(GetLittleEndian(image.data() + kSaveFormatTagOffset, 4)) != g_saveFormatTag) {
+    if (static_cast<int32_t>(GetLittleEndian(image.data() + kSaveFormatTagOffset, 4)) !=
+        g_saveFileForProgram.formatTag) {
         image.clear();
         return "its format tag is not this game's";
     }
@@ -914,7 +915,7 @@ bool ReadSavedGame(const char* path, SavedGameState& out, uint32_t now)
 
 void CommitGameState(const SavedGameState& state)
 {
-    g_saveHeader = state.header;
+    g_saveFileForProgram.header = state.header;
     for (size_t p = 0; p < kPlayerSlots; ++p) {
         CopyRecordFields(BytesOf(g_players[p]), BytesOf(state.players[p]), kPlayerFieldList);
     }

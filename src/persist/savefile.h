@@ -46,11 +46,18 @@ static_assert(kSaveSessionOffset == 694576);
 static_assert(kSaveFormatTagOffset == 694652);
 static_assert(kSaveSessionOffset + sizeof(GameSession) == kSaveImageSize);
 
-// ---- Kept for the whole program
-// The first 16 bytes of the image of the game being saved or resumed.
-extern std::array<uint8_t, kSaveHeaderSize> g_saveHeader;
-// The format tag a file must carry; start-up sets it.
-extern int32_t g_saveFormatTag;
+// ---- Kept for the whole program: each save builds the header afresh and
+// each resume copies one in, so no game needs it set back; the tag is the
+// program's.
+struct SaveFileForProgram {
+    // The first 16 bytes of the image of the game being saved or resumed.
+    std::array<uint8_t, kSaveHeaderSize> header{};
+    // The format tag a file must carry; start-up sets it.
+    int32_t formatTag = kSaveFormatTag;
+    bool operator==(const SaveFileForProgram&) const = default;
+};
+extern SaveFileForProgram g_saveFileForProgram;
+void ResetSaveFileForProgram();
 
 // ---- The field list
 enum SavedFieldKind : uint8_t {
@@ -90,7 +97,7 @@ struct SavedGameState {
 };
 
 // ---- Routines
-// The live game into a zeroed image: header from g_saveHeader, players,
+// The live game into a zeroed image: header from g_saveFileForProgram.header, players,
 // aliens, game log and session; deadlines as the time they have left at now.
 void CaptureGameState(std::span<uint8_t, kSaveImageSize> image, uint32_t now);
 // Captures at g_nowMs, compresses and writes the file through the atomic
@@ -108,7 +115,7 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
 // committed. A refused file gets one log line; a missing file none.
 bool ReadSavedGame(const char* path, SavedGameState& out, uint32_t now);
 // The scratch copy into the live records, field by field (references keep
-// their live values), and its header into g_saveHeader.
+// their live values), and its header into g_saveFileForProgram.header.
 void CommitGameState(const SavedGameState& state);
 bool SaveFileIsValid(const char* path);
 // Profile n's saved game passes every check of the loader (false for no profile).

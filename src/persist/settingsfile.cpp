@@ -165,8 +165,8 @@ void ResetSettingsToDefaults()
     s.reserved5f6 = 0;
 
     ApplyDifficultyParameters();
-    g_sparkBudget = 10;
-    g_showPresets = 1;
+    g_settingsForProgram.sparkBudget = 10;
+    g_settingsForProgram.showPresets = 1;
 }
 
 int ValidateSettings(Settings& s, const char* origin, const SettingsFallbacks& fallbacks)
@@ -259,16 +259,16 @@ void LoadSettings()
         g_windowedAtStart = g_settings.windowed;
     } else {
         // A file of another version gives the defaults but no presets offer.
-        g_showPresets = 0;
+        g_settingsForProgram.showPresets = 0;
         ValidateSettings(g_settings, path);
         g_windowedAtStart = g_settings.windowed;
     }
 
-    g_alienGfxLimit = g_settings.alienGfxBuffers;
+    g_settingsForProgram.alienGfxLimit = g_settings.alienGfxBuffers;
     SetSpeechVolume(g_settings.voiceVolume);
     SetEffectsVolume(g_settings.effectVolume);
     ApplyMusicVolume();
-    g_sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
+    g_settingsForProgram.sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
 }
 
 bool SaveSettings()

@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-int32_t g_meteorTint = 0;
+AlienDrawForProgram g_alienDrawForProgram{};
+void ResetAlienDrawForProgram() { g_alienDrawForProgram = AlienDrawForProgram{}; }
 
 namespace {
 
@@ -181,24 +182,24 @@ void ChooseMeteorTint()
     const Player& p = CurrentPlayer();
     if (p.suckerFlagA) {
         RecordSecret(11);
-        g_meteorTint = 1;
+        g_alienDrawForProgram.meteorTint = 1;
     } else if (p.suckerFlagB) {
         RecordSecret(11);
-        g_meteorTint = RandInt(0, 2) == 0 ? 0 : 2;
+        g_alienDrawForProgram.meteorTint = RandInt(0, 2) == 0 ? 0 : 2;
     } else if (p.suckerFlagC) {
-        g_meteorTint = RandInt(0, 2);
+        g_alienDrawForProgram.meteorTint = RandInt(0, 2);
         RecordSecret(11);
     } else {
-        g_meteorTint = RandInt(0, 3);
+        g_alienDrawForProgram.meteorTint = RandInt(0, 3);
     }
     ApplyMeteorTint();
 }
 
 void ApplyMeteorTint()
 {
-    g_meteorTint = std::clamp(g_meteorTint, 0, 2);
+    g_alienDrawForProgram.meteorTint = std::clamp(g_alienDrawForProgram.meteorTint, 0, 2);
     static constexpr float kTints[3][3] = {{1.0f, 0.8f, 0.8f}, {0.8f, 1.0f, 0.8f}, {0.8f, 0.8f, 1.0f}};
-    const float* t = kTints[g_meteorTint];
+    const float* t = kTints[g_alienDrawForProgram.meteorTint];
     if (g_texMeteors) {
         SysSetTextureColour(g_texMeteors, t[0], t[1], t[2], 1.0f);
     }

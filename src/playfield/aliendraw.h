@@ -28,11 +28,16 @@ inline constexpr float kBossDrawOffsetX = -112.0f;
 // field. Stamps g_lastAlienSeenMs when any alien but an escort was drawn.
 void DrawAliens();
 
-// ---- Whole program: the meteor sheet keeps its tint until the next storm.
-// 0 red, 1 green, 2 blue.
-extern int32_t g_meteorTint;
+// ---- Kept for the whole program: the meteor sheet keeps its tint until the
+// next storm picks one, in whatever game that is.
+struct AlienDrawForProgram {
+    int32_t meteorTint = 0;  // 0 red, 1 green, 2 blue
+    bool operator==(const AlienDrawForProgram&) const = default;
+};
+extern AlienDrawForProgram g_alienDrawForProgram;
+void ResetAlienDrawForProgram();
 // Picks the tint for a meteor storm by the current player's sucker flags,
 // then applies it.
 void ChooseMeteorTint();
-// Clamps g_meteorTint to 0..2 and tints the meteor sheet with it.
+// Clamps g_alienDrawForProgram.meteorTint to 0..2 and tints the meteor sheet with it.
 void ApplyMeteorTint();

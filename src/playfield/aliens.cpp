@@ -26,9 +26,8 @@
 #include <cstdint>
 
 std::array<AlienField, kAlienFields> g_aliens{};
-int32_t g_entryWaitStep = 1;
-int32_t g_alienActedThisFrame = 0;
-int32_t g_bossAlienIndex = -1;
+AliensForProgram g_aliensForProgram{};
+void ResetAliensForProgram() { g_aliensForProgram = AliensForProgram{}; }
 
 AliensForGame g_aliensForGame{};
 
@@ -452,7 +451,7 @@ void RunEntering(AlienField& field, Alien& a, const FrameContext& ctx)
             if (a.startDelay < 1.0f) {  // less than one whole frame left
                 a.startDelay = 0.0f;
                 g_aliensForLevel.entryWaitFrames = kEntryWaitAfterStart;
-                g_entryWaitStep = 1;
+                g_aliensForProgram.entryWaitStep = 1;
                 if (g_level.kind == LEVEL_SWARM) {
                     const int hz = RandInt(30000, 40000);
                     PlaySample(g_effectSamples[SFX_ALIENATTACK2], hz, kSwarmCallVolume, PanForX(a.x));
@@ -470,7 +469,7 @@ void RunEntering(AlienField& field, Alien& a, const FrameContext& ctx)
             a.vy += a.ay * s;
             a.stepElapsed += s;
             ShowHeadingCell(a);
-            g_alienActedThisFrame = 1;
+            g_aliensForProgram.alienActedThisFrame = 1;
             if (static_cast<float>(EntryPoint(a).duration) < a.stepElapsed) {
                 AdvanceEntryPath(a, ctx);
             }
@@ -486,11 +485,11 @@ void RunInFormation(AlienField& field, int index, const FrameContext& ctx)
     Alien& a = field[static_cast<size_t>(index)];
     const float s = ctx.s;
     g_aliensForLevel.entryWaitFrames = 0;
-    g_entryWaitStep = 1;
+    g_aliensForProgram.entryWaitStep = 1;
     if (ctx.held) {
         return;
     }
-    g_alienActedThisFrame = 1;
+    g_aliensForProgram.alienActedThisFrame = 1;
     if (a.x != a.formationX) {
         a.x -= (a.x - a.formationX) / 20.0f * s;
     }
@@ -525,11 +524,11 @@ void RunDiving(Alien& a, const FrameContext& ctx)
 {
     const float s = ctx.s;
     g_aliensForLevel.entryWaitFrames = 0;
-    g_entryWaitStep = 1;
+    g_aliensForProgram.entryWaitStep = 1;
     if (ctx.held) {
         return;
     }
-    g_alienActedThisFrame = 1;
+    g_aliensForProgram.alienActedThisFrame = 1;
     const float chance = RandFloat(0.0f, static_cast<float>(ScaleFireChanceNearShip(a.x + 13.0f, a.fireDelay)));
     if (chance < 2.0f * s && a.leaderIndex == -1) {
         if (a.leaderHasEscorts) {
@@ -588,7 +587,7 @@ void RunFreeAttack(Alien& a, const FrameContext& ctx)
     if (ctx.held) {
         return;
     }
-    g_alienActedThisFrame = 1;
+    g_aliensForProgram.alienActedThisFrame = 1;
     if (RandFloat(0.0f, static_cast<float>(ScaleFireChanceNearShip(a.x + 13.0f, a.fireDelay))) < 3.0f * s) {
         DropAlienBomb(a);
     }
@@ -1038,12 +1037,12 @@ void UpdateAliens()
     frame.frozen = frozen;
     frame.getReady = getReady;
 
-    if (!g_alienActedThisFrame && !getReady && g_gameState == GS_PLAYING && !frozen) {
+    if (!g_aliensForProgram.alienActedThisFrame && !getReady && g_gameState == GS_PLAYING && !frozen) {
         g_idleAlienFrames += 1;
     } else {
         g_idleAlienFrames = 0;
     }
-    g_alienActedThisFrame = 0;
+    g_aliensForProgram.alienActedThisFrame = 0;
 
     p.swayX += ctx.s * p.swayVelocity;
     p.swayVelocity += ctx.s * p.swayAcceleration;
@@ -1058,7 +1057,7 @@ void UpdateAliens()
 
     g_aliensForGame.levelFrameCount += 1;
     ClearPendingSounds();
-    g_bossAlienIndex = -1;
+    g_aliensForProgram.bossAlienIndex = -1;
 
     AlienField& field = *ctx.field;
     for (int i = 0; i < kAlienFieldSize; ++i) {
@@ -1067,7 +1066,7 @@ void UpdateAliens()
             continue;
         }
         if (g_level.kind != LEVEL_SWARM) {
-            g_aliensForLevel.entryWaitFrames += g_entryWaitStep;
+            g_aliensForLevel.entryWaitFrames += g_aliensForProgram.entryWaitStep;
         }
         if (a.blinkCounter > 0) {
             a.blinkCounter -= 1;

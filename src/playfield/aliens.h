@@ -201,14 +201,21 @@ using AlienField = std::array<Alien, kAlienFieldSize>;
 // The level start resets a field's aliens (ResetAlienField); saved games
 // keep the records, so they stay outside the per-lifetime records below.
 extern std::array<AlienField, kAlienFields> g_aliens;
-// Entry watchdog step: g_aliensForLevel.entryWaitFrames grows by it per alien per frame
-// outside swarm levels; past 100 the start delays still waiting are cut short.
-extern int32_t g_entryWaitStep;
-// Set by any alien that moved this frame; the idle watchdog reads it.
-extern int32_t g_alienActedThisFrame;
-// Index of the boss in the current field for the boss bar, -1 none; found
-// again every alien update.
-extern int32_t g_bossAlienIndex;
+// The rest of the aliens' state kept for the whole program: the step is the
+// same in every game, and the other two are found again every frame.
+struct AliensForProgram {
+    // Entry watchdog step: g_aliensForLevel.entryWaitFrames grows by it per alien per frame
+    // outside swarm levels; past 100 the start delays still waiting are cut short.
+    int32_t entryWaitStep = 1;
+    // Set by any alien that moved this frame; the idle watchdog reads it.
+    int32_t alienActedThisFrame = 0;
+    // Index of the boss in the current field for the boss bar, -1 none; found
+    // again every alien update.
+    int32_t bossAlienIndex = -1;
+    bool operator==(const AliensForProgram&) const = default;
+};
+extern AliensForProgram g_aliensForProgram;
+void ResetAliensForProgram();
 
 // ---------------------------------------------------------------------------
 // Level state the aliens and the level start share. The level start sets

@@ -27,8 +27,8 @@
 #include <algorithm>
 #include <functional>
 
-ImpactSoundTimes g_impactSoundTimes{};
-int g_autoplayIgnoreChance = kAutoplayIgnoreChance;
+CollisionsForProgram g_collisionsForProgram{};
+void ResetCollisionsForProgram() { g_collisionsForProgram = CollisionsForProgram{}; }
 
 namespace {
 
@@ -80,8 +80,8 @@ void ThrottledAtRate(uint32_t& next, int lo, int hi, int rateLo, int rateHi, Sou
 // The hurry-up, money and guard ships all blow up with the same two blasts.
 void BigShipExplosionSound()
 {
-    ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
-    ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 200);
+    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
+    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 200);
 }
 
 Player& PlayerAt(int index) { return g_players[static_cast<size_t>(Clamp(index, 0, kPlayerSlots - 1))]; }
@@ -284,7 +284,7 @@ void SpendShot(PlayerShot& s, int slot, const ShotHitContext& ctx)
     } else {
         s.power /= 2.0f;
         if (s.power > 0.0f) {
-            ThrottledAtRate(g_impactSoundTimes.current, 60, 300, 10000, 20100, SFX_CURRENT, 100);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.current, 60, 300, 10000, 20100, SFX_CURRENT, 100);
         } else {
             EndPlayerShot(slot);
             const int c1 = s.child1, c2 = s.child2;
@@ -325,10 +325,10 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
     } else {
         SpawnSmokePuff(impactX, impactY);
     }
-    ThrottledAtRate(g_impactSoundTimes.hit1, 100, 300, 25000, 44100, SFX_HIT1, 250);
+    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit1, 100, 300, 25000, 44100, SFX_HIT1, 250);
     boss.hitPoints -= std::max(1.0f, s.power / 10.0f);
     if (boss.hitPoints < 50.0f) {
-        ThrottledAtRate(g_impactSoundTimes.hit2, 100, 300, 25000, 44100, SFX_HIT2, 200);
+        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit2, 100, 300, 25000, 44100, SFX_HIT2, 200);
         const int count = RandInt(10, 20);
         const int across = RandInt(0, 224);
         const int down = RandInt(0, 96);
@@ -357,9 +357,9 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
         const int secondBurst = RandInt(50, 100);
         SpawnParticles(firstBurst, centreX, centreY, 2.0f, 8.0f, 1.0f, 3.0f);
         SpawnParticles(secondBurst, centreX, centreY, 1.0f, 5.0f, 1.0f, 4.0f);
-        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 255);
-        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 255);
-        ThrottledAtRate(g_impactSoundTimes.explo4, 40, 200, 25000, 30100, SFX_EXPLO4, 255);
+        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 255);
+        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 255);
+        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, 25000, 30100, SFX_EXPLO4, 255);
         AddScore(owner, boss.scoreValue * Multiplier(owner) * kBossScoreFactor);
         SpawnScorePopup(kScreenWidth / 2, kScreenHeight / 2, boss.scoreValue * kBossScoreFactor, true);
         CountAlienKilled(owner);
@@ -380,8 +380,8 @@ void ExplodeNeighbours(int self, int owner, ShotHitContext& ctx)
         if (b.hitPoints > 0.0f) {
             continue;
         }
-        g_flashActive = 1;
-        g_flashFrame = 0;
+        g_screenFlashForProgram.active = 1;
+        g_screenFlashForProgram.frame = 0;
         FreeAlien(b);
         b.heldHeadingFrame = -1;
         CountAlienKilled(owner);
@@ -391,13 +391,13 @@ void ExplodeNeighbours(int self, int owner, ShotHitContext& ctx)
         const float dropX = b.x + (swaying ? b.swayOffsetX : 0.0f);
         const float dropY = b.y + (swaying ? b.swayOffsetY : 0.0f);
         if (b.mode == ALIEN_WANDERER) {
-            if (Throttled(g_impactSoundTimes.explo2, 30, 300)) {
+            if (Throttled(g_collisionsForProgram.impactSoundTimes.explo2, 30, 300)) {
                 PlaySample(g_effectSamples[SFX_EXPLO2], -1, 200, 0.0f);
             }
             SpawnSmallExplosion(b.x, b.y, 2 * kAlienCell, 2 * kAlienCell, 0, kEffectTag, 50, 255, 50);
             SpawnRankMarker(dropX, dropY, PlayerAt(owner).demotionMarkerAllowed != 0);
         }
-        ThrottledAtRate(g_impactSoundTimes.explo1, 40, 200, 35000, 44100, SFX_EXPLO1, 210);
+        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo1, 40, 200, 35000, 44100, SFX_EXPLO1, 210);
         const DeathSpot at = DeathSpotOf(b);
         TintedAlienExplosion(b, at, 50, 255, 50);
         SpawnGem(dropX + 9.0f, dropY + 2.0f);
@@ -520,7 +520,7 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
                 AlienExplosion(a, DeathSpotOf(a));
                 AlienDeathFlare(a, DeathSpotOf(a));
             }
-            ThrottledAtRate(g_impactSoundTimes.explo1, 40, 200, 35000, 44100, SFX_EXPLO1, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo1, 40, 200, 35000, 44100, SFX_EXPLO1, 200);
             ctx.killCounter += 1;
             CountAlienKilled(owner);
             if (RandInt(1, static_cast<int>(g_session.dropChance)) < 4) {
@@ -529,10 +529,10 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
             CountBonusLevelKill(owner);
             break;
         case ALIEN_WANDERER:
-            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 35000, 44100, SFX_EXPLO2, 200);
-            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 30000, 40100, SFX_EXPLO2, 200);
-            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
-            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, 35000, 44100, SFX_EXPLO2, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, 30000, 40100, SFX_EXPLO2, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
             SpawnSmallExplosion(static_cast<float>(box.x1), static_cast<float>(box.y1), 2 * kAlienCell, 2 * kAlienCell,
                                 0, kEffectTag, a.explosionColour[0], a.explosionColour[1], a.explosionColour[2]);
             FlareAt(FlareOf(a.explosionFlare), static_cast<float>(box.x1 + 32), static_cast<float>(box.y1 + 32),
@@ -555,8 +555,8 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
             break;
         }
         case ALIEN_MONEY_SUCKER:
-            ThrottledAtRate(g_impactSoundTimes.explo5, 40, 200, 35000, 44100, SFX_EXPLO5, 200);
-            ThrottledAtRate(g_impactSoundTimes.explo2, 40, 300, 30000, 40100, SFX_EXPLO2, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo5, 40, 200, 35000, 44100, SFX_EXPLO5, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, 30000, 40100, SFX_EXPLO2, 200);
             ShipBlast(box, 128, 51, 100, 255, 100, static_cast<float>(box.x1 + 64), static_cast<float>(box.y1 + 25),
                       FlareOf(0), 300, 100, 255, 100);
             CountAlienKilled(owner);
@@ -607,9 +607,11 @@ void HitAlien(Alien& a, int index, PlayerShot& s, int slot, ShotHitContext& ctx,
             FlareAt(g_texRingFlare, static_cast<float>(alien.box.x1 + alien.box.x2) / 2.0f,
                     static_cast<float>(alien.box.y1 + alien.box.y2) / 2.0f, kImpactFlareSize, 255, 255, 255);
             if (RandInt(0, 100) < 50) {
-                ThrottledAtRate(g_impactSoundTimes.hit3, 100, 300, 20000, 50000, SFX_HIT3, VolumeForY(a.y));
+                ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit3, 100, 300, 20000, 50000, SFX_HIT3,
+                                VolumeForY(a.y));
             } else {
-                ThrottledAtRate(g_impactSoundTimes.hit4, 100, 300, 15000, 40000, SFX_HIT4, VolumeForY(a.y));
+                ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit4, 100, 300, 15000, 40000, SFX_HIT4,
+                                VolumeForY(a.y));
             }
         }
         a.hitFlashFrames = kSurvivorFlashFrames;
@@ -686,7 +688,7 @@ bool EscortDocked(const Player& p, bool left)
 }
 
 // The autopilot ignores most hits, and an ignored hit ends the test.
-bool AutoplayIgnores() { return g_autoplay && RandInt(0, 1000) < g_autoplayIgnoreChance; }
+bool AutoplayIgnores() { return g_autoplay && RandInt(0, 1000) < g_collisionsForProgram.autoplayIgnoreChance; }
 
 void ShieldWithArmour(Player& p, float testX)
 {
@@ -763,7 +765,7 @@ void KnockAway(Alien& a, Player& p, int player, int ay)
         p.bonusLevelKills += 1;
     }
     CountAlienKilled(player);
-    ThrottledAtRate(g_impactSoundTimes.mouww, 30, 300, 15000, 22000, SFX_MOUWW, 130);
+    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.mouww, 30, 300, 15000, 22000, SFX_MOUWW, 130);
     QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
     RecordSecret(8);
 }

@@ -72,7 +72,8 @@ void ScoopCaptureAliens();
 void CheckAlienShotsHitBothShips();
 void ScoopCaptureBothShips();
 
-// ---- Whole program: the only state the tests keep between frames.
+// ---- Kept for the whole program: the only state the tests keep between
+// frames; the sounds' times run on the frame clock, whichever game plays.
 // The impact samples' next-allowed times (ms of the frame clock, 0 at the
 // start of the program), one per sample, shared by all its uses here. A
 // throttled sample plays only once its time has passed, and each time it
@@ -81,13 +82,17 @@ struct ImpactSoundTimes {
     uint32_t hit1 = 0, hit2 = 0, hit3 = 0, hit4 = 0;
     uint32_t explo1 = 0, explo2 = 0, explo4 = 0, explo5 = 0;
     uint32_t current = 0, mouww = 0;
+    bool operator==(const ImpactSoundTimes&) const = default;
 };
-extern ImpactSoundTimes g_impactSoundTimes;
-
-// ---- Whole program, never reset.
-// How many hits in 1000 the autopilot shrugs off, so that a demo flies on
-// for minutes. A test that needs the autopilot to lose a ship lowers it; the
-// draw that decides is made all the same, so the random sequence does not
-// change with it.
 inline constexpr int kAutoplayIgnoreChance = 982;
-extern int g_autoplayIgnoreChance;
+struct CollisionsForProgram {
+    ImpactSoundTimes impactSoundTimes{};
+    // How many hits in 1000 the autopilot shrugs off, so that a demo flies on
+    // for minutes; no game changes it. A test that needs the autopilot to lose
+    // a ship lowers it; the draw that decides is made all the same, so the
+    // random sequence does not change with it.
+    int autoplayIgnoreChance = kAutoplayIgnoreChance;
+    bool operator==(const CollisionsForProgram&) const = default;
+};
+extern CollisionsForProgram g_collisionsForProgram;
+void ResetCollisionsForProgram();

@@ -570,7 +570,7 @@ void ChooseAutoplayGemTarget()
     // still above the top of the screen is not aimed at.
     float keptY = 0.0f;
     g_autoGemX = -1.0f;
-    for (const DropGem& gem : g_dropGems) {
+    for (const DropGem& gem : g_roundObjectsForProgram.dropGems) {
         const float centreX = static_cast<float>(TruncToInt(gem.x) + gem.width / 2);
         if (gem.active == 0 || !(gem.y < 550.0f) || !InsideTargetBand(centreX)) {
             continue;
@@ -588,7 +588,7 @@ void ChooseAutoplayBonusTarget()
     const float below = CurrentPlayer().y + 32.0f;
     const Pickup* kept = nullptr;
     float keptY = 0.0f;
-    for (const Pickup& p : g_pickups) {
+    for (const Pickup& p : g_pickupsForProgram.pickups) {
         if (p.active != 1 || p.collectible != 1 || !InsideTargetBand(p.x) || !(p.y < below)) {
             continue;
         }
@@ -607,7 +607,7 @@ void ChooseAutoplayMeteorTarget()
     // its bottom on the screen.
     float keptBottom = 0.0f;
     g_autoMeteorX = -1.0f;
-    for (const StormObject& o : g_stormObjects) {
+    for (const StormObject& o : g_roundObjectsForProgram.stormObjects) {
         const float bottom = o.y + static_cast<float>(o.height);
         const float centreX = o.x + static_cast<float>(o.width) * 0.5f;
         if (o.active == 0 || !(bottom < 550.0f) || !InsideTargetBand(centreX)) {

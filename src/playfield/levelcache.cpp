@@ -425,7 +425,7 @@ bool BufferLevelFile(int record, int number, int kind)
     rec.number = number;
     rec.kind = static_cast<int16_t>(kind);
 
-    for (int s = 0; s < kAlienGfxSlots && g_alienGfxBuffered < g_alienGfxLimit; ++s) {
+    for (int s = 0; s < kAlienGfxSlots && g_alienGfxBuffered < g_settingsForProgram.alienGfxLimit; ++s) {
         if (rec.sheetName[s][0] == '\0') {
             continue;
         }

@@ -12,11 +12,8 @@
 
 #include <algorithm>
 
-std::array<Pickup, kPickupSlots> g_pickups{};
-int g_noPickupVisible = 1;
-float g_coinTargetX = 0.0f;
-float g_coinTargetY = 0.0f;
-uint8_t g_gemPullSecretPending = 0;
+PickupsForProgram g_pickupsForProgram{};
+void ResetPickupsForProgram() { g_pickupsForProgram = PickupsForProgram{}; }
 
 // clang-format off
 const std::array<int32_t, kRandomBonusKinds> kBonusSheetRows = {
@@ -110,7 +107,7 @@ void SetCoinCell(Pickup& p, int valueIndex) { SetBonusItemCell(p, BONUS_COIN_10 
 
 Pickup& Take(int slot)
 {
-    Pickup& p = g_pickups[static_cast<size_t>(slot)];
+    Pickup& p = g_pickupsForProgram.pickups[static_cast<size_t>(slot)];
     p = Pickup{};
     p.collectible = 1;
     p.active = 1;
@@ -156,7 +153,7 @@ void PullGem(Pickup& p, float dt)
             p.x += dt;
         }
         if (!together && GemPullCounts()) {
-            g_gemPullSecretPending = 1;
+            g_pickupsForProgram.gemPullSecretPending = 1;
         }
     }
     p.y += dt * p.vy;
@@ -173,8 +170,8 @@ void SettleFlyingCoin(Pickup& p)
 bool HomeStolenCoin(Pickup& p, float dt)
 {
     const float div = p.vx != 0.0f ? p.vx : 1.0f;
-    const float dx = p.x - g_coinTargetX;
-    const float dy = p.y - g_coinTargetY;
+    const float dx = p.x - g_pickupsForProgram.coinTargetX;
+    const float dy = p.y - g_pickupsForProgram.coinTargetY;
     p.vx = p.vx / (1.0f + 0.025f * dt);
     if (dx > -40.0f && dx < 40.0f && dy > -30.0f && dy < 30.0f) {
         p.active = 0;
@@ -233,7 +230,7 @@ int DrawRandomBonusKind(bool skipRandom)
 int FreePickupSlot()
 {
     for (int i = 0; i < kPickupSlots; ++i) {
-        if (g_pickups[static_cast<size_t>(i)].active == 0) {
+        if (g_pickupsForProgram.pickups[static_cast<size_t>(i)].active == 0) {
             return i;
         }
     }
@@ -380,7 +377,7 @@ void SpawnCoinBurst(int x, int y, bool blueMoneyApplies, bool reduced)
     newRing();
     int placed = 0;
     for (int slot = 0; slot < kPickupSlots && placed < count; ++slot) {
-        if (g_pickups[static_cast<size_t>(slot)].active != 0) {
+        if (g_pickupsForProgram.pickups[static_cast<size_t>(slot)].active != 0) {
             continue;
         }
         const int value = blue ? 3 : CoinValueIndex(RandInt(0, 100));
@@ -413,7 +410,7 @@ void SpawnCoinBurst(int x, int y, bool blueMoneyApplies, bool reduced)
 
 void ReleaseStolenCoins()
 {
-    for (Pickup& p : g_pickups) {
+    for (Pickup& p : g_pickupsForProgram.pickups) {
         if (p.active != 1) {
             continue;
         }
@@ -435,7 +432,7 @@ void UpdatePickups()
 {
     const float dt = g_gameSpeed;
     const Player& current = CurrentPlayer();
-    for (Pickup& p : g_pickups) {
+    for (Pickup& p : g_pickupsForProgram.pickups) {
         if (p.active == 0) {
             continue;
         }
@@ -482,10 +479,10 @@ void UpdatePickups()
 
 void DrawPickups()
 {
-    g_noPickupVisible = 1;
+    g_pickupsForProgram.noPickupVisible = 1;
     bool queued = false;
     const ClipRect& clip = g_clipRect;
-    for (const Pickup& p : g_pickups) {
+    for (const Pickup& p : g_pickupsForProgram.pickups) {
         if (p.active != 1) {
             continue;
         }
@@ -524,17 +521,17 @@ void DrawPickups()
         queued = true;
     }
     if (queued && g_session.gameMode != MODE_TIME_TRIAL) {
-        g_noPickupVisible = 0;
+        g_pickupsForProgram.noPickupVisible = 0;
     }
 }
 
 void ClearPickups()
 {
-    for (Pickup& p : g_pickups) {
+    for (Pickup& p : g_pickupsForProgram.pickups) {
         p.collectible = 1;
         p.active = 0;
     }
-    g_noPickupVisible = 1;
+    g_pickupsForProgram.noPickupVisible = 1;
 }
 
-bool AnyPickupVisible() { return g_noPickupVisible == 0; }
+bool AnyPickupVisible() { return g_pickupsForProgram.noPickupVisible == 0; }

@@ -104,19 +104,25 @@ struct Pickup {
 inline constexpr int kPickupSlots = 150;
 
 // ---- Kept for the whole program: the level start, a turn change and the
-// meteor storm empty the table (ClearPickups); a slot is free when its
-// active is 0.
-extern std::array<Pickup, kPickupSlots> g_pickups;
-// 1 when the last DrawPickups queued nothing (always 1 in the time trial); a
-// pending warp waits for it. ClearPickups sets it too, since an empty table
-// shows nothing.
-extern int g_noPickupVisible;
-// Where stolen coins fly to; the money sucker moves it.
-extern float g_coinTargetX;
-extern float g_coinTargetY;
-// A gem was pulled in a one-player game outside the demo; the next level
-// start turns it into a secret of the logged-in profile, if any.
-extern uint8_t g_gemPullSecretPending;
+// meteor storm empty the table (ClearPickups), not a new game; only a
+// profile game's start drops a pending secret.
+struct PickupsForProgram {
+    // A slot is free when its active is 0.
+    std::array<Pickup, kPickupSlots> pickups{};
+    // 1 when the last DrawPickups queued nothing (always 1 in the time trial); a
+    // pending warp waits for it. ClearPickups sets it too, since an empty table
+    // shows nothing.
+    int noPickupVisible = 1;
+    // Where stolen coins fly to; the money sucker moves it.
+    float coinTargetX = 0.0f;
+    float coinTargetY = 0.0f;
+    // A gem was pulled in a one-player game outside the demo; the next level
+    // start turns it into a secret of the logged-in profile, if any.
+    uint8_t gemPullSecretPending = 0;
+    bool operator==(const PickupsForProgram&) const = default;
+};
+extern PickupsForProgram g_pickupsForProgram;
+void ResetPickupsForProgram();
 
 // ---- Fixed tables
 // The bonus sheet's row of each random kind (ten 20 x 20 frames from x 0).

@@ -193,7 +193,8 @@ const std::array<WeaponShot, kWeaponShotEntries> g_weaponShots = {{
 // ---- Each level: the shots in flight
 
 std::array<PlayerShot, kPlayerShotSlots> g_playerShots{};
-int32_t g_volleyShotCount = 0;
+PlayerShotsForProgram g_playerShotsForProgram{};
+void ResetPlayerShotsForProgram() { g_playerShotsForProgram = PlayerShotsForProgram{}; }
 
 namespace {
 
@@ -480,7 +481,7 @@ int SpawnPlayerShot(float x, float y, int owner, int kind, float power, int16_t 
     PlayerShot& s = g_playerShots[static_cast<size_t>(slot)];
     Player& p = g_players[static_cast<size_t>(owner)];
     g_session.shotsFiredTotal += count;
-    g_volleyShotCount += 1;
+    g_playerShotsForProgram.volleyShotCount += 1;
     s.count = count;
     g_aliensForLevel.playerFiredThisWave = 1;
     s.owner = owner;

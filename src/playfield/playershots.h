@@ -48,8 +48,14 @@ inline constexpr int kRocketCell = 24;  // rocket cells are 24 x 24: heading acr
 inline constexpr int kRocketFrames = 3;
 
 extern std::array<PlayerShot, kPlayerShotSlots> g_playerShots;
-// Shots spawned by the last volley (FirePlayerWeapon zeroes it first).
-extern int32_t g_volleyShotCount;
+// ---- Kept for the whole program: each volley zeroes its count first.
+struct PlayerShotsForProgram {
+    // Shots spawned by the last volley (FirePlayerWeapon zeroes it first).
+    int32_t volleyShotCount = 0;
+    bool operator==(const PlayerShotsForProgram&) const = default;
+};
+extern PlayerShotsForProgram g_playerShotsForProgram;
+void ResetPlayerShotsForProgram();
 
 // One shot kind: its cell in "weapons_big.tga" (also the shot box), start
 // speed, the two kinds spawned with it (0 none), the spawn offsets, the next

@@ -2,42 +2,35 @@
 
 #include <cmath>
 
-std::array<StormObject, kStormObjects> g_stormObjects{};
-std::array<DropGem, kDropGems> g_dropGems{};
-
-float g_stormSpeed = 5.0f;
-float g_stormMaxSpeed = kStormMaxSpeedDefault;
-float g_stormAccelStep = 0.1f;
-float g_stormBrakeStep = 0.18f;
-uint8_t g_stormBraked = 0;
-Deadline g_stormStartMs = kDeadlineOff;
+RoundObjectsForProgram g_roundObjectsForProgram{};
+void ResetRoundObjectsForProgram() { g_roundObjectsForProgram = RoundObjectsForProgram{}; }
 
 float StormMaxSpeed()
 {
-    if (!std::isfinite(g_stormMaxSpeed) || g_stormMaxSpeed == 0.0f) {
+    if (!std::isfinite(g_roundObjectsForProgram.stormMaxSpeed) || g_roundObjectsForProgram.stormMaxSpeed == 0.0f) {
         return kStormMaxSpeedDefault;
     }
-    return g_stormMaxSpeed;
+    return g_roundObjectsForProgram.stormMaxSpeed;
 }
 
-bool StormCountdownOver(uint32_t now) { return g_stormStartMs < now; }
+bool StormCountdownOver(uint32_t now) { return g_roundObjectsForProgram.stormStartMs < now; }
 
 void AccelerateStorm(float dt)
 {
-    if (g_stormSpeed < StormMaxSpeed()) {
-        g_stormSpeed += g_stormAccelStep * dt;
+    if (g_roundObjectsForProgram.stormSpeed < StormMaxSpeed()) {
+        g_roundObjectsForProgram.stormSpeed += g_roundObjectsForProgram.stormAccelStep * dt;
     }
 }
 
 void BrakeStorm(float dt, bool markBraked)
 {
     if (markBraked) {
-        g_stormBraked = 1;
+        g_roundObjectsForProgram.stormBraked = 1;
     }
-    if (g_stormSpeed > 0.0f) {
-        g_stormSpeed -= g_stormBrakeStep * dt;
-        if (g_stormSpeed < 0.0f) {
-            g_stormSpeed = 0.0f;
+    if (g_roundObjectsForProgram.stormSpeed > 0.0f) {
+        g_roundObjectsForProgram.stormSpeed -= g_roundObjectsForProgram.stormBrakeStep * dt;
+        if (g_roundObjectsForProgram.stormSpeed < 0.0f) {
+            g_roundObjectsForProgram.stormSpeed = 0.0f;
         }
     }
 }

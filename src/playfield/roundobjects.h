@@ -36,6 +36,7 @@ struct StormObject {
     float y = 0.0f;
     float drift = 0.0f;  // sideways speed
     float fallSpeed = 0.0f;
+    bool operator==(const StormObject&) const = default;
 };
 
 struct DropGem {
@@ -54,24 +55,29 @@ struct DropGem {
     float x = 0.0f;
     float y = 0.0f;
     float fallSpeed = 0.0f;
+    bool operator==(const DropGem&) const = default;
 };
 
 inline constexpr int kStormObjects = 30;
 inline constexpr int kDropGems = 10;
 inline constexpr float kStormMaxSpeedDefault = 15.0f;
 
-// ---- Kept for the whole program: each round's start fills its table.
-extern std::array<StormObject, kStormObjects> g_stormObjects;
-extern std::array<DropGem, kDropGems> g_dropGems;
-
-// ---- Kept for the whole program: the storm's start sets the speed and the
-// end of its countdown.
-extern float g_stormSpeed;
-extern float g_stormMaxSpeed;
-extern float g_stormAccelStep;
-extern float g_stormBrakeStep;
-extern uint8_t g_stormBraked;    // FIRE was released after the countdown
-extern Deadline g_stormStartMs;  // end of the countdown
+// ---- Kept for the whole program: each round's start fills its table, and
+// the storm's start sets the speed and the end of its countdown, so nothing
+// outside a round needs them set back.
+struct RoundObjectsForProgram {
+    std::array<StormObject, kStormObjects> stormObjects{};
+    std::array<DropGem, kDropGems> dropGems{};
+    float stormSpeed = 5.0f;
+    float stormMaxSpeed = kStormMaxSpeedDefault;
+    float stormAccelStep = 0.1f;
+    float stormBrakeStep = 0.18f;
+    uint8_t stormBraked = 0;               // FIRE was released after the countdown
+    Deadline stormStartMs = kDeadlineOff;  // end of the countdown
+    bool operator==(const RoundObjectsForProgram&) const = default;
+};
+extern RoundObjectsForProgram g_roundObjectsForProgram;
+void ResetRoundObjectsForProgram();
 
 // The storm's top speed for dividing: a maximum of 0 or not finite counts
 // as the default 15.

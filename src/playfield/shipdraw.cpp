@@ -21,14 +21,12 @@
 #include <cmath>
 
 // ---- Whole program
-std::array<ShipFlare, kShipFlares> g_shipFlares{};
-int32_t g_shipBoostGlow = 0;
-float g_shieldAngle = 0.0f;
+ShipDrawForProgram g_shipDrawForProgram{};
+void ResetShipDrawForProgram() { g_shipDrawForProgram = ShipDrawForProgram{}; }
 
 namespace {
 
 constexpr int kShipFrames = 11;
-constexpr int kNavLights = 4;
 constexpr int kNavPeriods[kNavLights] = {300, 200, 200, 300};
 constexpr int kNavBrightness[kNavLights] = {1000, 800, 1500, 1300};
 constexpr int kNavFade[kNavLights] = {100, 200, 100, 200};
@@ -53,16 +51,6 @@ constexpr uint32_t kFireSoundGapMs = 50;
 
 constexpr int kTimerBarMax = 22;
 
-// The nav lights' brightness and period counters, and the engine
-// emitters' timers per player and side (mirror twin).
-int s_navBrightness[kNavLights] = {};
-int s_navCounters[kNavLights] = {1000, 1, 1000, 1};
-uint32_t s_flameTimer[kPlayerSlots][2] = {};
-uint32_t s_scoopTimer[kPlayerSlots][2] = {};
-int s_flameFollowX[kPlayerSlots][2] = {};
-int s_scoopFollowX[kPlayerSlots][2] = {};
-int s_timerSlotX = 0;
-
 bool Paused() { return g_gameState == GS_PAUSED; }
 int PlayerIndex()
 {
@@ -75,8 +63,8 @@ int ClampToByte(int v) { return std::clamp(v, 0, 255); }
 // 7 px to the left for the next one.
 void DrawPowerTimer(const Player& p, Deadline deadline, int iconX, int iconY, int iconW, int iconH)
 {
-    const int slot = s_timerSlotX;
-    s_timerSlotX -= 7;
+    const int slot = g_shipDrawForProgram.timerSlotX;
+    g_shipDrawForProgram.timerSlotX -= 7;
     const int base = TruncToInt(p.y + 25.0f);
     QueueBlitClipped(slot - 9, base + 2, 0, g_texInterfaceIcons, iconX, iconY, iconW, iconH);
     const double left = static_cast<double>(static_cast<int64_t>(deadline) - static_cast<int64_t>(g_nowMs));
@@ -89,12 +77,12 @@ void DrawPowerTimer(const Player& p, Deadline deadline, int iconX, int iconY, in
 
 void EmitExhaust(const Player& p, int player, int side)
 {
-    s_flameFollowX[player][side] = TruncToInt(p.x) + 19 + RandInt(0, 2);
-    s_scoopFollowX[player][side] = TruncToInt(p.x) + 19;
-    if (Paused() || s_flameTimer[player][side] >= g_nowMs) {
+    g_shipDrawForProgram.flameFollowX[player][side] = TruncToInt(p.x) + 19 + RandInt(0, 2);
+    g_shipDrawForProgram.scoopFollowX[player][side] = TruncToInt(p.x) + 19;
+    if (Paused() || g_shipDrawForProgram.flameTimer[player][side] >= g_nowMs) {
         return;
     }
-    s_flameTimer[player][side] = g_nowMs + 2;
+    g_shipDrawForProgram.flameTimer[player][side] = g_nowMs + 2;
     SysTexture* flame = player == 0 ? g_texFlares[11] : g_texFlares[24];
     for (int i = 0; i < 5; ++i) {
         // Drawn into named locals: their order is the game's.
@@ -116,8 +104,9 @@ void EmitExhaust(const Player& p, int player, int side)
         }
         const float life = 3.0f * RandFloat(1.0f, 2.0f);
         const float speed = RandFloat(7.2f, 15.0f);
-        SpawnDebris(flame, s_flameFollowX[player][0], y, size, shrink, angle, spin, direction, red, green, blue, 255,
-                    life, speed, kNoTrail, -0.01f, DEBRIS_FREE, &s_flameFollowX[player][side], nullptr, 1);
+        SpawnDebris(flame, g_shipDrawForProgram.flameFollowX[player][0], y, size, shrink, angle, spin, direction, red,
+                    green, blue, 255, life, speed, kNoTrail, -0.01f, DEBRIS_FREE,
+                    &g_shipDrawForProgram.flameFollowX[player][side], nullptr, 1);
     }
 }
 
@@ -137,8 +126,8 @@ void DrawScoop(const Player& p, int player, int side)
 {
     DrawPowerTimer(p, p.scoopUntil, 96, 182, 5, 5);
     if (FlareEffects()) {
-        if (!Paused() && s_scoopTimer[player][side] < g_nowMs) {
-            s_scoopTimer[player][side] = g_nowMs + 5;
+        if (!Paused() && g_shipDrawForProgram.scoopTimer[player][side] < g_nowMs) {
+            g_shipDrawForProgram.scoopTimer[player][side] = g_nowMs + 5;
             const int y = TruncToInt(p.y) + RandInt(0, 8);
             const float growth = RandFloat(6.0f, 6.5f);
             int red = 0;
@@ -155,7 +144,8 @@ void DrawScoop(const Player& p, int player, int side)
             const float speed = RandFloat(4.5f, 5.0f);
             // Straight up, following the ship.
             SpawnDebris(g_texFlareScoop, TruncToInt(p.x + 19.0f), y, 5.0f, growth, 0.0f, 0.0f, 0, red, green, blue,
-                        1000, life, speed, kNoTrail, 0.0f, DEBRIS_FREE, &s_scoopFollowX[player][side], nullptr, 0);
+                        1000, life, speed, kNoTrail, 0.0f, DEBRIS_FREE,
+                        &g_shipDrawForProgram.scoopFollowX[player][side], nullptr, 0);
         }
         return;
     }
@@ -187,11 +177,11 @@ void QueueLight(float cx, float cy, float half, uint8_t r, uint8_t g, uint8_t b,
 void DrawNavLights(const Player& p, int player, int frame)
 {
     for (int i = 0; i < kNavLights; ++i) {
-        const int before = s_navCounters[i];
-        s_navCounters[i] -= 1;
+        const int before = g_shipDrawForProgram.navCounters[i];
+        g_shipDrawForProgram.navCounters[i] -= 1;
         if (before == 0) {
-            s_navCounters[i] = kNavPeriods[i];
-            s_navBrightness[i] = kNavBrightness[i];
+            g_shipDrawForProgram.navCounters[i] = kNavPeriods[i];
+            g_shipDrawForProgram.navBrightness[i] = kNavBrightness[i];
         }
     }
     if (player != 0 && player != 1) {
@@ -200,7 +190,7 @@ void DrawNavLights(const Player& p, int player, int frame)
     const int first = player == 0 ? 0 : 2;
     int alpha[2] = {};
     for (int k = 0; k < 2; ++k) {
-        int& b = s_navBrightness[first + k];
+        int& b = g_shipDrawForProgram.navBrightness[first + k];
         alpha[k] = std::min(b, 255);
         if (b > 0) {
             b = std::max(0, b - kNavFade[first + k]);
@@ -222,10 +212,10 @@ void DrawNavLights(const Player& p, int player, int frame)
 
 void DrawWarpFlares(const Player& p, float dt)
 {
-    if (g_shipBoostGlow <= 0 || g_gameState == GS_WARP_MALFUNCTION) {
+    if (g_shipDrawForProgram.boostGlow <= 0 || g_gameState == GS_WARP_MALFUNCTION) {
         return;
     }
-    for (ShipFlare& f : g_shipFlares) {
+    for (ShipFlare& f : g_shipDrawForProgram.flares) {
         if (!f.active) {
             continue;
         }
@@ -256,10 +246,10 @@ void DrawWarpFlares(const Player& p, float dt)
 
 void StartWarpFlares(const Player& warp)
 {
-    if (!(RandInt(0, 100) < g_shipBoostGlow && g_gameState != GS_WARP_MALFUNCTION && !Paused())) {
+    if (!(RandInt(0, 100) < g_shipDrawForProgram.boostGlow && g_gameState != GS_WARP_MALFUNCTION && !Paused())) {
         return;
     }
-    for (ShipFlare& f : g_shipFlares) {
+    for (ShipFlare& f : g_shipDrawForProgram.flares) {
         if (f.active) {
             continue;
         }
@@ -301,12 +291,12 @@ void MoveShipHeights(const Player& warp, float dt)
             q.y = std::min(q.y + dt * 1.2f, startY);
         }
     }
-    g_shipBoostGlow = 0;
+    g_shipDrawForProgram.boostGlow = 0;
     if (Paused()) {
         return;
     }
     if (warp.warpPhase1 > 0.0f) {
-        g_shipBoostGlow = 60;
+        g_shipDrawForProgram.boostGlow = 60;
         for (Player& q : g_players) {
             q.y = std::max(q.y - dt * 0.5f, startY - 40.0f);
         }
@@ -315,10 +305,10 @@ void MoveShipHeights(const Player& warp, float dt)
         for (Player& q : g_players) {
             q.y = std::min(q.y + dt * 0.85f, startY);
         }
-        g_shipBoostGlow = TruncToInt(warp.warpPhase2 * 0.25f);
+        g_shipDrawForProgram.boostGlow = TruncToInt(warp.warpPhase2 * 0.25f);
     }
     if (warp.warpPhase2 > 0.0f) {
-        g_shipBoostGlow = TruncToInt(warp.warpPhase2 / 3.0f);
+        g_shipDrawForProgram.boostGlow = TruncToInt(warp.warpPhase2 / 3.0f);
     }
 }
 
@@ -341,11 +331,11 @@ void DrawShield(Player& p)
     const int fade = left > 4999 ? 0 : 255 - static_cast<int>(static_cast<double>(left) / 19.7);
     QueueRotated(g_texShield, p.x - 6.0f, p.y - 10.0f, p.x + 44.0f, p.y + 40.0f, 255,
                  static_cast<uint8_t>(ClampToByte(p.shieldGreen - fade)),
-                 static_cast<uint8_t>(ClampToByte(p.shieldBlue - fade)), 255, 0, g_shieldAngle);
+                 static_cast<uint8_t>(ClampToByte(p.shieldBlue - fade)), 255, 0, g_shipDrawForProgram.shieldAngle);
     if (!Paused()) {
-        g_shieldAngle += 2.5f;
-        if (g_shieldAngle >= 360.0f) {
-            g_shieldAngle -= 360.0f;
+        g_shipDrawForProgram.shieldAngle += 2.5f;
+        if (g_shipDrawForProgram.shieldAngle >= 360.0f) {
+            g_shipDrawForProgram.shieldAngle -= 360.0f;
         }
         StepShieldColour(p.shieldGreen, p.shieldGreenStep);
         StepShieldColour(p.shieldBlue, p.shieldBlueStep);
@@ -376,9 +366,9 @@ void DrawPlayerShip(bool mirrored)
     const int side = mirrored ? 1 : 0;
     const float dt = g_gameSpeed;
 
-    s_timerSlotX = TruncToInt(p.x) + 3;
+    g_shipDrawForProgram.timerSlotX = TruncToInt(p.x) + 3;
     if (p.leftEscortUsed && g_gameState != GS_SHOP && g_gameState != GS_METEOR_STORM) {
-        s_timerSlotX = TruncToInt(p.x) - 29;
+        g_shipDrawForProgram.timerSlotX = TruncToInt(p.x) - 29;
     }
     if (!p.destroyed && HasLivesLeft(p)) {
         if (FlareEffects()) {
@@ -471,9 +461,9 @@ void FirePlayerWeapon(int maxInFlight, int count)
     }
     const int weapon = std::clamp<int>(p.weapon, 0, kShipWeaponCount - 1);
     const WeaponShot& shot = g_weaponShots[static_cast<size_t>(weapon)];
-    g_volleyShotCount = 0;
+    g_playerShotsForProgram.volleyShotCount = 0;
     SpawnPlayerShot(p.x, p.y, player, shot.kind, shot.power, static_cast<int16_t>(count), p.bulletSpeed, spread);
-    if (g_volleyShotCount > 0 && p.nextFireSoundAt < g_nowMs) {
+    if (g_playerShotsForProgram.volleyShotCount > 0 && p.nextFireSoundAt < g_nowMs) {
         p.nextFireSoundAt = g_nowMs + kFireSoundGapMs;
         // The sound tables run parallel to the weapons.
         const size_t sound = static_cast<size_t>(std::clamp(weapon, 0, kShotSoundKinds - 1));

@@ -9,31 +9,49 @@
 // per-mode draw routines switch it per ship.
 #pragma once
 
+#include "playfield/player.h"
+
 #include <array>
 #include <cstdint>
-
-struct Player;
 
 // A flare of the warp behind the ships: a rising one climbs and fades, a
 // still one only fades.
 struct ShipFlare {
-    int32_t active;
-    float spread;        // extra width on each side
-    float spreadGrowth;  // per unit of the movement factor
-    uint8_t red, green, blue;
-    float alpha;
-    float decay;  // alpha lost per unit of the movement factor
-    float yOffset;
-    float rise;  // 0 for a still flare
+    int32_t active = 0;
+    float spread = 0.0f;        // extra width on each side
+    float spreadGrowth = 0.0f;  // per unit of the movement factor
+    uint8_t red = 0, green = 0, blue = 0;
+    float alpha = 0.0f;
+    float decay = 0.0f;  // alpha lost per unit of the movement factor
+    float yOffset = 0.0f;
+    float rise = 0.0f;  // 0 for a still flare
+    bool operator==(const ShipFlare&) const = default;
 };
 inline constexpr int kShipFlares = 12;
+inline constexpr int kNavLights = 4;
 
-// ---- Whole program: shared by every ship drawn
-extern std::array<ShipFlare, kShipFlares> g_shipFlares;
-// Strength of the warp glow, 0..100: the chance per drawing that the free
-// flares start.
-extern int32_t g_shipBoostGlow;
-extern float g_shieldAngle;  // degrees
+// ---- Kept for the whole program: shared by every ship drawn, in any game;
+// the flares fade out by themselves.
+struct ShipDrawForProgram {
+    std::array<ShipFlare, kShipFlares> flares{};
+    // Strength of the warp glow, 0..100: the chance per drawing that the free
+    // flares start.
+    int32_t boostGlow = 0;
+    float shieldAngle = 0.0f;  // degrees
+    // The nav lights' brightness and period counters, and the engine
+    // emitters' timers per player and side (mirror twin). Debris follows the
+    // x of its emitter here, so these stay in static storage.
+    int navBrightness[kNavLights] = {};
+    int navCounters[kNavLights] = {1000, 1, 1000, 1};
+    uint32_t flameTimer[kPlayerSlots][2] = {};
+    uint32_t scoopTimer[kPlayerSlots][2] = {};
+    int flameFollowX[kPlayerSlots][2] = {};
+    int scoopFollowX[kPlayerSlots][2] = {};
+    int timerSlotX = 0;
+    bool operator==(const ShipDrawForProgram&) const = default;
+};
+extern ShipDrawForProgram g_shipDrawForProgram;
+void ResetShipDrawForProgram();
 
 // The ship frame 0..10 a bank picks: (int) bank mod 11.
 int ShipFrame(float bank);

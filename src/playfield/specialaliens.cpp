@@ -303,7 +303,7 @@ void Steal(Alien& sucker)
     const float frameDelay = RandFloat(3.0f, 7.0f);
     const int frame = RandInt(0, 10);
     SpawnStolenCoin(theft.coinKind, victim.x, victim.y, divisor, frameDelay, frame);
-    g_panelMoneyRefresh = 0;
+    g_panelStateForProgram.moneyRefresh = 0;
 }
 
 int32_t NewSuckerY() { return RandInt(0, kScreenHeight - 450) + 200; }
@@ -690,7 +690,7 @@ void RunHurryUpShip(Alien& a, const AlienFrame& frame)
     if (frame.frozen) {
         return;
     }
-    g_alienActedThisFrame = 1;
+    g_aliensForProgram.alienActedThisFrame = 1;
     const float s = frame.s;
     bool passed = false;
     for (int32_t& mark : g_specialAliensForLevel.hurryBombMarks) {
@@ -728,7 +728,7 @@ void RunMoneySucker(Alien& a, const AlienFrame& frame)
     if (frame.frozen) {
         return;
     }
-    g_alienActedThisFrame = 1;
+    g_aliensForProgram.alienActedThisFrame = 1;
     const float s = frame.s;
     const float mouth = a.x + 48.0f;
     if (mouth > 50.0f && mouth < W - 50.0f && RandFloat(0.0f, 100.0f) < 10.0f * s) {
@@ -757,8 +757,8 @@ void RunMoneySucker(Alien& a, const AlienFrame& frame)
             }
             break;
     }
-    g_coinTargetX = a.x + 60.0f;
-    g_coinTargetY = a.y + 20.0f;
+    g_pickupsForProgram.coinTargetX = a.x + 60.0f;
+    g_pickupsForProgram.coinTargetY = a.y + 20.0f;
     StepShipFrame(a, s, kMoneySuckerFrames);
     a.cellX = 0;
     a.cellY = kMoneySuckerHeight * Frame(a);
@@ -769,7 +769,7 @@ void RunMoneyShip(Alien& a, const AlienFrame& frame)
     if (frame.frozen || frame.getReady) {
         return;
     }
-    g_alienActedThisFrame = 1;
+    g_aliensForProgram.alienActedThisFrame = 1;
     const float s = frame.s;
     MoveWanderer(a, s);
     SteerWanderer(a, s, a.malfunctionTurnPeriod);
@@ -800,7 +800,7 @@ void RunMoneyShip(Alien& a, const AlienFrame& frame)
 
 void RunGuardShip(Alien& a, const AlienFrame& frame)
 {
-    g_alienActedThisFrame = 1;
+    g_aliensForProgram.alienActedThisFrame = 1;
     const float s = frame.s;
     if (RandInt(0, 1000) < 5) {
         g_specialAliensForLevel.guardBurstFrames = RandInt(50, 150);
@@ -835,8 +835,8 @@ void RunGuardShip(Alien& a, const AlienFrame& frame)
 
 void RunBoss(Alien& a, int index, const AlienFrame& frame)
 {
-    g_bossAlienIndex = index;
-    g_alienActedThisFrame = 1;
+    g_aliensForProgram.bossAlienIndex = index;
+    g_aliensForProgram.alienActedThisFrame = 1;
     const float s = frame.s;
     WalkHum(frame.fieldIndex, index);
     if (a.pathIndex == 1 && g_specialAliensForLevel.bossGunsActive[0]) {

@@ -206,7 +206,7 @@ void RunKnockedAway(Alien& a, const AlienFrame& frame)
     if (frame.getReady) {
         return;
     }
-    g_alienActedThisFrame = 1;
+    g_aliensForProgram.alienActedThisFrame = 1;
     a.x += a.knockVx * frame.s;
     a.y += a.knockVy * frame.s;
     if (a.y < kKnockedAwayGoneAbove) {
@@ -224,7 +224,7 @@ void RunWanderer(Alien& a, const AlienFrame& frame)
     if (frame.frozen || frame.getReady) {
         return;
     }
-    g_alienActedThisFrame = 1;
+    g_aliensForProgram.alienActedThisFrame = 1;
     const float s = frame.s;
     MoveWanderer(a, s);
     if (RandFloat(0.0f, static_cast<float>(a.fireDelay)) < 2.0f * s) {
@@ -256,7 +256,7 @@ void RunEscort(Alien& a)
     }
     a.x = owner.x + static_cast<float>(a.escortOffsetX);
     const float s = g_gameSpeed;
-    if (!a.escortDocked && g_shipBoostGlow == 0) {
+    if (!a.escortDocked && g_shipDrawForProgram.boostGlow == 0) {
         Spin(a, s);
         return;
     }
@@ -273,11 +273,11 @@ void RunEscort(Alien& a)
 void RunRetreat(Alien& a, const AlienFrame& frame)
 {
     g_aliensForLevel.entryWaitFrames = 0;
-    g_entryWaitStep = 1;
+    g_aliensForProgram.entryWaitStep = 1;
     if (frame.frozen || frame.getReady) {
         return;
     }
-    g_alienActedThisFrame = 1;
+    g_aliensForProgram.alienActedThisFrame = 1;
     const float s = frame.s;
     if (RandFloat(0.0f, static_cast<float>(ScaleFireChanceNearShip(a.x + 13.0f, a.fireDelay))) < 3.0f * s) {
         DropAlienBomb(a);

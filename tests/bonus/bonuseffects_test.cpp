@@ -114,7 +114,7 @@ struct Bonus : ::testing::Test {
     static bool GemDropOpened() { return Opened(g_gemDropForGame.bannerUntil); }
     static bool MeteorStormOpened() { return Opened(g_meteorStormForProgram.bannerUntil); }
     static bool MemoryStationOpened() { return Opened(g_memoryStationForGame.introUntil); }
-    static std::string Message() { return g_centreMessage; }
+    static std::string Message() { return g_messagesForProgram.centreMessage; }
     static std::set<int> Secrets()
     {
         std::set<int> found;
@@ -393,7 +393,7 @@ TEST_F(Bonus, ABombSparesWhatWaitsAndTheSpecialShipsButKillsTheBoss)
         EXPECT_EQ(P().bombsCollected, 1);
         std::set<int> kinds;
         int n = 0;
-        for (const Pickup& p : g_pickups) {
+        for (const Pickup& p : g_pickupsForProgram.pickups) {
             if (p.active) {
                 kinds.insert(p.kind);
                 ++n;
@@ -421,12 +421,12 @@ TEST_F(Bonus, RandomAppliesAnotherKindAndNeverItself)
     ApplyBonus(BONUS_RANDOM);
     EXPECT_NE(P().shieldUntil, kDeadlineOff);
     EXPECT_EQ(P().bonusesCollected, 2);
-    EXPECT_EQ(g_bonusRecursionGuard, 0);
+    EXPECT_EQ(g_bonusForGame.recursionGuard, 0);
 
     g_bonusWeights[BONUS_SHIELD] = 0;  // RANDOM alone: nothing further
     ApplyBonus(BONUS_RANDOM);
     EXPECT_EQ(P().bonusesCollected, 3);
-    EXPECT_EQ(g_bonusRecursionGuard, 0);
+    EXPECT_EQ(g_bonusForGame.recursionGuard, 0);
 }
 
 TEST_F(Bonus, UpgradesStopAtTheirMaximumAndPay)
@@ -434,9 +434,9 @@ TEST_F(Bonus, UpgradesStopAtTheirMaximumAndPay)
     Player& p = P();
     for (int i = 0; i < 15; ++i) {
         ApplyBonus(BONUS_EXTRA_BULLET_SPEED);
-        ASSERT_LE(p.bulletSpeed, g_maxBulletSpeed) << i;
+        ASSERT_LE(p.bulletSpeed, g_bonusForProgram.maxBulletSpeed) << i;
     }
-    EXPECT_FLOAT_EQ(p.bulletSpeed, g_maxBulletSpeed);
+    EXPECT_FLOAT_EQ(p.bulletSpeed, g_bonusForProgram.maxBulletSpeed);
     EXPECT_GT(p.score, 0) << "the catches past the maximum paid";
 
     p.score = 0;
@@ -472,7 +472,7 @@ TEST_F(Bonus, FreezeAndWarpReachBothShipsAtOnce)
         EXPECT_LE(q.warpLevel, 8.0f);
         EXPECT_LE(q.warpSteps, 75);
     }
-    EXPECT_EQ(g_centreMessageStyle, 4) << "player 2's messages have their own colour";
+    EXPECT_EQ(g_messagesForProgram.centreMessageStyle, 4) << "player 2's messages have their own colour";
 }
 
 // ---------------------------------------------------------------------------
@@ -555,7 +555,7 @@ TEST_F(Bonus, RankMarkersInOrderPayTheirRewards)
     EXPECT_EQ(levelsCredited() - before, 500);
 
     // Not again while the cooldown runs.
-    g_centreMessage[0] = '\0';
+    g_messagesForProgram.centreMessage[0] = '\0';
     for (const int k : {53, 52, 51, 50, 49, 48}) {
         ApplyBonus(k);
     }
@@ -641,11 +641,11 @@ TEST_F(Bonus, TheDemoEndsAtAMemoryStationButPlaysAMeteorStorm)
     EXPECT_EQ(g_gameState, GS_METEOR_STORM);
     EXPECT_EQ(P().stormEntered, 1);
     // The pickups were cleared; the multiplier item alone falls, from far above.
-    const Pickup& item = g_pickups[0];
+    const Pickup& item = g_pickupsForProgram.pickups[0];
     EXPECT_EQ(item.active, 1);
     EXPECT_TRUE(item.kind == BONUS_MULTIPLIER_X2 || item.kind == BONUS_MULTIPLIER_X5);
     EXPECT_FLOAT_EQ(item.y, -300.0f);
-    EXPECT_EQ(g_pickups[1].active, 0);
+    EXPECT_EQ(g_pickupsForProgram.pickups[1].active, 0);
 }
 
 TEST_F(Bonus, AMemoryStationKeepsTheWarpAndLetsTheEscortsGo)
@@ -718,11 +718,11 @@ TEST_F(Bonus, TheShipCatchesWhatTouchesItUnlessItCannot)
         p.warpRunning = c.warp;
         SpawnCoin(p.x + 10.0f, p.y + 5.0f);
         SpawnCoin(p.x + 200.0f, p.y);  // far off
-        g_pickups[0].collectible = c.collectible ? 1 : 0;
+        g_pickupsForProgram.pickups[0].collectible = c.collectible ? 1 : 0;
         CollectPickups();
-        EXPECT_EQ(g_pickups[0].active == 0, c.caught);
+        EXPECT_EQ(g_pickupsForProgram.pickups[0].active == 0, c.caught);
         EXPECT_EQ(p.money > 0, c.caught);
-        EXPECT_EQ(g_pickups[1].active, 1);
+        EXPECT_EQ(g_pickupsForProgram.pickups[1].active, 1);
     }
 }
 

@@ -189,7 +189,7 @@ void PutRockOnTheShip()
 {
     const Player& p = g_players[0];
     const MeteorShape& shape = kMeteorShapes[9];
-    StormObject& rock = g_stormObjects.back();
+    StormObject& rock = g_roundObjectsForProgram.stormObjects.back();
     if (rock.active == 0) {
         g_meteorStormForProgram.objectCount += 1;
     }
@@ -210,7 +210,7 @@ void PutRockOnTheShip()
     rock.maskRect[3] = shape.y + shape.h;
     rock.fallSpeed = 1.0f;
     rock.x = p.x + kShipWidth / 2.0f - static_cast<float>(shape.w) / 2.0f;
-    const float fall = g_meteorStormForProgram.fallBoost + g_stormSpeed + rock.fallSpeed;
+    const float fall = g_meteorStormForProgram.fallBoost + g_roundObjectsForProgram.stormSpeed + rock.fallSpeed;
     rock.y = p.y + kShipHeight / 2.0f - static_cast<float>(shape.h) / 2.0f - fall;
 }
 
@@ -290,7 +290,7 @@ void SteerUnderGems(BonusRoundsInGame& game)
     const Player& p = g_players[0];
     float target = -1.0f;
     float lowest = -1.0e9f;
-    for (const DropGem& gem : g_dropGems) {
+    for (const DropGem& gem : g_roundObjectsForProgram.dropGems) {
         if (gem.active && gem.y < p.y && gem.y > lowest) {
             lowest = gem.y;
             target = gem.x + static_cast<float>(gem.width) / 2.0f;
@@ -320,7 +320,7 @@ TEST_F(BonusRoundsInGame, TheHundredthGemOpensAGemDropThatPaysTheCaughtGemsUntil
 
         GemDropScript script;
         for (int f = 0; f < kMaxGemDropFrames && g_gameState == GS_GEM_DROP; ++f) {
-            const auto before = g_dropGems;
+            const auto before = g_roundObjectsForProgram.dropGems;
             SteerUnderGems(*this);
             Pass();
             if (f == 0) {
@@ -331,8 +331,8 @@ TEST_F(BonusRoundsInGame, TheHundredthGemOpensAGemDropThatPaysTheCaughtGemsUntil
                 continue;
             }
             ++script.updates;
-            for (size_t i = 0; i < g_dropGems.size(); ++i) {
-                const DropGem& gem = g_dropGems[i];
+            for (size_t i = 0; i < g_roundObjectsForProgram.dropGems.size(); ++i) {
+                const DropGem& gem = g_roundObjectsForProgram.dropGems[i];
                 // Caught gems end inactive on the screen; gems that fell out
                 // are below it or replaced.
                 const bool wasActive = before[i].active != 0;
@@ -392,7 +392,7 @@ TEST_F(BonusRoundsInGame, NoGemIsCaughtOnceTheDropTimeHasRunOut)
     ASSERT_EQ(g_gemDropForGame.bannerOn, 0) << "the banner never went";
     ASSERT_EQ(g_gameState, GS_GEM_DROP);
 
-    DropGem& gem = g_dropGems.back();
+    DropGem& gem = g_roundObjectsForProgram.dropGems.back();
     PutGemOnTheShip(gem);
     int64_t score = p.score;
     Pass();

@@ -24,7 +24,7 @@ struct GemDrop : GameFlow {
     }
     DropGem& GemAt(int slot, const Player& p, int colour)
     {
-        DropGem& gem = g_dropGems[static_cast<size_t>(slot)];
+        DropGem& gem = g_roundObjectsForProgram.dropGems[static_cast<size_t>(slot)];
         gem.active = 1;
         gem.colourX = 80 * colour;
         gem.x = p.x;
@@ -56,7 +56,7 @@ TEST_F(GemDrop, AGemThatFallsOutIsReplacedAtOnceWithASlowerFall)
 {
     UpdateGemDrop();
     ASSERT_EQ(g_gemDropForGame.gemCount, 1);
-    DropGem& gem = g_dropGems[0];
+    DropGem& gem = g_roundObjectsForProgram.dropGems[0];
     gem.y = static_cast<float>(kScreenHeight + 5 + gem.height) - 0.5f;
     gem.fallSpeed = 10.0f;
     UpdateGemDrop();
@@ -88,7 +88,7 @@ TEST_F(GemDrop, ACaughtGemPaysItsColourTimesTheMultiplierAndShowsItsOwnPrize)
         CatchDropGems(0);
         EXPECT_EQ(p.score, c.prize * 5);
         EXPECT_EQ(g_scorePopupsForGame.popups[0].points, c.prize);
-        EXPECT_EQ(g_dropGems[0].active, 0);
+        EXPECT_EQ(g_roundObjectsForProgram.dropGems[0].active, 0);
         EXPECT_EQ(g_gemDropForGame.gemCount, count - 1);
     }
 }

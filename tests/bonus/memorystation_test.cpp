@@ -248,14 +248,14 @@ TEST_F(Station, TheMoneyDoublerDoublesBelow450000AndStopsAtTheCap)
         P().maxMoney = c.cap;
         P().score = 0;
         g_bonusForGame.mostMoneyThisGame = 0;
-        g_centreMessage[0] = '\0';
+        g_messagesForProgram.centreMessage[0] = '\0';
         Turn(0, 0);
         Turn(1, 0);
         Wait(151);
         EXPECT_EQ(P().money, c.moneyAfter);
         EXPECT_EQ(g_bonusForGame.mostMoneyThisGame, c.moneyAfter);
         EXPECT_EQ(P().score, c.points);
-        EXPECT_EQ(std::string(g_centreMessage) == "MONEY DOUBLER MALFUNCTION", c.malfunction);
+        EXPECT_EQ(std::string(g_messagesForProgram.centreMessage) == "MONEY DOUBLER MALFUNCTION", c.malfunction);
     }
 }
 
@@ -367,7 +367,7 @@ TEST_F(Station, AGemCardPassing1000OpensASuperGemDropAndKeepsTheMessagesTime)
     ASSERT_EQ(g_gameState, GS_GEM_DROP);
     EXPECT_EQ(g_bonusForGame.superGemDrop, 1);
     EXPECT_EQ(GemCount(P()), 1) << "999 and two gems, less 1,000";
-    EXPECT_STREQ(g_centreMessage, "S U P E R   G E M   D R O P");
+    EXPECT_STREQ(g_messagesForProgram.centreMessage, "S U P E R   G E M   D R O P");
     EXPECT_EQ(g_messagesForGame.centreMessageUntil, until);
 }
 
@@ -524,16 +524,17 @@ TEST_F(Station, ArmourWonOnTheBoardShowsTheArmourMessageInThePlayersColour)
         p.hasLetterA = 0;
         Open();
         Lay({c.first, c.first, 0, 1, 11, 38, 0, 1, 11, 38, 13, 14, 15, 16, 17, 18});
-        g_centreMessage[0] = '\0';
-        g_centreMessageStyle = -1;
+        g_messagesForProgram.centreMessage[0] = '\0';
+        g_messagesForProgram.centreMessageStyle = -1;
         Click(0, 0);
         Click(1, 0);
         Wait(151);
         ASSERT_EQ(g_memoryStationForGame.cards[0][0].present, 0) << "the pair was found";
         EXPECT_EQ(ArmourCount(p), c.message ? c.armour + 1 : c.armour);
-        EXPECT_EQ(std::string(g_centreMessage) == "ARMOUR", c.message) << g_centreMessage;
+        EXPECT_EQ(std::string(g_messagesForProgram.centreMessage) == "ARMOUR", c.message)
+            << g_messagesForProgram.centreMessage;
         if (c.message) {
-            EXPECT_EQ(g_centreMessageStyle, c.style);
+            EXPECT_EQ(g_messagesForProgram.centreMessageStyle, c.style);
             EXPECT_EQ(g_messagesForGame.centreMessageUntil, g_nowMs + 1000);
         }
     }

@@ -47,11 +47,11 @@ struct Storm : GameFlow {
         g_gameState = GS_METEOR_STORM;
         P().stormResult = 0;
     }
-    void AfterCountdown() { g_nowMs = g_stormStartMs + 1; }
+    void AfterCountdown() { g_nowMs = g_roundObjectsForProgram.stormStartMs + 1; }
     // An object of the kind at the ship's place in the slot.
     StormObject& PutAtShip(int slot, int kind, int cellX = 0)
     {
-        StormObject& o = g_stormObjects[static_cast<size_t>(slot)];
+        StormObject& o = g_roundObjectsForProgram.stormObjects[static_cast<size_t>(slot)];
         o = StormObject{};
         o.active = 1;
         o.kind = kind;
@@ -119,7 +119,7 @@ TEST_F(Storm, AFinishedStormPaysItsRowTimesTheMultiplierAndSaysSo)
         P().maxMoney = 100000;
         P().score = 0;
         g_bonusForGame.mostMoneyThisGame = 0;
-        g_stormSpeed = 15.0f;
+        g_roundObjectsForProgram.stormSpeed = 15.0f;
         g_meteorStormForProgram.fastFrames = 50;
         g_meteorStormForProgram.distance = 5.0f;  // one frame left
         const int length = P().stormLength;
@@ -170,8 +170,8 @@ TEST_F(Storm, APerfectStormCountsForTheLoggedInProfile)
         P().stormPerfectStreak = c.streakBefore;
         P().maxMoney = 100000;
         g_timestampsForGame.fastestMeteorStormTime = kNoFastestTime;
-        g_meteorStormStartTime = SysGetFileTime() - 5000000;  // half a second ago
-        g_stormSpeed = 15.0f;
+        g_timestampsForProgram.meteorStormStartTime = SysGetFileTime() - 5000000;  // half a second ago
+        g_roundObjectsForProgram.stormSpeed = 15.0f;
         g_meteorStormForProgram.fastFrames = 50;
         g_meteorStormForProgram.distance = 5.0f;
         UpdateMeteorStorm();
@@ -204,8 +204,8 @@ TEST_F(Storm, AFlyingFrameScoresByTheSpeedAndTheMultiplier)
     AfterCountdown();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
-        g_stormSpeed = c.speed;
-        g_stormMaxSpeed = c.maxSpeed;
+        g_roundObjectsForProgram.stormSpeed = c.speed;
+        g_roundObjectsForProgram.stormMaxSpeed = c.maxSpeed;
         g_scoreMultiplier[0] = c.multiplier;
         g_meteorStormForProgram.distance = 10000.0f;
         const int64_t before = P().score;
@@ -216,7 +216,7 @@ TEST_F(Storm, AFlyingFrameScoresByTheSpeedAndTheMultiplier)
 
 TEST_F(Storm, TheCountdownSpeaksEachNumberOnceAlsoOverTwoThresholdsAndAPause)
 {
-    const uint32_t start = g_stormStartMs;
+    const uint32_t start = g_roundObjectsForProgram.stormStartMs;
     g_nowMs = start - 2500;
     UpdateMeteorStorm();
     EXPECT_EQ(g_meteorStormForProgram.countdown, 3);
@@ -227,15 +227,15 @@ TEST_F(Storm, TheCountdownSpeaksEachNumberOnceAlsoOverTwoThresholdsAndAPause)
     // A ten-second pause: the start moves with it, and nothing is said early.
     MovePausedDeadlines(10000);
     g_nowMs += 10000;
-    EXPECT_EQ(g_stormStartMs, start + 10000);
+    EXPECT_EQ(g_roundObjectsForProgram.stormStartMs, start + 10000);
     UpdateMeteorStorm();
     EXPECT_EQ(g_meteorStormForProgram.countdown, 2);
     // One frame past both thresholds says two and one.
-    g_nowMs = g_stormStartMs - 5;
+    g_nowMs = g_roundObjectsForProgram.stormStartMs - 5;
     UpdateMeteorStorm();
     EXPECT_EQ(g_meteorStormForProgram.countdown, 0);
     const int64_t before = P().score;
-    g_nowMs = g_stormStartMs + 500;
+    g_nowMs = g_roundObjectsForProgram.stormStartMs + 500;
     UpdateMeteorStorm();
     EXPECT_EQ(g_meteorStormForProgram.countdown, 0);
     EXPECT_GT(P().score, before) << "the flight scores once the countdown is over";
@@ -243,10 +243,10 @@ TEST_F(Storm, TheCountdownSpeaksEachNumberOnceAlsoOverTwoThresholdsAndAPause)
 
 TEST_F(Storm, NothingMovesOrScoresBeforeTheCountdownEnds)
 {
-    g_stormSpeed = 15.0f;
+    g_roundObjectsForProgram.stormSpeed = 15.0f;
     StormObject& o = PutAtShip(3, STORM_METEOR);
     o.y = -300.0f;
-    g_nowMs = g_stormStartMs - 100;
+    g_nowMs = g_roundObjectsForProgram.stormStartMs - 100;
     UpdateMeteorStorm();
     EXPECT_EQ(P().score, 0);
     EXPECT_FLOAT_EQ(o.y, -300.0f);
@@ -277,7 +277,7 @@ TEST_F(Storm, AMeteorHitEndsTheStormAndACoinTouchedInTheSameFrameDoesNotPay)
     EXPECT_EQ(g_gameState, GS_METEOR_STORM_END);
     EXPECT_FLOAT_EQ(g_meteorStormForProgram.distance, 1.0f);
     EXPECT_EQ(P().money, 0) << "the storm was over before the coin";
-    EXPECT_EQ(g_stormObjects[1].active, 1);
+    EXPECT_EQ(g_roundObjectsForProgram.stormObjects[1].active, 1);
     EXPECT_EQ(P().stormLength, length);
     EXPECT_EQ(g_meteorStormForProgram.bannerUntil, g_nowMs + 3000);
     ASSERT_EQ(g_meteorStormForProgram.banner.count, 3);
@@ -307,7 +307,7 @@ TEST_F(Storm, CreditCoinsStopAtTheCapAndPointCoinsDoNot)
         EXPECT_EQ(P().money, std::min(1000 + c.money, 1100));
         EXPECT_EQ(g_bonusForGame.mostMoneyThisGame, P().money) << "the most money held is the capped money";
         EXPECT_EQ(P().score - score, c.points);
-        EXPECT_EQ(g_stormObjects[0].active, 0);
+        EXPECT_EQ(g_roundObjectsForProgram.stormObjects[0].active, 0);
     }
     P().money = 1100;
     PutAtShip(0, STORM_COIN, 0);
@@ -382,7 +382,7 @@ TEST_F(Storm, AGemPassing1000OpensASuperGemDropAndKeepsTheMessagesTime)
     ASSERT_EQ(g_gameState, GS_GEM_DROP);
     EXPECT_EQ(g_bonusForGame.superGemDrop, 1);
     EXPECT_EQ(GemCount(P()), 3) << "998 and five gems, less 1,000";
-    EXPECT_STREQ(g_centreMessage, "S U P E R   G E M   D R O P");
+    EXPECT_STREQ(g_messagesForProgram.centreMessage, "S U P E R   G E M   D R O P");
     EXPECT_EQ(g_messagesForGame.centreMessageUntil, until);
 }
 

@@ -358,11 +358,11 @@ TEST_F(PromotionScreen, PressFireBlinksOnceTheWaitHasPassed)
 
 TEST_F(PromotionScreen, GlowAnglesStayInACircle)
 {
-    g_glowAngles = {359.95f, 0.1f, 359.5f};
+    g_promotionForProgram.glowAngles = {359.95f, 0.1f, 359.5f};
     DrawFrame(21);  // +0.1, -0.3, +0.8
-    EXPECT_NEAR(g_glowAngles[0], 0.05f, 1e-3f);
-    EXPECT_NEAR(g_glowAngles[1], 359.8f, 1e-3f);
-    EXPECT_NEAR(g_glowAngles[2], 0.3f, 1e-3f);
+    EXPECT_NEAR(g_promotionForProgram.glowAngles[0], 0.05f, 1e-3f);
+    EXPECT_NEAR(g_promotionForProgram.glowAngles[1], 359.8f, 1e-3f);
+    EXPECT_NEAR(g_promotionForProgram.glowAngles[2], 0.3f, 1e-3f);
 }
 
 }  // namespace

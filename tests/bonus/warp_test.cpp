@@ -24,14 +24,18 @@ using fixture::NewLevel;
 struct RandomState {
     uint32_t x, y, z, w, t;
 };
-RandomState SaveRandom() { return {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT}; }
+RandomState SaveRandom()
+{
+    return {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+            g_randomForProgram.t};
+}
 void RestoreRandom(const RandomState& s)
 {
-    g_rngX = s.x;
-    g_rngY = s.y;
-    g_rngZ = s.z;
-    g_rngW = s.w;
-    g_rngT = s.t;
+    g_randomForProgram.x = s.x;
+    g_randomForProgram.y = s.y;
+    g_randomForProgram.z = s.z;
+    g_randomForProgram.w = s.w;
+    g_randomForProgram.t = s.t;
 }
 
 struct Malfunction : fixture::GameFlow {
@@ -133,15 +137,15 @@ TEST_F(Malfunction, TheWarpStopsAndTheFightBeginsOnAMalfunctionLevel)
 
     EXPECT_EQ(g_gameState, GS_WARP_MALFUNCTION);
     EXPECT_EQ(g_warpForGame.malfunctionCount, 1);
-    EXPECT_EQ(std::string(g_blinkMessage), "W A R P   M A L F U N C T I O N");
+    EXPECT_EQ(std::string(g_messagesForProgram.blinkMessage), "W A R P   M A L F U N C T I O N");
     EXPECT_EQ(g_messagesForGame.blinkMessageUntil, g_nowMs + 2000);
-    EXPECT_EQ(g_blinkMessageToggleMs, g_nowMs + 100);
-    EXPECT_EQ(g_flashActive, 1);
-    EXPECT_EQ(g_flashColour, 2);
-    EXPECT_EQ(g_malfunctionVoiceAt, g_nowMs + 300);
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 1);
+    EXPECT_EQ(g_messagesForProgram.blinkMessageToggleMs, g_nowMs + 100);
+    EXPECT_EQ(g_screenFlashForProgram.active, 1);
+    EXPECT_EQ(g_screenFlashForProgram.colour, 2);
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceAt, g_nowMs + 300);
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 1);
     MovePausedDeadlines(5000);
-    EXPECT_EQ(g_malfunctionVoiceAt, g_nowMs + 5300) << "a pause keeps the warning's time left";
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceAt, g_nowMs + 5300) << "a pause keeps the warning's time left";
     EXPECT_EQ(p.warpPhase2, 0.0f);
     EXPECT_EQ(p.warpRunning, 0.0f);
     EXPECT_EQ(p.warpSpeed, 0.0f);

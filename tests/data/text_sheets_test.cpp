@@ -344,8 +344,8 @@ TEST_F(TextOnScreen, LoadingGraphicsShowsTheVersionAndLoadingLines)
             EXPECT_EQ(bright, 0) << band.what;
         }
     }
-    EXPECT_EQ(g_textStartX, 262);
-    EXPECT_EQ(g_textLastLineY, 310);
+    EXPECT_EQ(g_textForProgram.startX, 262);
+    EXPECT_EQ(g_textForProgram.lastLineY, 310);
 }
 
 }  // namespace

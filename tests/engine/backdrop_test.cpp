@@ -68,8 +68,8 @@ protected:
         g_gameState = GS_PLAYING;
         g_session.currentPlayer = 0;
         g_sceneryForGame.backgroundZone = 1;
-        g_backgroundScrollY = 0.0f;
-        g_borderScrollY = 0.0f;
+        g_backdropForProgram.backgroundScrollY = 0.0f;
+        g_backdropForProgram.borderScrollY = 0.0f;
         ResetDrawQueues();
     }
     void TearDown() override
@@ -126,7 +126,7 @@ TEST_F(Backdrop, TheTintReddensWithTheFlightAndTheAreaFollowsTheScreen)
         g_gameState = c.state;
         g_settings.backgroundBrightness = c.brightness;
         SetFall(0, c.speed);
-        g_backgroundScrollY = 100.0f;
+        g_backdropForProgram.backgroundScrollY = 100.0f;
         DrawScrollingBackground();
         const std::vector<DrawCommand> draws = BackgroundDraws();
         ASSERT_EQ(draws.size(), 2u);
@@ -189,10 +189,10 @@ TEST_F(Backdrop, WithTheBackgroundOffNothingIsDrawnAndNothingScrolls)
 {
     g_settings.backgroundOn = 0;
     SetFall(0, 60.0f);
-    g_backgroundScrollY = 10.0f;
+    g_backdropForProgram.backgroundScrollY = 10.0f;
     DrawScrollingBackground();
     EXPECT_EQ(Recorded(), 0);
-    EXPECT_FLOAT_EQ(g_backgroundScrollY, 10.0f);
+    EXPECT_FLOAT_EQ(g_backdropForProgram.backgroundScrollY, 10.0f);
 }
 
 // At fall speed 5 the background moves 0.25 and the borders 0.625 a frame.
@@ -214,12 +214,12 @@ TEST_F(Backdrop, BothScrollWithTheFallWrapAndStandStillInAPause)
         SCOPED_TRACE(c.what);
         g_gameState = c.state;
         SetFall(0, c.speed);
-        g_backgroundScrollY = c.start;
-        g_borderScrollY = c.start > 480.0f ? 479.5f : c.start;
+        g_backdropForProgram.backgroundScrollY = c.start;
+        g_backdropForProgram.borderScrollY = c.start > 480.0f ? 479.5f : c.start;
         DrawScrollingBackground();
         DrawPlayfieldBorders();
-        EXPECT_NEAR(g_backgroundScrollY, c.background, 1e-4f);
-        EXPECT_NEAR(g_borderScrollY, c.borders, 1e-4f);
+        EXPECT_NEAR(g_backdropForProgram.backgroundScrollY, c.background, 1e-4f);
+        EXPECT_NEAR(g_backdropForProgram.borderScrollY, c.borders, 1e-4f);
         ResetDrawQueues();
     }
     // Many frames keep both inside their ranges (without the pictures the
@@ -232,10 +232,10 @@ TEST_F(Backdrop, BothScrollWithTheFallWrapAndStandStillInAPause)
         DrawScrollingBackground();
         DrawPlayfieldBorders();
         ResetDrawQueues();
-        ASSERT_GE(g_backgroundScrollY, 0.0f);
-        ASSERT_LT(g_backgroundScrollY, 600.0f);
-        ASSERT_GE(g_borderScrollY, 0.0f);
-        ASSERT_LT(g_borderScrollY, 480.0f);
+        ASSERT_GE(g_backdropForProgram.backgroundScrollY, 0.0f);
+        ASSERT_LT(g_backdropForProgram.backgroundScrollY, 600.0f);
+        ASSERT_GE(g_backdropForProgram.borderScrollY, 0.0f);
+        ASSERT_LT(g_backdropForProgram.borderScrollY, 480.0f);
     }
     std::copy(pictures.begin(), pictures.end(), std::begin(g_texStarBackgrounds));
 }
@@ -249,7 +249,7 @@ TEST_F(Backdrop, BorderTilesCoverTheSidesRowByRowInEachMode)
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", scroll " << s);
             g_settings.scrollingBorder = static_cast<uint8_t>(mode);
             SetFall(0, 0.0f);
-            g_borderScrollY = static_cast<float>(s) + 0.5f;
+            g_backdropForProgram.borderScrollY = static_cast<float>(s) + 0.5f;
             FillScreen(0, 0, 0);
             DrawPlayfieldBorders();
             FlushTopBlitQueue();

@@ -20,7 +20,7 @@ namespace {
 int LiveDebris()
 {
     int n = 0;
-    for (const Debris& d : g_debris) {
+    for (const Debris& d : g_debrisForProgram.debris) {
         n += d.active ? 1 : 0;
     }
     return n;
@@ -29,7 +29,7 @@ int LiveDebris()
 int LiveFireworks()
 {
     int n = 0;
-    for (const FireworkSpark& s : g_fireworks) {
+    for (const FireworkSpark& s : g_debrisForProgram.fireworks) {
         n += s.active ? 1 : 0;
     }
     return n;
@@ -53,10 +53,10 @@ protected:
         g_gameState = GS_PLAYING;
         ClearDebris();
         ClearSparks();
-        for (FireworkSpark& s : g_fireworks) {
+        for (FireworkSpark& s : g_debrisForProgram.fireworks) {
             s.active = 0;
         }
-        g_fireworksLive = 0;
+        g_debrisForProgram.fireworksLive = 0;
         for (int i = 0; i < kFlareCount; ++i) {
             g_texFlares[i] = Fake(i);
         }
@@ -103,7 +103,7 @@ TEST_F(Bits, DebrisFliesByItsDirectionWithUpAsZero)
     for (const Case& c : cases) {
         ClearDebris();
         Piece(100, 100, c.direction, 2.0f, 10.0f, DEBRIS_FREE);
-        const Debris& d = g_debris[0];
+        const Debris& d = g_debrisForProgram.debris[0];
         ASSERT_TRUE(d.active) << c.name;
         EXPECT_NEAR(d.vx, c.vx, 1e-5) << c.name;
         EXPECT_NEAR(d.vy, c.vy, 1e-5) << c.name;
@@ -128,7 +128,7 @@ TEST_F(Bits, EachModeMovesItsOwnWay)
         ClearDebris();
         Piece(100, 100, 90, 2.0f, 10.0f, c.mode);
         UpdateDebris();
-        const Debris& d = g_debris[0];
+        const Debris& d = g_debrisForProgram.debris[0];
         EXPECT_NEAR(d.x, c.x, 1e-4) << c.name;
         EXPECT_NEAR(d.y, c.y, 1e-4) << c.name;
         EXPECT_NEAR(d.vy, c.vy, 1e-4) << c.name;
@@ -142,14 +142,14 @@ TEST_F(Bits, EachModeMovesItsOwnWay)
 TEST_F(Bits, DebrisEndsTheStepAfterItsLifeRunsOutAndNeverFadesBelowZero)
 {
     Piece(100, 100, 0, 0.0f, 2.0f, DEBRIS_FREE);
-    g_debris[0].sizeStep = -50.0f;
+    g_debrisForProgram.debris[0].sizeStep = -50.0f;
     UpdateDebris();
     UpdateDebris();
-    EXPECT_TRUE(g_debris[0].active) << "life 0 is not yet below 0";
-    EXPECT_FLOAT_EQ(g_debris[0].size, 1.0f) << "the size stops at 1";
+    EXPECT_TRUE(g_debrisForProgram.debris[0].active) << "life 0 is not yet below 0";
+    EXPECT_FLOAT_EQ(g_debrisForProgram.debris[0].size, 1.0f) << "the size stops at 1";
     UpdateDebris();
-    EXPECT_FALSE(g_debris[0].active);
-    EXPECT_FLOAT_EQ(g_debris[0].alpha, 0.0f);
+    EXPECT_FALSE(g_debrisForProgram.debris[0].active);
+    EXPECT_FLOAT_EQ(g_debrisForProgram.debris[0].alpha, 0.0f);
 }
 
 TEST_F(Bits, DebrisWithNoLifeEndsUnseenWithoutDividingByZero)
@@ -157,7 +157,7 @@ TEST_F(Bits, DebrisWithNoLifeEndsUnseenWithoutDividingByZero)
     for (float life : {0.0f, -3.0f}) {
         ClearDebris();
         Piece(100, 100, 0, 1.0f, life, DEBRIS_FREE);
-        const Debris& d = g_debris[0];
+        const Debris& d = g_debrisForProgram.debris[0];
         EXPECT_FALSE(std::isnan(d.fade)) << life;
         EXPECT_FALSE(std::isinf(d.fade)) << life;
         ResetDrawQueues();
@@ -190,7 +190,7 @@ TEST_F(Bits, WithoutFlareEffectsDebrisIsNeitherMadeMovedNorDrawn)
     Piece(100, 100, 90, 2.0f, 10.0f, DEBRIS_FREE);
     EXPECT_EQ(LiveDebris(), 1);
     UpdateDebris();
-    EXPECT_FLOAT_EQ(g_debris[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(g_debrisForProgram.debris[0].x, 100.0f);
     DrawDebris();
     EXPECT_EQ(g_rotatedQueueCount, 0);
 }
@@ -202,7 +202,7 @@ TEST_F(Bits, AFullDebrisTableTakesNoMore)
     }
     EXPECT_EQ(LiveDebris(), kDebrisSlots);
     Piece(-5, 0, 0, 0.0f, 10.0f, DEBRIS_FREE);
-    for (const Debris& d : g_debris) {
+    for (const Debris& d : g_debrisForProgram.debris) {
         EXPECT_NE(d.x, -5.0f);
     }
 }
@@ -214,15 +214,15 @@ TEST_F(Bits, TrailPiecesTakeAfterTheirParent)
     Piece(0, 0, 0, 0.0f, 10.0f, DEBRIS_FREE);
     SpawnDebris(Fake(41), 100, 100, 20.0f, 0.5f, 30.0f, 4.0f, 90, 1, 2, 3, 255, 40.0f, 3.0f, 0, 0.1f, DEBRIS_COLUMN,
                 &s_followX, &s_killFlag, 9);
-    g_debris[0].active = 0;
+    g_debrisForProgram.debris[0].active = 0;
     int frames = 0;
     while (LiveDebris() < 2 && frames < 100) {
         UpdateDebris();
         ++frames;
     }
     ASSERT_EQ(LiveDebris(), 2);
-    const Debris& parent = g_debris[1];
-    const Debris& t = g_debris[0];
+    const Debris& parent = g_debrisForProgram.debris[1];
+    const Debris& t = g_debrisForProgram.debris[0];
     EXPECT_EQ(t.texture, Fake(41));
     EXPECT_EQ(t.mode, DEBRIS_COLUMN);
     EXPECT_FLOAT_EQ(t.angle, parent.angle) << "a column keeps its parent's angle";
@@ -282,29 +282,29 @@ TEST_F(Bits, EachModeIsDrawnAsItsShape)
 TEST_F(Bits, ABurstOfNoSparksStillMakesOne)
 {
     SpawnSparks(100, 100, 0, 255, 128, 0);
-    EXPECT_EQ(g_sparkCount, 1);
+    EXPECT_EQ(g_debrisForProgram.sparkCount, 1);
     SpawnSparks(100, 100, 4, 255, 128, 0);
-    EXPECT_EQ(g_sparkCount, 6);
-    const Spark& s = g_sparks[5];
-    EXPECT_FLOAT_EQ(s.fadeRed, g_sparks[1].fadeRed) << "one set of fades per burst";
+    EXPECT_EQ(g_debrisForProgram.sparkCount, 6);
+    const Spark& s = g_debrisForProgram.sparks[5];
+    EXPECT_FLOAT_EQ(s.fadeRed, g_debrisForProgram.sparks[1].fadeRed) << "one set of fades per burst";
     EXPECT_GE(s.angle, 0);
     EXPECT_LT(s.angle, 3600);
     ClearSparks();
-    EXPECT_EQ(g_sparkCount, 0);
-    EXPECT_FALSE(g_sparks[0].active);
+    EXPECT_EQ(g_debrisForProgram.sparkCount, 0);
+    EXPECT_FALSE(g_debrisForProgram.sparks[0].active);
 }
 
 TEST_F(Bits, AFullSparkTableTakesNoMore)
 {
     SpawnSparks(0, 0, kSparkSlots + 20, 255, 255, 255);
-    EXPECT_EQ(g_sparkCount, kSparkSlots);
+    EXPECT_EQ(g_debrisForProgram.sparkCount, kSparkSlots);
 }
 
 TEST_F(Bits, SparksSpreadFadeAndEnd)
 {
-    Spark& s = g_sparks[0];
+    Spark& s = g_debrisForProgram.sparks[0];
     s = Spark{1, 400, 300, 10, 2, 0.6f, 100, 50, 10, 10, 10, 10, 0};
-    g_sparkCount = 1;
+    g_debrisForProgram.sparkCount = 1;
     UpdateSparks(2.0f);
     EXPECT_FLOAT_EQ(s.radius, 14.0f);
     EXPECT_FLOAT_EQ(s.speed, 0.8f);
@@ -313,10 +313,10 @@ TEST_F(Bits, SparksSpreadFadeAndEnd)
     UpdateSparks(1.0f);
     UpdateSparks(1.0f);
     EXPECT_FALSE(s.active) << "its speed went below 0";
-    EXPECT_EQ(g_sparkCount, 0);
+    EXPECT_EQ(g_debrisForProgram.sparkCount, 0);
 
     s = Spark{1, 400, 300, 10, 4, 0.01f, 10, 10, 10, 20, 20, 20, 0};
-    g_sparkCount = 1;
+    g_debrisForProgram.sparkCount = 1;
     UpdateSparks(1.0f);
     EXPECT_FALSE(s.active) << "all three channels are out";
 }
@@ -338,8 +338,8 @@ TEST_F(Bits, SparksAreDrawnOnlyStrictlyInsideTheEdges)
     };
     for (const Case& c : cases) {
         ClearSparks();
-        g_sparks[0] = Spark{1, 100, 100, c.radius, 1, 0, 255, 128, 0, 1, 1, 1, c.angle};
-        g_sparkCount = 1;
+        g_debrisForProgram.sparks[0] = Spark{1, 100, 100, c.radius, 1, 0, 255, 128, 0, 1, 1, 1, c.angle};
+        g_debrisForProgram.sparkCount = 1;
         StartRecording();
         DrawSparks(50, 150, 50, 150);
         ASSERT_EQ(Recorded(), c.drawn ? 1 : 0) << c.name;
@@ -349,7 +349,7 @@ TEST_F(Bits, SparksAreDrawnOnlyStrictlyInsideTheEdges)
             EXPECT_FLOAT_EQ(Command(0).alpha, 1.0f);
         }
     }
-    g_sparkCount = 0;
+    g_debrisForProgram.sparkCount = 0;
     StartRecording();
     DrawSparks(0, 800, 0, 600);
     EXPECT_EQ(Recorded(), 0) << "with no spark counted the table is not looked at";
@@ -360,8 +360,8 @@ TEST_F(Bits, SparksAreDrawnOnlyStrictlyInsideTheEdges)
 TEST_F(Bits, AFireworkHeadKeepsFullAlphaThroughItsFadeDelay)
 {
     AddFireworkSpark(400, 300, 255, 0, 0, 3, 2.0f, 90, 10, 5.0f, 100, 20);
-    EXPECT_EQ(g_fireworksLive, 1);
-    const FireworkSpark& head = g_fireworks[0];
+    EXPECT_EQ(g_debrisForProgram.fireworksLive, 1);
+    const FireworkSpark& head = g_debrisForProgram.fireworks[0];
     for (int frame = 0; frame < 10; ++frame) {
         ResetDrawQueues();
         DrawFireworks();
@@ -380,17 +380,17 @@ TEST_F(Bits, FireworksLeaveTrailsAndStandStillWhilePaused)
     EXPECT_EQ(LiveFireworks(), 1);
     DrawFireworks();
     ASSERT_EQ(LiveFireworks(), 2) << "the countdown of 2 reached 0 on the third frame";
-    const FireworkSpark& trail = g_fireworks[1];
+    const FireworkSpark& trail = g_debrisForProgram.fireworks[1];
     EXPECT_EQ(trail.head, 0);
     EXPECT_EQ(trail.size, 10);
     EXPECT_EQ(trail.colourKind, 11);
     EXPECT_EQ(trail.fadeDelay, 0);
 
     g_gameState = GS_PAUSED;
-    const FireworkSpark before = g_fireworks[0];
+    const FireworkSpark before = g_debrisForProgram.fireworks[0];
     DrawFireworks();
-    EXPECT_FLOAT_EQ(g_fireworks[0].y, before.y);
-    EXPECT_FLOAT_EQ(g_fireworks[1].alpha, trail.alpha);
+    EXPECT_FLOAT_EQ(g_debrisForProgram.fireworks[0].y, before.y);
+    EXPECT_FLOAT_EQ(g_debrisForProgram.fireworks[1].alpha, trail.alpha);
 }
 
 TEST_F(Bits, EachColourKindHasItsFlare)
@@ -402,7 +402,7 @@ TEST_F(Bits, EachColourKindHasItsFlare)
     const Case cases[] = {{0, 0}, {1, 1}, {3, 0}, {10, 10}, {11, 18}, {12, 17}, {16, 16}, {17, 0}, {-1, 0}};
     for (const Case& c : cases) {
         ResetDrawQueues();
-        for (FireworkSpark& s : g_fireworks) {
+        for (FireworkSpark& s : g_debrisForProgram.fireworks) {
             s.active = 0;
         }
         AddFireworkSpark(100, 100, 1, 2, 3, c.kind, 0, 0, 50, 1, 50, 21);
@@ -423,16 +423,16 @@ TEST_F(Bits, WithoutFlaresFireworksArePointsAndTheLiveFlagFollowsTheTable)
     EXPECT_EQ(Command(0).kind, DC_POINT);
     EXPECT_NEAR(Command(0).blue, 0.2f, 1e-5);
     EXPECT_FLOAT_EQ(Command(0).alpha, 1.0f);
-    EXPECT_EQ(g_fireworksLive, 1);
-    EXPECT_TRUE(g_fireworks[0].active) << "255 - 200";
+    EXPECT_EQ(g_debrisForProgram.fireworksLive, 1);
+    EXPECT_TRUE(g_debrisForProgram.fireworks[0].active) << "255 - 200";
     StartRecording();
     DrawFireworks();
     ASSERT_EQ(Recorded(), 1);
     EXPECT_NEAR(Command(0).alpha, 55.0f / 255.0f, 1e-5);
-    EXPECT_EQ(g_fireworksLive, 1);
-    EXPECT_FALSE(g_fireworks[0].active) << "and again below 0";
+    EXPECT_EQ(g_debrisForProgram.fireworksLive, 1);
+    EXPECT_FALSE(g_debrisForProgram.fireworks[0].active) << "and again below 0";
     DrawFireworks();
-    EXPECT_EQ(g_fireworksLive, 0);
+    EXPECT_EQ(g_debrisForProgram.fireworksLive, 0);
 }
 
 TEST_F(Bits, AFullFireworkTableTakesNoMore)
@@ -446,21 +446,21 @@ TEST_F(Bits, AFullFireworkTableTakesNoMore)
 TEST_F(Bits, AFireworkBurstsFromOnePointWellInsideTheScreen)
 {
     for (int i = 0; i < 20; ++i) {
-        for (FireworkSpark& s : g_fireworks) {
+        for (FireworkSpark& s : g_debrisForProgram.fireworks) {
             s.active = 0;
         }
         LaunchFirework();
         const int n = LiveFireworks();
         EXPECT_GE(n, 10);
         EXPECT_LT(n, 50 + 25);
-        const FireworkSpark& first = g_fireworks[0];
+        const FireworkSpark& first = g_debrisForProgram.fireworks[0];
         EXPECT_GE(first.x, 100.0f);
         EXPECT_LT(first.x, 700.0f);
         EXPECT_GE(first.y, 100.0f);
         EXPECT_LT(first.y, 500.0f);
         for (int k = 0; k < n; ++k) {
-            EXPECT_EQ(g_fireworks[static_cast<size_t>(k)].x, first.x);
-            EXPECT_EQ(g_fireworks[static_cast<size_t>(k)].head, 1);
+            EXPECT_EQ(g_debrisForProgram.fireworks[static_cast<size_t>(k)].x, first.x);
+            EXPECT_EQ(g_debrisForProgram.fireworks[static_cast<size_t>(k)].head, 1);
         }
     }
 }

@@ -285,9 +285,9 @@ TEST_F(Queues, ClearPlayfieldShowsTheFlashBetweenTheSideBars)
         g_flashBlue[2][step] = 0.0f;
     }
     FillScreen(0, 0, 1);
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = 2;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = 2;
     StartRecording();
     ClearPlayfield();
     ASSERT_EQ(Recorded(), 1);
@@ -295,27 +295,27 @@ TEST_F(Queues, ClearPlayfieldShowsTheFlashBetweenTheSideBars)
     EXPECT_FLOAT_EQ(Last().dstY1, 0.0f);
     EXPECT_FLOAT_EQ(Last().dstX2, 736.0f);
     EXPECT_FLOAT_EQ(Last().dstY2, 600.0f);
-    EXPECT_EQ(g_flashFrame, 1);
+    EXPECT_EQ(g_screenFlashForProgram.frame, 1);
     ExpectRgb(ReadPixel(64, 10), 255, 128, 0, "first flash step");
     ExpectRgb(ReadPixel(735, 599), 255, 128, 0, "to the far corner");
     ExpectRgb(ReadPixel(63, 10), 0, 0, 255, "the left bar is left alone");
     ExpectRgb(ReadPixel(736, 10), 0, 0, 255, "the right bar is left alone");
 
     for (int i = 1; i < kFlashSteps; ++i) {
-        EXPECT_EQ(g_flashActive, 1) << "still running before step " << i;
+        EXPECT_EQ(g_screenFlashForProgram.active, 1) << "still running before step " << i;
         ClearPlayfield();
     }
-    EXPECT_EQ(g_flashActive, 0) << "the flash ends after step 29";
+    EXPECT_EQ(g_screenFlashForProgram.active, 0) << "the flash ends after step 29";
     EXPECT_NEAR(Last().red, 1.0f - 29 / 30.0f, 1e-5f);
 
     ClearPlayfield();
     ExpectRgb(ReadPixel(400, 300), 0, 0, 0, "without a flash the field is black");
 
-    g_flashActive = 1;
-    g_flashFrame = 0;
-    g_flashColour = 7;  // no such colour set
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
+    g_screenFlashForProgram.colour = 7;  // no such colour set
     ClearPlayfield();
-    EXPECT_EQ(g_flashActive, 0);
+    EXPECT_EQ(g_screenFlashForProgram.active, 0);
     ExpectRgb(ReadPixel(400, 300), 0, 0, 0, "an unknown flash just clears");
 }
 
@@ -323,13 +323,13 @@ TEST_F(Queues, ClearPlayfieldLeavesTheFieldToTheScrollingBackground)
 {
     FillScreen(0, 0, 1);
     g_settings.backgroundOn = 1;
-    g_flashActive = 1;
-    g_flashFrame = 3;
-    g_flashColour = 0;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 3;
+    g_screenFlashForProgram.colour = 0;
     StartRecording();
     ClearPlayfield();
     EXPECT_EQ(Recorded(), 0);
-    EXPECT_EQ(g_flashFrame, 3) << "the background's own flash runs it";
+    EXPECT_EQ(g_screenFlashForProgram.frame, 3) << "the background's own flash runs it";
     ExpectRgb(ReadPixel(400, 300), 0, 0, 255, "nothing is cleared");
     g_settings.backgroundOn = 0;
 }

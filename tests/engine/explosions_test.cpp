@@ -20,7 +20,7 @@ namespace {
 int LiveParticles()
 {
     int n = 0;
-    for (const Particle& p : g_particles) {
+    for (const Particle& p : g_explosionsForProgram.particles) {
         n += p.active ? 1 : 0;
     }
     return n;
@@ -29,7 +29,7 @@ int LiveParticles()
 int LiveExplosions()
 {
     int n = 0;
-    for (const Explosion& e : g_explosions) {
+    for (const Explosion& e : g_explosionsForProgram.explosions) {
         n += e.active ? 1 : 0;
     }
     return n;
@@ -64,11 +64,11 @@ protected:
         g_settings.flareEffects = 0;
         g_settings.explosionSparks = 10.0f;
         g_settings.backgroundOn = 0;
-        g_sparkBudget = 5;
+        g_settingsForProgram.sparkBudget = 5;
         ClearParticles();
         ClearExplosions();
         ClearShockRings();
-        g_flashActive = 0;
+        g_screenFlashForProgram.active = 0;
         ResetDrawQueues();
         g_clipRect = ClipRect{0, 600, 0, 800};
     }
@@ -91,13 +91,13 @@ protected:
 
 TEST_F(Effects, ABurstTakesTheFirstFreeSlotsAndAlwaysAtLeastOne)
 {
-    g_particles[0].active = 1;
+    g_explosionsForProgram.particles[0].active = 1;
     SpawnParticles(0, 100, 200, 2, 8, 2, 5);
     EXPECT_EQ(LiveParticles(), 2) << "count 0 still makes one particle";
-    EXPECT_TRUE(g_particles[1].active);
+    EXPECT_TRUE(g_explosionsForProgram.particles[1].active);
     SpawnColouredParticles(3, 100, 200, 2, 8, 2, 5, 10, 20, 30);
     EXPECT_EQ(LiveParticles(), 5);
-    const Particle& p = g_particles[4];
+    const Particle& p = g_explosionsForProgram.particles[4];
     EXPECT_EQ(p.red, 10);
     EXPECT_EQ(p.green, 20);
     EXPECT_EQ(p.blue, 30);
@@ -109,7 +109,7 @@ TEST_F(Effects, ABurstTakesTheFirstFreeSlotsAndAlwaysAtLeastOne)
     EXPECT_GE(speed, 1.99f);
     EXPECT_LE(speed, 8.01f);
 
-    const Particle& plain = g_particles[1];
+    const Particle& plain = g_explosionsForProgram.particles[1];
     EXPECT_LE(plain.red, 100);
     EXPECT_GE(plain.green, 150);
     EXPECT_EQ(plain.blue, 255);
@@ -117,19 +117,19 @@ TEST_F(Effects, ABurstTakesTheFirstFreeSlotsAndAlwaysAtLeastOne)
 
 TEST_F(Effects, AFullParticleTableTakesNoMore)
 {
-    for (Particle& p : g_particles) {
+    for (Particle& p : g_explosionsForProgram.particles) {
         p.active = 1;
         p.x = -1.0f;
     }
     SpawnParticles(5, 100, 100, 2, 8, 2, 5);
-    for (const Particle& p : g_particles) {
+    for (const Particle& p : g_explosionsForProgram.particles) {
         EXPECT_EQ(p.x, -1.0f);
     }
 }
 
 TEST_F(Effects, ParticlesMoveSlowFadeAndEnd)
 {
-    Particle& p = g_particles[0];
+    Particle& p = g_explosionsForProgram.particles[0];
     p = Particle{1, 10, 20, 2, 3, 0.5f, 0, 30, 350, 4, 1, 2, 3};
     UpdateParticles(WarpFall{true, 4.0f});
     EXPECT_FLOAT_EQ(p.x, 10.0f) << "a warp only carries it down";
@@ -155,7 +155,7 @@ TEST_F(Effects, ParticlesMoveSlowFadeAndEnd)
     }
     EXPECT_EQ(steps, 20);
 
-    Particle& straight = g_particles[1];
+    Particle& straight = g_explosionsForProgram.particles[1];
     straight = Particle{1, 10, 20, 0, 3, 0.1f, 0, 30, 350, 4, 1, 2, 3};
     UpdateParticles(WarpFall{});
     EXPECT_FALSE(straight.active) << "a particle along an axis ends at once";
@@ -163,7 +163,7 @@ TEST_F(Effects, ParticlesMoveSlowFadeAndEnd)
 
 TEST_F(Effects, FlareParticlesAreTintedSquaresAndPlainOnesBrightenedThirds)
 {
-    g_particles[0] = Particle{1, 100, 200, 1, 1, 0.1f, 0, 30, 350, 4, 40, 100, 200};
+    g_explosionsForProgram.particles[0] = Particle{1, 100, 200, 1, 1, 0.1f, 0, 30, 350, 4, 40, 100, 200};
     g_settings.flareEffects = 1;
     DrawParticles();
     ASSERT_EQ(g_tintedQueueCount, 1);
@@ -177,7 +177,7 @@ TEST_F(Effects, FlareParticlesAreTintedSquaresAndPlainOnesBrightenedThirds)
     EXPECT_EQ(t.alpha, 255) << "alpha 350 is drawn at 255";
 
     g_settings.flareEffects = 0;
-    g_particles[0].alpha = 100.0f;
+    g_explosionsForProgram.particles[0].alpha = 100.0f;
     StartRecording();
     DrawParticles();
     ASSERT_EQ(Recorded(), 1);
@@ -206,23 +206,23 @@ TEST_F(Effects, AFullExplosionTableTakesNeitherTheExplosionNorItsParticles)
     EXPECT_EQ(LiveParticles(), particles);
 
     // A big one still flashes and rings.
-    g_flashActive = 1;
-    g_flashFrame = 17;
-    g_flashColour = 2;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 17;
+    g_screenFlashForProgram.colour = 2;
     SpawnBigExplosion(100, 100, 20, 20, 1, 0, 9, 8, 7, 1);
     EXPECT_EQ(LiveParticles(), particles);
-    EXPECT_EQ(g_flashActive, 1);
-    EXPECT_EQ(g_flashFrame, 0) << "a running flash starts again";
-    EXPECT_EQ(g_flashColour, 0);
-    EXPECT_TRUE(g_shockRings[0].active);
-    EXPECT_EQ(g_shockRingsLive, 1);
+    EXPECT_EQ(g_screenFlashForProgram.active, 1);
+    EXPECT_EQ(g_screenFlashForProgram.frame, 0) << "a running flash starts again";
+    EXPECT_EQ(g_screenFlashForProgram.colour, 0);
+    EXPECT_TRUE(g_explosionsForProgram.shockRings[0].active);
+    EXPECT_EQ(g_explosionsForProgram.shockRingsLive, 1);
 }
 
 TEST_F(Effects, EachSpawnerSetsItsExplosion)
 {
     g_settings.flareEffects = 1;
     SpawnSmallExplosion(100, 50, 21, 11, 3, 77, 1, 2, 3);
-    const Explosion& small = g_explosions[0];
+    const Explosion& small = g_explosionsForProgram.explosions[0];
     EXPECT_FLOAT_EQ(small.x, 110.0f);
     EXPECT_FLOAT_EQ(small.y, 55.0f);
     EXPECT_EQ(small.value, 77);
@@ -234,7 +234,7 @@ TEST_F(Effects, EachSpawnerSetsItsExplosion)
     EXPECT_EQ(LiveParticles(), 20) << "two per explosion spark";
 
     SpawnRotatingExplosion(0, 0, 24, 24, 150, 0, 1, 50, 100, 255, 50, 100, 255);
-    const Explosion& turning = g_explosions[1];
+    const Explosion& turning = g_explosionsForProgram.explosions[1];
     EXPECT_FLOAT_EQ(turning.alpha, 255.0f);
     EXPECT_GE(turning.size, 150);
     EXPECT_LT(turning.size, 185);
@@ -244,15 +244,15 @@ TEST_F(Effects, EachSpawnerSetsItsExplosion)
     EXPECT_LT(LiveParticles(), 20 + 10);
 
     SpawnBigExplosion(0, 0, 10, 10, 1, 0, 1, 2, 3, 2);
-    EXPECT_FLOAT_EQ(g_explosions[2].alpha, 600.0f);
-    EXPECT_GE(g_explosions[2].size, 400);
-    EXPECT_EQ(g_shockRings[0].texture, g_texCloudFlare);
-    EXPECT_EQ(g_shockRings[0].radius, 16);
-    EXPECT_EQ(g_shockRings[0].x, 5);
+    EXPECT_FLOAT_EQ(g_explosionsForProgram.explosions[2].alpha, 600.0f);
+    EXPECT_GE(g_explosionsForProgram.explosions[2].size, 400);
+    EXPECT_EQ(g_explosionsForProgram.shockRings[0].texture, g_texCloudFlare);
+    EXPECT_EQ(g_explosionsForProgram.shockRings[0].radius, 16);
+    EXPECT_EQ(g_explosionsForProgram.shockRings[0].x, 5);
 
     SpawnSmokePuff(7, 8);
-    EXPECT_EQ(g_explosions[3].smoke, 1);
-    EXPECT_EQ(g_explosions[3].flare, 0) << "smoke is drawn with or without flares";
+    EXPECT_EQ(g_explosionsForProgram.explosions[3].smoke, 1);
+    EXPECT_EQ(g_explosionsForProgram.explosions[3].flare, 0) << "smoke is drawn with or without flares";
 }
 
 TEST_F(Effects, ExplosionsStepThroughTheirFramesAndEnd)
@@ -275,7 +275,7 @@ TEST_F(Effects, ExplosionsStepThroughTheirFramesAndEnd)
     };
     for (const Case& c : cases) {
         ClearExplosions();
-        Explosion& e = g_explosions[0];
+        Explosion& e = g_explosionsForProgram.explosions[0];
         e = Explosion{};
         e.active = 1;
         e.kind = c.kind;
@@ -294,7 +294,7 @@ TEST_F(Effects, ExplosionsStepThroughTheirFramesAndEnd)
     }
 
     ClearExplosions();
-    Explosion& f = g_explosions[0];
+    Explosion& f = g_explosionsForProgram.explosions[0];
     f = Explosion{};
     f.active = 1;
     f.kind = 1;
@@ -330,7 +330,7 @@ TEST_F(Effects, TheSheetCellOfEachExplosion)
     for (const Case& c : cases) {
         ResetDrawQueues();
         ClearExplosions();
-        Explosion& e = g_explosions[0];
+        Explosion& e = g_explosionsForProgram.explosions[0];
         e = Explosion{};
         e.active = 1;
         e.x = 100.5f;
@@ -349,10 +349,10 @@ TEST_F(Effects, TheSheetCellOfEachExplosion)
     }
 
     ResetDrawQueues();
-    g_explosions[0].flare = 1;
-    g_explosions[1] = Explosion{};
-    g_explosions[1].active = 1;
-    g_explosions[1].kind = kMarkerKind;
+    g_explosionsForProgram.explosions[0].flare = 1;
+    g_explosionsForProgram.explosions[1] = Explosion{};
+    g_explosionsForProgram.explosions[1].active = 1;
+    g_explosionsForProgram.explosions[1].kind = kMarkerKind;
     DrawExplosions();
     EXPECT_EQ(g_blitQueueCount, 0) << "flare explosions and markers are never drawn";
 }
@@ -360,7 +360,7 @@ TEST_F(Effects, TheSheetCellOfEachExplosion)
 TEST_F(Effects, ShockRingsGrowAsTheyAreDrawnAndCountTheLiving)
 {
     SpawnBigExplosion(90, 90, 20, 20, 1, 0, 10, 20, 30, 1);
-    ShockRing& r = g_shockRings[0];
+    ShockRing& r = g_explosionsForProgram.shockRings[0];
     ASSERT_TRUE(r.active);
     EXPECT_EQ(r.texture, g_texRingFlare);
     ResetDrawQueues();
@@ -371,7 +371,7 @@ TEST_F(Effects, ShockRingsGrowAsTheyAreDrawnAndCountTheLiving)
     EXPECT_EQ(g_tintedQueue[0].alpha, 255) << "alpha 500 is drawn at 255";
     EXPECT_EQ(g_tintedQueue[0].blue, 30);
     EXPECT_EQ(r.radius, 51);
-    EXPECT_EQ(g_shockRingsLive, 1);
+    EXPECT_EQ(g_explosionsForProgram.shockRingsLive, 1);
 
     // 500 x 0.95^n falls below 10 at n = 77; the radius passes 1000 first.
     int frames = 1;
@@ -382,10 +382,10 @@ TEST_F(Effects, ShockRingsGrowAsTheyAreDrawnAndCountTheLiving)
     }
     EXPECT_GT(r.radius, 1000);
     EXPECT_LT(frames, 77);
-    EXPECT_EQ(g_shockRingsLive, 1) << "the ring that ended this frame was still visited";
+    EXPECT_EQ(g_explosionsForProgram.shockRingsLive, 1) << "the ring that ended this frame was still visited";
     ResetDrawQueues();
     DrawExplosions();
-    EXPECT_EQ(g_shockRingsLive, 0);
+    EXPECT_EQ(g_explosionsForProgram.shockRingsLive, 0);
     EXPECT_EQ(g_tintedQueueCount, 0);
 
     // While the counter is 0 the rings are not even looked at.
@@ -399,10 +399,10 @@ TEST_F(Effects, AFifthRingFindsNoSlot)
     for (int i = 0; i < kShockRingSlots; ++i) {
         SpawnBigExplosion(0, 0, 0, 0, 1, 0, 1, 1, 1, 1);
     }
-    g_shockRings[3].x = -7;
+    g_explosionsForProgram.shockRings[3].x = -7;
     SpawnBigExplosion(100, 100, 0, 0, 1, 0, 1, 1, 1, 2);
-    EXPECT_EQ(g_shockRings[3].x, -7);
-    EXPECT_EQ(g_shockRings[3].texture, g_texRingFlare);
+    EXPECT_EQ(g_explosionsForProgram.shockRings[3].x, -7);
+    EXPECT_EQ(g_explosionsForProgram.shockRings[3].texture, g_texRingFlare);
 }
 
 // ---- The flash glow
@@ -412,11 +412,11 @@ TEST_F(Effects, TheFlashGlowFadesInThirtiethsAndLeavesTheSheetAsItWas)
     g_flashRed[0][0] = 1.0f;
     g_flashGreen[0][0] = 0.5f;
     g_flashBlue[0][0] = 0.25f;
-    g_flashActive = 1;
-    g_flashFrame = 0;
+    g_screenFlashForProgram.active = 1;
+    g_screenFlashForProgram.frame = 0;
     DrawScreenFlash();
     EXPECT_EQ(Recorded(), 0) << "without the background the play-field clear shows it";
-    EXPECT_EQ(g_flashFrame, 0);
+    EXPECT_EQ(g_screenFlashForProgram.frame, 0);
 
     g_settings.backgroundOn = 1;
     for (int step = 0; step < kFlashSteps; ++step) {
@@ -434,7 +434,7 @@ TEST_F(Effects, TheFlashGlowFadesInThirtiethsAndLeavesTheSheetAsItWas)
             EXPECT_NEAR(c.dstX2 - c.dstX1, 800.0f, 1.0f);
         }
     }
-    EXPECT_EQ(g_flashActive, 0);
+    EXPECT_EQ(g_screenFlashForProgram.active, 0);
     StartRecording();
     DrawScreenFlash();
     EXPECT_EQ(Recorded(), 0);

@@ -9,11 +9,11 @@ namespace {
 
 void SetState(uint32_t x, uint32_t y, uint32_t z, uint32_t w, uint32_t t)
 {
-    g_rngX = x;
-    g_rngY = y;
-    g_rngZ = z;
-    g_rngW = w;
-    g_rngT = t;
+    g_randomForProgram.x = x;
+    g_randomForProgram.y = y;
+    g_randomForProgram.z = z;
+    g_randomForProgram.w = w;
+    g_randomForProgram.t = t;
 }
 
 // Expected values worked out from the algorithm by hand (a Python model of the
@@ -24,11 +24,11 @@ TEST(Random, FixedSeedGivesTheKnownSequence)
     SetState(0, 0, 0, 0, 0);
     SeedRandom(12345);
     // rand() after srand(12345) gives 383100999, 858300821, 357768173.
-    EXPECT_EQ(g_rngX, 0x16d5a847u);
-    EXPECT_EQ(g_rngY, 0x19479853u);
-    EXPECT_EQ(g_rngZ, 0x27d8df0eu);
-    EXPECT_EQ(g_rngW, 0u) << "seeding leaves w and t alone";
-    EXPECT_EQ(g_rngT, 0u);
+    EXPECT_EQ(g_randomForProgram.x, 0x16d5a847u);
+    EXPECT_EQ(g_randomForProgram.y, 0x19479853u);
+    EXPECT_EQ(g_randomForProgram.z, 0x27d8df0eu);
+    EXPECT_EQ(g_randomForProgram.w, 0u) << "seeding leaves w and t alone";
+    EXPECT_EQ(g_randomForProgram.t, 0u);
 
     const int expected[] = {278, 90, 384, 485, 925, 567, 182, 259};
     for (int want : expected) {
@@ -66,9 +66,9 @@ TEST(Random, StepCarriesTheRunningTerm)
     const uint32_t expected[] = {4278192120u, 4082u, 4278206402u, 28790u};
     for (uint32_t want : expected) {
         Rand512();
-        EXPECT_EQ(g_rngW, want);
+        EXPECT_EQ(g_randomForProgram.w, want);
     }
-    EXPECT_EQ(g_rngX, 4278192120u) << "the first output has moved down through z and y into x";
+    EXPECT_EQ(g_randomForProgram.x, 4278192120u) << "the first output has moved down through z and y into x";
 }
 
 TEST(Random, ZeroStateAndEqualBounds)
@@ -77,13 +77,14 @@ TEST(Random, ZeroStateAndEqualBounds)
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(RandInt(200, 250), 200);
     }
-    EXPECT_EQ(g_rngW | g_rngT | g_rngX, 0u) << "an unseeded generator stays at zero";
+    EXPECT_EQ(g_randomForProgram.w | g_randomForProgram.t | g_randomForProgram.x, 0u)
+        << "an unseeded generator stays at zero";
 
     SetState(9, 8, 7, 6, 5);
     EXPECT_EQ(RandInt(5, 5), 0);
-    EXPECT_EQ(g_rngW, 6u) << "equal bounds do not draw";
+    EXPECT_EQ(g_randomForProgram.w, 6u) << "equal bounds do not draw";
     EXPECT_EQ(RandInt(0, 1), 0);
-    EXPECT_NE(g_rngW, 6u) << "a one-value range still draws";
+    EXPECT_NE(g_randomForProgram.w, 6u) << "a one-value range still draws";
 }
 
 TEST(Random, RangeEdges)

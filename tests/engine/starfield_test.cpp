@@ -27,14 +27,18 @@ constexpr int kSeed = 1234;
 struct RngState {
     uint32_t x, y, z, w, t;
 };
-RngState SaveRng() { return {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT}; }
+RngState SaveRng()
+{
+    return {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+            g_randomForProgram.t};
+}
 void RestoreRng(const RngState& s)
 {
-    g_rngX = s.x;
-    g_rngY = s.y;
-    g_rngZ = s.z;
-    g_rngW = s.w;
-    g_rngT = s.t;
+    g_randomForProgram.x = s.x;
+    g_randomForProgram.y = s.y;
+    g_randomForProgram.z = s.z;
+    g_randomForProgram.w = s.w;
+    g_randomForProgram.t = s.t;
 }
 
 class Stars : public fixture::DrawTest {

@@ -214,15 +214,15 @@ TEST_F(Text, CentringCountsCellsButNotMarkup)
     };
     for (const Case& c : cases) {
         c.draw(c.text);
-        EXPECT_EQ(g_textStartX, c.startX) << c.what;
-        EXPECT_EQ(g_textEndX, c.endX) << c.what;
+        EXPECT_EQ(g_textForProgram.startX, c.startX) << c.what;
+        EXPECT_EQ(g_textForProgram.endX, c.endX) << c.what;
     }
     EXPECT_EQ(TextCellCount("@@@S123AB @E@"), 3);
     EXPECT_EQ(TextCellCount(nullptr), 0);
 
     // The centre is the middle of the 800-pixel screen.
     DrawTextSmall("AB", TEXT_CENTRE, 0, 0);
-    EXPECT_EQ(g_textStartX, 392);
+    EXPECT_EQ(g_textForProgram.startX, 392);
 }
 
 TEST_F(Text, ContinuedTextStartsBelowTheLastLine)
@@ -230,11 +230,11 @@ TEST_F(Text, ContinuedTextStartsBelowTheLastLine)
     EXPECT_EQ(DrawTextBig("VALKOREN", 10, 270, 0), 282);
     DrawTextSmall("NEXT", 10, TEXT_NEXT_LINE, 0);
     EXPECT_EQ(g_blitQueue[g_blitQueueCount - 1].dstY, 282.0f);
-    EXPECT_EQ(g_textLastLineY, 282);
+    EXPECT_EQ(g_textForProgram.lastLineY, 282);
 
     DrawTextSmall("A", 10, 100, 0);
     EXPECT_EQ(DrawTextBig("B", 10, TEXT_NEXT_LINE, 0), 120);
-    EXPECT_EQ(g_textLastLineY, 108);
+    EXPECT_EQ(g_textForProgram.lastLineY, 108);
 
     // Line breaks step 13 (big) and 11 (small); a continued text then starts
     // 12 or 8 below the last line, and a centred text's later lines start
@@ -243,33 +243,33 @@ TEST_F(Text, ContinuedTextStartsBelowTheLastLine)
     EXPECT_EQ(DrawTextBig("AB\nC\n", TEXT_CENTRE, 50, 0), 50 + 26 + 12);
     const std::vector<Glyph> big = {{370, 50, 120, 0, 12, 9}, {382, 50, 132, 0, 12, 9}, {370, 63, 144, 0, 12, 9}};
     EXPECT_EQ(Blits(), big) << Describe(Blits());
-    EXPECT_EQ(g_textLastLineY, 76);
+    EXPECT_EQ(g_textForProgram.lastLineY, 76);
 
     ResetDrawQueues();
     DrawTextSmall("A\nB", 20, 40, 0);
     EXPECT_EQ(Blits(), (std::vector<Glyph>{{20, 40, 0, 0, 8, 8}, {20, 51, 8, 0, 8, 8}})) << Describe(Blits());
-    EXPECT_EQ(g_textNextLineY, 59);
+    EXPECT_EQ(g_textForProgram.nextLineY, 59);
 
     // Proportional: "\n" and "|" move down 8 and restart one pixel further right.
     ResetDrawQueues();
     DrawTextSmallProportional("A|b\nc", 20, 40, 0);
     const std::vector<Glyph> prop = {{20, 40, 0, 78, 4, 8}, {21, 48, 27 * 8, 78, 3, 8}, {21, 56, 28 * 8, 78, 3, 8}};
     EXPECT_EQ(Blits(), prop) << Describe(Blits());
-    EXPECT_EQ(g_textLastLineY, 56);
-    EXPECT_EQ(g_textNextLineY, 64);
+    EXPECT_EQ(g_textForProgram.lastLineY, 56);
+    EXPECT_EQ(g_textForProgram.nextLineY, 64);
     DrawTextSmallProportional("X", 0, TEXT_NEXT_LINE, 0);
     EXPECT_EQ(g_blitQueue[g_blitQueueCount - 1].dstY, 64.0f);
 
     // Big digits never continue: 10000 is taken as it stands.
     DrawDigitsBig("1", 0, TEXT_NEXT_LINE);
-    EXPECT_EQ(g_textLastLineY, TEXT_NEXT_LINE);
-    EXPECT_EQ(g_textNextLineY, TEXT_NEXT_LINE + 24);
+    EXPECT_EQ(g_textForProgram.lastLineY, TEXT_NEXT_LINE);
+    EXPECT_EQ(g_textForProgram.nextLineY, TEXT_NEXT_LINE + 24);
 
     // The ending font: lines 25 apart.
     DrawEndFontText(0, 300, "A\nB");
-    EXPECT_EQ(g_textLastLineY, 325);
+    EXPECT_EQ(g_textForProgram.lastLineY, 325);
     DrawEndFontText(0, TEXT_NEXT_LINE, "C");
-    EXPECT_EQ(g_textLastLineY, 350);
+    EXPECT_EQ(g_textForProgram.lastLineY, 350);
 }
 
 TEST_F(Text, GlyphsAreCutToTheClipRectangleAndThePenAdvancesAnyway)
@@ -278,13 +278,13 @@ TEST_F(Text, GlyphsAreCutToTheClipRectangleAndThePenAdvancesAnyway)
     // Half outside the left edge: drawn cut, the pen still moves a full cell.
     DrawTextSmall("AB", 60, 150, 0);
     EXPECT_EQ(Blits(), (std::vector<Glyph>{{64, 150, 4, 0, 4, 8}, {68, 150, 8, 0, 8, 8}})) << Describe(Blits());
-    EXPECT_EQ(g_textEndX, 76);
+    EXPECT_EQ(g_textForProgram.endX, 76);
 
     // Right and bottom edges; a glyph wholly outside is not queued at all.
     ResetDrawQueues();
     DrawTextBig("ABC", 720, 195, 1);
     EXPECT_EQ(Blits(), (std::vector<Glyph>{{720, 195, 120, 9, 12, 5}, {732, 195, 132, 9, 4, 5}})) << Describe(Blits());
-    EXPECT_EQ(g_textEndX, 756);
+    EXPECT_EQ(g_textForProgram.endX, 756);
 
     // Above the top: the source moves down with the cut.
     ResetDrawQueues();
@@ -305,8 +305,8 @@ TEST_F(Text, GlyphsAreCutToTheClipRectangleAndThePenAdvancesAnyway)
     ResetDrawQueues();
     DrawTextBig("OUTSIDE", 0, 400, 0);
     EXPECT_EQ(g_blitQueueCount, 0);
-    EXPECT_EQ(g_textEndX, 84);
-    EXPECT_EQ(g_textLastLineY, 400);
+    EXPECT_EQ(g_textForProgram.endX, 84);
+    EXPECT_EQ(g_textForProgram.lastLineY, 400);
 }
 
 TEST_F(Text, LinkMarkupRecordsClickableAreas)
@@ -314,33 +314,33 @@ TEST_F(Text, LinkMarkupRecordsClickableAreas)
     // The list reset, link 012 around a word: one link over the word, and
     // only the word is drawn.
     DrawTextSmall("@@@S012WORD@E", 100, 50, 0);
-    ASSERT_EQ(g_textLinkCount, 1);
-    EXPECT_EQ(g_textLinks[0].x0, 100);
-    EXPECT_EQ(g_textLinks[0].y0, 50);
-    EXPECT_EQ(g_textLinks[0].x1, 132);
-    EXPECT_EQ(g_textLinks[0].y1, 58);
-    EXPECT_EQ(g_textLinks[0].linkId, 12);
+    ASSERT_EQ(g_textForProgram.linkCount, 1);
+    EXPECT_EQ(g_textForProgram.links[0].x0, 100);
+    EXPECT_EQ(g_textForProgram.links[0].y0, 50);
+    EXPECT_EQ(g_textForProgram.links[0].x1, 132);
+    EXPECT_EQ(g_textForProgram.links[0].y1, 58);
+    EXPECT_EQ(g_textForProgram.links[0].linkId, 12);
     EXPECT_EQ(Blits().size(), 4u);
-    EXPECT_EQ(g_textEndX, 132);
+    EXPECT_EQ(g_textForProgram.endX, 132);
 
     // The list grows over several texts until the next "@@"; the big font's
     // links are 12 high.
     DrawTextBig("GO @S999HERE@E", 10, 80, 0);
-    ASSERT_EQ(g_textLinkCount, 2);
-    EXPECT_EQ(g_textLinks[1].x0, 46);
-    EXPECT_EQ(g_textLinks[1].x1, 94);
-    EXPECT_EQ(g_textLinks[1].y1, 92);
-    EXPECT_EQ(g_textLinks[1].linkId, 999);
+    ASSERT_EQ(g_textForProgram.linkCount, 2);
+    EXPECT_EQ(g_textForProgram.links[1].x0, 46);
+    EXPECT_EQ(g_textForProgram.links[1].x1, 94);
+    EXPECT_EQ(g_textForProgram.links[1].y1, 92);
+    EXPECT_EQ(g_textForProgram.links[1].linkId, 999);
 
     // A link that ends on the next line ends at the pen there.
     DrawTextSmall("@S007AB\nC@E", 0, 0, 0);
-    ASSERT_EQ(g_textLinkCount, 3);
-    EXPECT_EQ(g_textLinks[2].x0, 0);
-    EXPECT_EQ(g_textLinks[2].x1, 8);
-    EXPECT_EQ(g_textLinks[2].y1, 19);
+    ASSERT_EQ(g_textForProgram.linkCount, 3);
+    EXPECT_EQ(g_textForProgram.links[2].x0, 0);
+    EXPECT_EQ(g_textForProgram.links[2].x1, 8);
+    EXPECT_EQ(g_textForProgram.links[2].y1, 19);
 
     DrawTextSmallAltColours("@@", 0, 0, 5);
-    EXPECT_EQ(g_textLinkCount, 0);
+    EXPECT_EQ(g_textForProgram.linkCount, 0);
 }
 
 TEST_F(Text, MarkupInHostileTextStopsAtTheEndAndKeepsToThirtyLinks)
@@ -361,7 +361,7 @@ TEST_F(Text, MarkupInHostileTextStopsAtTheEndAndKeepsToThirtyLinks)
         {"@S123@E", "", 1},
     };
     for (const Case& c : cases) {
-        g_textLinkCount = 0;
+        g_textForProgram.linkCount = 0;
         ResetDrawQueues();
         auto text = Exact(c.text);
         DrawTextSmall(text.get(), 0, 0, 0);
@@ -370,10 +370,10 @@ TEST_F(Text, MarkupInHostileTextStopsAtTheEndAndKeepsToThirtyLinks)
             drawn += g.srcX / 8 < 26 ? static_cast<char>('A' + g.srcX / 8) : static_cast<char>('0' + g.srcX / 8 - 26);
         }
         EXPECT_EQ(drawn, c.drawn) << c.text;
-        EXPECT_EQ(g_textLinkCount, c.links) << c.text;
+        EXPECT_EQ(g_textForProgram.linkCount, c.links) << c.text;
         // Centring counts what is drawn.
         DrawTextSmall(text.get(), TEXT_CENTRE, 0, 0);
-        EXPECT_EQ(g_textStartX, 400 - static_cast<int>(std::strlen(c.drawn)) * 4) << c.text;
+        EXPECT_EQ(g_textForProgram.startX, 400 - static_cast<int>(std::strlen(c.drawn)) * 4) << c.text;
         // The same text in the other fixed fonts.
         DrawTextBig(text.get(), TEXT_CENTRE, 0, 0);
         DrawTextSmallOnTop(text.get(), 5, 5, 1);
@@ -390,17 +390,17 @@ TEST_F(Text, MarkupInHostileTextStopsAtTheEndAndKeepsToThirtyLinks)
     ResetDrawQueues();
     auto text = Exact(many);
     DrawTextSmall(text.get(), 0, 0, 0);
-    EXPECT_EQ(g_textLinkCount, kMaxTextLinks);
+    EXPECT_EQ(g_textForProgram.linkCount, kMaxTextLinks);
     EXPECT_EQ(g_blitQueueCount, 40);
     for (int i = 0; i < kMaxTextLinks; ++i) {
-        EXPECT_EQ(g_textLinks[i].linkId, i);
-        EXPECT_EQ(g_textLinks[i].x0, 8 * i);
-        EXPECT_EQ(g_textLinks[i].x1, 8 * i + 8);
+        EXPECT_EQ(g_textForProgram.links[i].linkId, i);
+        EXPECT_EQ(g_textForProgram.links[i].x0, 8 * i);
+        EXPECT_EQ(g_textForProgram.links[i].x1, 8 * i + 8);
     }
     // Further texts cannot push past the end either.
     DrawTextBig(text.get() + 2, 0, 0, 0);
-    EXPECT_EQ(g_textLinkCount, kMaxTextLinks);
-    EXPECT_EQ(g_textLinks[kMaxTextLinks - 1].linkId, kMaxTextLinks - 1);
+    EXPECT_EQ(g_textForProgram.linkCount, kMaxTextLinks);
+    EXPECT_EQ(g_textForProgram.links[kMaxTextLinks - 1].linkId, kMaxTextLinks - 1);
 }
 
 TEST_F(Text, VeryLongTextsFillTheQueueAndNoMore)
@@ -408,11 +408,11 @@ TEST_F(Text, VeryLongTextsFillTheQueueAndNoMore)
     const std::string longText(200000, 'A');
     DrawTextSmall(longText.c_str(), 0, 0, 0);
     EXPECT_EQ(g_blitQueueCount, 100) << "only the glyphs on the screen";
-    EXPECT_EQ(g_textEndX, 1600000);
+    EXPECT_EQ(g_textForProgram.endX, 1600000);
 
     ResetDrawQueues();
     DrawTextBig(longText.c_str(), TEXT_CENTRE, 10, 0);
-    EXPECT_EQ(g_textStartX, 400 - 1200000);
+    EXPECT_EQ(g_textForProgram.startX, 400 - 1200000);
     EXPECT_EQ(g_blitQueueCount, 68) << "x = 4 + 12k for k = -1 .. 66";
 
     // Glyphs all on screen, one under the other: the queue takes what it can.
@@ -424,13 +424,13 @@ TEST_F(Text, VeryLongTextsFillTheQueueAndNoMore)
     ResetDrawQueues();
     DrawTextSmall(lines.c_str(), 0, 0, 0);
     EXPECT_EQ(g_blitQueueCount, kBlitQueueAccepted);
-    EXPECT_EQ(g_textLastLineY, 5000 * 11);
+    EXPECT_EQ(g_textForProgram.lastLineY, 5000 * 11);
 
     const std::string ats(100000, '@');
     ResetDrawQueues();
     DrawTextBig(ats.c_str(), TEXT_CENTRE, 0, 0);
     EXPECT_EQ(g_blitQueueCount, 0);
-    EXPECT_EQ(g_textStartX, 400);
+    EXPECT_EQ(g_textForProgram.startX, 400);
 
     // A null text draws nothing.
     DrawTextBig(nullptr, 0, 0, 0);
@@ -453,8 +453,8 @@ TEST_F(Text, ProportionalGlyphsTakeTheirOwnWidth)
         {35, 20, 49 * 8, 86, 3, 8},  // x
     };
     EXPECT_EQ(Blits(), want) << Describe(Blits());
-    EXPECT_EQ(g_textStartX, 10);
-    EXPECT_EQ(g_textEndX, 39);
+    EXPECT_EQ(g_textForProgram.startX, 10);
+    EXPECT_EQ(g_textForProgram.endX, 39);
 
     // No markup and no centring; characters without a glyph draw 'A'.
     ResetDrawQueues();
@@ -489,8 +489,8 @@ TEST_F(Text, EndingFontPlacesGlyphsByTheirOwnRectangles)
         {142, 200, 16, 22, 12, 19},
     };
     EXPECT_EQ(Blits(), want) << Describe(Blits());
-    EXPECT_EQ(g_textEndX, 154);
-    EXPECT_EQ(g_textStartX, 100);
+    EXPECT_EQ(g_textForProgram.endX, 154);
+    EXPECT_EQ(g_textForProgram.startX, 100);
 
     struct AlignCase {
         const char* what;
@@ -546,9 +546,9 @@ TEST_F(Text, BigDigitsLeaveGapsForSpaces)
 {
     DrawDigitsBig("1 :", 100, 50);
     EXPECT_EQ(Blits(), (std::vector<Glyph>{{100, 50, 32, 0, 32, 24}, {164, 50, 320, 0, 32, 24}})) << Describe(Blits());
-    EXPECT_EQ(g_textEndX, 196);
-    EXPECT_EQ(g_textLastLineY, 50);
-    EXPECT_EQ(g_textNextLineY, 74);
+    EXPECT_EQ(g_textForProgram.endX, 196);
+    EXPECT_EQ(g_textForProgram.lastLineY, 50);
+    EXPECT_EQ(g_textForProgram.nextLineY, 74);
 }
 
 }  // namespace

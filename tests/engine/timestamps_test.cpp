@@ -9,14 +9,14 @@ constexpr int64_t kSecond = 10000000;  // file time ticks
 
 TEST(TimeStamps, PauseEndNeedsAPauseStart)
 {
-    g_pauseStartTime = 0;
-    g_pauseEndTime = 1234;
+    g_timestampsForProgram.pauseStartTime = 0;
+    g_timestampsForProgram.pauseEndTime = 1234;
     StampPauseEnd();
-    EXPECT_EQ(g_pauseEndTime, 1234);
+    EXPECT_EQ(g_timestampsForProgram.pauseEndTime, 1234);
     StampPauseStart();
     StampPauseEnd();
-    EXPECT_GE(g_pauseEndTime, g_pauseStartTime);
-    EXPECT_GT(g_pauseStartTime, 0);
+    EXPECT_GE(g_timestampsForProgram.pauseEndTime, g_timestampsForProgram.pauseStartTime);
+    EXPECT_GT(g_timestampsForProgram.pauseStartTime, 0);
 }
 
 TEST(TimeStamps, FastestLevelTimeKeepsTheShortestRun)
@@ -28,7 +28,7 @@ TEST(TimeStamps, FastestLevelTimeKeepsTheShortestRun)
     UpdateFastestLevelTime();
     EXPECT_GE(g_timestampsForGame.fastestLevelTime, 5 * kSecond);
     EXPECT_LT(g_timestampsForGame.fastestLevelTime, 6 * kSecond);
-    EXPECT_GE(g_levelEndTime, g_timestampsForGame.levelStartTime + 5 * kSecond);
+    EXPECT_GE(g_timestampsForProgram.levelEndTime, g_timestampsForGame.levelStartTime + 5 * kSecond);
 
     const int64_t record = g_timestampsForGame.fastestLevelTime;
     g_timestampsForGame.levelStartTime = SysGetFileTime() - 8 * kSecond;
@@ -45,7 +45,7 @@ TEST(TimeStamps, FastestLevelTimeKeepsTheShortestRun)
 TEST(TimeStamps, AClockSetBackMakesNoRecord)
 {
     ResetFastestMeteorStormTime();
-    g_meteorStormStartTime = SysGetFileTime() + 60 * kSecond;
+    g_timestampsForProgram.meteorStormStartTime = SysGetFileTime() + 60 * kSecond;
     UpdateFastestMeteorStormTime();
     EXPECT_EQ(g_timestampsForGame.fastestMeteorStormTime, kNoFastestTime);
 

@@ -41,29 +41,29 @@ TEST_F(TypingKeys, EachKeyTypesItsCharacterAndOthersNothing)
 TEST_F(TypingKeys, ThePollFindsTheFirstHeldKeyOfTheScanOrder)
 {
     PollNameableKey();
-    EXPECT_EQ(g_polledKey, -1);
+    EXPECT_EQ(g_typingKeysForProgram.polledKey, -1);
 
     Key(GK_SPACE) = true;
     Key(GK_KP_3) = true;
     Key(GK_B) = true;
     PollNameableKey();
-    EXPECT_EQ(g_polledKey, GK_B) << "letters come before the keypad and space";
-    EXPECT_EQ(std::string(g_keyNameBuffer), "B            ");
+    EXPECT_EQ(g_typingKeysForProgram.polledKey, GK_B) << "letters come before the keypad and space";
+    EXPECT_EQ(std::string(g_typingKeysForProgram.keyNameBuffer), "B            ");
 
     Key(GK_7) = true;
     PollNameableKey();
-    EXPECT_EQ(g_polledKey, GK_7) << "digits come first";
+    EXPECT_EQ(g_typingKeysForProgram.polledKey, GK_7) << "digits come first";
 
     Key(GK_7) = Key(GK_B) = false;
     PollNameableKey();
-    EXPECT_EQ(g_polledKey, GK_KP_3);
-    EXPECT_EQ(std::string(g_keyNameBuffer), "NUMPAD 3     ");
+    EXPECT_EQ(g_typingKeysForProgram.polledKey, GK_KP_3);
+    EXPECT_EQ(std::string(g_typingKeysForProgram.keyNameBuffer), "NUMPAD 3     ");
 
     Key(GK_KP_3) = false;
     Key(GK_RSHIFT) = true;
     PollNameableKey();
-    EXPECT_EQ(g_polledKey, GK_RSHIFT) << "shift before space";
-    EXPECT_EQ(std::string(g_keyNameBuffer), "RIGHT SHIFT  ");
+    EXPECT_EQ(g_typingKeysForProgram.polledKey, GK_RSHIFT) << "shift before space";
+    EXPECT_EQ(std::string(g_typingKeysForProgram.keyNameBuffer), "RIGHT SHIFT  ");
 }
 
 TEST_F(TypingKeys, RearmingTouchesOnlyTheTypingKeys)

@@ -59,7 +59,7 @@ protected:
         SysSetKeyLookupForTesting([](uint32_t) { return 0; });
         InitGuiWindows();
         g_clickedWindow = g_clickedButtonId = -1;
-        g_quitGameDialogOpen = g_quitProgramDialogOpen = g_profileWindowOpen = 0;
+        g_quitGameDialogOpen = g_dialogsForProgram.quitProgramDialogOpen = g_profileWindowOpen = 0;
         g_quitRequested = 0;
         g_savedGamePending = 0;
     }
@@ -99,22 +99,22 @@ TEST_F(Dialogs, TheQuitChoicesEachCloseTheirWindowAndDoTheirOneThing)
         fs::remove(fs::path(GameUserFolder()) / kSettingsFileName);
         if (c.overTitle) {
             g_gameState = GS_MAIN_MENU;
-            g_quitProgramWindow = OpenGuiWindow(kGuiCentre, kGuiCentre, 200, 100, kSlidingFrame);
-            AddButton(kGuiCentre, 40, g_quitProgramWindow, DLG_QUIT_PROGRAM_YES, " YES ", 3);
-            AddButton(kGuiCentre, 60, g_quitProgramWindow, DLG_QUIT_PROGRAM_NO, " NO ", 3);
-            g_quitProgramDialogOpen = 1;
+            g_dialogsForProgram.quitProgramWindow = OpenGuiWindow(kGuiCentre, kGuiCentre, 200, 100, kSlidingFrame);
+            AddButton(kGuiCentre, 40, g_dialogsForProgram.quitProgramWindow, DLG_QUIT_PROGRAM_YES, " YES ", 3);
+            AddButton(kGuiCentre, 60, g_dialogsForProgram.quitProgramWindow, DLG_QUIT_PROGRAM_NO, " NO ", 3);
+            g_dialogsForProgram.quitProgramDialogOpen = 1;
         } else {
             g_gameState = GS_PLAYING;
             PauseGame();
             OpenQuitGameDialog();
             ASSERT_EQ(g_quitGameDialogOpen, 1);
-            ASSERT_EQ(WindowWithButton(DLG_QUIT_CURRENT_GAME), g_quitGameWindow);
+            ASSERT_EQ(WindowWithButton(DLG_QUIT_CURRENT_GAME), g_dialogsForProgram.quitGameWindow);
         }
         Click(c.id);
         EXPECT_EQ(g_clickedButtonId, -1);
         EXPECT_EQ(g_clickedWindow, -1);
         EXPECT_EQ(g_quitGameDialogOpen, 0);
-        EXPECT_EQ(g_quitProgramDialogOpen, 0);
+        EXPECT_EQ(g_dialogsForProgram.quitProgramDialogOpen, 0);
         EXPECT_EQ(WindowWithButton(c.id), -1) << "the window no longer answers";
         EXPECT_EQ(g_gameState, c.stateAfter);
         EXPECT_EQ(SysQuitRequested(), c.quits);
@@ -133,7 +133,7 @@ TEST_F(Dialogs, QuitGameFocusesQuitCurrentGameAndEscapeInThePauseResumes)
     g_gameState = GS_PLAYING;
     PauseGame();
     OpenQuitGameDialog();
-    const GuiWindow& w = g_guiWindowsForProgram.windows[g_quitGameWindow];
+    const GuiWindow& w = g_guiWindowsForProgram.windows[g_dialogsForProgram.quitGameWindow];
     EXPECT_EQ(w.defaultButtonId, DLG_QUIT_CURRENT_GAME);
     EXPECT_EQ(w.buttons[0].id, DLG_QUIT_CURRENT_GAME);
     EXPECT_EQ(w.buttons[0].focused, 1);
@@ -175,7 +175,7 @@ TEST_F(Dialogs, EachPresetSetsItsRowAppliesTheVolumesSavesAndAsksForAProfile)
         g_settings.voiceVolume = 0;
         g_effectsVolumes.fill(-1);
         g_speechVolumes.fill(-1);
-        g_restartNeeded = 0;
+        g_titleSettingsForProgram.restartNeeded = 0;
         fs::remove(fs::path(GameUserFolder()) / kSettingsFileName);
         OpenPresetsWindow();
         Click(DLG_PRESET_FIRST + n);
@@ -200,8 +200,8 @@ TEST_F(Dialogs, EachPresetSetsItsRowAppliesTheVolumesSavesAndAsksForAProfile)
         EXPECT_EQ(s.flareEffects, r.flareEffects);
         EXPECT_EQ(s.backgroundOn, r.backgroundOn);
         EXPECT_EQ(s.explosionSparks, r.explosionSparks);
-        EXPECT_EQ(g_sparkBudget, r.sparkBudget);
-        EXPECT_EQ(g_restartNeeded, 1);
+        EXPECT_EQ(g_settingsForProgram.sparkBudget, r.sparkBudget);
+        EXPECT_EQ(g_titleSettingsForProgram.restartNeeded, 1);
         EXPECT_EQ(g_drawStarsFn, r.starsAsPoints ? DrawStarfieldAtShipSpeed : DrawStarfieldTextured);
 
         // The volumes are heard at once: the tables follow the new settings.
@@ -446,7 +446,7 @@ TEST_F(ProfileActions, ANewProfileNeedsNameAndPasswordAndShowsTheList)
     EXPECT_EQ(IsEasyProfile(1), 0);
     const int list = WindowWithButton(DLG_VIEW_PROFILE_BASE + 1);
     ASSERT_NE(list, -1) << "the list shows the new row";
-    EXPECT_EQ(list, g_profileWindow);
+    EXPECT_EQ(list, g_dialogsForProgram.profileWindow);
     EXPECT_EQ(g_profileWindowOpen, 1);
 
     // An easy profile goes through its warning.
@@ -458,7 +458,7 @@ TEST_F(ProfileActions, ANewProfileNeedsNameAndPasswordAndShowsTheList)
     Click(DLG_CONFIRM_EASY_PROFILE);
     ASSERT_EQ(g_profileCount, 3);
     EXPECT_EQ(IsEasyProfile(2), 1);
-    EXPECT_EQ(g_newEasyProfilePassword[0], '\0') << "the typed password is not kept";
+    EXPECT_EQ(g_dialogsForProgram.newEasyProfilePassword[0], '\0') << "the typed password is not kept";
 }
 
 TEST_F(ProfileActions, AMusicPlayerThatDoesNotStartLeavesTheSoundPlaying)
@@ -537,12 +537,12 @@ TEST_F(Dialogs, TheLogInChecksThePasswordAndMarksTheProfileWindowOpen)
     CommitProfileChange(0);
     std::strcpy(field.text, "SECRETPASSWORD1");
     field.length = 15;
-    g_welcomeVoicePlayed = 1;
+    g_frameDriverForProgram.welcomeVoicePlayed = 1;
     const uint8_t windowed = g_settings.windowed;
     Click(DLG_LOGIN_OK);
     EXPECT_EQ(g_currentProfile, 0);
     EXPECT_EQ(g_profileWindowOpen, 1) << "the profile window opened after a log-in is known to be open";
-    EXPECT_EQ(g_welcomeVoicePlayed, 0);
+    EXPECT_EQ(g_frameDriverForProgram.welcomeVoicePlayed, 0);
     EXPECT_EQ(g_settings.windowed, windowed);
 }
 
@@ -611,7 +611,7 @@ TEST_F(Dialogs, TheLogInBringsAProfilesWildSettingsBackToItsOwnFallbacks)
     EXPECT_EQ(g_settings.difficultyPace, 70);
     EXPECT_EQ(g_settings.starCount, 500.0f);
     EXPECT_EQ(g_settings.explosionSparks, 50.0f);
-    EXPECT_EQ(g_sparkBudget, 25);
+    EXPECT_EQ(g_settingsForProgram.sparkBudget, 25);
     EXPECT_EQ(g_drawStarsFn, DrawStarfieldAtShipSpeed);
 }
 
@@ -639,11 +639,11 @@ TEST_F(Dialogs, TheStartUpLogInClosedWithoutLoggingInLetsTheWelcomePlay)
     ASSERT_EQ(LoadAllProfiles(), 1);
     ASSERT_TRUE(OpenStartupLogin(0));
     OpenPresetsWindow();
-    g_welcomeVoicePlayed = 1;
+    g_frameDriverForProgram.welcomeVoicePlayed = 1;
     DialogActions();
-    EXPECT_EQ(g_welcomeVoicePlayed, 1) << "the log-in is still open";
+    EXPECT_EQ(g_frameDriverForProgram.welcomeVoicePlayed, 1) << "the log-in is still open";
     Click(DLG_PRESETS_CLOSE);
-    EXPECT_EQ(g_welcomeVoicePlayed, 0);
+    EXPECT_EQ(g_frameDriverForProgram.welcomeVoicePlayed, 0);
 }
 
 // ---- Retiring from a game
@@ -708,11 +708,11 @@ TEST(StartUpWindows, ShiftOffersThePresetsAndTheDefaultProfileItsLogIn)
         SCOPED_TRACE(shift);
         keys[SDL_SCANCODE_LSHIFT] = shift;
         g_quitRequested = 0;
-        g_loginProfile = -1;
+        g_dialogsForProgram.loginProfile = -1;
         GameMain(0, nullptr);
         EXPECT_EQ(s_presetsShown, shift);
         EXPECT_TRUE(s_loginShown);
-        EXPECT_EQ(g_loginProfile, 0);
+        EXPECT_EQ(g_dialogsForProgram.loginProfile, 0);
     }
     g_mainLoopPassHook = nullptr;
     SysSetKeyboardStateForTesting(nullptr, 0);

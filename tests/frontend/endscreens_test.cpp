@@ -46,15 +46,15 @@ struct EndScreens : ::testing::Test {
         g_gameState = GS_GAME_OVER;
         g_session.gameMode = MODE_ONE_PLAYER;
         g_nowMs = 100000000;
-        g_endTipIndex = 0;
+        g_tallyForProgram.endTipIndex = 0;
         for (int i = 0; i < 2; ++i) {
             g_players[static_cast<size_t>(i)].score = 0;
             g_players[static_cast<size_t>(i)].rank = 0;
-            g_tally[static_cast<size_t>(i)] = TallyEntry{};
+            g_tallyForProgram.entries[static_cast<size_t>(i)] = TallyEntry{};
         }
-        g_tallyStepAt = static_cast<int32_t>(g_nowMs);
-        g_tallyStepMs = 1000;
-        g_tallyCounting = 0;
+        g_tallyForProgram.stepAt = static_cast<int32_t>(g_nowMs);
+        g_tallyForProgram.stepMs = 1000;
+        g_tallyForProgram.counting = 0;
         ResetDrawQueues();
     }
 
@@ -99,7 +99,7 @@ TEST_F(EndScreens, TheRankRowPutsTheTitleBeforeColumnThirtySevenAndTheStarsBesid
         // On the page: the row, and the stars 4 px above it, 19 px apart.
         ResetDrawQueues();
         g_players[0].rank = c.rank;
-        g_tally[0].rankPoints = 1234567;
+        g_tallyForProgram.entries[0].rankPoints = 1234567;
         RunGameBonusesScreen();
         const int y = QueuedAt(line, kValueColour);
         ASSERT_GE(y, 0);
@@ -137,8 +137,8 @@ TEST_F(EndScreens, EveryRowIsFiftyTwoColumnsWithItsValueEndingAtTheLast)
     }
 
     // On the page, with 999,990 credits counted.
-    g_tally[0].cashPoints = 99999000;
-    g_tally[0].totalPoints = 99999000;
+    g_tallyForProgram.entries[0].cashPoints = 99999000;
+    g_tallyForProgram.entries[0].totalPoints = 99999000;
     g_players[0].score = 1;
     RunGameBonusesScreen();
     EXPECT_GE(QueuedAt("                        999990 X 100 =    99.999.000", kValueColour), 0);
@@ -198,9 +198,9 @@ TEST_F(EndScreens, TheDuelNamesTheWinnerOrADrawOnlyOnEqualTotals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         g_players[0].score = c.score0;
-        g_tally[0].totalPoints = c.bonus0;
+        g_tallyForProgram.entries[0].totalPoints = c.bonus0;
         g_players[1].score = c.score1;
-        g_tally[1].totalPoints = c.bonus1;
+        g_tallyForProgram.entries[1].totalPoints = c.bonus1;
         ResetDrawQueues();
         RunDuelResultScreen();
         EXPECT_TRUE(fixture::QueuedAlike(false, [&] { DrawTextBig(c.text, TEXT_CENTRE, 300, c.colour); }));
@@ -211,29 +211,29 @@ TEST_F(EndScreens, TheBonusPageHoldsItsPageWhileTheTallyCounts)
 {
     g_players[0].money = 3;
     PrepareTally(0, 0);
-    g_gameOverPageStart = 5;
-    g_tallyStepAt = static_cast<int32_t>(g_nowMs - 2000);
+    g_tallyForProgram.gameOverPageStart = 5;
+    g_tallyForProgram.stepAt = static_cast<int32_t>(g_nowMs - 2000);
     RunGameBonusesScreen();
-    EXPECT_EQ(g_tallyCounting, 1);
-    EXPECT_EQ(g_tallyStepAt, static_cast<int32_t>(g_nowMs));
-    EXPECT_EQ(g_gameOverPageStart, static_cast<int32_t>(g_nowMs)) << "the page waits for the count";
+    EXPECT_EQ(g_tallyForProgram.counting, 1);
+    EXPECT_EQ(g_tallyForProgram.stepAt, static_cast<int32_t>(g_nowMs));
+    EXPECT_EQ(g_tallyForProgram.gameOverPageStart, static_cast<int32_t>(g_nowMs)) << "the page waits for the count";
 
     // Before the step's delay has passed nothing more is counted.
-    const int64_t cash = g_tally[0].cashPoints;
+    const int64_t cash = g_tallyForProgram.entries[0].cashPoints;
     g_nowMs += 10;
     RunGameBonusesScreen();
-    EXPECT_EQ(g_tally[0].cashPoints, cash);
+    EXPECT_EQ(g_tallyForProgram.entries[0].cashPoints, cash);
 
     // Once everything is counted the page start stays where it was.
     while (StepTally(1)) {
     }
-    g_tallyCounting = 1;
+    g_tallyForProgram.counting = 1;
     g_nowMs += 5000;
     const int32_t before = static_cast<int32_t>(g_nowMs - 100);
-    g_gameOverPageStart = before;
+    g_tallyForProgram.gameOverPageStart = before;
     RunGameBonusesScreen();
-    EXPECT_EQ(g_tallyCounting, 0);
-    EXPECT_EQ(g_gameOverPageStart, before);
+    EXPECT_EQ(g_tallyForProgram.counting, 0);
+    EXPECT_EQ(g_tallyForProgram.gameOverPageStart, before);
 }
 
 TEST_F(EndScreens, TipZeroShowsNothingAndEveryTipFitsSixtySixColumnsOfTheBigFont)
@@ -256,7 +256,7 @@ TEST_F(EndScreens, TipZeroShowsNothingAndEveryTipFitsSixtySixColumnsOfTheBigFont
                 EXPECT_EQ(std::strstr(line, word), nullptr) << line;
             }
         }
-        g_endTipIndex = n;
+        g_tallyForProgram.endTipIndex = n;
         ResetDrawQueues();
         RunGameBonusesScreen();
         EXPECT_EQ(QueuedAt("A TIP FROM OUTER SPACE", 0), 530);
@@ -282,12 +282,12 @@ TEST_F(EndScreens, TheSkullSaysGameOverOnceAPerGameAndBothPicturesZoomOnTime)
     ResetEndScreensForGame();
 
     auto arm = [] {
-        for (BurstSprite& s : g_burstSprites) {
+        for (BurstSprite& s : g_burstsForProgram.sprites) {
             s = BurstSprite{};
         }
-        BurstSprite& skull = g_burstSprites[0];
+        BurstSprite& skull = g_burstsForProgram.sprites[0];
         skull = BurstSprite{1, 255.0f, 1.0f, 20.0f, g_texInterfaceIcons, 400.0f, 300.0f, 255, 255, 255};
-        BurstSprite& banner = g_burstSprites[1];
+        BurstSprite& banner = g_burstsForProgram.sprites[1];
         banner = BurstSprite{1, 230.0f, 1.0f, 20.0f / 1.5f, g_texInterfaceIcons, 400.0f, 300.0f, 255, 255, 255};
     };
     arm();
@@ -299,13 +299,13 @@ TEST_F(EndScreens, TheSkullSaysGameOverOnceAPerGameAndBothPicturesZoomOnTime)
         if (!voiceFrame && g_endScreensForGame.gameOverVoiceSaid) {
             voiceFrame = frame;
         }
-        if (!skullGone && !g_burstSprites[0].active) {
+        if (!skullGone && !g_burstsForProgram.sprites[0].active) {
             skullGone = frame;
         }
-        if (!bannerFull && g_burstSprites[1].size >= 350.0f) {
+        if (!bannerFull && g_burstsForProgram.sprites[1].size >= 350.0f) {
             bannerFull = frame;
         }
-        if (!bannerGone && g_burstSprites[1].alpha <= 0.0f) {
+        if (!bannerGone && g_burstsForProgram.sprites[1].alpha <= 0.0f) {
             bannerGone = frame;
         }
     }

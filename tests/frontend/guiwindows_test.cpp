@@ -519,7 +519,7 @@ TEST_F(GuiWindows, ANarrowTextPanelStillEndsAndWrapsAtBlanks)
     ResetDrawQueues();
     // 20 + 8 x 10 + 20: ten characters a line, cut at the last blank.
     DrawTextPanel(100, 100, 220, 300, "HELLO THERE WORLD\nX");
-    EXPECT_EQ(g_textLastLineY, 100 + 20 + 3 * 9) << "HELLO / THERE / WORLD / X";
+    EXPECT_EQ(g_textForProgram.lastLineY, 100 + 20 + 3 * 9) << "HELLO / THERE / WORLD / X";
 }
 
 }  // namespace

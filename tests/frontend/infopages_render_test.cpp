@@ -45,9 +45,9 @@ protected:
 TEST_F(AboutPageRender, LinksAreUnderlinedAndTheHoveredOneLighter)
 {
     Frame(0, 599, false);
-    ASSERT_GE(g_textLinkCount, 2);
-    const TextLink first = g_textLinks[0];
-    const TextLink second = g_textLinks[1];
+    ASSERT_GE(g_textForProgram.linkCount, 2);
+    const TextLink first = g_textForProgram.links[0];
+    const TextLink second = g_textForProgram.links[1];
     const int firstMid = (first.x0 + first.x1) / 2;
     const int secondMid = (second.x0 + second.x1) / 2;
     EXPECT_TRUE(IsColour(ReadPixel(firstMid, first.y1 + 1), 0, 0, 200));

@@ -60,9 +60,9 @@ protected:
         InitGuiWindows();
         g_infoPagesForProgram.aboutRegionPressed = 0;
         // Two recorded links: id 14 (does nothing) and id 5.
-        g_textLinks[0] = TextLink{100, 100, 200, 108, 14};
-        g_textLinks[1] = TextLink{300, 100, 400, 108, 5};
-        g_textLinkCount = 2;
+        g_textForProgram.links[0] = TextLink{100, 100, 200, 108, 14};
+        g_textForProgram.links[1] = TextLink{300, 100, 400, 108, 5};
+        g_textForProgram.linkCount = 2;
     }
     static int Frame(int x, int y, bool down)
     {
@@ -163,8 +163,8 @@ TEST(AboutPage, CreditsRecordTheirLinks)
 
     EXPECT_EQ(g_settings.totalPlayTime, 0);
     std::set<int> ids;
-    for (int i = 0; i < g_textLinkCount; ++i) {
-        ids.insert(g_textLinks[i].linkId);
+    for (int i = 0; i < g_textForProgram.linkCount; ++i) {
+        ids.insert(g_textForProgram.links[i].linkId);
     }
     EXPECT_EQ(ids, (std::set<int>{1, 3, 4, 5, 6, 11, 14, 16, 17, 25, 26}));
     EXPECT_FALSE(AnyGuiWindowOpen());
@@ -238,7 +238,7 @@ TEST_F(ControlsPage, AnUnlistedValueKeepsItsRow)
 {
     fixture::FakeHudPictures();
     g_settings.backgroundBrightness = 60;
-    g_restartNoticeUntil = 0;
+    g_titleSettingsForProgram.restartNoticeUntil = 0;
     RunControlsPage();
 
     // Below the heading (y 22, its next line 34), rows 4 and on are 11
@@ -258,7 +258,7 @@ TEST_F(ControlsPage, AnUnlistedValueKeepsItsRow)
 TEST_F(ControlsPage, ASwapShowsBothSummariesForTenSeconds)
 {
     fixture::FakeHudPictures();
-    g_restartNoticeUntil = 0;
+    g_titleSettingsForProgram.restartNoticeUntil = 0;
     g_nowMs = 100000;
     // Blits queued by a second pass at the same time (the first settles the
     // footer's blink).
@@ -270,7 +270,7 @@ TEST_F(ControlsPage, ASwapShowsBothSummariesForTenSeconds)
         ResetDrawQueues();
         return n;
     };
-    g_inputSummaryUntil = kDeadlineOff;
+    g_inputBindingsForProgram.inputSummaryUntil = kDeadlineOff;
     const int without = queued();
     SwapPlayerInputs();
     FormatPlayerInputSummary(0);
@@ -278,7 +278,7 @@ TEST_F(ControlsPage, ASwapShowsBothSummariesForTenSeconds)
     EXPECT_GE(queued(), without + summaryGlyphs / 2) << "the summaries show";
     g_nowMs += 10001;
     const int later = queued();
-    g_inputSummaryUntil = kDeadlineOff;
+    g_inputBindingsForProgram.inputSummaryUntil = kDeadlineOff;
     EXPECT_EQ(later, queued()) << "gone after ten seconds";
 }
 
@@ -418,7 +418,7 @@ TEST(HallOfFame, ItsOnlineButtonIsAddedOnceAndShowsOnItsPageOnly)
     auto buttons = [] {
         int n = 0;
         const MenuButton* found = nullptr;
-        for (const MenuButton& b : g_menuButtons) {
+        for (const MenuButton& b : g_menuButtonsForProgram.buttons) {
             if (b.active && b.id == MENU_ONLINE_HALL_OF_FAME) {
                 ++n;
                 found = &b;

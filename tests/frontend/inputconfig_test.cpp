@@ -44,9 +44,9 @@ struct InputConfig : ::testing::Test {
         }
         g_drawStarsFn = nullptr;
         g_joystickCount = 0;
-        g_configCursorRow = 0;
-        g_configCapturing = 0;
-        g_configLeaving = 0;
+        g_inputConfigForProgram.cursorRow = 0;
+        g_inputConfigForProgram.capturing = 0;
+        g_inputConfigForProgram.leaving = 0;
         g_gameState = GS_INPUT_CONFIG;
         g_nowMs = 100000000;
         g_autoplay = 0;
@@ -82,10 +82,10 @@ struct InputConfig : ::testing::Test {
     }
     void CaptureRow(int row)
     {
-        g_configCursorRow = row;
+        g_inputConfigForProgram.cursorRow = row;
         Frame();  // RETURN is seen up before its press
         Tap({GK_RETURN});
-        ASSERT_EQ(g_configCapturing, 1);
+        ASSERT_EQ(g_inputConfigForProgram.capturing, 1);
     }
 };
 
@@ -104,23 +104,23 @@ TEST_F(InputConfig, TheDeviceRowsCycleOnlyThroughTheSticksOpened)
     for (const auto& c : cases) {
         SetUp();
         g_joystickCount = c.sticks;
-        g_configCursorRow = c.row;
+        g_inputConfigForProgram.cursorRow = c.row;
         for (int i = 0; i < c.presses; ++i) {
             Tap({i % 2 ? GK_RIGHT : GK_LEFT});
         }
         const int player = c.row < kPlayerTwoFirstRow ? 0 : 1;
         EXPECT_EQ(g_settings.inputDevice[player], c.device) << c.sticks << " sticks, row " << c.row;
-        EXPECT_EQ(g_configCursorRow, c.row);
+        EXPECT_EQ(g_inputConfigForProgram.cursorRow, c.row);
     }
 }
 
 TEST_F(InputConfig, ReturnCapturesOnlyOnAControlRow)
 {
     for (int row : {0, kPlayerTwoFirstRow}) {
-        g_configCursorRow = row;
+        g_inputConfigForProgram.cursorRow = row;
         Frame();  // RETURN is seen up before its press
         Tap({GK_RETURN});
-        EXPECT_EQ(g_configCapturing, 0) << row;
+        EXPECT_EQ(g_inputConfigForProgram.capturing, 0) << row;
     }
     CaptureRow(5);
     EXPECT_EQ(g_demoExitGuard, kCaptureStartGuard);
@@ -133,7 +133,7 @@ TEST_F(InputConfig, TIsBoundWhileCapturingAndSwapsOtherwise)
     for (int i = 0; i < 5; ++i) {
         Frame();
     }
-    EXPECT_EQ(g_configCapturing, 0);
+    EXPECT_EQ(g_inputConfigForProgram.capturing, 0);
     EXPECT_EQ(g_settings.fireKey[0], GK_T);
     EXPECT_EQ(g_settings.leftKey[0], GK_LEFT) << "the held T swapped nothing";
     Key(GK_T) = false;
@@ -152,7 +152,7 @@ TEST_F(InputConfig, EscStopsACaptureAndOnlyAFreshEscLeaves)
     }
     Key(GK_ESCAPE) = false;
     Frame();
-    EXPECT_EQ(g_configCapturing, 0);
+    EXPECT_EQ(g_inputConfigForProgram.capturing, 0);
     EXPECT_EQ(g_gameState, GS_INPUT_CONFIG);
     EXPECT_EQ(g_settings.upKey[0], GK_UP);
 
@@ -176,11 +176,11 @@ TEST_F(InputConfig, ACapturedCursorKeyDoesNotMoveTheRow)
     }
     EXPECT_EQ(g_settings.leftKey[0], GK_DOWN);
     EXPECT_EQ(g_settings.downKey[0], GK_Q) << "the later binding gives way";
-    EXPECT_EQ(g_configCursorRow, 1);
+    EXPECT_EQ(g_inputConfigForProgram.cursorRow, 1);
     Key(GK_DOWN) = false;
     Frame();
     Tap({GK_DOWN});
-    EXPECT_EQ(g_configCursorRow, 2);
+    EXPECT_EQ(g_inputConfigForProgram.cursorRow, 2);
 }
 
 TEST_F(InputConfig, AJoystickRowTakesTheWholeMaskOfTheButtonsHeld)
@@ -190,17 +190,17 @@ TEST_F(InputConfig, AJoystickRowTakesTheWholeMaskOfTheButtonsHeld)
     stick.buttons = 0b11;
     Frame();
     stick.buttons = 0;
-    EXPECT_EQ(g_configCapturing, 0);
+    EXPECT_EQ(g_inputConfigForProgram.capturing, 0);
     EXPECT_EQ(g_settings.joyRocketButton[0], 3);
     GetInputName(true, g_settings.joyRocketButton[0]);
-    EXPECT_STREQ(g_keyNameBuffer, "UNDEFINED");
+    EXPECT_STREQ(g_typingKeysForProgram.keyNameBuffer, "UNDEFINED");
 
     CaptureRow(2);  // a movement row of a joystick player waits for a key
     stick.buttons = 1;
     Frame();
-    EXPECT_EQ(g_configCapturing, 1);
+    EXPECT_EQ(g_inputConfigForProgram.capturing, 1);
     Tap({GK_K});
-    EXPECT_EQ(g_configCapturing, 0);
+    EXPECT_EQ(g_inputConfigForProgram.capturing, 0);
     EXPECT_EQ(g_settings.rightKey[0], GK_RIGHT) << "a joystick player's key stays";
     stick.buttons = 0;
 }
@@ -215,7 +215,7 @@ TEST_F(InputConfig, AButtonBoundTwiceNeverFiresItsSecondControl)
     Frame();
     EXPECT_EQ(g_settings.joyPauseButton[0], kUndefinedButtonMask);
     GetInputName(true, g_settings.joyPauseButton[0]);
-    EXPECT_STREQ(g_keyNameBuffer, "UNDEFINED");
+    EXPECT_STREQ(g_typingKeysForProgram.keyNameBuffer, "UNDEFINED");
 
     g_players[0].inputDevice = INPUT_JOYSTICK_1;
     stick.buttons = 0xFFFFFFFFu;
@@ -273,10 +273,10 @@ TEST_F(InputConfigVirtualStick, TwoButtonsAreUndefinedAndAButtonBoundTwiceNeverF
     Buttons({0, 1});
     Frame();
     Buttons({});
-    EXPECT_EQ(g_configCapturing, 0);
+    EXPECT_EQ(g_inputConfigForProgram.capturing, 0);
     EXPECT_EQ(g_settings.joyFireButton[0], 3);
     GetInputName(true, g_settings.joyFireButton[0]);
-    EXPECT_STREQ(g_keyNameBuffer, "UNDEFINED");
+    EXPECT_STREQ(g_typingKeysForProgram.keyNameBuffer, "UNDEFINED");
 
     CaptureRow(8);  // profile info onto the rocket's button 2
     Buttons({1});
@@ -299,10 +299,10 @@ TEST_F(InputConfig, TheScreenShowsDevicesNamesAndThePromptInTheBigFont)
     fixture::FakeHudPictures();
     g_settings.inputDevice[1] = INPUT_JOYSTICK_2;
     g_settings.joyPauseButton[1] = kUndefinedButtonMask;
-    g_configCursorRow = 14;
-    g_configCapturing = 1;
-    g_blinkOn = 1;
-    g_blinkTime = g_nowMs;
+    g_inputConfigForProgram.cursorRow = 14;
+    g_inputConfigForProgram.capturing = 1;
+    g_shopForProgram.blinkOn = 1;
+    g_shopForProgram.blinkTime = g_nowMs;
     RunInputConfigScreen();
     const struct {
         const char* text;
@@ -324,7 +324,7 @@ TEST_F(InputConfig, TheScreenShowsDevicesNamesAndThePromptInTheBigFont)
         EXPECT_TRUE(fixture::QueuedAlike(false, [&] { DrawTextBig(t.text, t.x, t.y, t.colour); })) << t.text;
     }
     ResetDrawQueues();
-    g_configCapturing = 0;
+    g_inputConfigForProgram.capturing = 0;
     RunInputConfigScreen();
     EXPECT_FALSE(fixture::QueuedAlike(
         false, [] { DrawTextBig("PRESS A KEY FOR SELECTED FUNCTION", TEXT_CENTRE, 388, 0); }))

@@ -56,7 +56,10 @@ protected:
         g_currentProfile = 0;
     }
 
-    static const GuiWindow& Window() { return g_guiWindowsForProgram.windows[static_cast<size_t>(g_profileWindow)]; }
+    static const GuiWindow& Window()
+    {
+        return g_guiWindowsForProgram.windows[static_cast<size_t>(g_dialogsForProgram.profileWindow)];
+    }
 
     static std::vector<const GuiLamp*> LampsAt(int y)
     {

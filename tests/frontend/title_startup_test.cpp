@@ -48,7 +48,7 @@ TEST(TitleStartUp, FirstFramesShowTheTitleIntroAndNoDemo)
     EXPECT_GT(g_titleScreenForProgram.intro.birdHalfSize, 1.0f);
     // The bar is built.
     bool start = false;
-    for (const MenuButton& b : g_menuButtons) {
+    for (const MenuButton& b : g_menuButtonsForProgram.buttons) {
         start = start || (b.active && b.id == MENU_START);
     }
     EXPECT_TRUE(start);

@@ -67,7 +67,7 @@ struct TitleMenu : GameFlow {
         g_titleScreenForProgram.menuFireReleased = 1;
         g_mouseMode = 1;
         g_mouseIdleFrames = 0;
-        g_mouseMoved = 0;
+        g_frameDriverForProgram.mouseMoved = 0;
         g_attractCycleForProgram.page = 0;
         g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
         g_attractCycleForProgram.pageDuration = 60000;
@@ -125,7 +125,7 @@ struct TitleMenu : GameFlow {
 
     static MenuButton* Find(int id)
     {
-        for (MenuButton& b : g_menuButtons) {
+        for (MenuButton& b : g_menuButtonsForProgram.buttons) {
             if (b.active && b.id == id) {
                 return &b;
             }
@@ -207,7 +207,7 @@ TEST_F(TitleMenu, ItemsAndHotKeysChangeTheirSettingPageLockAndClick)
         {"key F toggles the flares", -1, GK_F, -1, [] { g_settings.flareEffects = 1; }, Flares, 0, 3, 500, true},
         {"Alt+Shift+F toggles the FPS, not the flares", -1, GK_F, GK_ALT,
          [] {
-             g_showFps = 0;
+             g_hudForProgram.showFps = 0;
              g_settings.flareEffects = 1;
          },
          Flares, 1, -1, 0, false},
@@ -253,7 +253,7 @@ TEST_F(TitleMenu, ItemsAndHotKeysChangeTheirSettingPageLockAndClick)
         EXPECT_EQ(g_gameState, GS_MAIN_MENU);
     }
     // The FPS case toggled the counter.
-    EXPECT_EQ(g_showFps, 1);
+    EXPECT_EQ(g_hudForProgram.showFps, 1);
 }
 
 TEST_F(TitleMenu, DifficultyKeysSetTheTableAndThePace)
@@ -329,13 +329,13 @@ TEST_F(TitleMenu, HoverOpensTheItemsChildrenAndLeavingFoldsThem)
 {
     auto visibleChildren = [](int parent) {
         int n = 0;
-        for (const MenuButton& b : g_menuButtons) {
+        for (const MenuButton& b : g_menuButtonsForProgram.buttons) {
             n += b.active && b.parentId == parent && b.visible ? 1 : 0;
         }
         return n;
     };
     auto anyChildVisible = [] {
-        for (const MenuButton& b : g_menuButtons) {
+        for (const MenuButton& b : g_menuButtonsForProgram.buttons) {
             if (b.active && b.parentId != -1 && b.visible) {
                 return true;
             }
@@ -473,9 +473,9 @@ TEST_F(TitleMenu, AKeyClickOrAMouseMovePushesTheDemoOn)
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
 
     // The mouse moving counts as a press.
-    g_mouseMoved = 1;
+    g_frameDriverForProgram.mouseMoved = 1;
     TitleFrame();
-    g_mouseMoved = 0;
+    g_frameDriverForProgram.mouseMoved = 0;
     EXPECT_EQ(g_idleDeadline, g_nowMs + 120000);
     TitleFrame(119000);
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
@@ -553,9 +553,9 @@ TEST_F(TitleMenu, CycleShowsEveryPageForItsTimeAndPassesOverMissingOnes)
 TEST_F(TitleMenu, EscOpensTheQuitWindowOrClosesTheOpenOne)
 {
     TapKey(GK_ESCAPE);
-    ASSERT_EQ(g_quitProgramDialogOpen, 1);
-    ASSERT_GE(g_quitProgramWindow, 0);
-    const GuiWindow& w = g_guiWindowsForProgram.windows[static_cast<size_t>(g_quitProgramWindow)];
+    ASSERT_EQ(g_dialogsForProgram.quitProgramDialogOpen, 1);
+    ASSERT_GE(g_dialogsForProgram.quitProgramWindow, 0);
+    const GuiWindow& w = g_guiWindowsForProgram.windows[static_cast<size_t>(g_dialogsForProgram.quitProgramWindow)];
     EXPECT_EQ(w.width, 250);
     EXPECT_EQ(w.height, 100);
     EXPECT_STREQ(w.labels[0].text, "QUIT TO DESKTOP?");
@@ -571,7 +571,8 @@ TEST_F(TitleMenu, EscOpensTheQuitWindowOrClosesTheOpenOne)
     // ESC again closes it (and the profile window's flag with it).
     g_profileWindowOpen = 1;
     TapKey(GK_ESCAPE);
-    EXPECT_EQ(g_guiWindowsForProgram.windows[static_cast<size_t>(g_quitProgramWindow)].acceptsInput, 0);  // sliding out
+    EXPECT_EQ(g_guiWindowsForProgram.windows[static_cast<size_t>(g_dialogsForProgram.quitProgramWindow)].acceptsInput,
+              0);  // sliding out
     EXPECT_EQ(g_profileWindowOpen, 0);
     EXPECT_EQ(g_mouseMode, 0);
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
@@ -649,7 +650,7 @@ TEST_F(TitleMenu, InputAndConfigAndF9OpenTheInputScreenOnItsFirstRow)
     for (const int how : {0, 1, 2}) {
         SCOPED_TRACE(how);
         g_gameState = GS_MAIN_MENU;
-        g_configCursorRow = 5;
+        g_inputConfigForProgram.cursorRow = 5;
         if (how == 0) {
             ClickItem(MENU_INPUT);
         } else if (how == 1) {
@@ -658,7 +659,7 @@ TEST_F(TitleMenu, InputAndConfigAndF9OpenTheInputScreenOnItsFirstRow)
             TapKey(GK_F9);
         }
         EXPECT_EQ(g_gameState, GS_INPUT_CONFIG);
-        EXPECT_EQ(g_configCursorRow, 0);
+        EXPECT_EQ(g_inputConfigForProgram.cursorRow, 0);
     }
 }
 

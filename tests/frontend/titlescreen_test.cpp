@@ -40,7 +40,7 @@ struct TitleScreen : GameFlow {
         g_texInterfaceIcons = nullptr;
         g_drawStarsFn = nullptr;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
-        g_fireworksLive = 0;
+        g_debrisForProgram.fireworksLive = 0;
         InitGuiWindows();
         BuildMainMenu();
         g_mouseMode = 0;
@@ -180,7 +180,7 @@ TEST_F(TitleScreen, FooterPromptFollowsThePlayersDeviceAndHidesUnderAWindow)
 {
     fixture::FakeHudPictures();
     g_rendererInUse = ValidRendererIndex(g_settings.renderer);
-    g_restartNeeded = 0;
+    g_titleSettingsForProgram.restartNeeded = 0;
     struct Case {
         int device;
         const char* text;
@@ -193,21 +193,21 @@ TEST_F(TitleScreen, FooterPromptFollowsThePlayersDeviceAndHidesUnderAWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         g_settings.inputDevice[0] = c.device;
-        g_blinkOn = 0;
-        g_blinkTime = 0;  // the phase turns on now
+        g_shopForProgram.blinkOn = 0;
+        g_shopForProgram.blinkTime = 0;  // the phase turns on now
         ResetDrawQueues();
         DrawTitleFooter();
         EXPECT_TRUE(fixture::QueuedAlike(false, [&] { DrawTextBig(c.text, TEXT_CENTRE, kScreenHeight - 42, 5); }));
     }
     // The off phase and an open window show nothing.
     ResetDrawQueues();
-    g_blinkOn = 0;
-    g_blinkTime = g_nowMs;
+    g_shopForProgram.blinkOn = 0;
+    g_shopForProgram.blinkTime = g_nowMs;
     DrawTitleFooter();
     EXPECT_EQ(g_blitQueueCount, 0);
     OpenGuiWindow(kGuiCentre, kGuiCentre, 100, 50, kSlidingFrame);
-    g_blinkOn = 0;
-    g_blinkTime = 0;
+    g_shopForProgram.blinkOn = 0;
+    g_shopForProgram.blinkTime = 0;
     DrawTitleFooter();
     EXPECT_EQ(g_blitQueueCount, 0);
 }
@@ -215,7 +215,7 @@ TEST_F(TitleScreen, FooterPromptFollowsThePlayersDeviceAndHidesUnderAWindow)
 TEST_F(TitleScreen, ReturnFromATimeTrialRestoresTheDifficultyAndTheTitle)
 {
     g_session.gameMode = MODE_TIME_TRIAL;
-    g_difficultyBeforeTimeTrial = DIFFICULTY_HARD;
+    g_newGameForProgram.difficultyBeforeTimeTrial = DIFFICULTY_HARD;
     g_settings.difficulty = DIFFICULTY_NORMAL;
     g_settings.difficultyPace = 80;
     g_gameState = GS_PLAYING;
@@ -244,7 +244,7 @@ TEST_F(TitleScreen, ReturnFromTheDemoAddsNoPlayTimeButFromAGameItDoes)
     g_settings.difficulty = DIFFICULTY_EASY;
     g_settings.totalPlayTime = 1000;
     g_endGameForGame.settingsPlayTimeAdded = 0;
-    g_gameStartTime = 0;
+    g_timestampsForProgram.gameStartTime = 0;
     g_timestampsForGame.pausedPlayTime = 0;
     g_demoRunning = true;
     ReturnToTitle();
@@ -285,14 +285,14 @@ TEST_F(TitleScreen, TheHallOfFameButtonAnswersOnItsOwnPageOnly)
     AddMenuButton(300, 500, "ONLINE HALL OF FAME", 3, MENU_ONLINE_HALL_OF_FAME, -1, 1);
     g_mouseMode = 1;
     DrawPageTail(1);
-    for (const MenuButton& b : g_menuButtons) {
+    for (const MenuButton& b : g_menuButtonsForProgram.buttons) {
         if (b.page == 3 || b.page == 1) {
             EXPECT_EQ(b.visible, 0) << b.id;
         }
     }
     DrawPageTail(3);  // the controls page shows its setting arrows
     int arrows = 0;
-    for (const MenuButton& b : g_menuButtons) {
+    for (const MenuButton& b : g_menuButtonsForProgram.buttons) {
         arrows += b.active && b.page == 1 && b.visible ? 1 : 0;
     }
     EXPECT_GT(arrows, 40);

@@ -41,7 +41,7 @@ constexpr SoundHandle kStandInHum = 0x4242;
 int CountPickups(int first, int last)
 {
     int n = 0;
-    for (const Pickup& p : g_pickups) {
+    for (const Pickup& p : g_pickupsForProgram.pickups) {
         n += p.active && p.kind >= first && p.kind <= last ? 1 : 0;
     }
     return n;

@@ -123,16 +123,16 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         g_session.gameMode = c.mode;
         g_settings.difficulty = DIFFICULTY_NORMAL;
         g_settings.difficultyPace = 70;
-        g_difficultyBeforeTimeTrial = DIFFICULTY_ACE;
-        g_difficultyPaceBeforeTimeTrial = 80;
+        g_newGameForProgram.difficultyBeforeTimeTrial = DIFFICULTY_ACE;
+        g_newGameForProgram.difficultyPaceBeforeTimeTrial = 80;
         g_settings.totalPlayTime = 1000;
-        g_gameStartTime = 0;
+        g_timestampsForProgram.gameStartTime = 0;
         g_timestampsForGame.pausedPlayTime = 0;
         g_session.shotsFiredTotal = 40;
         g_session.aliensKilled = 30;
         g_levelFlowForGame.levelsPlayedThisGame = 6;
         g_bonusForGame.mostMoneyThisGame = c.mode == MODE_ONE_PLAYER ? 300 : 400;
-        g_timeTrialEndMs = g_nowMs + 5000;
+        g_frameDriverForProgram.timeTrialEndMs = g_nowMs + 5000;
         Player& p = g_players[0];
         p.level = 30;
         p.score = 4567;
@@ -143,15 +143,15 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         g_promotionForGame.planetOn = 1;
 
         EndGame();
-        const int64_t played = g_playStopTicks - g_playStartTicks;
+        const int64_t played = g_hiscoresForProgram.playStopTicks - g_hiscoresForProgram.playStartTicks;
         EXPECT_GT(played, 0);
         EXPECT_EQ(g_shopForGame.leftOnce, 1) << "a save from the game over uses one of the profile's";
         EXPECT_EQ(g_promotionForGame.planetOn, 0);
         EXPECT_EQ(g_settings.totalPlayTime, 1000 + played);
         EXPECT_EQ(g_gameState, GS_GAME_OVER);
-        EXPECT_EQ(g_timeTrialEndMs, kDeadlineOff);
-        EXPECT_EQ(g_tallyPage, 1);
-        EXPECT_EQ(g_gameOverPageMs, 3000);
+        EXPECT_EQ(g_frameDriverForProgram.timeTrialEndMs, kDeadlineOff);
+        EXPECT_EQ(g_tallyForProgram.page, 1);
+        EXPECT_EQ(g_tallyForProgram.gameOverPageMs, 3000);
         if (c.mode == MODE_TIME_TRIAL) {
             EXPECT_EQ(g_settings.difficulty, DIFFICULTY_ACE) << "the difficulty from before the trial";
             EXPECT_EQ(g_settings.difficultyPace, 80);
@@ -210,11 +210,11 @@ TEST_F(GameEnd, EachGameOverDrawsItsTipFromNoneToTheEighteenth)
     std::vector<int> seen(19, 0);
     for (int seed = 1; seed <= 400; ++seed) {
         SeedRandom(seed);
-        g_endTipIndex = -1;
+        g_tallyForProgram.endTipIndex = -1;
         EndGame();
-        ASSERT_GE(g_endTipIndex, 0);
-        ASSERT_LE(g_endTipIndex, 18);
-        seen[static_cast<size_t>(g_endTipIndex)] += 1;
+        ASSERT_GE(g_tallyForProgram.endTipIndex, 0);
+        ASSERT_LE(g_tallyForProgram.endTipIndex, 18);
+        seen[static_cast<size_t>(g_tallyForProgram.endTipIndex)] += 1;
     }
     for (int n = 0; n <= 18; ++n) {
         EXPECT_GT(seen[static_cast<size_t>(n)], 0) << "tip " << n;
@@ -235,9 +235,9 @@ TEST_F(GameEnd, TheFinalScoreReachesTheProfileEvenWithoutAPlace)
     ProfileRecord want = Stored();
     EXPECT_EQ(want.highScore, 500);
     want.highScore = 1200;
-    g_tally[0].totalPoints = 700;  // as the pages counted it
-    g_tallyPage = 2;
-    g_gameOverNextPage = 1;
+    g_tallyForProgram.entries[0].totalPoints = 700;  // as the pages counted it
+    g_tallyForProgram.page = 2;
+    g_tallyForProgram.gameOverNextPage = 1;
     RunGameOver();  // the last page ends: the totals go on
     ASSERT_EQ(g_tallyForGame.gameOverTallyDone, 1);
     RunGameOver();
@@ -253,13 +253,13 @@ TEST_F(GameEnd, TypingKeepsTwentyNineCharactersAndTheLastPositionBlank)
     g_players[0].levelShown = 14;
     EndAndHandOver();
     ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
-    EXPECT_EQ(std::string(g_nameEntry), std::string(30, '_'));
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry), std::string(30, '_'));
 
     Tap(GK_SPACE);
-    EXPECT_EQ(g_nameEntryCursor, 0) << "no blank at the start";
+    EXPECT_EQ(g_hiscoresForProgram.nameEntryCursor, 0) << "no blank at the start";
     TypeText("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678");  // 35
-    EXPECT_EQ(g_nameEntryCursor, 29);
-    EXPECT_EQ(std::string(g_nameEntry), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012_");
+    EXPECT_EQ(g_hiscoresForProgram.nameEntryCursor, 29);
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012_");
     Tap(GK_RETURN);
 
     EXPECT_EQ(g_gameState, GS_MAIN_MENU);
@@ -279,14 +279,14 @@ TEST_F(GameEnd, BackspaceTakesBackTheLastCharacter)
     EndAndHandOver();
     TypeText("AB");
     Tap(GK_BACKSPACE);
-    EXPECT_EQ(g_nameEntryCursor, 1);
-    EXPECT_EQ(std::string(g_nameEntry, 3), "A__");
+    EXPECT_EQ(g_hiscoresForProgram.nameEntryCursor, 1);
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry, 3), "A__");
     g_demoExitGuard = 0;  // the frame driver counts it down
     TypeText(" C");
-    EXPECT_EQ(std::string(g_nameEntry, 4), "A C_") << "a blank after the first character is fine";
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry, 4), "A C_") << "a blank after the first character is fine";
     Tap(GK_BACKSPACE);
     Tap(GK_BACKSPACE);
-    EXPECT_EQ(g_nameEntryCursor, 2) << "the guard holds a second BACKSPACE for a few frames";
+    EXPECT_EQ(g_hiscoresForProgram.nameEntryCursor, 2) << "the guard holds a second BACKSPACE for a few frames";
 }
 
 TEST_F(GameEnd, KeysTypedWithinOneFrameEnterTheNameOnceEachInTheirOrder)
@@ -309,8 +309,8 @@ TEST_F(GameEnd, KeysTypedWithinOneFrameEnterTheNameOnceEachInTheirOrder)
     RunHiscoreEntryScreen();
     SysNextInputFrame();
     RunHiscoreEntryScreen();
-    EXPECT_EQ(std::string(g_nameEntry, 6), "PW12__");
-    EXPECT_EQ(g_nameEntryCursor, 4);
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry, 6), "PW12__");
+    EXPECT_EQ(g_hiscoresForProgram.nameEntryCursor, 4);
     SysNextInputFrame();
     SysCloseWindow();
 }
@@ -349,14 +349,14 @@ TEST_F(GameEnd, TwoPlayersTakingTurnsEnterTheirNamesOneAfterTheOther)
     EndAndHandOver();
     ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
     EXPECT_EQ(g_session.currentPlayer, 0);
-    EXPECT_EQ(g_hiscorePlace[1], 1) << "before the first name: below 850";
+    EXPECT_EQ(g_hiscoresForProgram.place[1], 1) << "before the first name: below 850";
     TypeText("ONE");
     Tap(GK_RETURN);
 
     EXPECT_EQ(g_gameState, GS_HISCORE_ENTRY);
     EXPECT_EQ(g_session.currentPlayer, 1);
-    EXPECT_EQ(g_hiscorePlace[1], 2) << "looked up again after the first entry went in";
-    EXPECT_EQ(std::string(g_nameEntry), std::string(30, '_'));
+    EXPECT_EQ(g_hiscoresForProgram.place[1], 2) << "looked up again after the first entry went in";
+    EXPECT_EQ(std::string(g_hiscoresForProgram.nameEntry), std::string(30, '_'));
     g_demoExitGuard = 0;
     TypeText("TWO");
     Tap(GK_RETURN);
@@ -439,16 +439,16 @@ TEST_F(GameEnd, TheProfileFileAfterAGameEndIsTheSameToTheLastByte)
         g_profileCount = 0;
         ASSERT_EQ(LoadAllProfiles(), 1);
         ResetProfileStatsForGame();
-        g_rngX = 4711;
-        g_rngY = 815;
-        g_rngZ = 42;
-        g_rngW = 7;
-        g_rngT = 0;
+        g_randomForProgram.x = 4711;
+        g_randomForProgram.y = 815;
+        g_randomForProgram.z = 42;
+        g_randomForProgram.w = 7;
+        g_randomForProgram.t = 0;
         g_currentProfile = 0;
         g_session.currentPlayer = 0;
         g_session.gameMode = c.mode;
-        g_playStartTicks = 1000000;
-        g_playStopTicks = 9000000;
+        g_hiscoresForProgram.playStartTicks = 1000000;
+        g_hiscoresForProgram.playStopTicks = 9000000;
         g_timestampsForGame.pausedPlayTime = 500000;
         g_session.perfectBonusLevels = 40;
         g_session.bonusLevelsPlayed = 50;

@@ -92,7 +92,7 @@ struct Ending : fixture::LoopTest {
 
     // The top line's y of the text drawn in this frame (once the hints are
     // gone, the last text drawn is the ending's).
-    static int TextTop() { return g_textNextLineY - 25 * TextLines(); }
+    static int TextTop() { return g_textForProgram.nextLineY - 25 * TextLines(); }
 
     fixture::FrontEndScope frontEnd_;
 };
@@ -195,7 +195,7 @@ TEST_F(Ending, TheTextStartsAgainFromBelowOnceItHasLeftTheTop)
                 restartedTop = TextTop();
                 ++restarts;
             }
-            previousNext = g_textNextLineY;
+            previousNext = g_textForProgram.nextLineY;
         }
         return restarts > 0;
     });
@@ -239,7 +239,7 @@ TEST_F(Ending, EveryRunningDeadlineIsMovedOnByTheEndingsTime)
 {
     const uint32_t start = g_nowMs;
     g_players[0].shieldUntil = start + 5000;
-    g_timeTrialEndMs = start + 7000;
+    g_frameDriverForProgram.timeTrialEndMs = start + 7000;
     g_aliensForGame.getReadyEndMs = kDeadlineOff;
     Run([](int frame) {
         s_now += 984 * kMs;  // frames of a second
@@ -247,7 +247,7 @@ TEST_F(Ending, EveryRunningDeadlineIsMovedOnByTheEndingsTime)
     });
     EXPECT_GT(g_nowMs - start, 60000u);
     EXPECT_EQ(g_players[0].shieldUntil - g_nowMs, 5000u);
-    EXPECT_EQ(g_timeTrialEndMs - g_nowMs, 7000u);
+    EXPECT_EQ(g_frameDriverForProgram.timeTrialEndMs - g_nowMs, 7000u);
     EXPECT_EQ(g_aliensForGame.getReadyEndMs, kDeadlineOff) << "an off deadline stays off";
 }
 

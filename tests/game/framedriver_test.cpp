@@ -98,8 +98,8 @@ constexpr auto kNotes = MakeNotes(std::make_integer_sequence<int, 64>{});
 
 // A game end is seen in the first tally page's length, which only EndGame
 // sets; the tests clear it before the frames they watch.
-void ArmEndCount() { g_gameOverPageMs = 0; }
-int EndCount() { return g_gameOverPageMs == static_cast<int32_t>(kTallyFirstPageMs) ? 1 : 0; }
+void ArmEndCount() { g_tallyForProgram.gameOverPageMs = 0; }
+int EndCount() { return g_tallyForProgram.gameOverPageMs == static_cast<int32_t>(kTallyFirstPageMs) ? 1 : 0; }
 // The audio device on the dummy driver, as start-up leaves it.
 void OpenSound()
 {
@@ -411,13 +411,13 @@ TEST_F(DriverFixture, ResumingBetweenFramesStillMovesTheDeadlines)
 {
     g_gameState = GS_PLAYING;
     Frame();
-    g_timeTrialEndMs = g_nowMs + 60000;
+    g_frameDriverForProgram.timeTrialEndMs = g_nowMs + 60000;
     PauseGame();
     Frame(3000);
     s_clock += 2000;
     g_nowMs = s_clock;  // the dialogs run later in the same pass
     ResumeGame();
-    EXPECT_EQ(g_timeTrialEndMs - g_nowMs, 60000u);
+    EXPECT_EQ(g_frameDriverForProgram.timeTrialEndMs - g_nowMs, 60000u);
 }
 
 TEST_F(DriverFixture, PausingAndResumingStateSoundAndPlayTime)
@@ -429,7 +429,7 @@ TEST_F(DriverFixture, PausingAndResumingStateSoundAndPlayTime)
     EXPECT_EQ(g_gameState, GS_PAUSED);
     EXPECT_EQ(g_pausedState, GS_WARP);
     EXPECT_TRUE(SysAudioPaused());
-    EXPECT_NE(g_pauseStartTime, 0);
+    EXPECT_NE(g_timestampsForProgram.pauseStartTime, 0);
     EXPECT_EQ(g_keyLatches[GK_P], 0);
 
     PauseGame();  // already paused: nothing
@@ -443,8 +443,8 @@ TEST_F(DriverFixture, PausingAndResumingStateSoundAndPlayTime)
     EXPECT_FALSE(SysAudioPaused());
     EXPECT_EQ(g_mouseMode, 0);
     EXPECT_GT(g_timestampsForGame.pausedPlayTime, 0);
-    EXPECT_EQ(g_pauseStartTime, 0);
-    EXPECT_EQ(g_pauseEndTime, 0);
+    EXPECT_EQ(g_timestampsForProgram.pauseStartTime, 0);
+    EXPECT_EQ(g_timestampsForProgram.pauseEndTime, 0);
 
     SysPauseAudio();
     ResumeGame();  // not paused: nothing
@@ -507,34 +507,34 @@ TEST_F(DriverFixture, ThePauseFrameAnimatesRaysTintAndBounce)
     g_gameState = GS_PLAYING;
     Frame();
     PauseGame();
-    for (float tint : g_pauseTint) {
+    for (float tint : g_frameDriverForProgram.pauseTint) {
         EXPECT_GE(tint, 0.0f);
         EXPECT_LE(tint, 255.0f);
     }
-    g_pauseTint[0] = 255.0f;
-    g_pauseTintSpeeds[0] = 0.5f;
-    g_pauseRayAngle = 357.0f;
+    g_frameDriverForProgram.pauseTint[0] = 255.0f;
+    g_frameDriverForProgram.pauseTintSpeeds[0] = 0.5f;
+    g_frameDriverForProgram.pauseRayAngle = 357.0f;
     Frame();
-    EXPECT_EQ(g_pauseRayAngle, 0.0f);
-    EXPECT_GT(g_pauseTint[0], 255.0f);
-    EXPECT_EQ(g_pauseTintSpeeds[0], -0.5f);
+    EXPECT_EQ(g_frameDriverForProgram.pauseRayAngle, 0.0f);
+    EXPECT_GT(g_frameDriverForProgram.pauseTint[0], 255.0f);
+    EXPECT_EQ(g_frameDriverForProgram.pauseTintSpeeds[0], -0.5f);
 
     // The bounce rests, rises for 200 frames, falls back to 0, and again.
-    EXPECT_EQ(g_pauseBounceRestFrames, 200);
-    EXPECT_EQ(g_pauseBounce, 0.0f);
+    EXPECT_EQ(g_frameDriverForProgram.pauseBounceRestFrames, 200);
+    EXPECT_EQ(g_frameDriverForProgram.pauseBounce, 0.0f);
     for (int i = 0; i < 201; ++i) {
         Frame();
     }
-    EXPECT_EQ(g_pauseBounceRiseFrames, 199);
-    EXPECT_NEAR(g_pauseBounce, 0.2f, 1e-5);
+    EXPECT_EQ(g_frameDriverForProgram.pauseBounceRiseFrames, 199);
+    EXPECT_NEAR(g_frameDriverForProgram.pauseBounce, 0.2f, 1e-5);
     float peak = 0.0f;
-    for (int i = 0; i < 400 && g_pauseBounceRestFrames < 200; ++i) {
+    for (int i = 0; i < 400 && g_frameDriverForProgram.pauseBounceRestFrames < 200; ++i) {
         Frame();
-        peak = std::max(peak, g_pauseBounce);
+        peak = std::max(peak, g_frameDriverForProgram.pauseBounce);
     }
     EXPECT_NEAR(peak, 40.0f, 0.01f);
-    EXPECT_EQ(g_pauseBounce, 0.0f);
-    EXPECT_EQ(g_pauseBounceRiseFrames, 200);
+    EXPECT_EQ(g_frameDriverForProgram.pauseBounce, 0.0f);
+    EXPECT_EQ(g_frameDriverForProgram.pauseBounceRiseFrames, 200);
 }
 
 // ---- Focus
@@ -624,7 +624,7 @@ TEST(WaveComplete, TheThreeRules)
         p.warpOwnsLevelEnd = c.owns;
         g_idleAlienFrames = c.idleFrames;
         g_lastAlienSeenMs = now - c.unseenMs;
-        g_levelEndTime = 0;
+        g_timestampsForProgram.levelEndTime = 0;
         ApplyWaveCompleteRule(p, now);
         EXPECT_EQ(p.waveKilled, c.killedAfter);
         EXPECT_EQ(p.waveDone, c.doneAfter);
@@ -632,7 +632,7 @@ TEST(WaveComplete, TheThreeRules)
         EXPECT_EQ(p.warpOwnsLevelEnd, c.ownsAfter);
         EXPECT_EQ(g_idleAlienFrames, c.idleAfter);
         EXPECT_EQ(g_lastAlienSeenMs, c.seenReset ? now : now - c.unseenMs);
-        EXPECT_EQ(g_levelEndTime != 0, c.levelTimed);
+        EXPECT_EQ(g_timestampsForProgram.levelEndTime != 0, c.levelTimed);
     }
 }
 
@@ -749,11 +749,11 @@ TEST_F(DriverFixture, GetReadyHandsTheTurnOverAndEndsTheGameOnce)
     g_session.gameMode = MODE_TIME_TRIAL;
     g_session.currentPlayer = 0;
     g_gameState = GS_GET_READY;
-    g_timeTrialEndMs = s_clock + 1;
+    g_frameDriverForProgram.timeTrialEndMs = s_clock + 1;
     ArmEndCount();
     Frame();
     EXPECT_EQ(EndCount(), 1) << "the clock ran out and the player is out of lives: one end";
-    EXPECT_EQ(g_timeTrialEndMs, kDeadlineOff);
+    EXPECT_EQ(g_frameDriverForProgram.timeTrialEndMs, kDeadlineOff);
 
     // Two ships at once play on while one of them has lives.
     g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
@@ -772,7 +772,7 @@ TEST_F(DriverFixture, TheTimeTrialClockEndsTheGameWhenItRunsOut)
     g_session.gameMode = MODE_TIME_TRIAL;
     g_gameState = GS_PLAYING;
     Frame();
-    g_timeTrialEndMs = g_nowMs + 100;
+    g_frameDriverForProgram.timeTrialEndMs = g_nowMs + 100;
     Frame(100);
     EXPECT_EQ(EndCount(), 0) << "due only once the clock has passed it";
     Frame(1);
@@ -783,7 +783,7 @@ TEST_F(DriverFixture, TheTimeTrialClockEndsTheGameWhenItRunsOut)
     // Other modes ignore it.
     g_session.gameMode = MODE_ONE_PLAYER;
     g_gameState = GS_PLAYING;
-    g_timeTrialEndMs = g_nowMs + 1;
+    g_frameDriverForProgram.timeTrialEndMs = g_nowMs + 1;
     Frame(50);
     EXPECT_EQ(EndCount(), 1);
 }
@@ -851,17 +851,17 @@ TEST_F(DriverFixture, AMovedPointerTurnsMouseModeOnButNotInPlay)
     g_mouseMode = 0;
     g_mouseX = -100;  // as if the pointer stood elsewhere last frame
     Frame();
-    EXPECT_EQ(g_mouseMoved, 1);
+    EXPECT_EQ(g_frameDriverForProgram.mouseMoved, 1);
     EXPECT_EQ(g_mouseMode, 1);
     EXPECT_EQ(g_mouseIdleFrames, 1) << "the move resets it, the title then counts its frame";
-    EXPECT_EQ(g_prevMouseX, -100);
+    EXPECT_EQ(g_frameDriverForProgram.prevMouseX, -100);
     Frame();
-    EXPECT_EQ(g_mouseMoved, 0);
+    EXPECT_EQ(g_frameDriverForProgram.mouseMoved, 0);
 
     g_gameState = GS_PLAYING;
     g_mouseX = -100;
     Frame();
-    EXPECT_EQ(g_mouseMoved, 1);
+    EXPECT_EQ(g_frameDriverForProgram.mouseMoved, 1);
     EXPECT_EQ(g_mouseMode, 0);
 }
 
@@ -886,13 +886,13 @@ TEST_F(DriverFixture, TheCommonPartKeepsMusicAndSpeechGoing)
     Frame();
     EXPECT_EQ(g_speechQueueCount, 0) << "once per run";
 
-    g_nextSongMs = g_nowMs + 1500;
+    g_frameDriverForProgram.nextSongMs = g_nowMs + 1500;
     Frame(1500);
     EXPECT_EQ(g_musicStream, 0u);
     Frame(1);
     EXPECT_NE(g_musicStream, 0u);
     EXPECT_TRUE(SysChannelPlaying(g_musicStream));
-    EXPECT_EQ(g_nextSongMs, kDeadlineOff);
+    EXPECT_EQ(g_frameDriverForProgram.nextSongMs, kDeadlineOff);
     EXPECT_FALSE(SysAudioPaused());
 
     // Due during a pause: it starts, and is paused at once.
@@ -901,7 +901,7 @@ TEST_F(DriverFixture, TheCommonPartKeepsMusicAndSpeechGoing)
     PauseGame();
     SysResumeAudio();
     const SoundHandle before = g_musicStream;
-    g_nextSongMs = g_nowMs + 100;
+    g_frameDriverForProgram.nextSongMs = g_nowMs + 100;
     Frame(200);
     EXPECT_NE(g_musicStream, 0u);
     EXPECT_NE(g_musicStream, before) << "the song started again";
@@ -1087,31 +1087,31 @@ TEST(EffectSteps, TheWarpOfTheCurrentPlayerCarriesTheEffects)
     g_players[1].warpRunning = 0.0f;
     g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_session.currentPlayer = 1;
-    g_explosions[0] = Explosion{};
-    g_explosions[0].active = 1;
-    g_explosions[0].kind = 1;
-    g_explosions[0].frameTimer = 5.0f;
+    g_explosionsForProgram.explosions[0] = Explosion{};
+    g_explosionsForProgram.explosions[0].active = 1;
+    g_explosionsForProgram.explosions[0].kind = 1;
+    g_explosionsForProgram.explosions[0].frameTimer = 5.0f;
     explosions();
     EXPECT_EQ(g_session.currentPlayer, 0);
-    EXPECT_FLOAT_EQ(g_explosions[0].y, 6.0f);
+    EXPECT_FLOAT_EQ(g_explosionsForProgram.explosions[0].y, 6.0f);
 
     g_session.gameMode = MODE_ONE_PLAYER;
     g_session.currentPlayer = 1;
-    g_particles[0] = Particle{1, 10, 20, 2, 3, 0.5f, 0, 30, 350, 4, 1, 2, 3};
+    g_explosionsForProgram.particles[0] = Particle{1, 10, 20, 2, 3, 0.5f, 0, 30, 350, 4, 1, 2, 3};
     particles();
     EXPECT_EQ(g_session.currentPlayer, 1);
-    EXPECT_FLOAT_EQ(g_particles[0].x, 12.0f) << "player 1 is not warping";
+    EXPECT_FLOAT_EQ(g_explosionsForProgram.particles[0].x, 12.0f) << "player 1 is not warping";
     g_session.currentPlayer = 0;
     particles();
-    EXPECT_FLOAT_EQ(g_particles[0].x, 12.0f);
-    EXPECT_FLOAT_EQ(g_particles[0].y, 29.0f) << "player 0's warp carries it down";
+    EXPECT_FLOAT_EQ(g_explosionsForProgram.particles[0].x, 12.0f);
+    EXPECT_FLOAT_EQ(g_explosionsForProgram.particles[0].y, 29.0f) << "player 0's warp carries it down";
 
     // The sparks step by the frame's movement factor.
-    g_sparks[0] = Spark{1, 0, 0, 10, 1, 0, 255, 255, 255, 0, 0, 0, 0};
-    g_sparkCount = 1;
+    g_debrisForProgram.sparks[0] = Spark{1, 0, 0, 10, 1, 0, 255, 255, 255, 0, 0, 0, 0};
+    g_debrisForProgram.sparkCount = 1;
     g_gameSpeed = 3.0f;
     sparks();
-    EXPECT_FLOAT_EQ(g_sparks[0].radius, 13.0f);
+    EXPECT_FLOAT_EQ(g_debrisForProgram.sparks[0].radius, 13.0f);
 }
 
 // While a level loads its pictures the corner flare makes its five draws a
@@ -1121,23 +1121,26 @@ TEST(LoadingFlare, FiveDrawsWhileItsTimeRuns)
     g_nowMs = 5000;
     g_flareEffectUntil = 5650;
     SeedRandom(3);
-    const uint32_t state[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    const uint32_t state[5] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                               g_randomForProgram.t};
     for (int i = 0; i < 5; ++i) {
         (void)RandFloat(0.0f, 1.0f);
     }
     const int after = RandInt(0, 1 << 30);
-    g_rngX = state[0];
-    g_rngY = state[1];
-    g_rngZ = state[2];
-    g_rngW = state[3];
-    g_rngT = state[4];
+    g_randomForProgram.x = state[0];
+    g_randomForProgram.y = state[1];
+    g_randomForProgram.z = state[2];
+    g_randomForProgram.w = state[3];
+    g_randomForProgram.t = state[4];
     DrawLoadingFlare();
     EXPECT_EQ(RandInt(0, 1 << 30), after);
 
     g_nowMs = 5650;
-    const uint32_t before[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    const uint32_t before[5] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                                g_randomForProgram.t};
     DrawLoadingFlare();
-    const uint32_t now[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    const uint32_t now[5] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                             g_randomForProgram.t};
     EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(now)));
 }
 

@@ -31,7 +31,7 @@ struct FrameLayers : ::testing::Test {
     {
         g_gameState = GS_PLAYING;
         g_level.kind = LEVEL_FORMATION;
-        g_fireworksLive = 0;
+        g_debrisForProgram.fireworksLive = 0;
         fixture::Probe().callRoutines = false;
     }
     static Names Draw(void (*screen)())
@@ -112,7 +112,7 @@ TEST_F(FrameLayers, EachScreenDrawsItsLayersInTheGameOrder)
         SCOPED_TRACE(c.what);
         g_gameState = c.paused ? GS_PAUSED : GS_PLAYING;
         g_level.kind = c.boss ? LEVEL_BOSS : LEVEL_FORMATION;
-        g_fireworksLive = c.fireworks ? 1 : 0;
+        g_debrisForProgram.fireworksLive = c.fireworks ? 1 : 0;
         EXPECT_EQ(Draw(c.screen), c.expected);
     }
 }
@@ -156,26 +156,26 @@ TEST_F(FrameLayers, TheColourCyclesStepAtTheirOwnPaceUnlessPaused)
         for (; drawn < a.frames; ++drawn) {
             DrawGameFrame();
         }
-        EXPECT_EQ(g_colourCycle2, a.cycle2) << a.frames;
-        EXPECT_EQ(g_colourCycle3, a.cycle3) << a.frames;
-        EXPECT_EQ(g_colourCycle4, a.cycle4) << a.frames;
+        EXPECT_EQ(g_frameLayersForProgram.colourCycle2, a.cycle2) << a.frames;
+        EXPECT_EQ(g_frameLayersForProgram.colourCycle3, a.cycle3) << a.frames;
+        EXPECT_EQ(g_frameLayersForProgram.colourCycle4, a.cycle4) << a.frames;
     }
     g_gameState = GS_PAUSED;
     for (int i = 0; i < 10; ++i) {
         DrawGameFrame();
     }
-    EXPECT_EQ(g_colourCycle2, 7);
-    EXPECT_EQ(g_colourCycle3, 5);
-    EXPECT_EQ(g_colourCycle4, 4);
+    EXPECT_EQ(g_frameLayersForProgram.colourCycle2, 7);
+    EXPECT_EQ(g_frameLayersForProgram.colourCycle3, 5);
+    EXPECT_EQ(g_frameLayersForProgram.colourCycle4, 4);
 
     // 256 is the top; the step after it starts again at 0.
-    g_colourCycle2 = 255;
-    g_colourCycle2Countdown = 0;
+    g_frameLayersForProgram.colourCycle2 = 255;
+    g_frameLayersForProgram.colourCycle2Countdown = 0;
     AdvanceColourCycles();
-    EXPECT_EQ(g_colourCycle2, 256);
-    g_colourCycle2Countdown = 0;
+    EXPECT_EQ(g_frameLayersForProgram.colourCycle2, 256);
+    g_frameLayersForProgram.colourCycle2Countdown = 0;
     AdvanceColourCycles();
-    EXPECT_EQ(g_colourCycle2, 0);
+    EXPECT_EQ(g_frameLayersForProgram.colourCycle2, 0);
 }
 
 }  // namespace

@@ -157,10 +157,11 @@ bool TakingKeys() { return g_inputLock == 0 && g_demoExitGuard <= 0; }
 // The keyboard focus of the quit window is on the button `id`.
 bool QuitWindowFocuses(int id)
 {
-    if (g_quitGameDialogOpen == 0 || g_quitGameWindow < 0 || g_quitGameWindow >= kGuiWindowSlots) {
+    if (g_quitGameDialogOpen == 0 || g_dialogsForProgram.quitGameWindow < 0 ||
+        g_dialogsForProgram.quitGameWindow >= kGuiWindowSlots) {
         return false;
     }
-    const GuiWindow& w = g_guiWindowsForProgram.windows[static_cast<size_t>(g_quitGameWindow)];
+    const GuiWindow& w = g_guiWindowsForProgram.windows[static_cast<size_t>(g_dialogsForProgram.quitGameWindow)];
     for (int i = 0; i <= w.lastButton; ++i) {
         if (w.buttons[static_cast<size_t>(i)].focused) {
             return w.buttons[static_cast<size_t>(i)].id == id;
@@ -182,7 +183,7 @@ int ShotsInFlight(int owner)
 void ExpectFlaresUntouched(int32_t flaresBefore)
 {
     EXPECT_EQ(g_settings.flareEffects, flaresBefore);
-    EXPECT_EQ(std::strstr(g_hotkeyMessage, "FLARE"), nullptr) << g_hotkeyMessage;
+    EXPECT_EQ(std::strstr(g_messagesForProgram.hotkeyMessage, "FLARE"), nullptr) << g_messagesForProgram.hotkeyMessage;
 }
 
 std::string DebugLog()
@@ -223,15 +224,15 @@ TEST(GameMainFrontEndRun, SplashesThenF9BindsFireToFThenRetireLeadsThroughTheTal
         // F9: the input screen, its cursor on player one's device.
         .TapKey(SDL_SCANCODE_F9)
         .WaitForState(GS_INPUT_CONFIG, 10)
-        .Do("the cursor starts on the device row", [] { EXPECT_EQ(g_configCursorRow, 0); });
+        .Do("the cursor starts on the device row", [] { EXPECT_EQ(g_inputConfigForProgram.cursorRow, 0); });
     // Rows 1..4 are the moves, row 5 FIRE WEAPON.
     TapTimes(run, SDL_SCANCODE_DOWN, 5);
-    run.WaitUntil([] { return g_configCursorRow == 5; }, 10, "cursor on player one's FIRE WEAPON")
+    run.WaitUntil([] { return g_inputConfigForProgram.cursorRow == 5; }, 10, "cursor on player one's FIRE WEAPON")
         .TapKey(SDL_SCANCODE_RETURN)
-        .WaitUntil([] { return g_configCapturing != 0; }, 10, "the screen waiting for a key")
+        .WaitUntil([] { return g_inputConfigForProgram.capturing != 0; }, 10, "the screen waiting for a key")
         .WaitFrames(3)
         .TapKey(SDL_SCANCODE_F)
-        .WaitUntil([] { return g_configCapturing == 0; }, 10, "F taken")
+        .WaitUntil([] { return g_inputConfigForProgram.capturing == 0; }, 10, "F taken")
         .Do("F is player one's keyboard fire",
             [] {
                 EXPECT_EQ(g_settings.inputDevice[0], INPUT_KEYBOARD);
@@ -247,7 +248,7 @@ TEST(GameMainFrontEndRun, SplashesThenF9BindsFireToFThenRetireLeadsThroughTheTal
         .WaitUntil(TakingKeys, 300, "title taking keys after the input screen")
         .Do("the ESC that left the screen opened nothing on the title",
             [] {
-                EXPECT_EQ(g_quitProgramDialogOpen, 0);
+                EXPECT_EQ(g_dialogsForProgram.quitProgramDialogOpen, 0);
                 EXPECT_FALSE(AnyGuiWindowOpen());
             })
         // F1: a one-player game.
@@ -289,7 +290,7 @@ TEST(GameMainFrontEndRun, SplashesThenF9BindsFireToFThenRetireLeadsThroughTheTal
         .WaitForState(GS_GAME_OVER, 60)
         .Do("the tally page",
             [] {
-                EXPECT_EQ(g_tallyPage, 1);
+                EXPECT_EQ(g_tallyForProgram.page, 1);
                 EXPECT_EQ(g_quitGameDialogOpen, 0);
             })
         .WaitUntil([] { return g_screenCallback == RunGameBonusesScreen; }, 5, "the bonus page drawn")
@@ -298,20 +299,20 @@ TEST(GameMainFrontEndRun, SplashesThenF9BindsFireToFThenRetireLeadsThroughTheTal
     // A player's press of SPACE, shorter than the 500-ms lock of the page
     // turn (a SPACE held past the lock turns the next page too).
     run.WaitUntil(TakingKeys, 60, "the tally page taking keys")
-        .Do("still on the tally page", [] { EXPECT_EQ(g_tallyPage, 1) << "turned before SPACE"; })
+        .Do("still on the tally page", [] { EXPECT_EQ(g_tallyForProgram.page, 1) << "turned before SPACE"; })
         .Do("hold SPACE", [] { fixture::PushKey(SDL_SCANCODE_SPACE, true); })
-        .WaitUntil([] { return g_tallyPage == 2 && g_screenCallback == RunGameOverRingsScreen; }, 10,
+        .WaitUntil([] { return g_tallyForProgram.page == 2 && g_screenCallback == RunGameOverRingsScreen; }, 10,
                    "the rings page on SPACE")
         .WaitFrames(kPressFrames)
         .Do("release SPACE", [] { fixture::PushKey(SDL_SCANCODE_SPACE, false); })
         .WaitFrames(40)
         .Do("one press turned one page", [] {
             EXPECT_EQ(g_gameState, GS_GAME_OVER);
-            EXPECT_EQ(g_tallyPage, 2);
+            EXPECT_EQ(g_tallyForProgram.page, 2);
         });
     Screenshot(run, "the rings page");
     run.WaitUntil(TakingKeys, 60, "the rings page taking keys")
-        .Do("still on the rings page", [] { EXPECT_EQ(g_tallyPage, 2) << "turned before SPACE"; })
+        .Do("still on the rings page", [] { EXPECT_EQ(g_tallyForProgram.page, 2) << "turned before SPACE"; })
         // Held on into the title or the name entry, where it must start nothing.
         .Do("hold SPACE", [] { fixture::PushKey(SDL_SCANCODE_SPACE, true); })
         .WaitUntil([] { return g_gameState == GS_HISCORE_ENTRY || g_gameState == GS_MAIN_MENU; }, 20,

@@ -43,8 +43,8 @@ constexpr int kLostLifeFrames = 5 * 60 * 60;
 // The autopilot shrugs off nearly every hit so that a demo flies on; for as
 // long as the test needs a lost ship it takes them all.
 struct AutopilotTakesEveryHit {
-    AutopilotTakesEveryHit() { g_autoplayIgnoreChance = 0; }
-    ~AutopilotTakesEveryHit() { g_autoplayIgnoreChance = kAutoplayIgnoreChance; }
+    AutopilotTakesEveryHit() { g_collisionsForProgram.autoplayIgnoreChance = 0; }
+    ~AutopilotTakesEveryHit() { g_collisionsForProgram.autoplayIgnoreChance = kAutoplayIgnoreChance; }
     AutopilotTakesEveryHit(const AutopilotTakesEveryHit&) = delete;
     AutopilotTakesEveryHit& operator=(const AutopilotTakesEveryHit&) = delete;
 };
@@ -97,7 +97,7 @@ TEST(GameMainPlaythrough, FromThePresetsThroughAGameToTheDesktop)
         .WaitUntil([] { return g_inputLock == 0 && g_demoExitGuard <= 0; }, 300, "title taking keys again")
         .WaitFrames(5)
         .TapKey(SDL_SCANCODE_ESCAPE)
-        .WaitUntil([] { return g_quitProgramDialogOpen != 0; }, 20, "quit window on ESC")
+        .WaitUntil([] { return g_dialogsForProgram.quitProgramDialogOpen != 0; }, 20, "quit window on ESC")
         .WaitFrames(20);
     Screenshot(run, "the quit window");
     // YES quits at once: the release never comes.

@@ -86,7 +86,7 @@ TEST(GameMainQuickInput, AClickAndKeysShorterThanAFrameEachActOnce)
         .WaitFrames(30)
         .Do("one ESC: back on the title, and no quit window opened by it",
             [] {
-                EXPECT_EQ(g_quitProgramDialogOpen, 0);
+                EXPECT_EQ(g_dialogsForProgram.quitProgramDialogOpen, 0);
                 EXPECT_FALSE(AnyGuiWindowOpen());
             })
         .Quit();

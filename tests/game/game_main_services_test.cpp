@@ -42,7 +42,7 @@ TEST(GameMainServices, StartUpSeedsBuildsTheTablesAndOpensTheSticks)
     g_joystickCount = 7;
     RunOnce();
 
-    EXPECT_NE(g_rngX | g_rngY | g_rngZ, 0u) << "the generator is seeded";
+    EXPECT_NE(g_randomForProgram.x | g_randomForProgram.y | g_randomForProgram.z, 0u) << "the generator is seeded";
     EXPECT_NEAR(g_sinFine2[900], 1.0f, 1e-6f);
     EXPECT_NEAR(g_sinDeg[90], 1.0f, 1e-6f);
     EXPECT_EQ(g_scoopWidths[99], 53.5f);
@@ -64,9 +64,10 @@ TEST(GameMainServices, StartUpSeedsBuildsTheTablesAndOpensTheSticks)
 TEST(GameMainServices, TwoStartsSeedDifferently)
 {
     RunOnce();
-    const uint32_t first[3] = {g_rngX, g_rngY, g_rngZ};
+    const uint32_t first[3] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z};
     RunOnce();
-    EXPECT_FALSE(first[0] == g_rngX && first[1] == g_rngY && first[2] == g_rngZ);
+    EXPECT_FALSE(first[0] == g_randomForProgram.x && first[1] == g_randomForProgram.y &&
+                 first[2] == g_randomForProgram.z);
 }
 
 TEST(GameMainServices, MouseButtonsAreReadEveryPass)
@@ -82,16 +83,16 @@ TEST(GameMainServices, MouseButtonsAreReadEveryPass)
 
 TEST(GameMainServices, StartUpShowsTheOnePlayerTopLineAndThePassCountsFramesWhenAsked)
 {
-    g_showFps = 0;
+    g_hudForProgram.showFps = 0;
     RunOnce();
     EXPECT_EQ(g_hudTopLineFn, DrawTopLineOnePlayer);
-    EXPECT_EQ(g_fpsFrameCount, 0);
-    EXPECT_EQ(g_fpsLastMs, 0u);
+    EXPECT_EQ(g_hudForProgram.fpsFrameCount, 0);
+    EXPECT_EQ(g_hudForProgram.fpsLastMs, 0u);
 
-    g_showFps = 1;
+    g_hudForProgram.showFps = 1;
     RunOnce();
     // Counted, or the first second had passed and the count started again.
-    EXPECT_TRUE(g_fpsFrameCount == 1 || g_fpsLastMs != 0u);
+    EXPECT_TRUE(g_hudForProgram.fpsFrameCount == 1 || g_hudForProgram.fpsLastMs != 0u);
 }
 
 }  // namespace

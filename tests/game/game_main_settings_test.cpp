@@ -39,7 +39,7 @@ TEST(StartUpSettings, EveryStartBeginsOnNormalInOnePlayerModeWithPace60)
     EXPECT_EQ(g_settings.difficulty, DIFFICULTY_NORMAL);
     EXPECT_EQ(g_settings.difficultyPace, 60);
     EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
-    EXPECT_EQ(g_showPresets, 0);
+    EXPECT_EQ(g_settingsForProgram.showPresets, 0);
     EXPECT_EQ(g_session.levelAtStart, -1) << "the session has its start values";
     EXPECT_EQ(g_session.bombSpeed, 4.0f);
 }
@@ -51,7 +51,7 @@ TEST(StartUpSettings, AFirstStartOffersThePresetsAndWritesNoFile)
     g_mainLoopPassHook = QuitAtOnce;
     GameMain(0, nullptr);
     g_mainLoopPassHook = nullptr;
-    EXPECT_EQ(g_showPresets, 1);
+    EXPECT_EQ(g_settingsForProgram.showPresets, 1);
     EXPECT_EQ(g_settings.windowed, 1);
     EXPECT_EQ(g_settings.formatVersion, 120);
     EXPECT_FALSE(fs::exists(fs::path(GameUserFolder()) / "ValKoren.inf"));

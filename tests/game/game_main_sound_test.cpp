@@ -40,7 +40,7 @@ void WatchTheTitleForThreeSeconds()
     if (s_seen.startMs == 0) {
         s_seen.startMs = SysGetTicks();
     }
-    s_seen.welcomeQueuedOrSaid = s_seen.welcomeQueuedOrSaid || g_welcomeVoicePlayed == 1;
+    s_seen.welcomeQueuedOrSaid = s_seen.welcomeQueuedOrSaid || g_frameDriverForProgram.welcomeVoicePlayed == 1;
     if (SysGetTicks() - s_seen.startMs >= 3000) {
         s_seen.scene = g_musicScene;
         s_seen.titlePlaying = SysChannelPlaying(g_musicStreamAlt);

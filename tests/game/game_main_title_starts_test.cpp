@@ -108,7 +108,7 @@ std::shared_ptr<bool> FastForwardWhileSet(GameMainRun& run)
 // the text: the footer is queued again on the emptied queues and read back.
 bool FooterSays(const char* text)
 {
-    if (AnyGuiWindowOpen() || !g_blinkOn) {
+    if (AnyGuiWindowOpen() || !g_shopForProgram.blinkOn) {
         return false;
     }
     ResetDrawQueues();
@@ -153,8 +153,8 @@ TEST_P(GameMainTitleStarts, TheInputStartsItsModeAndReachesGetReady)
                         *fireMask = g_settings.joyFireButton[0];
                     })
                 // From the start of a blink, so that the screenshot shows it.
-                .WaitUntil([] { return g_blinkTime == g_nowMs && FooterSays("PRESS FIRE TO PLAY"); }, 120,
-                           "\"PRESS FIRE TO PLAY\" on the title");
+                .WaitUntil([] { return g_shopForProgram.blinkTime == g_nowMs && FooterSays("PRESS FIRE TO PLAY"); },
+                           120, "\"PRESS FIRE TO PLAY\" on the title");
             fixture::title::Screenshot(run, "\"PRESS FIRE TO PLAY\" on the title");
             run.Do("press the stick's fire",
                    [&stick, fireMask] {
@@ -267,7 +267,7 @@ TEST(GameMainTitleDemo, EscEndsTheDemoWithoutOpeningTheQuitWindow)
         .WaitFrames(20)
         .Do("check the title",
             [] {
-                EXPECT_EQ(g_quitProgramDialogOpen, 0) << "no quit window";
+                EXPECT_EQ(g_dialogsForProgram.quitProgramDialogOpen, 0) << "no quit window";
                 EXPECT_FALSE(AnyGuiWindowOpen());
                 EXPECT_FALSE(DemoRunning());
             })

@@ -7,7 +7,7 @@ namespace {
 
 TEST(GameTables, RandomSevensAreDrawnInOrderFromTheGenerator)
 {
-    g_rngW = g_rngT = 0;
+    g_randomForProgram.w = g_randomForProgram.t = 0;
     SeedRandom(12345);
     FillRandomSevens();
     // RandInt(0, 7) from seed 12345, worked out from the algorithm.

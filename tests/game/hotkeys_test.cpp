@@ -64,8 +64,8 @@ struct Hotkeys : ::testing::Test {
         g_players[0].inputDevice = INPUT_KEYBOARD;
         g_profileWindowOpen = 0;
         g_dialogDebounceMs = 0;
-        g_hotkeyMessage[0] = '\0';
-        g_showFps = 0;
+        g_messagesForProgram.hotkeyMessage[0] = '\0';
+        g_hudForProgram.showFps = 0;
         g_messagesForGame.hotkeyMessageUntil = kDeadlineOff;
         g_frontEnd.openProfileWindow = kFrontEndStandIns.openProfileWindow;
     }
@@ -117,7 +117,7 @@ int Bullets()
 // speed (a trail of points behind a star).
 int StarKind() { return g_settings.starsAsPoints * 10 + (fixture::DrawInstalledStars().points > 1 ? 1 : 0); }
 int Stars() { return static_cast<int>(g_settings.starCount); }
-int Flares() { return g_settings.flareEffects * 10 + g_showFps; }
+int Flares() { return g_settings.flareEffects * 10 + g_hudForProgram.showFps; }
 int Voice() { return g_settings.voiceMessages; }
 int MusicVolume() { return g_settings.musicVolume; }
 int VoiceVolume() { return g_settings.voiceVolume; }
@@ -197,7 +197,7 @@ TEST_F(Hotkeys, EachRowChangesItsSettingAndSaysSo)
         Hold(c.keys, c.frames);
         EXPECT_EQ(c.value(), c.expected);
         if (c.message) {
-            EXPECT_STREQ(g_hotkeyMessage, c.message);
+            EXPECT_STREQ(g_messagesForProgram.hotkeyMessage, c.message);
             EXPECT_NE(g_messagesForGame.hotkeyMessageUntil, kDeadlineOff);
         } else {
             EXPECT_EQ(g_messagesForGame.hotkeyMessageUntil, kDeadlineOff);
@@ -229,7 +229,7 @@ TEST_F(Hotkeys, WSAndAltVSaveTheSettingsAtOnce)
         EXPECT_EQ(static_cast<uint8_t>(bytes[c.offset]), c.value);
         EXPECT_NE(g_messagesForGame.hotkeyMessageUntil, kDeadlineOff);
     }
-    EXPECT_STREQ(g_hotkeyMessage, "VSYNC : OFF");
+    EXPECT_STREQ(g_messagesForProgram.hotkeyMessage, "VSYNC : OFF");
 }
 
 TEST_F(Hotkeys, TheVolumeMessageNeverPassesOneHundred)
@@ -240,7 +240,7 @@ TEST_F(Hotkeys, TheVolumeMessageNeverPassesOneHundred)
     for (int i = 0; i < 60; ++i) {
         HandleOptionHotkeys();
         int percent = -1;
-        ASSERT_EQ(std::sscanf(g_hotkeyMessage, "EFFECT VOLUM : %d", &percent), 1);
+        ASSERT_EQ(std::sscanf(g_messagesForProgram.hotkeyMessage, "EFFECT VOLUM : %d", &percent), 1);
         EXPECT_LE(percent, 100);
         EXPECT_GE(percent, last);
         last = percent;
@@ -253,7 +253,7 @@ TEST_F(Hotkeys, ThePressAfterAReleaseActsAgain)
     Hold({GK_B}, 4);
     Hold({GK_B}, 4);
     EXPECT_EQ(g_settings.scrollingBorder, 2);
-    EXPECT_STREQ(g_hotkeyMessage, "BORDER : BLACK BORDER");
+    EXPECT_STREQ(g_messagesForProgram.hotkeyMessage, "BORDER : BLACK BORDER");
 }
 
 int s_profileWindows = 0;
@@ -391,8 +391,8 @@ TEST_F(Hotkeys, VLoadsTheNextVoiceSetOrChangesNothing)
     Hold({GK_V}, 2);
     EXPECT_EQ(g_settings.voicePack, 1);
     EXPECT_EQ(g_settings.voiceMessages, 1);
-    EXPECT_STREQ(g_centreMessage, "*  L O A D I N G   V O I C E  *  :1");
-    EXPECT_EQ(g_centreMessageStyle, kVoiceLoadingMessageStyle);
+    EXPECT_STREQ(g_messagesForProgram.centreMessage, "*  L O A D I N G   V O I C E  *  :1");
+    EXPECT_EQ(g_messagesForProgram.centreMessageStyle, kVoiceLoadingMessageStyle);
 }
 
 TEST_F(Hotkeys, KeypadMultiplyRestartsTheSongOncePerPress)

@@ -31,8 +31,8 @@ struct Hud : fixture::GameFlow {
         GameFlow::SetUp();
         fixture::FakeHudPictures();
         g_gameState = GS_PLAYING;
-        g_panelMoneyRefresh = 0;
-        g_panelBarsRefresh = 0;
+        g_panelStateForProgram.moneyRefresh = 0;
+        g_panelStateForProgram.barsRefresh = 0;
         g_meteorStormForProgram.meterUntil = kDeadlineOff;
         g_meteorStormForGame.meterSlide = kStormMeterHidden;
     }
@@ -89,51 +89,51 @@ TEST(HudTables, TheTimeTrialClock)
 TEST_F(Hud, TheTimeTrialLineShowsTheClockAndNoMoney)
 {
     g_session.gameMode = MODE_TIME_TRIAL;
-    g_timeTrialEndMs = g_nowMs + 181000;
+    g_frameDriverForProgram.timeTrialEndMs = g_nowMs + 181000;
     DrawTopLineTimeTrial();
     auto clock = [] { DrawDigitsBig("3:01", 328, 28); };
     EXPECT_TRUE(QueuedAlike(false, clock) || QueuedAlike(true, clock));
-    g_timeTrialEndMs = kDeadlineOff;
+    g_frameDriverForProgram.timeTrialEndMs = kDeadlineOff;
     ResetDrawQueues();
     DrawTopLineTimeTrial();
     auto over = [] { DrawDigitsBig("0:00", 328, 28); };
     EXPECT_TRUE(QueuedAlike(false, over) || QueuedAlike(true, over));
-    EXPECT_EQ(g_panelMoneyTexts[0][0], '\0');
+    EXPECT_EQ(g_hudForProgram.panelMoneyTexts[0][0], '\0');
 }
 
 TEST_F(Hud, TheOnePlayerLineRaisesTheHiscoreToTheScore)
 {
-    g_topScore = 5000;
+    g_hiscoresForProgram.topScore = 5000;
     g_players[0].score = 12345;
     DrawTopLineOnePlayer();
-    EXPECT_EQ(g_topScore, 12345);
+    EXPECT_EQ(g_hiscoresForProgram.topScore, 12345);
     // "12.345" has 6 characters.
     EXPECT_TRUE(QueuedAlike(false, [] { DrawTextBig("12.345", 400 - 36 + 12, 14, 1); }));
     EXPECT_TRUE(QueuedAlike(false, [] { DrawTextBig("PL1", 400 - 36 - 36, 14, 2); }));
     EXPECT_TRUE(QueuedAlike(false, [] { DrawTextBig("HISCORE", 400 - 36 - 60, 2, 2); }));
     g_players[0].score = 10;
     DrawTopLineOnePlayer();
-    EXPECT_EQ(g_topScore, 12345);
+    EXPECT_EQ(g_hiscoresForProgram.topScore, 12345);
 }
 
 TEST_F(Hud, TheMoneyCountDownWithOnePanel)
 {
     g_players[0].money = 123;
     DrawPlayerPanel(0, 32, 768);  // the 0 that means at once
-    EXPECT_STREQ(g_panelMoneyTexts[0], "$123");
-    EXPECT_EQ(g_panelMoneyWidths[0], 16);
+    EXPECT_STREQ(g_hudForProgram.panelMoneyTexts[0], "$123");
+    EXPECT_EQ(g_hudForProgram.panelMoneyWidths[0], 16);
     EXPECT_TRUE(QueuedAlike(true, [] { DrawTextSmallOnTop("$123", 32 - 16, 2, 3); }));
     g_players[0].money = 4567;
     for (int frame = 0; frame < kPanelMoneyReload; ++frame) {
         DrawPlayerPanel(0, 32, 768);
-        EXPECT_STREQ(g_panelMoneyTexts[0], "$123") << frame;
+        EXPECT_STREQ(g_hudForProgram.panelMoneyTexts[0], "$123") << frame;
     }
     DrawPlayerPanel(0, 32, 768);
-    EXPECT_STREQ(g_panelMoneyTexts[0], "$4567");
+    EXPECT_STREQ(g_hudForProgram.panelMoneyTexts[0], "$4567");
     g_players[0].money = 9;
-    g_panelMoneyRefresh = 0;  // what a caught coin asks for
+    g_panelStateForProgram.moneyRefresh = 0;  // what a caught coin asks for
     DrawPlayerPanel(0, 32, 768);
-    EXPECT_STREQ(g_panelMoneyTexts[0], "$9");
+    EXPECT_STREQ(g_hudForProgram.panelMoneyTexts[0], "$9");
 }
 
 TEST_F(Hud, WithTwoPanelsBothPlayersAreRefreshedInTurn)
@@ -145,16 +145,16 @@ TEST_F(Hud, WithTwoPanelsBothPlayersAreRefreshedInTurn)
         ResetDrawQueues();
         DrawTopLineTwoPlayersTogether();
     }
-    EXPECT_STREQ(g_panelMoneyTexts[0], "$1");
-    EXPECT_STREQ(g_panelMoneyTexts[1], "$2");
+    EXPECT_STREQ(g_hudForProgram.panelMoneyTexts[0], "$1");
+    EXPECT_STREQ(g_hudForProgram.panelMoneyTexts[1], "$2");
     g_players[0].money = 10;
     g_players[1].money = 20;
     for (int frame = 0; frame < 2 * (kPanelMoneyReload + 1); ++frame) {
         ResetDrawQueues();
         DrawTopLineTwoPlayersTogether();
     }
-    EXPECT_STREQ(g_panelMoneyTexts[0], "$10");
-    EXPECT_STREQ(g_panelMoneyTexts[1], "$20");
+    EXPECT_STREQ(g_hudForProgram.panelMoneyTexts[0], "$10");
+    EXPECT_STREQ(g_hudForProgram.panelMoneyTexts[1], "$20");
     EXPECT_TRUE(QueuedAlike(true, [] { DrawTextSmallOnTop("$20", 800 - 12 - 32, 2, 4); }));
 }
 
@@ -167,7 +167,7 @@ TEST_F(Hud, TheGaugesAreHeldToTheirCells)
     p.bulletSpeed = 2.5f;
     DrawPlayerPanel(0, 32, 768);
     for (int g = 0; g < 4; ++g) {
-        EXPECT_EQ(g_panelGauges[0][g], kGaugeMax) << g;
+        EXPECT_EQ(g_hudForProgram.panelGauges[0][g], kGaugeMax) << g;
     }
     EXPECT_EQ(PanelCells(45, 22), 1);
     bool fullBar = false;
@@ -180,12 +180,12 @@ TEST_F(Hud, TheGaugesAreHeldToTheirCells)
     p.bullets = 0;
     p.powerSeconds = -3;
     p.bulletSpeed = 0.0f;
-    g_panelBarsRefresh = 0;
+    g_panelStateForProgram.barsRefresh = 0;
     ResetDrawQueues();
     DrawPlayerPanel(0, 32, 768);
-    EXPECT_EQ(g_panelGauges[0][0], 0);
-    EXPECT_EQ(g_panelGauges[0][2], 0);
-    EXPECT_EQ(g_panelGauges[0][3], 0);
+    EXPECT_EQ(g_hudForProgram.panelGauges[0][0], 0);
+    EXPECT_EQ(g_hudForProgram.panelGauges[0][2], 0);
+    EXPECT_EQ(g_hudForProgram.panelGauges[0][3], 0);
     EXPECT_EQ(PanelCells(43, 40), 0);  // no bullet-speed bar at 0
 }
 
@@ -267,11 +267,11 @@ TEST_F(Hud, TheStormMeterSlidesInOnTheOtherSide)
 
 TEST_F(Hud, TheBossBarFollowsTheBossesEnergy)
 {
-    g_bossAlienIndex = -1;
+    g_aliensForProgram.bossAlienIndex = -1;
     DrawBossBar();
     EXPECT_EQ(g_blitQueueCount, 0);
 
-    g_bossAlienIndex = 3;
+    g_aliensForProgram.bossAlienIndex = 3;
     Alien& boss = CurrentAlienField()[3];
     struct Case {
         float hitPoints, most;
@@ -300,35 +300,35 @@ TEST_F(Hud, TheBossBarFollowsTheBossesEnergy)
 
 TEST_F(Hud, TheFrameRateIsShownAtMost150)
 {
-    g_fps = 0;
-    g_fpsLastMs = SysGetTicks();
+    g_hudForProgram.fps = 0;
+    g_hudForProgram.fpsLastMs = SysGetTicks();
     DrawFps();
     EXPECT_EQ(g_blitQueueCount, 0);  // nothing measured yet
-    g_fps = 900;
+    g_hudForProgram.fps = 900;
     DrawFps();
-    EXPECT_EQ(g_fps, 150);
+    EXPECT_EQ(g_hudForProgram.fps, 150);
     EXPECT_TRUE(QueuedAlike(false, [] { DrawTextBig("150 FPS", 375, 30, 0); }));
 }
 
 TEST_F(Hud, TheLetterIconsStepAndWrap)
 {
-    g_iconTimer = 0;
-    g_iconFrames[kLetterIconFirst] = 9;
+    g_hudForProgram.iconTimer = 0;
+    g_hudForProgram.iconFrames[kLetterIconFirst] = 9;
     AnimateHudIcons();
-    EXPECT_EQ(g_iconFrames[kLetterIconFirst], 0);
+    EXPECT_EQ(g_hudForProgram.iconFrames[kLetterIconFirst], 0);
     for (int i = 0; i < kIconFrameDelay; ++i) {
         AnimateHudIcons();
     }
-    EXPECT_EQ(g_iconFrames[kLetterIconFirst], 0);
+    EXPECT_EQ(g_hudForProgram.iconFrames[kLetterIconFirst], 0);
     AnimateHudIcons();
-    EXPECT_EQ(g_iconFrames[kLetterIconFirst], 1);
+    EXPECT_EQ(g_hudForProgram.iconFrames[kLetterIconFirst], 1);
 }
 
 TEST_F(Hud, AnnouncingANewRankShowsItsCentreMessage)
 {
     AnnounceNewRank();
-    EXPECT_STREQ(g_centreMessage, "******  NEW RANK IS NOW AVAILABLE  ******");
-    EXPECT_EQ(g_centreMessageStyle, kCentreStyleRandom);
+    EXPECT_STREQ(g_messagesForProgram.centreMessage, "******  NEW RANK IS NOW AVAILABLE  ******");
+    EXPECT_EQ(g_messagesForProgram.centreMessageStyle, kCentreStyleRandom);
     EXPECT_EQ(g_messagesForGame.centreMessageUntil, g_nowMs + 5000);
 }
 
@@ -398,7 +398,7 @@ TEST_F(Hud, HeldLettersAndRankMarkersShowInTheirPlaces)
     p.hasLetterE = 1;
     p.hasLetterA = 1;
     p.rankMarkers = 1.0f + 32.0f;
-    g_iconFrames[kLetterIconFirst + 4] = 3;
+    g_hudForProgram.iconFrames[kLetterIconFirst + 4] = 3;
     DrawPlayerPanel(0, 32, 768);
     int letters = 0;
     for (const BlitEntry& e : fixture::Queued(true)) {

@@ -78,10 +78,10 @@ TEST_F(Bindings, DuplicateKeysBecomeQAndTheSpareLosesToEveryVisibleKey)
         SCOPED_TRACE(c.what);
         SetUp();
         c.bind();
-        g_inputConflict = c.conflict ? 0 : 1;
+        g_inputBindingsForProgram.inputConflict = c.conflict ? 0 : 1;
         ResolveInputConflicts(0);
         EXPECT_EQ(c.result(), c.expected);
-        EXPECT_EQ(g_inputConflict, c.conflict ? 1 : 0);
+        EXPECT_EQ(g_inputBindingsForProgram.inputConflict, c.conflict ? 1 : 0);
     }
 }
 
@@ -89,13 +89,13 @@ TEST_F(Bindings, OnlyTheNamedPlayerIsChecked)
 {
     g_settings.fireKey[1] = g_settings.leftKey[1];
     ResolveInputConflicts(0);
-    EXPECT_EQ(g_inputConflict, 0);
+    EXPECT_EQ(g_inputBindingsForProgram.inputConflict, 0);
     ResolveInputConflicts(1);
     EXPECT_EQ(g_settings.fireKey[1], GK_Q);
-    EXPECT_EQ(g_inputConflict, 1);
+    EXPECT_EQ(g_inputBindingsForProgram.inputConflict, 1);
     for (int outside : {-1, 2, 4}) {
         ResolveInputConflicts(outside);
-        EXPECT_EQ(g_inputConflict, 0) << outside;
+        EXPECT_EQ(g_inputBindingsForProgram.inputConflict, 0) << outside;
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(Bindings, EveryJoystickBitAndEveryNameableKeyHasItsName)
     };
     for (const auto& c : cases) {
         GetInputName(c.joystick, c.code);
-        EXPECT_EQ(std::string(g_keyNameBuffer), c.name) << c.joystick << " " << c.code;
+        EXPECT_EQ(std::string(g_typingKeysForProgram.keyNameBuffer), c.name) << c.joystick << " " << c.code;
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(Bindings, TheSwapExchangesEverythingAndShowsTheControlsPage)
     EXPECT_EQ(g_settings.profileKey[0], before.profileKey[1]);
     EXPECT_EQ(g_attractCycleForProgram.page, 3);
     EXPECT_EQ(g_attractCycleForProgram.pageDuration, 15000);
-    EXPECT_EQ(g_inputSummaryUntil, g_nowMs + kInputSummaryMs);
+    EXPECT_EQ(g_inputBindingsForProgram.inputSummaryUntil, g_nowMs + kInputSummaryMs);
     SwapPlayerInputs();
     EXPECT_EQ(std::memcmp(&g_settings, &before, sizeof before), 0) << "twice gives the bindings back";
 }

@@ -181,7 +181,7 @@ TEST_F(LevelFlow, AStageEndArmsTheWarpOnceAndTheWarpWaitsForThePickups)
     p.freezeUntil = g_nowMs + 10000;
     // A gem in view, far from the ship, that stays where it is meanwhile.
     SpawnGem(40.0f, 100.0f);
-    Pickup& gem = g_pickups[0];
+    Pickup& gem = g_pickupsForProgram.pickups[0];
     ASSERT_EQ(gem.active, 1);
     gem.vy = 0.0f;
     for (int frame = 0; frame < 400; ++frame) {
@@ -193,7 +193,7 @@ TEST_F(LevelFlow, AStageEndArmsTheWarpOnceAndTheWarpWaitsForThePickups)
     EXPECT_FLOAT_EQ(p.warpLevel, 3.5f);  // armed once, however long the wait
     EXPECT_EQ(p.warpSteps, 10);
     EXPECT_EQ(p.level, 1);
-    EXPECT_EQ(g_noPickupVisible, 0);
+    EXPECT_EQ(g_pickupsForProgram.noPickupVisible, 0);
 
     gem.y = static_cast<float>(kScreenHeight) + 29.0f;  // falls out of the screen in this frame
     gem.vy = 1.0f;
@@ -214,7 +214,7 @@ TEST_F(LevelFlow, ARocketLockKeepsTheEscortsThroughTheWarpStart)
 {
     g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_gameState = GS_WARP_MALFUNCTION;  // the warp starts even with pickups left here
-    g_noPickupVisible = 0;
+    g_pickupsForProgram.noPickupVisible = 0;
     for (int i = 0; i < 2; ++i) {
         g_players[static_cast<size_t>(i)].leftEscortUsed = 1;
         g_players[static_cast<size_t>(i)].rightEscortUsed = 1;
@@ -230,7 +230,7 @@ TEST_F(LevelFlow, ARocketLockKeepsTheEscortsThroughTheWarpStart)
 
     // No warp from a bonus level.
     g_gameState = GS_PLAYING;
-    g_noPickupVisible = 1;
+    g_pickupsForProgram.noPickupVisible = 1;
     g_players[0].warpPending = 1;
     g_players[0].bonusLevel = 1;
     StartPendingWarp();

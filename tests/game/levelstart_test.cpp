@@ -482,14 +482,14 @@ TEST(LevelColours, ClassicAndTimeTrialSetsAndBackdrops)
 
 // A game end is seen in the first tally page's length, which only EndGame
 // sets.
-int EndCount() { return g_gameOverPageMs == static_cast<int32_t>(kTallyFirstPageMs) ? 1 : 0; }
+int EndCount() { return g_tallyForProgram.gameOverPageMs == static_cast<int32_t>(kTallyFirstPageMs) ? 1 : 0; }
 
 TEST_F(LevelStart, AGameOverFoundAtTheLevelStartEndsTheGameAndBuildsNothing)
 {
     auto level = NewLevel(LEVEL_FORMATION);
     AddFormation(*level, 0, -40, 5);
     FileLevel(0, 4, *level);
-    g_gameOverPageMs = 0;
+    g_tallyForProgram.gameOverPageMs = 0;
     Player& p = g_players[0];
     p.level = 4;
     SetLifeCount(p, 0);
@@ -507,7 +507,7 @@ TEST_F(LevelStart, AGameOverFoundAtTheLevelStartEndsTheGameAndBuildsNothing)
     EXPECT_EQ(p.waveTotal, 0);
 
     // Through the GET READY phase: no texts for a game that is over.
-    g_gameOverPageMs = 0;
+    g_tallyForProgram.gameOverPageMs = 0;
     g_gameState = GS_GET_READY;
     g_aliensForGame.getReadyEndMs = g_nowMs + 2000;
     UpdateGetReady();
@@ -549,9 +549,11 @@ TEST_F(LevelStart, TheAlienShotsAreFreedFirstWithOneDrawEachAndTheResetsFreeThem
     }
     g_session.shotBlinkFrames = 7.0f;
     SeedRandom(42);
-    std::array<uint32_t, 5> state{g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    std::array<uint32_t, 5> state{g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z,
+                                  g_randomForProgram.w, g_randomForProgram.t};
     auto replay = [&state] {
-        g_rngX = state[0], g_rngY = state[1], g_rngZ = state[2], g_rngW = state[3], g_rngT = state[4];
+        g_randomForProgram.x = state[0], g_randomForProgram.y = state[1], g_randomForProgram.z = state[2],
+        g_randomForProgram.w = state[3], g_randomForProgram.t = state[4];
     };
     StartPlayerLevel(1);
     // The level start draws nothing before the shots, then one look per shot
@@ -567,7 +569,8 @@ TEST_F(LevelStart, TheAlienShotsAreFreedFirstWithOneDrawEachAndTheResetsFreeThem
     // Both play-field resets reset the aliens first, then the shots.
     for (void (*reset)() : {ResetPlayfield, ResetPlayfieldKeepEscorts}) {
         g_alienShots[3].active = 1;
-        state = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+        state = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                 g_randomForProgram.t};
         reset();
         std::vector<float> phases;
         for (const AlienShot& s : g_alienShots) {

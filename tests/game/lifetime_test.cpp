@@ -13,23 +13,53 @@
 #include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
+#include "bonus/secretviewer.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/bonusweights.h"
+#include "core/bursts.h"
 #include "core/frontstate.h"
 #include "core/messages.h"
+#include "core/panelstate.h"
+#include "core/settings.h"
+#include "engine/backdrop.h"
+#include "engine/debris.h"
+#include "engine/explosions.h"
 #include "engine/random.h"
 #include "engine/scorepopups.h"
+#include "engine/screenflash.h"
+#include "engine/text.h"
 #include "engine/timestamps.h"
+#include "engine/typingkeys.h"
+#include "frontend/dialogs.h"
 #include "frontend/endscreens.h"
 #include "frontend/guiwindows.h"
 #include "frontend/infopages.h"
+#include "frontend/inputconfig.h"
+#include "frontend/menubuttons.h"
 #include "frontend/titlescreen.h"
+#include "frontend/titlesettings.h"
 #include "game/endgame.h"
 #include "game/ending.h"
+#include "game/framedriver.h"
+#include "game/framelayers.h"
+#include "game/hud.h"
+#include "game/inputbindings.h"
+#include "game/messages.h"
+#include "game/newgame.h"
+#include "game/shopscreen.h"
 #include "game/tally.h"
 #include "persist/gamelog.h"
+#include "persist/hiscores.h"
 #include "persist/profilestats.h"
+#include "persist/savefile.h"
+#include "playfield/aliendraw.h"
+#include "playfield/aliens.h"
+#include "playfield/collisions.h"
+#include "playfield/pickups.h"
+#include "playfield/playershots.h"
+#include "playfield/roundobjects.h"
+#include "playfield/shipdraw.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +174,8 @@ struct ProgramState {
     void (*fill)();
     void (*reset)();
     bool (*fresh)();  // every field holds its start value
+    // A new game acts on the record and gives it its start values itself.
+    bool newGameHandsItBack = false;
 };
 
 template <auto& State, void (*Reset)()>
@@ -153,6 +185,14 @@ constexpr ProgramState ProgramRecord(const char* name)
     return ProgramState{name, Kept<State>::Fill, Reset, [] { return State == T{}; }};
 }
 
+template <auto& State, void (*Reset)()>
+constexpr ProgramState HandedBackRecord(const char* name)
+{
+    ProgramState state = ProgramRecord<State, Reset>(name);
+    state.newGameHandsItBack = true;
+    return state;
+}
+
 const ProgramState kForProgram[] = {
     ProgramRecord<g_bonusRoundsForProgram, ResetBonusRoundsForProgram>("bonusrounds"),
     ProgramRecord<g_meteorStormForProgram, ResetMeteorStormForProgram>("meteorstorm"),
@@ -160,6 +200,46 @@ const ProgramState kForProgram[] = {
     ProgramRecord<g_attractCycleForProgram, ResetAttractCycleForProgram>("attractcycle"),
     ProgramRecord<g_titleScreenForProgram, ResetTitleScreenForProgram>("titlescreen"),
     ProgramRecord<g_infoPagesForProgram, ResetInfoPagesForProgram>("infopages"),
+    ProgramRecord<g_shopForProgram, ResetShopForProgram>("shop"),
+    ProgramRecord<g_secretViewerForProgram, ResetSecretViewerForProgram>("secretviewer"),
+    ProgramRecord<g_shopScreenForProgram, ResetShopScreenForProgram>("shopscreen"),
+    ProgramRecord<g_bonusForProgram, ResetBonusForProgram>("bonuseffects"),
+    ProgramRecord<g_promotionForProgram, ResetPromotionForProgram>("promotion"),
+    ProgramRecord<g_warpForProgram, ResetWarpForProgram>("warp"),
+    ProgramRecord<g_roundObjectsForProgram, ResetRoundObjectsForProgram>("roundobjects"),
+    ProgramRecord<g_frameDriverForProgram, ResetFrameDriverForProgram>("framedriver"),
+    ProgramRecord<g_frameLayersForProgram, ResetFrameLayersForProgram>("framelayers"),
+    ProgramRecord<g_tallyForProgram, ResetTallyForProgram>("tally"),
+    ProgramRecord<g_gameMessagesForProgram, ResetGameMessagesForProgram>("messages"),
+    ProgramRecord<g_hudForProgram, ResetHudForProgram>("hud"),
+    ProgramRecord<g_inputBindingsForProgram, ResetInputBindingsForProgram>("inputbindings"),
+    ProgramRecord<g_newGameForProgram, ResetNewGameForProgram>("newgame"),
+    // The hiscore music of the last game's end goes back to the title's.
+    HandedBackRecord<g_endGameForProgram, ResetEndGameForProgram>("endgame"),
+    ProgramRecord<g_menuButtonsForProgram, ResetMenuButtonsForProgram>("menubuttons"),
+    ProgramRecord<g_inputConfigForProgram, ResetInputConfigForProgram>("inputconfig"),
+    ProgramRecord<g_titleSettingsForProgram, ResetTitleSettingsForProgram>("titlesettings"),
+    ProgramRecord<g_dialogsForProgram, ResetDialogsForProgram>("dialogs"),
+    ProgramRecord<g_timestampsForProgram, ResetTimestampsForProgram>("timestamps"),
+    ProgramRecord<g_screenFlashForProgram, ResetScreenFlashForProgram>("screenflash"),
+    ProgramRecord<g_backdropForProgram, ResetBackdropForProgram>("backdrop"),
+    ProgramRecord<g_textForProgram, ResetTextForProgram>("text"),
+    ProgramRecord<g_typingKeysForProgram, ResetTypingKeysForProgram>("typingkeys"),
+    ProgramRecord<g_aliensForProgram, ResetAliensForProgram>("aliens"),
+    ProgramRecord<g_alienDrawForProgram, ResetAlienDrawForProgram>("aliendraw"),
+    ProgramRecord<g_pickupsForProgram, ResetPickupsForProgram>("pickups"),
+    ProgramRecord<g_playerShotsForProgram, ResetPlayerShotsForProgram>("playershots"),
+    ProgramRecord<g_shipDrawForProgram, ResetShipDrawForProgram>("shipdraw"),
+    ProgramRecord<g_collisionsForProgram, ResetCollisionsForProgram>("collisions"),
+    ProgramRecord<g_messagesForProgram, ResetMessagesForProgram>("messages, core"),
+    ProgramRecord<g_randomForProgram, ResetRandomForProgram>("random"),
+    ProgramRecord<g_debrisForProgram, ResetDebrisForProgram>("debris"),
+    ProgramRecord<g_explosionsForProgram, ResetExplosionsForProgram>("explosions"),
+    ProgramRecord<g_panelStateForProgram, ResetPanelStateForProgram>("panelstate"),
+    ProgramRecord<g_burstsForProgram, ResetBurstsForProgram>("bursts"),
+    ProgramRecord<g_settingsForProgram, ResetSettingsForProgram>("settings"),
+    ProgramRecord<g_hiscoresForProgram, ResetHiscoresForProgram>("hiscores"),
+    ProgramRecord<g_saveFileForProgram, ResetSaveFileForProgram>("savefile"),
 };
 
 constexpr int kSeed = 4711;
@@ -185,7 +265,7 @@ struct Lifetime : GameFlow {
     // The same seed, clock and settings for every start compared.
     static void SameStart(int mode)
     {
-        g_rngW = g_rngT = 0;  // the seed leaves these two alone
+        g_randomForProgram.w = g_randomForProgram.t = 0;  // the seed leaves these two alone
         SeedRandom(kSeed);
         fixture::s_clock = kStartClock;
         g_nowMs = kStartClock;
@@ -246,7 +326,11 @@ TEST_F(Lifetime, ProgramStateOutlivesANewGameAndItsResetStartsItAfresh)
         NewGameIn(MODE_ONE_PLAYER);
         unit.fill();
         NewGameIn(MODE_ONE_PLAYER);
-        EXPECT_FALSE(unit.fresh()) << "a new game reset what the program keeps";
+        if (unit.newGameHandsItBack) {
+            EXPECT_TRUE(unit.fresh()) << "a new game left what it hands back";
+        } else {
+            EXPECT_FALSE(unit.fresh()) << "a new game reset what the program keeps";
+        }
         unit.reset();
         EXPECT_TRUE(unit.fresh()) << "the reset left a field as it was";
     }
@@ -258,14 +342,18 @@ struct RngState {
     uint32_t x, y, z, w, t;
     bool operator==(const RngState&) const = default;
 };
-RngState Rng() { return {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT}; }
+RngState Rng()
+{
+    return {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+            g_randomForProgram.t};
+}
 void SetRng(const RngState& s)
 {
-    g_rngX = s.x;
-    g_rngY = s.y;
-    g_rngZ = s.z;
-    g_rngW = s.w;
-    g_rngT = s.t;
+    g_randomForProgram.x = s.x;
+    g_randomForProgram.y = s.y;
+    g_randomForProgram.z = s.z;
+    g_randomForProgram.w = s.w;
+    g_randomForProgram.t = s.t;
 }
 
 // The number of draws that lead from one state of the generator to another

@@ -31,7 +31,7 @@ struct Messages : fixture::GameFlow {
         ResetMessagesForGame();
         g_levelFlowForGame.getReadyMessageUntil = kDeadlineOff;
         g_gameStateForGame.bonusResultsUntil = kDeadlineOff;
-        g_bonusResultsStepMs = kDeadlineOff;
+        g_gameMessagesForProgram.bonusResultsStepMs = kDeadlineOff;
         g_gameState = GS_PLAYING;
     }
     // One frame of the messages at `now`, on empty queues.
@@ -121,9 +121,9 @@ TEST_F(Messages, EveryMessageDeadlineIsOnThePauseList)
     for (const PausedDeadline& d : PausedDeadlines()) {
         names.insert(d.name);
     }
-    for (const char* name :
-         {"g_messagesForGame.centreMessageUntil", "g_messagesForGame.blinkMessageUntil",
-          "g_messagesForGame.hotkeyMessageUntil", "g_bonusResultsStepMs", "g_gameStateForGame.bonusResultsUntil"}) {
+    for (const char* name : {"g_messagesForGame.centreMessageUntil", "g_messagesForGame.blinkMessageUntil",
+                             "g_messagesForGame.hotkeyMessageUntil", "g_gameMessagesForProgram.bonusResultsStepMs",
+                             "g_gameStateForGame.bonusResultsUntil"}) {
         EXPECT_TRUE(names.count(name)) << name;
     }
 }
@@ -140,8 +140,8 @@ TEST_F(Messages, TheHotKeyLineSitsByModeAndTheWarningBlinks)
     }
 
     ShowBlinkMessage("WARNING", 2000);
-    g_blinkMessagePhase = 0;
-    g_blinkMessageToggleMs = g_nowMs;
+    g_messagesForProgram.blinkMessagePhase = 0;
+    g_messagesForProgram.blinkMessageToggleMs = g_nowMs;
     const uint32_t start = g_nowMs;
     DrawAt(start + 1);  // past the toggle: phase 1, colour 0
     EXPECT_TRUE(QueuedAlike(false, [] { DrawTextBig("WARNING", TEXT_CENTRE, 300, 0); }));
@@ -173,7 +173,7 @@ TEST_F(Messages, ShowingCutsALongTextToItsBuffer)
 {
     const std::string longText(500, 'A');
     ShowCentreMessage(longText.c_str(), 0, 10);
-    EXPECT_EQ(std::strlen(g_centreMessage), kMessageSize - 1);
+    EXPECT_EQ(std::strlen(g_messagesForProgram.centreMessage), kMessageSize - 1);
 }
 
 // ---- The result table
@@ -218,7 +218,7 @@ struct ResultTable : Messages {
     }
     static std::string Amount(int player)
     {
-        return std::string(g_perfectBonusText[player] + kPerfectBonusAmountFirst,
+        return std::string(g_gameMessagesForProgram.perfectBonusText[player] + kPerfectBonusAmountFirst,
                            kPerfectBonusAmountLast - kPerfectBonusAmountFirst + 1);
     }
 };
@@ -348,12 +348,12 @@ TEST_F(ResultTable, TheSweepLeavesDebrisAtItsFourCorners)
     g_settings.flareEffects = 1;
     g_gameSpeed = 1.0f;
     ClearDebris();
-    g_resultsFlareX = 150.7f;
-    g_resultsFlareSpeed = 4.0f;
+    g_gameMessagesForProgram.resultsFlareX = 150.7f;
+    g_gameMessagesForProgram.resultsFlareSpeed = 4.0f;
     StartTable(0, 20, 0);
     DrawAt(g_nowMs + 16);
     std::vector<std::pair<int, int>> corners;
-    for (const Debris& d : g_debris) {
+    for (const Debris& d : g_debrisForProgram.debris) {
         if (d.active) {
             corners.emplace_back(static_cast<int>(d.x), static_cast<int>(d.y));
             EXPECT_EQ(d.blue, 255);
@@ -365,11 +365,12 @@ TEST_F(ResultTable, TheSweepLeavesDebrisAtItsFourCorners)
     std::sort(corners.begin(), corners.end());
     const std::vector<std::pair<int, int>> expected = {{150, 130}, {150, 172}, {650, 130}, {650, 172}};
     EXPECT_EQ(corners, expected);
-    EXPECT_FLOAT_EQ(g_resultsFlareX, 154.7f);
+    EXPECT_FLOAT_EQ(g_gameMessagesForProgram.resultsFlareX, 154.7f);
 
     // Without flare effects there is no debris at all.
     ClearDebris();
     g_settings.flareEffects = 0;
     DrawAt(g_nowMs + 16);
-    EXPECT_TRUE(std::none_of(g_debris.begin(), g_debris.end(), [](const Debris& d) { return d.active != 0; }));
+    EXPECT_TRUE(std::none_of(g_debrisForProgram.debris.begin(), g_debrisForProgram.debris.end(),
+                             [](const Debris& d) { return d.active != 0; }));
 }

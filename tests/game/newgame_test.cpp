@@ -172,23 +172,24 @@ TEST_F(NewGame, EachModeGivesItsShipsTheirRoutinesAndStartsWithPlayerZero)
         EXPECT_EQ(g_settings.gamesPlayed - gamesPlayed, c.demo ? 0 : 1);
 
         fixture::FakeHudPictures();
-        g_timeTrialEndMs = g_nowMs + 181000;
+        g_frameDriverForProgram.timeTrialEndMs = g_nowMs + 181000;
         g_hudTopLineFn();
         EXPECT_TRUE(fixture::QueuedAlike(false, c.topLineMark)) << "the mode's top line";
 
         const bool twoShips = c.mode == MODE_TWO_PLAYERS_TOGETHER && !c.demo;
-        g_centreMessage[0] = '\0';
+        g_messagesForProgram.centreMessage[0] = '\0';
         const ShipOneServed served = ServeShipOne(keys);
-        EXPECT_EQ(std::string(g_centreMessage) == "D E M O", c.demo) << "the computer steers the demo";
+        EXPECT_EQ(std::string(g_messagesForProgram.centreMessage) == "D E M O", c.demo)
+            << "the computer steers the demo";
         EXPECT_EQ(served.steered, twoShips);
         EXPECT_EQ(served.collected, twoShips);
         EXPECT_EQ(served.scooped, twoShips);
         EXPECT_EQ(served.hit, twoShips);
         EXPECT_EQ(served.drawn, twoShips);
         if (c.mode == MODE_TIME_TRIAL) {
-            g_settings.difficulty = g_difficultyBeforeTimeTrial;  // what the game's end does
+            g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;  // what the game's end does
         }
-        g_timeTrialEndMs = kDeadlineOff;
+        g_frameDriverForProgram.timeTrialEndMs = kDeadlineOff;
         g_demoRunning = false;
     }
 }
@@ -246,7 +247,7 @@ TEST_F(NewGame, FrameRateAndDifficultyPerModeAndSetting)
         EXPECT_EQ(g_players[0].difficultyPace, c.pace);
         EXPECT_FLOAT_EQ(g_difficultySpeed, c.speed);
         if (c.mode == MODE_TIME_TRIAL) {
-            EXPECT_EQ(g_difficultyBeforeTimeTrial, c.difficulty);
+            EXPECT_EQ(g_newGameForProgram.difficultyBeforeTimeTrial, c.difficulty);
             EXPECT_EQ(g_sceneryForGame.backgroundZone, 5);
             EXPECT_EQ(g_players[0].weapon, WEAPON_TIME_TRIAL);
         }
@@ -274,8 +275,8 @@ TEST_F(NewGame, TheTimeTrialKeepsTheDifficultyAndPaceForTheGamesEnd)
         g_settings.difficulty = c.difficulty;
         g_settings.difficultyPace = c.pace;
         StartNewGame(false);
-        EXPECT_EQ(g_difficultyBeforeTimeTrial, c.keptDifficulty);
-        EXPECT_EQ(g_difficultyPaceBeforeTimeTrial, c.keptPace);
+        EXPECT_EQ(g_newGameForProgram.difficultyBeforeTimeTrial, c.keptDifficulty);
+        EXPECT_EQ(g_newGameForProgram.difficultyPaceBeforeTimeTrial, c.keptPace);
         EXPECT_EQ(g_settings.difficultyPace, c.paceDuring);
     }
 }

@@ -23,9 +23,10 @@ struct PauseRays : ::testing::Test {
     {
         g_texPauseRay = &s_rays;
         g_frontEnd.pauseWindowOpen = kFrontEndStandIns.pauseWindowOpen;
-        g_pauseRayAngle = 0.0f;
-        g_pauseBounce = 0.0f;
-        g_pauseTint[0] = g_pauseTint[1] = g_pauseTint[2] = 128.0f;
+        g_frameDriverForProgram.pauseRayAngle = 0.0f;
+        g_frameDriverForProgram.pauseBounce = 0.0f;
+        g_frameDriverForProgram.pauseTint[0] = g_frameDriverForProgram.pauseTint[1] =
+            g_frameDriverForProgram.pauseTint[2] = 128.0f;
         ResetDrawQueues();
         ArmPauseRays();
     }
@@ -38,8 +39,8 @@ struct PauseRays : ::testing::Test {
 
 TEST_F(PauseRays, TwoFansOfFiveFadingRaysTurnAboutTheMiddle)
 {
-    g_pauseRayAngle = 10.0f;
-    g_pauseBounce = 4.0f;
+    g_frameDriverForProgram.pauseRayAngle = 10.0f;
+    g_frameDriverForProgram.pauseBounce = 4.0f;
     DrawPauseRays();
     ASSERT_EQ(g_rotatedQueueCount, kBurstSprites);
     for (int i = 0; i < kBurstSprites; ++i) {
@@ -70,7 +71,7 @@ TEST_F(PauseRays, AnOpenWindowHidesThem)
 
 TEST_F(PauseRays, OnlyActiveSpritesAreDrawn)
 {
-    g_burstSprites[3].active = 0;
+    g_burstsForProgram.sprites[3].active = 0;
     DrawPauseRays();
     EXPECT_EQ(g_rotatedQueueCount, kBurstSprites - 1);
 }
@@ -79,11 +80,11 @@ TEST_F(PauseRays, OnlyActiveSpritesAreDrawn)
 // take the nearest end, whatever the value.
 TEST_F(PauseRays, TintsAndAlphaOutOfRangeAreQueuedAtTheNearestEnd)
 {
-    g_pauseTint[0] = 260.0f;
-    g_pauseTint[1] = -3.0f;
-    g_pauseTint[2] = std::numeric_limits<float>::quiet_NaN();
-    g_burstSprites[0].alpha = 300.0f;
-    g_burstSprites[1].alpha = -20.0f;
+    g_frameDriverForProgram.pauseTint[0] = 260.0f;
+    g_frameDriverForProgram.pauseTint[1] = -3.0f;
+    g_frameDriverForProgram.pauseTint[2] = std::numeric_limits<float>::quiet_NaN();
+    g_burstsForProgram.sprites[0].alpha = 300.0f;
+    g_burstsForProgram.sprites[1].alpha = -20.0f;
     DrawPauseRays();
     ASSERT_EQ(g_rotatedQueueCount, kBurstSprites);
     EXPECT_EQ(g_rotatedQueue[0].red, 255);

@@ -73,7 +73,7 @@ TEST_F(PickupsInPlay, ACoinFallsOntoTheShipAndIsCaught)
     const int slot = FreePickupSlot();
     ASSERT_GE(slot, 0);
     SpawnCoin(p.x + 10.0f, p.y - 150.0f);
-    Pickup& coin = g_pickups[static_cast<size_t>(slot)];
+    Pickup& coin = g_pickupsForProgram.pickups[static_cast<size_t>(slot)];
     ASSERT_EQ(coin.active, 1);
     const float startY = coin.y;
     bool drawn = false;
@@ -102,8 +102,8 @@ TEST_F(PickupsInPlay, KilledAliensDropPickupsThatFall)
     const uint32_t end = g_nowMs + 60000;
     while (g_nowMs < end && g_gameState != GS_GAME_OVER && spawned < 5) {
         Pass();
-        for (size_t i = 0; i < g_pickups.size(); ++i) {
-            const Pickup& pk = g_pickups[i];
+        for (size_t i = 0; i < g_pickupsForProgram.pickups.size(); ++i) {
+            const Pickup& pk = g_pickupsForProgram.pickups[i];
             if (pk.active && !wasActive[i]) {
                 ++spawned;
             } else if (pk.active && wasActive[i] && g_gameState == GS_PLAYING && pk.y > lastY[i]) {

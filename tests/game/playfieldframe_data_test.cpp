@@ -37,13 +37,13 @@ struct EffectsLive {
 EffectsLive CountEffects()
 {
     EffectsLive n;
-    for (const Particle& p : g_particles) {
+    for (const Particle& p : g_explosionsForProgram.particles) {
         n.particles += p.active ? 1 : 0;
     }
-    for (const Debris& d : g_debris) {
+    for (const Debris& d : g_debrisForProgram.debris) {
         n.debris += d.active ? 1 : 0;
     }
-    for (const Explosion& e : g_explosions) {
+    for (const Explosion& e : g_explosionsForProgram.explosions) {
         n.stripExplosions += e.active && !e.flare && !e.smoke && e.kind != kMarkerKind ? 1 : 0;
     }
     return n;
@@ -154,7 +154,7 @@ TEST_F(PlayFieldFrame, AMinuteOfAutoplayShowsDyingAliensInParticlesAndDebris)
     // rings and flares are what shows.
     EXPECT_EQ(m.afterKills.stripExplosions, 0);
     EXPECT_EQ(m.stripQueued, 0);
-    EXPECT_GT(g_colourCycle4, 0) << "the frame ran unpaused";
+    EXPECT_GT(g_frameLayersForProgram.colourCycle4, 0) << "the frame ran unpaused";
 }
 
 TEST_F(PlayFieldFrame, WithoutFlareEffectsDyingAliensExplodeFromTheStrip)

@@ -151,11 +151,11 @@ TEST_F(ProfileRun, ALevelStartTurnsAPulledGemIntoASecretAndKeepsTheMostMoney)
         Restart();
         g_currentProfile = c.profile;
         g_session.gameMode = c.mode;
-        g_gemPullSecretPending = 1;
+        g_pickupsForProgram.gemPullSecretPending = 1;
         StartNewGame(false);
-        EXPECT_EQ(g_gemPullSecretPending, c.startsClear ? 0 : 1) << "a profile game starts with no pull pending";
+        EXPECT_EQ(g_pickupsForProgram.gemPullSecretPending, c.startsClear ? 0 : 1) << "a profile game starts with no pull pending";
 
-        g_gemPullSecretPending = 1;
+        g_pickupsForProgram.gemPullSecretPending = 1;
         g_bonusForGame.mostMoneyThisGame = 4321;
         StartLevel();
         const ProfileRecord r = fixture::ReadProfileFixture(0);
@@ -163,7 +163,7 @@ TEST_F(ProfileRun, ALevelStartTurnsAPulledGemIntoASecretAndKeepsTheMostMoney)
         EXPECT_EQ(CurrentPlayer().secretsFound[3], c.counts ? 1 : 0);
         EXPECT_EQ(r.mostMoney, c.counts ? 4321 : 0);
         if (c.counts) {
-            EXPECT_EQ(g_gemPullSecretPending, 0) << "the pull counts once";
+            EXPECT_EQ(g_pickupsForProgram.gemPullSecretPending, 0) << "the pull counts once";
             g_bonusForGame.mostMoneyThisGame = 100;
             StartLevel();
             EXPECT_EQ(fixture::ReadProfileFixture(0).mostMoney, 4321) << "the profile keeps the most";
@@ -199,14 +199,15 @@ TEST_F(ProfileRun, ManyLevelsPlayedTakeShotKindsOutOfTheDropsAndGoodAimAddsShopR
         Restart();
         g_currentProfile = 0;
         g_session.gameMode = c.mode;
-        g_restartNeeded = 1;
+        g_titleSettingsForProgram.restartNeeded = 1;
         StartNewGame(false);
         EXPECT_EQ(g_bonusWeights[BONUS_SINGLE_SHOT] != 0, c.single);
         EXPECT_EQ(g_bonusWeights[BONUS_DOUBLE_SHOT] != 0, c.doubleShot);
         EXPECT_EQ(g_bonusWeights[BONUS_TRIPLE_SHOT] != 0, c.triple);
         EXPECT_EQ(g_bonusWeights[BONUS_QUAD_SHOT] != 0, c.mode != MODE_TIME_TRIAL) << "no other kind is touched";
         EXPECT_EQ(g_shopForGame.itemRows, c.shopRows);
-        EXPECT_EQ(g_restartNeeded, 1) << "a new game applies no setting that waits for a restart";
+        EXPECT_EQ(g_titleSettingsForProgram.restartNeeded, 1)
+            << "a new game applies no setting that waits for a restart";
     }
 }
 

@@ -24,7 +24,7 @@ int s_fireworks = 0;
 
 void ClearFireworks()
 {
-    for (FireworkSpark& s : g_fireworks) {
+    for (FireworkSpark& s : g_debrisForProgram.fireworks) {
         s.active = 0;
     }
 }
@@ -32,7 +32,7 @@ void ClearFireworks()
 int LiveFireworkHeads()
 {
     int n = 0;
-    for (const FireworkSpark& s : g_fireworks) {
+    for (const FireworkSpark& s : g_debrisForProgram.fireworks) {
         n += s.active && s.head ? 1 : 0;
     }
     return n;
@@ -183,14 +183,14 @@ TEST_F(RoundEnd, WithTwoShipsPlayerOneShopsNextWhenHeCan)
         g_promotionForGame.showUntil = g_nowMs;
         g_promotionForGame.bannerOn = 0;
         const int levelBefore = g_players[0].level;
-        g_shopPanelY = 0.0f;  // where the last visit left the panel
+        g_shopForProgram.panelY = 0.0f;  // where the last visit left the panel
         AfterPromotion();
         if (c.visits) {
             EXPECT_EQ(g_gameState, GS_SHOP);
             EXPECT_EQ(g_session.shopPlayer, 1);
             EXPECT_EQ(second.autoFire, 1) << "super auto fire keeps auto fire on in the shop";
-            EXPECT_FLOAT_EQ(g_shopPanelY, kShopPanelHiddenY) << "his panel comes in afresh";
-            EXPECT_FLOAT_EQ(g_secretViewerSlide, kSecretViewerParked);
+            EXPECT_FLOAT_EQ(g_shopForProgram.panelY, kShopPanelHiddenY) << "his panel comes in afresh";
+            EXPECT_FLOAT_EQ(g_secretViewerForProgram.slide, kSecretViewerParked);
             EXPECT_EQ(g_players[0].level, levelBefore);
         } else {
             EXPECT_EQ(g_gameState, GS_GET_READY);
@@ -206,7 +206,8 @@ TEST_F(RoundEnd, FireworksComeTwiceInAHundredFramesWithTheirVolumeDrawn)
     constexpr int kFrames = 3000;
     SeedRandom(77);
     // A seed leaves w and t alone: the whole state is kept to run it again.
-    const uint32_t state[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    const uint32_t state[5] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                               g_randomForProgram.t};
     int expectedFireworks = 0;
     for (int i = 0; i < kFrames; ++i) {
         if (RandInt(0, 100) < 2) {
@@ -220,11 +221,11 @@ TEST_F(RoundEnd, FireworksComeTwiceInAHundredFramesWithTheirVolumeDrawn)
     // Each firework's own draws are made whether or not its sparks find room.
     ClearFireworks();
 
-    g_rngX = state[0];
-    g_rngY = state[1];
-    g_rngZ = state[2];
-    g_rngW = state[3];
-    g_rngT = state[4];
+    g_randomForProgram.x = state[0];
+    g_randomForProgram.y = state[1];
+    g_randomForProgram.z = state[2];
+    g_randomForProgram.w = state[3];
+    g_randomForProgram.t = state[4];
     for (int i = 0; i < kFrames; ++i) {
         LaunchPromotionFireworks();
         if (LiveFireworkHeads() > 0) {
@@ -240,22 +241,22 @@ TEST_F(RoundEnd, FireworksComeTwiceInAHundredFramesWithTheirVolumeDrawn)
 
 TEST_F(RoundEnd, TheMalfunctionWarningRepeatsWhileItsCountLasts)
 {
-    g_malfunctionVoiceRepeats = 2;
-    g_malfunctionVoiceAt = g_nowMs + 300;
+    g_warpForProgram.malfunctionVoiceRepeats = 2;
+    g_warpForProgram.malfunctionVoiceAt = g_nowMs + 300;
     RepeatMalfunctionWarning();
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 2) << "not before its time";
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 2) << "not before its time";
     g_nowMs += 301;
     RepeatMalfunctionWarning();
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 1);
-    EXPECT_EQ(g_malfunctionVoiceAt, g_nowMs + 1600);
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 1);
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceAt, g_nowMs + 1600);
     RepeatMalfunctionWarning();
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 1) << "once per 1.6 s";
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 1) << "once per 1.6 s";
     g_nowMs += 1601;
     RepeatMalfunctionWarning();
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 0);
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 0);
     g_nowMs += 5000;
     RepeatMalfunctionWarning();
-    EXPECT_EQ(g_malfunctionVoiceRepeats, 0) << "never below zero";
+    EXPECT_EQ(g_warpForProgram.malfunctionVoiceRepeats, 0) << "never below zero";
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(SavedGameFlow, ASaveWithOneLeftAfterTheShopWasLeftOnceLeavesNone)
     ASSERT_TRUE(SaveGame(0));
     EXPECT_TRUE(fs::exists(SvgPath(0)));
     EXPECT_EQ(GetProfileSavesLeft(0), 0);
-    EXPECT_EQ(SaveToken(0), SaveHeaderToken(g_saveHeader));
+    EXPECT_EQ(SaveToken(0), SaveHeaderToken(g_saveFileForProgram.header));
     EXPECT_NE(SaveToken(0), 0);
     EXPECT_TRUE(SavedGameExists(0));
 }
@@ -129,7 +129,7 @@ TEST_F(SavedGameFlow, AResumedGameIsTheSavedOneInTheShopWithItsTimersDifficultyA
     ASSERT_EQ(CreateProfile("PILOT", "secret", false), 0);
     PlayInShop(0);
     ASSERT_TRUE(SaveGame(0));
-    const int64_t token = SaveHeaderToken(g_saveHeader);
+    const int64_t token = SaveHeaderToken(g_saveFileForProgram.header);
     const int32_t counterCode = g_players[0].counterCode;
 
     // What an unbroken game on HARD has at level 250: two hundred-level steps.
@@ -199,8 +199,8 @@ TEST_F(SavedGameFlow, ARenumberedProfileResumesItsOwnGame)
     fixture::WriteProfileFixture(0, fixture::ValidRecord("First", 11));
     fixture::WriteProfileFixture(2, fixture::ValidRecord("Third", 33));
     // Profile 002's game, written before the renumbering.
-    g_saveHeader.fill(0);
-    std::memcpy(g_saveHeader.data(), kSaveMagic, 3);
+    g_saveFileForProgram.header.fill(0);
+    std::memcpy(g_saveFileForProgram.header.data(), kSaveMagic, 3);
     g_session.saveFormatTag = kSaveFormatTag;
     g_session.gameMode = MODE_ONE_PLAYER;
     g_players[0].score = 424242;
@@ -253,12 +253,12 @@ struct Determinism : SavedGameFlow {
                 n += entry.active ? 1 : 0;
             }
         };
-        count(g_pickups);
+        count(g_pickupsForProgram.pickups);
         count(g_playerShots);
         count(g_alienShots);
-        count(g_explosions);
-        count(g_particles);
-        count(g_debris);
+        count(g_explosionsForProgram.explosions);
+        count(g_explosionsForProgram.particles);
+        count(g_debrisForProgram.debris);
         return n;
     }
     // The shop's exit, the reseed, then the frames with the computer flying.
@@ -268,8 +268,8 @@ struct Determinism : SavedGameFlow {
         CompleteLevel();
         // A reseed keeps two of the generator's words; all five are set.
         SeedRandom(kAfterExitSeed);
-        g_rngW = 0x2468ace0u;
-        g_rngT = 0x13579bdfu;
+        g_randomForProgram.w = 0x2468ace0u;
+        g_randomForProgram.t = 0x13579bdfu;
         g_demoRunning = true;
         g_playerControlFn = ControlShipDemo;
         std::vector<uint8_t> trace;
@@ -301,10 +301,10 @@ struct Determinism : SavedGameFlow {
                     put(reinterpret_cast<const uint8_t*>(&p) + f.offset, static_cast<size_t>(f.elementSize) * f.count);
                 }
             }
-            put(&g_rngX, 4);
-            put(&g_rngY, 4);
-            put(&g_rngZ, 4);
-            put(&g_rngW, 4);
+            put(&g_randomForProgram.x, 4);
+            put(&g_randomForProgram.y, 4);
+            put(&g_randomForProgram.z, 4);
+            put(&g_randomForProgram.w, 4);
             put(&g_gameState, sizeof g_gameState);
         }
         return trace;

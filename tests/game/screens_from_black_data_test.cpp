@@ -96,9 +96,9 @@ void NoPreparation() {}
 void OnePlayerNameEntry()
 {
     g_currentProfile = -1;
-    std::memset(g_nameEntry, '_', kHiscoreNameSize);
-    g_nameEntry[kHiscoreNameSize] = '\0';
-    g_nameEntryCursor = 0;
+    std::memset(g_hiscoresForProgram.nameEntry, '_', kHiscoreNameSize);
+    g_hiscoresForProgram.nameEntry[kHiscoreNameSize] = '\0';
+    g_hiscoresForProgram.nameEntryCursor = 0;
     g_demoExitGuard = 100;  // no key is taken
     // A sky already full of fireworks.
     for (int i = 0; i < 6; ++i) {
@@ -137,17 +137,17 @@ const ScreenCase kScreens[] = {
 std::vector<Rgb> DrawTwiceOver(const ScreenCase& c, float shade)
 {
     const int mode = g_session.gameMode;
-    g_rngX = 1;
-    g_rngY = 2;
-    g_rngZ = 3;
-    g_rngW = 4;
-    g_rngT = 5;
+    g_randomForProgram.x = 1;
+    g_randomForProgram.y = 2;
+    g_randomForProgram.z = 3;
+    g_randomForProgram.w = 4;
+    g_randomForProgram.t = 5;
     ClearSparks();
     ClearDebris();
-    g_fireworks.fill(FireworkSpark{});
-    g_fireworksLive = 0;
-    g_backgroundScrollY = 0.0f;
-    g_borderScrollY = 0.0f;
+    g_debrisForProgram.fireworks.fill(FireworkSpark{});
+    g_debrisForProgram.fireworksLive = 0;
+    g_backdropForProgram.backgroundScrollY = 0.0f;
+    g_backdropForProgram.borderScrollY = 0.0f;
     g_gameState = c.state;
     c.prepare();
     g_screenCallback = c.screen;
@@ -198,7 +198,7 @@ TEST_F(ScreensFromBlack, TheNameEntryStaysDarkThroughItsFireworks)
         g_demoExitGuard = 100;
         Pass();
         ASSERT_EQ(g_gameState, GS_HISCORE_ENTRY);
-        framesWithFireworks += g_fireworksLive ? 1 : 0;
+        framesWithFireworks += g_debrisForProgram.fireworksLive ? 1 : 0;
     }
     EXPECT_GT(framesWithFireworks, 200);
     const std::vector<Rgb> pixels = ReadScreen();

@@ -20,7 +20,7 @@ using fixture::NewLevel;
 
 // A game end is seen in the first tally page's length, which only EndGame
 // sets.
-int EndCount() { return g_gameOverPageMs == static_cast<int32_t>(kTallyFirstPageMs) ? 1 : 0; }
+int EndCount() { return g_tallyForProgram.gameOverPageMs == static_cast<int32_t>(kTallyFirstPageMs) ? 1 : 0; }
 
 struct ShipReturn : GameFlow {
     void SetUp() override
@@ -28,7 +28,7 @@ struct ShipReturn : GameFlow {
         GameFlow::SetUp();
         auto level = NewLevel(LEVEL_FORMATION);
         FileLevel(0, 1, *level);
-        g_gameOverPageMs = 0;
+        g_tallyForProgram.gameOverPageMs = 0;
         g_playerControlFn = ControlShipHuman;
         g_gameState = GS_PLAYING;
     }
@@ -76,7 +76,7 @@ TEST_F(ShipReturn, EachModePlacesTheShipTakesALifeAndShieldsIt)
         SCOPED_TRACE(c.name);
         g_session.gameMode = c.mode;
         g_gameState = GS_PLAYING;
-        g_gameOverPageMs = 0;
+        g_tallyForProgram.gameOverPageMs = 0;
         SetLifeCount(g_players[0], c.lives0);
         SetLifeCount(g_players[1], c.lives1);
         g_players[1].x = 600.0f;

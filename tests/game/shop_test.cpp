@@ -59,16 +59,16 @@ struct Shop : GameFlow {
         ResetShopForGame();
         ResetShopForLevel();
         ResetShopPanel();
-        g_shopLeaving = 0;
-        g_secretViewerOpen = 0;
-        g_secretViewerSlide = kSecretViewerParked;
+        g_shopForProgram.leaving = 0;
+        g_secretViewerForProgram.open = 0;
+        g_secretViewerForProgram.slide = kSecretViewerParked;
         g_inputLock = 0;
         g_gameState = GS_SHOP;
         s_titleReturns = 0;
         g_mouseMode = 0;
         g_levelStartForLevel.levelCompleted = 0;
         s_levelsPlayedBefore = g_levelFlowForGame.levelsPlayedThisGame;
-        g_centreMessage[0] = '\0';
+        g_messagesForProgram.centreMessage[0] = '\0';
         g_frontEnd.returnToTitle = [] { ++s_titleReturns; };
         Player& p = Shopper();
         p.money = 100000;
@@ -76,7 +76,10 @@ struct Shop : GameFlow {
     }
     // The levels the shop's exit completed since the test began.
     static int LevelsCompleted() { return g_levelFlowForGame.levelsPlayedThisGame - s_levelsPlayedBefore; }
-    static bool NewRankAnnounced() { return std::strstr(g_centreMessage, "NEW RANK IS NOW AVAILABLE") != nullptr; }
+    static bool NewRankAnnounced()
+    {
+        return std::strstr(g_messagesForProgram.centreMessage, "NEW RANK IS NOW AVAILABLE") != nullptr;
+    }
     static Player& Shopper() { return g_players[static_cast<size_t>(g_session.shopPlayer)]; }
 
     // Logs the test's profile in (created on first use), with the best hit
@@ -118,9 +121,9 @@ struct Shop : GameFlow {
     // The panel in place, with row `row` selected.
     void InPlace(int row)
     {
-        g_shopPanelY = 0.0f;
-        g_shopPanelYSpeed = 0.0f;
-        g_shopSelection = row;
+        g_shopForProgram.panelY = 0.0f;
+        g_shopForProgram.panelYSpeed = 0.0f;
+        g_shopForProgram.selection = row;
     }
     void FireAtSelection() { Tap(g_settings.fireKey[0]); }
 };
@@ -199,7 +202,7 @@ TEST_F(Shop, EachRowChargesAndCountsOnlyWhatItGives)
         {"clear shields outside a profile game does nothing", SHOP_CLEAR_SHIELDS, 600000,
          [](Player& p) { p.medals = 3; }, false, [](const Player& p) { EXPECT_EQ(p.medals, 3); }},
         {"a secret without its viewer's frame costs nothing", SHOP_GAME_SECRET, 2000, nullptr, false,
-         [](const Player&) { EXPECT_EQ(g_secretViewerOpen, 0); }},
+         [](const Player&) { EXPECT_EQ(g_secretViewerForProgram.open, 0); }},
     };
     for (const PurchaseCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,7 +231,7 @@ TEST_F(Shop, APurchaseThatLeavesLessThanFiftyCreditsSlidesThePanelOut)
     InPlace(SHOP_EXTRA_SPEED);
     FireAtSelection();
     EXPECT_EQ(p.money, 40);
-    EXPECT_EQ(g_shopLeaving, 1);
+    EXPECT_EQ(g_shopForProgram.leaving, 1);
     EXPECT_EQ(g_shopForGame.leftOnce, 1);
 
     // After a refusal too, but only below 50 credits.
@@ -246,13 +249,13 @@ TEST_F(Shop, APurchaseThatLeavesLessThanFiftyCreditsSlidesThePanelOut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetShopPanel();
-        g_shopLeaving = 0;
+        g_shopForProgram.leaving = 0;
         p.money = c.money;
         p.speed = g_session.shipSpeedBase + g_session.shipSpeedMaxSteps * g_session.shipSpeedStep;
         InPlace(c.row);
         FireAtSelection();
         EXPECT_EQ(p.money, c.money);
-        EXPECT_EQ(g_shopLeaving, c.leaves ? 1 : 0);
+        EXPECT_EQ(g_shopForProgram.leaving, c.leaves ? 1 : 0);
     }
 }
 
@@ -298,7 +301,7 @@ TEST_F(Shop, ClearShieldsLeavesTheOfferInTheVisitItWasBought)
         r.secretFound[3] = 1;
     });
     UpdateShopProfileState();
-    ASSERT_EQ(g_clearShieldsOffered, 1);
+    ASSERT_EQ(g_shopForProgram.clearShieldsOffered, 1);
     Player& p = Shopper();
     p.money = 600000;
     p.medals = 4;
@@ -316,9 +319,9 @@ TEST_F(Shop, ClearShieldsLeavesTheOfferInTheVisitItWasBought)
     EXPECT_EQ(GetProfileShields(0), 0);
     EXPECT_FALSE(IsProfileSecretFound(0, 4)) << "the profile's secrets go too";
     EXPECT_TRUE(IsProfileSecretFound(0, 26));
-    EXPECT_EQ(g_clearShieldsOffered, 0);
+    EXPECT_EQ(g_shopForProgram.clearShieldsOffered, 0);
     EXPECT_EQ(g_shopForGame.itemRows, 86) << "back to what the hit percentage offers";
-    EXPECT_EQ(g_shopSelection, 20) << "the selection is held to the rows left";
+    EXPECT_EQ(g_shopForProgram.selection, 20) << "the selection is held to the rows left";
     FireAtSelection();
     EXPECT_EQ(p.money, 100000 - 30000) << "the fire now buys what is selected, never the gone row";
 }
@@ -338,12 +341,12 @@ TEST_F(Shop, ThePointerSelectsOnlyRowsThePlayerCanPayAndBuysWhereItSelects)
     g_mouseX = 600;
     g_mouseY = rowY(SHOP_TRIPLE_SHOT);
     ShopFrame();
-    EXPECT_EQ(g_shopSelection, SHOP_TRIPLE_SHOT);
+    EXPECT_EQ(g_shopForProgram.selection, SHOP_TRIPLE_SHOT);
 
     g_mouseY = rowY(SHOP_PLASMA);
     g_mouseLeftDown = 1;
     ShopFrame();
-    EXPECT_EQ(g_shopSelection, SHOP_EXIT) << "750 credits are more than he has";
+    EXPECT_EQ(g_shopForProgram.selection, SHOP_EXIT) << "750 credits are more than he has";
     EXPECT_EQ(g_mouseLeftDown, 0) << "the click is used up";
     EXPECT_EQ(p.money, 700);
 
@@ -361,7 +364,7 @@ TEST_F(Shop, ThePointerSelectsOnlyRowsThePlayerCanPayAndBuysWhereItSelects)
         g_mouseX = 600;
         g_mouseY = rowY(SHOP_TRIPLE_SHOT);
         ShopFrame();
-        ASSERT_EQ(g_shopSelection, SHOP_TRIPLE_SHOT);
+        ASSERT_EQ(g_shopForProgram.selection, SHOP_TRIPLE_SHOT);
         g_mouseX = c.x;
         g_mouseLeftDown = 1;
         ShopFrame();
@@ -384,16 +387,16 @@ TEST_F(Shop, SecretsOutsideAProfileGameDifferFromTheLastTwoShown)
     int beforePrevious = -1;
     for (int i = 0; i < 200; ++i) {
         p.money = 5000;
-        g_secretViewerOpen = 0;
+        g_secretViewerForProgram.open = 0;
         BuyShopRow(SHOP_GAME_SECRET);
-        ASSERT_EQ(g_secretViewerOpen, 1);
-        ASSERT_GE(g_secretShown, 0);
-        ASSERT_LT(g_secretShown, g_secretPictureCount);
-        EXPECT_NE(g_secretShown, previous);
-        EXPECT_NE(g_secretShown, beforePrevious);
+        ASSERT_EQ(g_secretViewerForProgram.open, 1);
+        ASSERT_GE(g_secretViewerForProgram.shown, 0);
+        ASSERT_LT(g_secretViewerForProgram.shown, g_secretViewerForProgram.pictureCount);
+        EXPECT_NE(g_secretViewerForProgram.shown, previous);
+        EXPECT_NE(g_secretViewerForProgram.shown, beforePrevious);
         EXPECT_EQ(p.money, 4000);
         beforePrevious = previous;
-        previous = g_secretShown;
+        previous = g_secretViewerForProgram.shown;
     }
     g_texSecretScreen = nullptr;
 }
@@ -403,16 +406,16 @@ TEST_F(Shop, AProfileGameShowsEveryFoundSecretOnceBeforeRepeatingOne)
     LogIn();
     g_texSecretScreen = &s_secretFrame;
     Player& p = Shopper();
-    for (int r = 0; r < g_secretPictureCount; ++r) {
+    for (int r = 0; r < g_secretViewerForProgram.pictureCount; ++r) {
         p.secretsFound[static_cast<size_t>(r)] = 1;
     }
-    std::vector<int> shown(static_cast<size_t>(g_secretPictureCount), 0);
-    for (int i = 0; i < g_secretPictureCount; ++i) {
+    std::vector<int> shown(static_cast<size_t>(g_secretViewerForProgram.pictureCount), 0);
+    for (int i = 0; i < g_secretViewerForProgram.pictureCount; ++i) {
         p.money = 5000;
         BuyShopRow(SHOP_GAME_SECRET);
-        shown[static_cast<size_t>(g_secretShown)] += 1;
+        shown[static_cast<size_t>(g_secretViewerForProgram.shown)] += 1;
     }
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), 1), g_secretPictureCount);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 1), g_secretViewerForProgram.pictureCount);
     g_texSecretScreen = nullptr;
 }
 
@@ -424,20 +427,20 @@ TEST_F(Shop, TheViewerSlidesInAndFireClosesItThenAPoorPlayerLeaves)
     InPlace(SHOP_GAME_SECRET);
     FireAtSelection();
     EXPECT_EQ(p.money, 40);
-    EXPECT_EQ(g_secretViewerOpen, 1);
-    EXPECT_EQ(g_shopLeaving, 0) << "the viewer is shown first";
-    for (int frame = 0; frame < 60 && g_secretViewerSlide != 0.0f; ++frame) {
+    EXPECT_EQ(g_secretViewerForProgram.open, 1);
+    EXPECT_EQ(g_shopForProgram.leaving, 0) << "the viewer is shown first";
+    for (int frame = 0; frame < 60 && g_secretViewerForProgram.slide != 0.0f; ++frame) {
         ShopFrame();
     }
-    ASSERT_EQ(g_secretViewerSlide, 0.0f);
+    ASSERT_EQ(g_secretViewerForProgram.slide, 0.0f);
     g_inputLock = 0;
     FireAtSelection();
-    EXPECT_EQ(g_secretViewerOpen, 0);
-    EXPECT_EQ(g_shopLeaving, 1);
-    for (int frame = 0; frame < 60 && g_secretViewerSlide != kSecretViewerParked; ++frame) {
+    EXPECT_EQ(g_secretViewerForProgram.open, 0);
+    EXPECT_EQ(g_shopForProgram.leaving, 1);
+    for (int frame = 0; frame < 60 && g_secretViewerForProgram.slide != kSecretViewerParked; ++frame) {
         ShopFrame();
     }
-    EXPECT_EQ(g_secretViewerSlide, kSecretViewerParked);
+    EXPECT_EQ(g_secretViewerForProgram.slide, kSecretViewerParked);
     g_texSecretScreen = nullptr;
 }
 
@@ -450,7 +453,7 @@ TEST_F(Shop, SparklesFillTenSlotsFadeOutAndEndWithThePlayfield)
         AddShopSparkle(nullptr, i, 0, 20, 255, 0, 0, 300.0f, 100.0f + static_cast<float>(i));
     }
     int active = 0;
-    for (const ShopSparkle& s : g_shopSparkles) {
+    for (const ShopSparkle& s : g_shopForProgram.sparkles) {
         active += s.active;
         EXPECT_NE(s.x, kShopSparkleSlots) << "the eleventh is dropped";
     }
@@ -459,13 +462,13 @@ TEST_F(Shop, SparklesFillTenSlotsFadeOutAndEndWithThePlayfield)
     DrawShopSparkles();
     DrawShopSparkles();
     DrawShopSparkles();
-    EXPECT_EQ(g_shopSparkles[0].active, 1) << "300 - 3 x 100 is not below 0";
+    EXPECT_EQ(g_shopForProgram.sparkles[0].active, 1) << "300 - 3 x 100 is not below 0";
     DrawShopSparkles();
-    EXPECT_EQ(g_shopSparkles[0].active, 0);
+    EXPECT_EQ(g_shopForProgram.sparkles[0].active, 0);
 
     AddShopSparkle(nullptr, 1, 1, 20, 0, 255, 0, 300.0f, 10.0f);
     ResetPlayfield();
-    for (const ShopSparkle& s : g_shopSparkles) {
+    for (const ShopSparkle& s : g_shopForProgram.sparkles) {
         EXPECT_EQ(s.active, 0);
     }
 }
@@ -555,15 +558,15 @@ TEST_F(Shop, TheExitPromotesUpToTheCapOrGoesOnWithTheNextLevel)
         p.demotionMarkerBought = 0;
         p.demotionMarkerAllowed = 1;
         p.warpOwnsLevelEnd = 1;
-        g_shopLeaving = 1;
-        g_shopPanelY = kShopPanelHiddenY;
+        g_shopForProgram.leaving = 1;
+        g_shopForProgram.panelY = kShopPanelHiddenY;
         ShopFrame();
         EXPECT_EQ(p.rank, c.rankAfter);
         EXPECT_EQ(p.highestRank, c.rankAfter);
         EXPECT_EQ(p.score, c.scoreGain);
         EXPECT_EQ(g_gameState, c.stateAfter);
         EXPECT_EQ(p.warpOwnsLevelEnd, 0);
-        EXPECT_EQ(g_shopLeaving, 0);
+        EXPECT_EQ(g_shopForProgram.leaving, 0);
         EXPECT_EQ(LevelsCompleted(), c.stateAfter == GS_GET_READY ? 1 : 0);
         if (c.markers == 63) {
             EXPECT_EQ(RankMarkerMask(p), 0) << "the markers are spent";
@@ -623,8 +626,8 @@ TEST_F(Shop, TheExitMakesNewTopRanksAvailableInsteadOfAPromotion)
         p.secretsCount = c.secrets;
         p.rankMarkers = 63.0f;
         p.score = 0;
-        g_shopLeaving = 1;
-        g_shopPanelY = kShopPanelHiddenY;
+        g_shopForProgram.leaving = 1;
+        g_shopForProgram.panelY = kShopPanelHiddenY;
         ShopFrame();
         EXPECT_EQ(NewRankAnnounced(), c.madeAvailable != 0);
         EXPECT_EQ(GetProfileRanksAvailable(0), c.madeAvailable ? c.madeAvailable : c.ranksAvailable);
@@ -646,20 +649,20 @@ TEST_F(Shop, InTheDuelPlayerOneShopsAfterPlayerZero)
     SetLifeCount(g_players[1], 1);
     g_players[1].autoFire = 1;
     g_players[1].superAutoFire = 0;
-    g_shopLeaving = 1;
-    g_shopPanelY = kShopPanelHiddenY;
-    g_shopSelection = 4;
+    g_shopForProgram.leaving = 1;
+    g_shopForProgram.panelY = kShopPanelHiddenY;
+    g_shopForProgram.selection = 4;
     ShopFrame();
     EXPECT_EQ(g_gameState, GS_SHOP);
     EXPECT_EQ(g_session.shopPlayer, 1);
-    EXPECT_EQ(g_shopSelection, 0);
-    EXPECT_FLOAT_EQ(g_shopPanelY, kShopPanelHiddenY);
-    EXPECT_FLOAT_EQ(g_shopPanelYSpeed, kShopPanelEntrySpeed);
+    EXPECT_EQ(g_shopForProgram.selection, 0);
+    EXPECT_FLOAT_EQ(g_shopForProgram.panelY, kShopPanelHiddenY);
+    EXPECT_FLOAT_EQ(g_shopForProgram.panelYSpeed, kShopPanelEntrySpeed);
     EXPECT_EQ(g_players[1].autoFire, 0) << "plain auto fire ends at the shop";
     EXPECT_EQ(LevelsCompleted(), 0);
 
     // His exit finishes the level.
-    g_shopLeaving = 1;
+    g_shopForProgram.leaving = 1;
     ShopFrame();
     EXPECT_EQ(LevelsCompleted(), 1);
 }
@@ -670,17 +673,17 @@ TEST_F(Shop, ThePanelComesInOnItsTwentyEighthFrameAndLeavesInFortyFour)
 {
     ResetShopPanel();
     int frames = 0;
-    while (g_shopPanelY < 0.0f && frames < 100) {
+    while (g_shopForProgram.panelY < 0.0f && frames < 100) {
         ShopFrame();
         ++frames;
     }
     EXPECT_EQ(frames, 28);
 
-    g_shopSelection = SHOP_EXIT;
+    g_shopForProgram.selection = SHOP_EXIT;
     Hold(GK_ESCAPE, true);
     ShopFrame();
     Hold(GK_ESCAPE, false);
-    ASSERT_EQ(g_shopLeaving, 1);
+    ASSERT_EQ(g_shopForProgram.leaving, 1);
     frames = 0;
     while (g_gameState == GS_SHOP && frames < 100) {
         ShopFrame();
@@ -692,12 +695,12 @@ TEST_F(Shop, ThePanelComesInOnItsTwentyEighthFrameAndLeavesInFortyFour)
 
 TEST_F(Shop, ASlidingOutPanelWaitsAtItsEndWhileTheGameIsPaused)
 {
-    g_shopLeaving = 1;
-    g_shopPanelY = kShopPanelHiddenY;
+    g_shopForProgram.leaving = 1;
+    g_shopForProgram.panelY = kShopPanelHiddenY;
     g_gameState = GS_PAUSED;
     g_pausedState = GS_SHOP;
     ShopFrame();
-    EXPECT_EQ(g_shopLeaving, 1);
+    EXPECT_EQ(g_shopForProgram.leaving, 1);
     EXPECT_EQ(LevelsCompleted(), 0);
     g_gameState = GS_SHOP;
     ShopFrame();
@@ -710,10 +713,10 @@ TEST_F(Shop, TheSavePromptShowsSeventyFiveFramesAfterThePanelIsIn)
 {
     LogIn(0, 3);
     UpdateShopProfileState();
-    ASSERT_EQ(g_savesLeft, 3);
+    ASSERT_EQ(g_shopForProgram.savesLeft, 3);
     InPlace(SHOP_EXIT);
     int frames = 0;
-    while (g_savePromptOffset < 0.0f && frames < 200) {
+    while (g_shopForProgram.savePromptOffset < 0.0f && frames < 200) {
         ShopFrame();
         ++frames;
     }
@@ -787,21 +790,21 @@ TEST_F(Shop, EveryTwoHundredFiftiethLevelAddsOneSaveOncePerLevel)
     p.level = 249;
     g_shopForGame.leftOnce = 1;
     UpdateShopProfileState();
-    EXPECT_EQ(g_savesLeft, 2);
+    EXPECT_EQ(g_shopForProgram.savesLeft, 2);
     UpdateShopProfileState();
-    EXPECT_EQ(g_savesLeft, 2) << "the latch holds for the level";
+    EXPECT_EQ(g_shopForProgram.savesLeft, 2) << "the latch holds for the level";
     p.level = 250;
     UpdateShopProfileState();
     p.level = 499;
     UpdateShopProfileState();
-    EXPECT_EQ(g_savesLeft, 3);
+    EXPECT_EQ(g_shopForProgram.savesLeft, 3);
 
     // Not before the shop was ever left in this game.
     g_shopForGame.leftOnce = 0;
-    g_saveAwardLatch = 0;
+    g_shopForProgram.saveAwardLatch = 0;
     p.level = 749;
     UpdateShopProfileState();
-    EXPECT_EQ(g_savesLeft, 3);
+    EXPECT_EQ(g_shopForProgram.savesLeft, 3);
 }
 
 // ---- The demo
@@ -822,8 +825,8 @@ TEST_F(Shop, TheDemoShopsAtRandomForThousandsOfFramesWithinItsTables)
         const int before = Shopper().shopPurchases;
         ShopFrame();
         bought += Shopper().shopPurchases - before;
-        ASSERT_GE(g_shopSelection, -1);
-        ASSERT_LT(g_shopSelection, g_shopForGame.itemRows - kShopRowsBase);
+        ASSERT_GE(g_shopForProgram.selection, -1);
+        ASSERT_LT(g_shopForProgram.selection, g_shopForGame.itemRows - kShopRowsBase);
     }
     EXPECT_GT(bought, 0);
     EXPECT_GT(exits, 0);

@@ -35,7 +35,7 @@ struct Tally : GameFlow {
     {
         std::vector<int> delays;
         while (StepTally(players)) {
-            delays.push_back(g_tallyStepMs);
+            delays.push_back(g_tallyForProgram.stepMs);
         }
         return delays;
     }
@@ -47,11 +47,11 @@ TEST_F(Tally, CreditsAreCountedInTheLargestChunksFirst)
     PrepareTally(0, 0);
     const std::vector<int> delays = CountAll();
     ASSERT_EQ(delays.size(), 15u) << "one 10,000, two 1,000, three 100, four 10, five 1";
-    EXPECT_EQ(g_tally[0].cashPoints, 1234500);
-    EXPECT_EQ(g_tally[0].totalPoints, 1234500);
+    EXPECT_EQ(g_tallyForProgram.entries[0].cashPoints, 1234500);
+    EXPECT_EQ(g_tallyForProgram.entries[0].totalPoints, 1234500);
     EXPECT_EQ(std::count(delays.begin(), delays.end(), 100), 14);
     EXPECT_EQ(delays.back(), 300) << "the category ends on a longer pause";
-    EXPECT_EQ(g_tallyStepMs, 500) << "nothing left";
+    EXPECT_EQ(g_tallyForProgram.stepMs, 500) << "nothing left";
 }
 
 TEST_F(Tally, TheRankPaysTheSumOfItsSteps)
@@ -69,8 +69,8 @@ TEST_F(Tally, TheRankPaysTheSumOfItsSteps)
         g_players[0].rank = c.rank;
         PrepareTally(0, 0);
         EXPECT_EQ(CountAll().size(), c.steps);
-        EXPECT_EQ(g_tally[0].rankPoints, c.points);
-        EXPECT_EQ(g_tally[0].totalPoints, c.points);
+        EXPECT_EQ(g_tallyForProgram.entries[0].rankPoints, c.points);
+        EXPECT_EQ(g_tallyForProgram.entries[0].totalPoints, c.points);
     }
 }
 
@@ -81,21 +81,21 @@ TEST_F(Tally, PerfectsAndTheHitPercentageFollowWithTheirOwnRhythm)
     p.hits = 3;
     p.shotsFired = 4;
     PrepareTally(0, 0);
-    EXPECT_EQ(g_tally[0].hitPercent, 75);
+    EXPECT_EQ(g_tallyForProgram.entries[0].hitPercent, 75);
     const std::vector<int> delays = CountAll();
     ASSERT_EQ(delays.size(), 2u + 75u);
     EXPECT_EQ(delays[0], 150);
     EXPECT_EQ(delays[1], 300);
     EXPECT_EQ(delays[2], 75);
     EXPECT_EQ(delays.back(), 300);
-    EXPECT_EQ(g_tally[0].perfectPoints, 200000);
-    EXPECT_EQ(g_tally[0].hitPoints, 75000);
+    EXPECT_EQ(g_tallyForProgram.entries[0].perfectPoints, 200000);
+    EXPECT_EQ(g_tallyForProgram.entries[0].hitPoints, 75000);
 
     // Never fired: no percentage, and the record reads one shot.
     p.hits = 0;
     p.shotsFired = 0;
     PrepareTally(0, 0);
-    EXPECT_EQ(g_tally[0].hitPercent, 0);
+    EXPECT_EQ(g_tallyForProgram.entries[0].hitPercent, 0);
     EXPECT_EQ(p.shotsFired, 1);
 }
 
@@ -106,14 +106,14 @@ TEST_F(Tally, TwoPlayersStepTogetherAtTheShorterDelay)
     PrepareTally(0, 0);
     PrepareTally(1, 1);
     ASSERT_TRUE(StepTally(2));
-    EXPECT_EQ(g_tally[0].cashLeft, 4);
-    EXPECT_EQ(g_tally[1].rankStepsLeft, 2);
-    EXPECT_EQ(g_tallyStepMs, 100);
+    EXPECT_EQ(g_tallyForProgram.entries[0].cashLeft, 4);
+    EXPECT_EQ(g_tallyForProgram.entries[1].rankStepsLeft, 2);
+    EXPECT_EQ(g_tallyForProgram.stepMs, 100);
     ASSERT_TRUE(StepTally(1));
-    EXPECT_EQ(g_tally[1].rankStepsLeft, 2) << "one player: the second entry waits";
+    EXPECT_EQ(g_tallyForProgram.entries[1].rankStepsLeft, 2) << "one player: the second entry waits";
     EXPECT_EQ(CountAll(2).size(), 3u);
     EXPECT_FALSE(StepTally(2));
-    EXPECT_EQ(g_tallyStepMs, 500);
+    EXPECT_EQ(g_tallyForProgram.stepMs, 500);
 }
 
 // ---- The pages
@@ -137,20 +137,20 @@ TEST_F(Pages, SpaceFinishesTheCountThenEndsThePagesAndTheTotalsGoOnOnce)
 {
     EndTheGame(500);
     Frame(600);  // the input lock is over
-    EXPECT_EQ(g_tallyPage, 1);
+    EXPECT_EQ(g_tallyForProgram.page, 1);
     Space(true);
-    EXPECT_EQ(g_tally[0].cashLeft, 0) << "all counted at once";
-    EXPECT_EQ(g_tally[0].totalPoints, 12300);
-    EXPECT_EQ(g_tallyPage, 2) << "the rings page";
-    EXPECT_EQ(g_gameOverPageMs, 5000);
-    EXPECT_EQ(g_burstSprites[0].picture, g_texSkull);
-    EXPECT_EQ(g_burstSprites[0].alpha, 255.0f);
-    EXPECT_EQ(g_burstSprites[3].picture, g_texGameover);
-    EXPECT_FLOAT_EQ(g_burstSprites[2].size, 20.0f / 2.25f);
-    EXPECT_EQ(g_burstSprites[9].alpha, 30.0f);
+    EXPECT_EQ(g_tallyForProgram.entries[0].cashLeft, 0) << "all counted at once";
+    EXPECT_EQ(g_tallyForProgram.entries[0].totalPoints, 12300);
+    EXPECT_EQ(g_tallyForProgram.page, 2) << "the rings page";
+    EXPECT_EQ(g_tallyForProgram.gameOverPageMs, 5000);
+    EXPECT_EQ(g_burstsForProgram.sprites[0].picture, g_texSkull);
+    EXPECT_EQ(g_burstsForProgram.sprites[0].alpha, 255.0f);
+    EXPECT_EQ(g_burstsForProgram.sprites[3].picture, g_texGameover);
+    EXPECT_FLOAT_EQ(g_burstsForProgram.sprites[2].size, 20.0f / 2.25f);
+    EXPECT_EQ(g_burstsForProgram.sprites[9].alpha, 30.0f);
 
     Space(true);  // still held: nothing more
-    EXPECT_EQ(g_tallyPage, 2);
+    EXPECT_EQ(g_tallyForProgram.page, 2);
     Space(false);
     Frame(600);
     Space(true);
@@ -167,10 +167,10 @@ TEST_F(Pages, WithoutSpaceThePagesRunOnTheirTimers)
 {
     EndTheGame(0);
     Frame(2990);
-    EXPECT_EQ(g_tallyPage, 1);
+    EXPECT_EQ(g_tallyForProgram.page, 1);
     Frame(20);
     Frame(16);
-    EXPECT_EQ(g_tallyPage, 2);
+    EXPECT_EQ(g_tallyForProgram.page, 2);
     Frame(5020);
     Frame(16);
     EXPECT_EQ(g_tallyForGame.gameOverTallyDone, 1);

@@ -357,9 +357,9 @@ TEST_F(Placement, AScoreGoesAboveTheEntryItEqualsAndNeverForNothing)
         SCOPED_TRACE(c.score);
         g_players[0].score = c.score;
         EXPECT_EQ(FindHiscorePlaces(0), c.place >= 0);
-        EXPECT_EQ(g_hiscorePlace[0], c.place);
-        EXPECT_EQ(g_hiscorePlacePlayer[0], c.place >= 0 ? 0 : -1);
-        EXPECT_EQ(g_hiscoreTableOfPlayer[0], DIFFICULTY_NORMAL);
+        EXPECT_EQ(g_hiscoresForProgram.place[0], c.place);
+        EXPECT_EQ(g_hiscoresForProgram.placePlayer[0], c.place >= 0 ? 0 : -1);
+        EXPECT_EQ(g_hiscoresForProgram.tableOfPlayer[0], DIFFICULTY_NORMAL);
     }
 }
 
@@ -384,8 +384,8 @@ TEST_F(Placement, TheTenthPlaceTakesTheEntryItEqualsAndTheLastFallsOut)
     EXPECT_EQ(t[9].isNew, 1);
     EXPECT_EQ(t[10].score, 1100) << "the equal entry moved down";
     EXPECT_EQ(t[19].score, 200) << "100 fell out";
-    EXPECT_EQ(g_hiscorePlace[0], -1);
-    EXPECT_EQ(g_hiscoreTableOfPlayer[0], kTableDone);
+    EXPECT_EQ(g_hiscoresForProgram.place[0], -1);
+    EXPECT_EQ(g_hiscoresForProgram.tableOfPlayer[0], kTableDone);
 }
 
 TEST_F(Placement, TheStormTableAlonePlacesAPlayerWithoutAModePlace)
@@ -394,9 +394,9 @@ TEST_F(Placement, TheStormTableAlonePlacesAPlayerWithoutAModePlace)
     g_players[0].score = 0;
     g_players[0].stormScore = 321;
     EXPECT_TRUE(FindHiscorePlaces(0));
-    EXPECT_EQ(g_hiscorePlace[0], -1);
-    EXPECT_EQ(g_stormHiscorePlace[0], 0);
-    EXPECT_EQ(g_stormHiscorePlacePlayer[0], 0);
+    EXPECT_EQ(g_hiscoresForProgram.place[0], -1);
+    EXPECT_EQ(g_hiscoresForProgram.stormPlace[0], 0);
+    EXPECT_EQ(g_hiscoresForProgram.stormPlacePlayer[0], 0);
 
     bool storm = false;
     int table = 0;
@@ -410,7 +410,7 @@ TEST_F(Placement, TheStormTableAlonePlacesAPlayerWithoutAModePlace)
 
     g_players[0].stormScore = -1;  // no storm this game
     EXPECT_FALSE(FindHiscorePlaces(0));
-    EXPECT_EQ(g_stormHiscorePlace[0], -1);
+    EXPECT_EQ(g_hiscoresForProgram.stormPlace[0], -1);
 }
 
 TEST_F(Placement, AFirstPlacesLogGoesInOnlyWithItsEntry)
@@ -422,7 +422,7 @@ TEST_F(Placement, AFirstPlacesLogGoesInOnlyWithItsEntry)
     g_gameLog[1].score = 2222;
     g_players[0].score = 9000;
     ASSERT_TRUE(FindHiscorePlaces(0));
-    ASSERT_EQ(g_hiscorePlace[0], 0);
+    ASSERT_EQ(g_hiscoresForProgram.place[0], 0);
     ASSERT_TRUE(DecodeHiscores());
     EXPECT_EQ(g_hiscoreLogs[DIFFICULTY_NORMAL][1].score, 1111) << "placement alone changes no log";
     ClearHiscoreWorkCopy();
@@ -442,13 +442,13 @@ TEST_F(Placement, ASecondLookupForgetsThePlacesOfTheFirst)
     g_players[1].score = 950;
     g_players[1].stormScore = 10;
     ASSERT_TRUE(FindHiscorePlaces(1));
-    EXPECT_EQ(g_hiscorePlace[1], 1);
+    EXPECT_EQ(g_hiscoresForProgram.place[1], 1);
     g_players[1].score = 0;
     g_players[1].stormScore = 0;
     EXPECT_FALSE(FindHiscorePlaces(1));
-    EXPECT_EQ(g_hiscorePlace[1], -1);
-    EXPECT_EQ(g_hiscorePlacePlayer[1], -1);
-    EXPECT_EQ(g_stormHiscorePlace[1], -1);
+    EXPECT_EQ(g_hiscoresForProgram.place[1], -1);
+    EXPECT_EQ(g_hiscoresForProgram.placePlayer[1], -1);
+    EXPECT_EQ(g_hiscoresForProgram.stormPlace[1], -1);
 }
 
 TEST_F(Placement, TheTimeTrialPlacesInItsOwnTable)
@@ -457,7 +457,7 @@ TEST_F(Placement, TheTimeTrialPlacesInItsOwnTable)
     g_players[0].score = 777;
     g_players[0].stormScore = 55;
     ASSERT_TRUE(FindHiscorePlaces(0));
-    EXPECT_EQ(g_hiscoreTableOfPlayer[0], kTableDone) << "no difficulty table entered";
+    EXPECT_EQ(g_hiscoresForProgram.tableOfPlayer[0], kTableDone) << "no difficulty table entered";
     bool storm = false;
     int table = -1;
     ASSERT_TRUE(InsertHiscorePlaces(0, Typed("TRIAL").c_str(), &storm, &table));
@@ -475,16 +475,16 @@ TEST_F(Placement, TheTopScoreIsTheModeTablesFirstPlaceRaisedByThePlayers)
     HiscoreTable(kTimeTrialTable)[0].score = 6000;
     ASSERT_TRUE(EncodeHiscores());
     LoadTopScore();
-    EXPECT_EQ(g_topScore, 4000);
+    EXPECT_EQ(g_hiscoresForProgram.topScore, 4000);
     g_session.gameMode = MODE_TIME_TRIAL;
     LoadTopScore();
-    EXPECT_EQ(g_topScore, 6000);
+    EXPECT_EQ(g_hiscoresForProgram.topScore, 6000);
     g_players[1].score = 7000;
     TrackTopScore();
-    EXPECT_EQ(g_topScore, 7000);
+    EXPECT_EQ(g_hiscoresForProgram.topScore, 7000);
     g_players[0].score = 100;
     TrackTopScore();
-    EXPECT_EQ(g_topScore, 7000);
+    EXPECT_EQ(g_hiscoresForProgram.topScore, 7000);
 }
 
 }  // namespace

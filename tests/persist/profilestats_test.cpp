@@ -40,7 +40,7 @@ struct ProfileStats : fixture::ProfileStoreTest {
         g_session.shipSpeedStep = 0.5f;
         g_session.shipSpeedMaxSteps = 10.0f;
         g_session.powerSecondsMax = 45;
-        g_centreMessage[0] = '\0';
+        g_messagesForProgram.centreMessage[0] = '\0';
         g_viewingOtherProfile = 0;
         ResetProfileStatsForGame();
     }
@@ -324,18 +324,19 @@ TEST_F(ProfileStats, ARecordNotBeatenWritesNothingAndDrawsAsAWriteWould)
         c.record(c.stored);
         ASSERT_TRUE(WriteProfileFile(0));
         const fixture::Bytes before = fixture::ReadFileBytes(fixture::ProfileFile(0));
-        const uint32_t rng[] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+        const uint32_t rng[] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                                g_randomForProgram.t};
         const uint64_t writes = SysFilesWritten();
         c.record(c.stored);
         EXPECT_EQ(SysFilesWritten(), writes) << "an equal value beats nothing";
         EXPECT_EQ(fixture::ReadFileBytes(fixture::ProfileFile(0)), before);
         const int afterEqual = RandInt(0, 1 << 30);
 
-        g_rngX = rng[0];
-        g_rngY = rng[1];
-        g_rngZ = rng[2];
-        g_rngW = rng[3];
-        g_rngT = rng[4];
+        g_randomForProgram.x = rng[0];
+        g_randomForProgram.y = rng[1];
+        g_randomForProgram.z = rng[2];
+        g_randomForProgram.w = rng[3];
+        g_randomForProgram.t = rng[4];
         c.record(c.beaten);
         EXPECT_EQ(SysFilesWritten(), writes + 1);
         EXPECT_EQ(RandInt(0, 1 << 30), afterEqual) << "the same draws either way";
@@ -424,7 +425,7 @@ TEST_F(ProfileStats, ShieldsWonInOrderOpenThePlanetRanks)
     EXPECT_EQ(r.bonusLevelsPlayed, 300) << "only above 450 played levels are scaled here";
     EXPECT_EQ(g_players[0].score, 5 * kSecretsBonusScore);
     EXPECT_EQ(g_players[0].money, 100000);
-    EXPECT_STREQ(g_centreMessage, "**** *  PLANET RANKS NOW AVAILABLE  * ****");
+    EXPECT_STREQ(g_messagesForProgram.centreMessage, "**** *  PLANET RANKS NOW AVAILABLE  * ****");
 }
 
 TEST_F(ProfileStats, AllSixShieldsAtStageThreeAddAPlanetRankUpTo32)
@@ -439,7 +440,7 @@ TEST_F(ProfileStats, AllSixShieldsAtStageThreeAddAPlanetRankUpTo32)
             r.perfectBonusLevels = 240;
         });
         g_players[0].score = 0;
-        g_centreMessage[0] = '\0';
+        g_messagesForProgram.centreMessage[0] = '\0';
         AwardProfileShield(0, 32);
         const ProfileRecord r = Stored();
         if (available < 32) {
@@ -448,7 +449,7 @@ TEST_F(ProfileStats, AllSixShieldsAtStageThreeAddAPlanetRankUpTo32)
             EXPECT_EQ(r.bonusLevelsPlayed, 450);
             EXPECT_EQ(r.perfectBonusLevels, 360);
             EXPECT_EQ(g_players[0].score, kSecretsBonusScore);
-            EXPECT_STREQ(g_centreMessage, "NEW PLANET RANK AVAILABLE");
+            EXPECT_STREQ(g_messagesForProgram.centreMessage, "NEW PLANET RANK AVAILABLE");
         } else {
             EXPECT_EQ(r.ranksAvailable, 32);
             EXPECT_EQ(r.shields, 63) << "nothing more happens";

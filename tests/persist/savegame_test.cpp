@@ -46,7 +46,7 @@ Bytes LiveBytes()
     add(g_aliens.data(), sizeof g_aliens);
     add(g_gameLog.data(), sizeof g_gameLog);
     add(&g_session, sizeof g_session);
-    add(g_saveHeader.data(), g_saveHeader.size());
+    add(g_saveFileForProgram.header.data(), g_saveFileForProgram.header.size());
     return b;
 }
 
@@ -121,8 +121,8 @@ struct SaveFile : fixture::GameFlow {
         ASSERT_EQ(CreateProfile("PILOT", "secret", false), 0);
         g_currentProfile = 0;
         ASSERT_TRUE(SavedGamePath(path, sizeof path, 0));
-        g_saveHeader.fill(0);
-        std::memcpy(g_saveHeader.data(), kSaveMagic, 3);
+        g_saveFileForProgram.header.fill(0);
+        std::memcpy(g_saveFileForProgram.header.data(), kSaveMagic, 3);
         g_session.saveFormatTag = kSaveFormatTag;
         g_session.gameMode = MODE_ONE_PLAYER;
     }
@@ -218,8 +218,8 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
     s.escortLevelRight = -1;
     s.saveFormatTag = kSaveFormatTag;
     s.savedPlayTime = 0x0123456789abcdefLL;
-    g_saveHeader[8] = 0x77;
-    g_saveHeader[15] = 0x11;
+    g_saveFileForProgram.header[8] = 0x77;
+    g_saveFileForProgram.header[15] = 0x11;
 
     const Bytes image = Image();
     // Nothing but fields: the header's zero bytes, the references' and
@@ -265,7 +265,7 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
     WriteImage(image, image.size());
     auto state = std::make_unique<SavedGameState>();
     ASSERT_TRUE(ReadSavedGame(path, *state, now));
-    EXPECT_EQ(std::memcmp(state->header.data(), g_saveHeader.data(), kSaveHeaderSize), 0);
+    EXPECT_EQ(std::memcmp(state->header.data(), g_saveFileForProgram.header.data(), kSaveHeaderSize), 0);
     for (size_t p = 0; p < kPlayerSlots; ++p) {
         ExpectSameFields(RawOf(state->players[p]), RawOf(g_players[p]), SavedPlayerFields(), "player",
                          static_cast<int>(p));

@@ -203,10 +203,10 @@ TEST_F(SettingsFileTest, EveryFieldLoadsFromItsOffsetAndSavesBackByteForByte)
     EXPECT_EQ(s.windowed, 0);
     EXPECT_EQ(s.reserved5f6, -1234);
 
-    EXPECT_EQ(g_showPresets, 0);
+    EXPECT_EQ(g_settingsForProgram.showPresets, 0);
     EXPECT_EQ(g_windowedAtStart, 0);
-    EXPECT_EQ(g_alienGfxLimit, 37);
-    EXPECT_EQ(g_sparkBudget, 21);
+    EXPECT_EQ(g_settingsForProgram.alienGfxLimit, 37);
+    EXPECT_EQ(g_settingsForProgram.sparkBudget, 21);
     EXPECT_EQ(CountOccurrences(ReadText(LogFile()), "Settings"), 0) << "a valid file logs nothing";
 
     ASSERT_TRUE(SaveSettings());
@@ -226,9 +226,9 @@ TEST_F(SettingsFileTest, NoFileGivesEveryDefaultAndOffersThePresets)
 {
     LoadSettings();
     EXPECT_FALSE(fs::exists(SettingsFile())) << "loading never writes";
-    EXPECT_EQ(g_showPresets, 1);
-    EXPECT_EQ(g_sparkBudget, 10);
-    EXPECT_EQ(g_alienGfxLimit, 5);
+    EXPECT_EQ(g_settingsForProgram.showPresets, 1);
+    EXPECT_EQ(g_settingsForProgram.sparkBudget, 10);
+    EXPECT_EQ(g_settingsForProgram.alienGfxLimit, 5);
     EXPECT_EQ(g_windowedAtStart, 1) << "the first run starts windowed, as the default says";
     EXPECT_FLOAT_EQ(g_session.bombSpeed, 4.3f) << "the default difficulty's parameters";
 
@@ -275,7 +275,7 @@ TEST_F(SettingsFileTest, AShortFileCountsAsMissing)
     b.resize(1591);
     WriteBytes(SettingsFile(), b);
     LoadSettings();
-    EXPECT_EQ(g_showPresets, 1);
+    EXPECT_EQ(g_settingsForProgram.showPresets, 1);
     EXPECT_EQ(g_settings.musicVolume, 179);
     EXPECT_EQ(g_settings.difficultyPace, 60);
     EXPECT_EQ(g_settings.gamesPlayed, 0) << "nothing of the short file is taken over";
@@ -290,14 +290,14 @@ TEST_F(SettingsFileTest, AnotherVersionGivesDefaultsWithoutThePresets)
     Put<int32_t>(b, 328, 119);
     WriteBytes(SettingsFile(), b);
     LoadSettings();
-    EXPECT_EQ(g_showPresets, 0);
+    EXPECT_EQ(g_settingsForProgram.showPresets, 0);
     EXPECT_EQ(g_settings.musicVolume, 179);
     EXPECT_EQ(g_settings.difficulty, 1);
     EXPECT_EQ(g_settings.windowed, 1);
     EXPECT_EQ(g_windowedAtStart, 1);
     EXPECT_EQ(g_settings.formatVersion, 120);
     EXPECT_EQ(g_settings.gamesPlayed, 123456) << "a field without a default holds what was read";
-    EXPECT_EQ(g_sparkBudget, 10);
+    EXPECT_EQ(g_settingsForProgram.sparkBudget, 10);
     EXPECT_EQ(CountOccurrences(ReadText(LogFile()), "version 119"), 1);
 
     ASSERT_TRUE(SaveSettings());
@@ -313,7 +313,7 @@ TEST_F(SettingsFileTest, ALongerFileIsAcceptedAndKeepsItsTailOnSave)
     }
     WriteBytes(SettingsFile(), b);
     LoadSettings();
-    EXPECT_EQ(g_showPresets, 0);
+    EXPECT_EQ(g_settingsForProgram.showPresets, 0);
     EXPECT_EQ(g_settings.musicVolume, 17);
 
     g_settings.musicVolume = 200;
@@ -543,7 +543,7 @@ TEST_F(SettingsFileTest, EveryFieldOutOfRangeBecomesItsDefaultWithOneLogLine)
         if (replaced) {
             EXPECT_EQ(CountOccurrences(log, std::string(" ") + c.label + " = "), 1) << log;
         }
-        EXPECT_EQ(g_showPresets, 0);
+        EXPECT_EQ(g_settingsForProgram.showPresets, 0);
     }
 }
 
@@ -584,11 +584,11 @@ TEST_F(SettingsFileTest, SparkBudgetFollowsTheLoadedSparks)
     Put<float>(b, 264, 150.0f);
     WriteBytes(SettingsFile(), b);
     LoadSettings();
-    EXPECT_EQ(g_sparkBudget, 75);
+    EXPECT_EQ(g_settingsForProgram.sparkBudget, 75);
     Put<float>(b, 264, 10.0f);
     WriteBytes(SettingsFile(), b);
     LoadSettings();
-    EXPECT_EQ(g_sparkBudget, 5);
+    EXPECT_EQ(g_settingsForProgram.sparkBudget, 5);
 }
 
 }  // namespace

@@ -247,7 +247,7 @@ TEST_F(AlienDrawing, ABurningAlienShowsARisingFlameWithFlaresOnOrOff)
         burning.burnTime = 5.0f;
         DrawAliens();
         int flames = 0;
-        for (const Particle& p : g_particles) {
+        for (const Particle& p : g_explosionsForProgram.particles) {
             if (!p.active) {
                 continue;
             }
@@ -260,7 +260,7 @@ TEST_F(AlienDrawing, ABurningAlienShowsARisingFlameWithFlaresOnOrOff)
         // It outlives the next update.
         UpdateParticles(WarpFall{});
         int alive = 0;
-        for (const Particle& p : g_particles) {
+        for (const Particle& p : g_explosionsForProgram.particles) {
             alive += p.active;
         }
         EXPECT_EQ(alive, 1);
@@ -286,13 +286,13 @@ TEST(MeteorTint, TheTintIsClampedAndTintsTheMeteorSheet)
     SeedRandom(3);
     SysTexture meteors{};
     g_texMeteors = &meteors;
-    g_meteorTint = 5;
+    g_alienDrawForProgram.meteorTint = 5;
     ApplyMeteorTint();
-    EXPECT_EQ(g_meteorTint, 2);
+    EXPECT_EQ(g_alienDrawForProgram.meteorTint, 2);
     EXPECT_FLOAT_EQ(meteors.red, 0.8f);
     EXPECT_FLOAT_EQ(meteors.green, 0.8f);
     EXPECT_FLOAT_EQ(meteors.blue, 1.0f);
-    g_meteorTint = -3;
+    g_alienDrawForProgram.meteorTint = -3;
     ApplyMeteorTint();
     EXPECT_FLOAT_EQ(meteors.red, 1.0f);
     EXPECT_FLOAT_EQ(meteors.green, 0.8f);
@@ -302,13 +302,13 @@ TEST(MeteorTint, TheTintIsClampedAndTintsTheMeteorSheet)
     g_session.currentPlayer = 0;
     g_players[0].suckerFlagA = 1;
     ChooseMeteorTint();
-    EXPECT_EQ(g_meteorTint, 1);
+    EXPECT_EQ(g_alienDrawForProgram.meteorTint, 1);
     g_players[0].suckerFlagA = 0;
     g_players[0].suckerFlagB = 1;
     std::set<int> tints;
     for (int i = 0; i < 40; ++i) {
         ChooseMeteorTint();
-        tints.insert(g_meteorTint);
+        tints.insert(g_alienDrawForProgram.meteorTint);
     }
     EXPECT_EQ(tints, (std::set<int>{0, 2}));
     g_texMeteors = nullptr;

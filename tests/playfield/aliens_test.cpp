@@ -130,9 +130,9 @@ protected:
         g_nowMs = 100000;
         g_aliensForGame.getReadyEndMs = kDeadlineOff;
         g_idleAlienFrames = 0;
-        g_alienActedThisFrame = 0;
+        g_aliensForProgram.alienActedThisFrame = 0;
         g_aliensForLevel.entryWaitFrames = 0;
-        g_entryWaitStep = 1;
+        g_aliensForProgram.entryWaitStep = 1;
         g_aliensForLevel.levelMirrored = 0;
         g_aliensForGame.levelFrameCount = 0;
         g_aliensForLevel.playerFiredThisWave = 0;
@@ -311,7 +311,7 @@ TEST_F(Aliens, ADelayRunningOutHoldsTheWatchdogBack)
     EXPECT_FLOAT_EQ(a.startDelay, 0.0f);
     EXPECT_EQ(g_aliensForLevel.entryWaitFrames, -150 + 1)
         << "reset when the delay ended, then the second alien's frame";
-    EXPECT_EQ(g_entryWaitStep, 1);
+    EXPECT_EQ(g_aliensForProgram.entryWaitStep, 1);
 }
 
 TEST_F(Aliens, TheEntryPathHoldsItsFrameAtAStopAndEndsInTheFormation)
@@ -821,7 +821,7 @@ TEST_F(Aliens, FrozenOrGetReadyAliensStandStillButTheWatchdogIsReset)
     g_nowMs = g_players[0].freezeUntil + 1;
     Frames(1);
     EXPECT_GT(e.y, ey);
-    EXPECT_EQ(g_alienActedThisFrame, 1);
+    EXPECT_EQ(g_aliensForProgram.alienActedThisFrame, 1);
 }
 
 TEST_F(Aliens, TheIdleWatchdogCountsFramesWithoutAMovingAlien)
@@ -1025,8 +1025,8 @@ TEST_F(Aliens, AWaveFinishedWithoutAShotPaysTheNoFireReward)
         const bool pointsPaid = c.scoreAfter > 0;
         EXPECT_EQ(g_messagesForGame.centreMessageUntil, rocketsPaid ? g_nowMs + 1500 : kDeadlineOff);
         if (rocketsPaid) {
-            EXPECT_STREQ(g_centreMessage, "10 ROCKETS ADDED");
-            EXPECT_EQ(g_centreMessageStyle, 0);
+            EXPECT_STREQ(g_messagesForProgram.centreMessage, "10 ROCKETS ADDED");
+            EXPECT_EQ(g_messagesForProgram.centreMessageStyle, 0);
         }
         EXPECT_EQ(g_scorePopupsForGame.popups[0].active, pointsPaid ? 1 : 0);
         if (pointsPaid) {
@@ -1119,13 +1119,13 @@ TEST_F(Aliens, BombsFallAtTheSessionSpeedAndAimSidewaysOnlyWhenAsked)
     // The time trial always aims; one draw per bomb.
     g_session.sidewaysAim = 0;
     g_session.gameMode = MODE_TIME_TRIAL;
-    const uint32_t before = g_rngW;
+    const uint32_t before = g_randomForProgram.w;
     MakeAlienBomb(a);
-    EXPECT_NE(g_rngW, before);
+    EXPECT_NE(g_randomForProgram.w, before);
     g_session.gameMode = MODE_ONE_PLAYER;
-    const uint32_t still = g_rngW;
+    const uint32_t still = g_randomForProgram.w;
     MakeAlienBomb(a);
-    EXPECT_EQ(g_rngW, still);
+    EXPECT_EQ(g_randomForProgram.w, still);
 }
 
 TEST_F(Aliens, ABombTakesTheFirstFreeShotWithTheAliensPicturesOrIsNotMadeAtAll)
@@ -1166,10 +1166,10 @@ TEST_F(Aliens, ABombTakesTheFirstFreeShotWithTheAliensPicturesOrIsNotMadeAtAll)
     for (AlienShot& s : g_alienShots) {
         s.active = 1;
     }
-    const uint32_t before = g_rngW;
+    const uint32_t before = g_randomForProgram.w;
     EXPECT_FALSE(DropAlienBomb(a));
     EXPECT_FALSE(DropAlienBombWithDrift(a, 0.3f));
-    EXPECT_EQ(g_rngW, before) << "no free shot: no aim drawn";
+    EXPECT_EQ(g_randomForProgram.w, before) << "no free shot: no aim drawn";
     g_alienShots.fill(AlienShot{});
 }
 

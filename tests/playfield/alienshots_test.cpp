@@ -102,9 +102,11 @@ TEST_F(AlienShots, ALevelResetFreesEveryShotWithOneDrawEachInSlotOrder)
         s.hitBox = HitBox{1, 2, 3, 4};
     }
     SeedRandom(9);
-    const std::array<uint32_t, 5> state{g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+    const std::array<uint32_t, 5> state{g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z,
+                                        g_randomForProgram.w, g_randomForProgram.t};
     ResetAlienShotsForLevel();
-    g_rngX = state[0], g_rngY = state[1], g_rngZ = state[2], g_rngW = state[3], g_rngT = state[4];
+    g_randomForProgram.x = state[0], g_randomForProgram.y = state[1], g_randomForProgram.z = state[2],
+    g_randomForProgram.w = state[3], g_randomForProgram.t = state[4];
     for (const AlienShot& s : g_alienShots) {
         EXPECT_EQ(s.active, 0);
         EXPECT_EQ(s.kind, SHOT_BOMB);
@@ -114,9 +116,9 @@ TEST_F(AlienShots, ALevelResetFreesEveryShotWithOneDrawEachInSlotOrder)
         EXPECT_EQ(s.period, 6.0f);
         EXPECT_EQ(s.phase, static_cast<float>(RandInt(0, 2)));
     }
-    const uint32_t after = g_rngW;
+    const uint32_t after = g_randomForProgram.w;
     ClearAlienShots();
-    EXPECT_EQ(g_rngW, after) << "removing the shots draws nothing";
+    EXPECT_EQ(g_randomForProgram.w, after) << "removing the shots draws nothing";
 }
 
 TEST_F(AlienShots, CreatorsTakeTheFirstFreeRecordAndFillEveryPictureField)

@@ -183,7 +183,7 @@ protected:
         g_gameState = GS_PLAYING;
         g_nowMs = 200000;
         g_autoplay = 0;
-        g_impactSoundTimes = ImpactSoundTimes{};
+        g_collisionsForProgram.impactSoundTimes = ImpactSoundTimes{};
         g_session.minDiveChance = 1;
         g_session.minFireDelay = 1;
         InitCounterCodes();
@@ -444,7 +444,7 @@ TEST_F(Collisions, AnExplosiveAlienTakesOneHundredHitPointsOffEveryOtherAlien)
     waiting.startDelay = 5.0f;
     Alien& escort = Diver(4, 600.0f, 100.0f, 50.0f);
     escort.mode = ALIEN_ESCORT;
-    g_flashActive = 0;
+    g_screenFlashForProgram.active = 0;
     Shot(0, 110.0f, 110.0f);
     CheckPlayerShotsHitAliens();
     EXPECT_EQ(bomb.active, 0);
@@ -453,7 +453,7 @@ TEST_F(Collisions, AnExplosiveAlienTakesOneHundredHitPointsOffEveryOtherAlien)
     EXPECT_EQ(strong.hitPoints, 50.0f);
     EXPECT_EQ(waiting.hitPoints, 50.0f);
     EXPECT_EQ(escort.hitPoints, 50.0f);
-    EXPECT_EQ(g_flashActive, 1);
+    EXPECT_EQ(g_screenFlashForProgram.active, 1);
     EXPECT_EQ(g_players[0].waveKilled, 2);
     EXPECT_EQ(Score(), 7) << "the chained kills give no points";
     // Two kills make the survivor dive and fire more often.
@@ -780,13 +780,16 @@ TEST_F(ShipHits, TheAutopilotCanBeMadeToTakeEveryHitWithTheSameDraws)
         uint32_t x, y, z, w, t;
         bool operator==(const RngState&) const = default;
     };
-    const auto rng = [] { return RngState{g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT}; };
+    const auto rng = [] {
+        return RngState{g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                        g_randomForProgram.t};
+    };
     const auto setRng = [](const RngState& s) {
-        g_rngX = s.x;
-        g_rngY = s.y;
-        g_rngZ = s.z;
-        g_rngW = s.w;
-        g_rngT = s.t;
+        g_randomForProgram.x = s.x;
+        g_randomForProgram.y = s.y;
+        g_randomForProgram.z = s.z;
+        g_randomForProgram.w = s.w;
+        g_randomForProgram.t = s.t;
     };
     const auto hit = [](int autoplay) {
         // The loss's effects draw by the room they find: each hit finds it empty.
@@ -808,10 +811,10 @@ TEST_F(ShipHits, TheAutopilotCanBeMadeToTakeEveryHitWithTheSameDraws)
     ASSERT_TRUE(hit(0));
     const RngState afterPlayersLoss = rng();
 
-    g_autoplayIgnoreChance = 0;
+    g_collisionsForProgram.autoplayIgnoreChance = 0;
     setRng(start);
     const bool lost = hit(1);
-    g_autoplayIgnoreChance = kAutoplayIgnoreChance;
+    g_collisionsForProgram.autoplayIgnoreChance = kAutoplayIgnoreChance;
     EXPECT_TRUE(lost);
     EXPECT_TRUE(rng() == afterPlayersLoss) << "one draw decides, as with the default share";
 

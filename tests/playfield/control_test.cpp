@@ -311,8 +311,8 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
     g_players[0].y = 500.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_dropGems.fill(DropGem{});
-        DropGem& gem = g_dropGems[2];
+        g_roundObjectsForProgram.dropGems.fill(DropGem{});
+        DropGem& gem = g_roundObjectsForProgram.dropGems[2];
         gem.active = 1;
         gem.x = 300.0f;
         gem.y = c.y;
@@ -320,10 +320,10 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
         ChooseAutoplayGemTarget();
         EXPECT_EQ(g_autoGemX, c.chosen ? 320.0f : -1.0f);
 
-        for (Pickup& p : g_pickups) {
+        for (Pickup& p : g_pickupsForProgram.pickups) {
             p = Pickup{};
         }
-        Pickup& bonus = g_pickups[5];
+        Pickup& bonus = g_pickupsForProgram.pickups[5];
         bonus.active = 1;
         bonus.collectible = 1;
         bonus.x = 300.0f;
@@ -332,8 +332,8 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
         EXPECT_EQ(g_autoBonusX, c.chosen ? 300.0f : -1.0f);
         EXPECT_EQ(g_autoBonusY, c.chosen ? c.y : -1.0f);
 
-        g_stormObjects.fill(StormObject{});
-        StormObject& meteor = g_stormObjects[4];
+        g_roundObjectsForProgram.stormObjects.fill(StormObject{});
+        StormObject& meteor = g_roundObjectsForProgram.stormObjects[4];
         meteor.active = 1;
         meteor.x = 280.0f;
         meteor.width = 40;
@@ -342,9 +342,9 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
         ChooseAutoplayMeteorTarget();
         EXPECT_EQ(g_autoMeteorX, c.chosen ? 300.0f : -1.0f);
     }
-    g_dropGems.fill(DropGem{});
-    g_stormObjects.fill(StormObject{});
-    for (Pickup& p : g_pickups) {
+    g_roundObjectsForProgram.dropGems.fill(DropGem{});
+    g_roundObjectsForProgram.stormObjects.fill(StormObject{});
+    for (Pickup& p : g_pickupsForProgram.pickups) {
         p = Pickup{};
     }
 }
@@ -511,8 +511,8 @@ TEST_F(ShipTest, TheDemoFliesAtRandomAndEndsOnFire)
     g_playerControlFn = ControlShipDemo;
     P().x = 100.0f;  // near the left edge the aim turns right
     ControlShipDemo();
-    EXPECT_STREQ(g_centreMessage, "D E M O");
-    EXPECT_EQ(g_centreMessageStyle, 2);
+    EXPECT_STREQ(g_messagesForProgram.centreMessage, "D E M O");
+    EXPECT_EQ(g_messagesForProgram.centreMessageStyle, 2);
     EXPECT_EQ(g_messagesForGame.centreMessageUntil, g_nowMs + 5000);
     EXPECT_EQ(g_demoAim, 90);
     EXPECT_FLOAT_EQ(P().x, 108.0f);

@@ -104,7 +104,7 @@ protected:
         CreateDebugLog();
         ASSERT_TRUE(SysOpenWindow(800, 600, true, "test", nullptr));
         ClearLevelCacheRecords();
-        g_alienGfxLimit = 5;
+        g_settingsForProgram.alienGfxLimit = 5;
         g_timeTrialLevelCount = 0;
         g_malfunctionLevelCount = 0;
         g_gameState = GS_PLAYING;

@@ -51,7 +51,7 @@ struct Pickups : ::testing::Test {
     static int ActiveCount()
     {
         int n = 0;
-        for (const Pickup& p : g_pickups) {
+        for (const Pickup& p : g_pickupsForProgram.pickups) {
             n += p.active;
         }
         return n;
@@ -144,11 +144,11 @@ TEST_F(Pickups, TheWeaponBrakeStopsEachShotAtItsLevel)
 
 TEST_F(Pickups, AFullTableTakesNothingNewButTheMissingMarkerStillDraws)
 {
-    for (Pickup& p : g_pickups) {
+    for (Pickup& p : g_pickupsForProgram.pickups) {
         p.active = 1;
         p.kind = BONUS_SHIELD;
     }
-    const auto before = g_pickups;
+    const auto before = g_pickupsForProgram.pickups;
     struct Case {
         const char* name;
         void (*spawn)();
@@ -167,7 +167,7 @@ TEST_F(Pickups, AFullTableTakesNothingNewButTheMissingMarkerStillDraws)
         const auto state = fixture::RandomState::Now();
         c.spawn();
         EXPECT_EQ(fixture::DrawsSince(state), c.draws);
-        EXPECT_TRUE(before == g_pickups);
+        EXPECT_TRUE(before == g_pickupsForProgram.pickups);
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(Pickups, TheMissingMarkerIsOneThePlayerLacks)
         std::set<int> seen;
         for (int i = 0; i < 400; ++i) {
             SpawnMissingRankMarker(100, 50);
-            const Pickup& p = g_pickups[0];
+            const Pickup& p = g_pickupsForProgram.pickups[0];
             ASSERT_EQ(p.active, 1);
             seen.insert(p.kind);
             EXPECT_FLOAT_EQ(p.x, 122.0f);
@@ -204,13 +204,13 @@ TEST_F(Pickups, TheDemotionMarkerFallsOnlyWhenAllowed)
     int demotions = 0;
     for (int i = 0; i < 2000; ++i) {
         SpawnRankMarker(0.0f, 0.0f, false);
-        demotions += g_pickups[0].kind == BONUS_RANK_DEMOTION ? 1 : 0;
+        demotions += g_pickupsForProgram.pickups[0].kind == BONUS_RANK_DEMOTION ? 1 : 0;
         ClearPickups();
     }
     EXPECT_EQ(demotions, 0);
     for (int i = 0; i < 2000; ++i) {
         SpawnRankMarker(0.0f, 0.0f, true);
-        const Pickup& p = g_pickups[0];
+        const Pickup& p = g_pickupsForProgram.pickups[0];
         if (p.kind == BONUS_RANK_DEMOTION) {
             ++demotions;
             EXPECT_FLOAT_EQ(p.vy, 10.0f);
@@ -243,7 +243,7 @@ TEST_F(Pickups, ACoinBurstOfBlueMoneyHoldsOnlyTwoHundredsAndAReducedOneFewer)
             const int n = ActiveCount();
             EXPECT_GE(n, c.minCount);
             EXPECT_LE(n, c.maxCount);
-            for (const Pickup& p : g_pickups) {
+            for (const Pickup& p : g_pickupsForProgram.pickups) {
                 if (!p.active) {
                     continue;
                 }
@@ -263,7 +263,7 @@ TEST_F(Pickups, ACoinBurstOfBlueMoneyHoldsOnlyTwoHundredsAndAReducedOneFewer)
 TEST_F(Pickups, AFlyingCoinSettlesIntoACoinOfItsValueWhenItsTimerRunsOut)
 {
     SpawnCoinBurst(400, 300, false, false);
-    Pickup& coin = g_pickups[0];
+    Pickup& coin = g_pickupsForProgram.pickups[0];
     const int value = coin.kind - BONUS_FLYING_COIN_10;
     const float x0 = coin.x;
     const float vx0 = coin.vx;
@@ -283,10 +283,10 @@ TEST_F(Pickups, AFlyingCoinSettlesIntoACoinOfItsValueWhenItsTimerRunsOut)
 
 TEST_F(Pickups, StolenCoinsHomeOnTheSuckerAndFallAgainWhenReleased)
 {
-    g_coinTargetX = 400.0f;
-    g_coinTargetY = 100.0f;
+    g_pickupsForProgram.coinTargetX = 400.0f;
+    g_pickupsForProgram.coinTargetY = 100.0f;
     auto steal = [](int slot, float x, float y) {
-        Pickup& p = g_pickups[static_cast<size_t>(slot)];
+        Pickup& p = g_pickupsForProgram.pickups[static_cast<size_t>(slot)];
         SpawnCoin(x, y);
         p.kind = BONUS_STOLEN_COIN_10 + (p.kind - BONUS_COIN_10);
         p.collectible = 0;
@@ -312,18 +312,18 @@ TEST_F(Pickups, DuringAWarpEverythingOnlyFallsAtTheWarpSpeed)
 {
     SpawnCoinBurst(400, 300, false, false);
     SpawnGem(200.0f, 50.0f);
-    const auto before = g_pickups;
+    const auto before = g_pickupsForProgram.pickups;
     g_players[0].warpRunning = 0.5f;
     g_players[0].warpSpeed = 12.0f;
     UpdatePickups();
-    for (size_t i = 0; i < g_pickups.size(); ++i) {
+    for (size_t i = 0; i < g_pickupsForProgram.pickups.size(); ++i) {
         if (!before[i].active) {
             continue;
         }
-        EXPECT_FLOAT_EQ(g_pickups[i].x, before[i].x);
-        EXPECT_FLOAT_EQ(g_pickups[i].y, before[i].y + 12.0f);
-        EXPECT_EQ(g_pickups[i].kind, before[i].kind);
-        EXPECT_FLOAT_EQ(g_pickups[i].frameCountdown, before[i].frameCountdown);
+        EXPECT_FLOAT_EQ(g_pickupsForProgram.pickups[i].x, before[i].x);
+        EXPECT_FLOAT_EQ(g_pickupsForProgram.pickups[i].y, before[i].y + 12.0f);
+        EXPECT_EQ(g_pickupsForProgram.pickups[i].kind, before[i].kind);
+        EXPECT_FLOAT_EQ(g_pickupsForProgram.pickups[i].frameCountdown, before[i].frameCountdown);
     }
 }
 
@@ -331,17 +331,17 @@ TEST_F(Pickups, APickupLeavesAtTheBottomAndWrapsAtTheRight)
 {
     SpawnCoin(10.0f, static_cast<float>(kScreenHeight) + 29.5f);
     SpawnCoin(static_cast<float>(kScreenWidth) + 99.0f, 10.0f);
-    g_pickups[1].vx = 3.0f;
+    g_pickupsForProgram.pickups[1].vx = 3.0f;
     UpdatePickups();
-    EXPECT_EQ(g_pickups[0].active, 0);
-    EXPECT_EQ(g_pickups[1].active, 1);
-    EXPECT_FLOAT_EQ(g_pickups[1].x, -100.0f);
+    EXPECT_EQ(g_pickupsForProgram.pickups[0].active, 0);
+    EXPECT_EQ(g_pickupsForProgram.pickups[1].active, 1);
+    EXPECT_FLOAT_EQ(g_pickupsForProgram.pickups[1].x, -100.0f);
 }
 
 TEST_F(Pickups, AGemFallsTwiceAsFastWhileTheShipLivesAndDriftsUnderAPullingShip)
 {
     SpawnGem(100.0f, 100.0f);
-    Pickup& gem = g_pickups[0];
+    Pickup& gem = g_pickupsForProgram.pickups[0];
     gem.vy = 1.0f;
     gem.vx = 0.0f;
     UpdatePickups();
@@ -370,15 +370,15 @@ TEST_F(Pickups, APulledGemDriftsUnderTheShipAndAOnePlayerPullIsNoted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearPickups();
-        g_gemPullSecretPending = 0;
+        g_pickupsForProgram.gemPullSecretPending = 0;
         g_session.gameMode = c.mode;
         g_demoRunning = c.demo;
         SpawnGem(300.0f, 100.0f);
         for (int i = 0; i < 40; ++i) {
             UpdatePickups();
         }
-        EXPECT_GT(g_pickups[0].x, 310.0f) << "towards the ship at x 380";
-        EXPECT_EQ(g_gemPullSecretPending, c.secret ? 1 : 0);
+        EXPECT_GT(g_pickupsForProgram.pickups[0].x, 310.0f) << "towards the ship at x 380";
+        EXPECT_EQ(g_pickupsForProgram.gemPullSecretPending, c.secret ? 1 : 0);
     }
     g_autoplay = 0;
     g_demoRunning = false;
@@ -387,18 +387,18 @@ TEST_F(Pickups, APulledGemDriftsUnderTheShipAndAOnePlayerPullIsNoted)
 TEST_F(Pickups, TheDrawClipsAtTheLeftAndTopAndAddsTheFrame)
 {
     SpawnCoin(0.0f, 0.0f);
-    Pickup& coin = g_pickups[0];
+    Pickup& coin = g_pickupsForProgram.pickups[0];
     coin.x = -5.0f;
     coin.y = -7.0f;
     coin.frame = 3.0f;
     SpawnGem(0.0f, 0.0f);
-    Pickup& gem = g_pickups[1];
+    Pickup& gem = g_pickupsForProgram.pickups[1];
     gem.x = 200.0f;
     gem.y = 100.0f;
     gem.frame = 4.0f;
     SpawnGem(0.0f, 0.0f);
-    g_pickups[2].x = -30.0f;  // wholly outside
-    g_pickups[2].y = 10.0f;
+    g_pickupsForProgram.pickups[2].x = -30.0f;  // wholly outside
+    g_pickupsForProgram.pickups[2].y = 10.0f;
     DrawPickups();
     ASSERT_EQ(g_blitQueueCount, 2);
     const BlitEntry& c = g_blitQueue[0];
@@ -412,7 +412,7 @@ TEST_F(Pickups, TheDrawClipsAtTheLeftAndTopAndAddsTheFrame)
     EXPECT_EQ(g.srcX1, gem.cellX);
     EXPECT_EQ(g.srcY1, 4 * 13) << "gem frames run downward";
     EXPECT_EQ(g.srcY2 - g.srcY1, 13);
-    EXPECT_EQ(g_noPickupVisible, 0);
+    EXPECT_EQ(g_pickupsForProgram.noPickupVisible, 0);
     EXPECT_TRUE(AnyPickupVisible());
 }
 

@@ -69,7 +69,7 @@ TEST_F(Shots, EachWeaponSpawnsItsTreeDepthFirstAndCountsEveryShot)
         EXPECT_EQ(ActiveKinds(), c.kinds);
         EXPECT_EQ(P().shotsInFlight, static_cast<int>(c.kinds.size()));
         EXPECT_EQ(P().shotsFired, static_cast<int>(c.kinds.size()));
-        EXPECT_EQ(g_volleyShotCount, static_cast<int>(c.kinds.size()));
+        EXPECT_EQ(g_playerShotsForProgram.volleyShotCount, static_cast<int>(c.kinds.size()));
         EXPECT_FLOAT_EQ(g_playerShots[0].power, g_weaponShots[static_cast<size_t>(c.weapon)].power);
         EXPECT_EQ(ShotCountsDiffer(), "");
     }
@@ -86,9 +86,9 @@ TEST_F(Shots, APartialVolleyKeepsTheFirstShotsOfTheTree)
     EXPECT_EQ(P().shotsInFlight, 2);
     EXPECT_EQ(ShotCountsDiffer(), "");
     // A parent that finds no slot spawns no children.
-    g_volleyShotCount = 0;
+    g_playerShotsForProgram.volleyShotCount = 0;
     EXPECT_EQ(SpawnPlayerShot(300.0f, 550.0f, 0, 4, 1.0f, 1, 1.0f, 0.0f), -1);
-    EXPECT_EQ(g_volleyShotCount, 0);
+    EXPECT_EQ(g_playerShotsForProgram.volleyShotCount, 0);
     EXPECT_EQ(P().shotsInFlight, 2);
 }
 
@@ -313,7 +313,7 @@ TEST_F(RocketFlight, ARocketThatRunsOutOfLifeBursts)
     const float x = g_playerShots[0].x;
     UpdatePlayerShots();
     ASSERT_EQ(g_playerShots[0].active, 0);
-    const Explosion& e = g_explosions[0];
+    const Explosion& e = g_explosionsForProgram.explosions[0];
     ASSERT_TRUE(e.active);
     EXPECT_EQ(e.kind, 0);
     EXPECT_EQ(e.value, 1);
@@ -321,7 +321,7 @@ TEST_F(RocketFlight, ARocketThatRunsOutOfLifeBursts)
     EXPECT_GE(e.size, 150);
     EXPECT_NEAR(e.x, g_playerShots[0].x + 12.0f, 0.001f);
     EXPECT_GT(e.x, x);
-    const Debris& d = g_debris[0];
+    const Debris& d = g_debrisForProgram.debris[0];
     ASSERT_TRUE(d.active);
     EXPECT_EQ(d.texture, g_texFlares[3]);
     EXPECT_EQ(d.green, 255);

@@ -83,7 +83,7 @@ TEST_F(ShipDraw, AShipWithNoLifeLeftDrawsNothingAndMovesNoHeights)
     DrawPlayerShip(false);
     EXPECT_EQ(ShipBlits().size(), 1u);
     EXPECT_FLOAT_EQ(P(1).y, g_shipStartY - 0.5f) << "the warp lifts every ship";
-    EXPECT_EQ(g_shipBoostGlow, 60);
+    EXPECT_EQ(g_shipDrawForProgram.boostGlow, 60);
 }
 
 TEST_F(ShipDraw, TheMirrorDrawsATwinAndItsEndPutsTheShipBack)
@@ -191,7 +191,7 @@ TEST_F(ShipDraw, TheExhaustAndTheScoopLeaveDebrisThatFollowsTheShip)
     DrawPlayerShip(false);
     std::vector<const Debris*> flames;
     const Debris* scoop = nullptr;
-    for (const Debris& d : g_debris) {
+    for (const Debris& d : g_debrisForProgram.debris) {
         if (!d.active) {
             continue;
         }
@@ -226,7 +226,7 @@ TEST_F(ShipDraw, TheExhaustAndTheScoopLeaveDebrisThatFollowsTheShip)
     g_settings.flareEffects = 0;
     g_nowMs += 100;
     DrawPlayerShip(false);
-    for (const Debris& d : g_debris) {
+    for (const Debris& d : g_debrisForProgram.debris) {
         EXPECT_FALSE(d.active);
     }
 }

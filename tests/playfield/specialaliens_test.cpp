@@ -47,7 +47,7 @@ struct StolenCoin {
 std::vector<StolenCoin> StolenCoins()
 {
     std::vector<StolenCoin> coins;
-    for (const Pickup& p : g_pickups) {
+    for (const Pickup& p : g_pickupsForProgram.pickups) {
         if (p.active && p.kind >= BONUS_STOLEN_COIN_10 && p.kind <= BONUS_STOLEN_COIN_200) {
             coins.push_back({p.kind - BONUS_STOLEN_COIN_10, p.x, p.y});
         }
@@ -234,7 +234,7 @@ TEST_F(SpecialAliens, TheHurryUpDeadlineIsPlayerZerosWithTwoShipsAndComesOnlyWhe
         EXPECT_EQ(Count(ALIEN_HURRY_UP), c.comes ? 1 : 0);
         EXPECT_EQ(P().waveTotal, total + (c.comes ? 1 : 0));
         if (c.comes) {
-            EXPECT_STREQ(g_centreMessage, "H U R R Y   U P");
+            EXPECT_STREQ(g_messagesForProgram.centreMessage, "H U R R Y   U P");
             EXPECT_EQ(P().hurryAt, g_nowMs + 10000u) << "the next one follows 10 s later";
             EXPECT_EQ(P().hurryIntervalMs, 10000);
         }
@@ -457,7 +457,7 @@ TEST_F(SpecialAliens, ASuckerStealsByTheVictimsWealthAndFleesWhenLittleIsLeft)
             sucker.speedFactorX = 0.0f;
             sucker.turnTimer = 3.0f;
             P().money = c.credits;
-            g_panelMoneyRefresh = 5;
+            g_panelStateForProgram.moneyRefresh = 5;
             for (int f = 0; f < 200 && StolenCoins().empty(); ++f) {
                 Frames(1);
             }
@@ -467,7 +467,7 @@ TEST_F(SpecialAliens, ASuckerStealsByTheVictimsWealthAndFleesWhenLittleIsLeft)
             seen.push_back(taken);
             EXPECT_NE(std::find(c.amounts.begin(), c.amounts.end(), taken), c.amounts.end()) << taken;
             EXPECT_EQ(coins[0].coin, taken == 10 ? 0 : taken == 50 ? 1 : taken == 100 ? 2 : 3);
-            EXPECT_EQ(g_panelMoneyRefresh, 0) << "the money panel is redrawn";
+            EXPECT_EQ(g_panelStateForProgram.moneyRefresh, 0) << "the money panel is redrawn";
             if (P().money <= 32) {
                 EXPECT_EQ(sucker.travelState, kShipFleeing) << "little is left: it flees";
             }
@@ -491,7 +491,7 @@ TEST_F(SpecialAliens, ASuckerStealsOnlyWhatItCanCarryOffAsACoin)
     sucker.turnTimer = 3.0f;
     P().money = 5000;
     // Every pickup slot holds a gem falling far above the screen.
-    for (Pickup& p : g_pickups) {
+    for (Pickup& p : g_pickupsForProgram.pickups) {
         p = Pickup{};
         p.active = 1;
         p.kind = BONUS_GEM;
@@ -501,7 +501,7 @@ TEST_F(SpecialAliens, ASuckerStealsOnlyWhatItCanCarryOffAsACoin)
     EXPECT_EQ(P().money, 5000) << "no coin could be made, so nothing was taken";
     EXPECT_TRUE(StolenCoins().empty());
 
-    g_pickups[7].active = 0;
+    g_pickupsForProgram.pickups[7].active = 0;
     for (int f = 0; f < 200 && StolenCoins().empty(); ++f) {
         Frames(1);
     }
@@ -509,7 +509,7 @@ TEST_F(SpecialAliens, ASuckerStealsOnlyWhatItCanCarryOffAsACoin)
     ASSERT_EQ(coins.size(), 1u);
     const int32_t values[] = {10, 50, 100, 200};
     EXPECT_EQ(P().money, 5000 - values[coins[0].coin]) << "what is taken rides in the coin";
-    for (Pickup& p : g_pickups) {
+    for (Pickup& p : g_pickupsForProgram.pickups) {
         p = Pickup{};
     }
 }
@@ -531,8 +531,8 @@ TEST_F(SpecialAliens, AFleeingSuckerStealsNoMoreAndLeavesAtTheTop)
         Frames(1);
         ++frames;
         if (sucker.active) {
-            EXPECT_FLOAT_EQ(g_coinTargetX, sucker.x + 60.0f);
-            EXPECT_FLOAT_EQ(g_coinTargetY, sucker.y + 20.0f);
+            EXPECT_FLOAT_EQ(g_pickupsForProgram.coinTargetX, sucker.x + 60.0f);
+            EXPECT_FLOAT_EQ(g_pickupsForProgram.coinTargetY, sucker.y + 20.0f);
         }
     }
     EXPECT_EQ(sucker.active, 0);
@@ -682,7 +682,7 @@ TEST_F(SpecialAliens, ThePingPongBossRunsThroughItsSlotsAndBack)
             frames.push_back(static_cast<int>(boss.animFrame));
         }
         EXPECT_EQ(frames, c.frames);
-        EXPECT_EQ(g_bossAlienIndex, 5);
+        EXPECT_EQ(g_aliensForProgram.bossAlienIndex, 5);
     }
 }
 
@@ -865,20 +865,21 @@ TEST_F(SpecialAliens, EveryLaunchFlashesWithFlareEffectsAndPlaysTheSameWithout)
         bool flareAtLaunch = false;
         // Seeding leaves part of the generator as it was: both runs start
         // from one whole state.
-        const uint32_t state[5] = {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT};
+        const uint32_t state[5] = {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z,
+                                   g_randomForProgram.w, g_randomForProgram.t};
         for (int on = 0; on < 2; ++on) {
             SetUp();
-            g_rngX = state[0];
-            g_rngY = state[1];
-            g_rngZ = state[2];
-            g_rngW = state[3];
-            g_rngT = state[4];
+            g_randomForProgram.x = state[0];
+            g_randomForProgram.y = state[1];
+            g_randomForProgram.z = state[2];
+            g_randomForProgram.w = state[3];
+            g_randomForProgram.t = state[4];
             g_settings.flareEffects = on;
             ClearDebris();
             c.setup();
             Frames(c.frames);
             shots[on] = Shots(c.shotKind);
-            for (const Debris& d : g_debris) {
+            for (const Debris& d : g_debrisForProgram.debris) {
                 if (d.active && d.texture == &flare) {
                     ++flares[on];
                     flareAtLaunch = flareAtLaunch || (d.x == c.flareX && d.y == c.flareY);

@@ -39,7 +39,7 @@ protected:
         g_nowMs = 100000000;
         g_aliensForGame.getReadyEndMs = kDeadlineOff;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
-        g_shipBoostGlow = 0;
+        g_shipDrawForProgram.boostGlow = 0;
         g_alienShots = {};
         ClearExplosions();
         for (AlienField& field : g_aliens) {
@@ -238,7 +238,7 @@ TEST_F(Wanderers, AKnockedAwayAlienFliesOffSpinningAndPuffingEvenWhileFrozen)
     EXPECT_EQ(a.animFrame, 0.0f) << "15 spins round to 0";
     EXPECT_EQ(a.cellY, kHeadingCellY);
     bool puffed = false;
-    for (const Explosion& e : g_explosions) {
+    for (const Explosion& e : g_explosionsForProgram.explosions) {
         puffed = puffed || (e.active && e.smoke && e.x == 318.0f && e.y == 408.0f);
     }
     EXPECT_TRUE(puffed) << "a smoke puff at its centre";

@@ -30,14 +30,18 @@ namespace fixture {
 // The generator's whole state, to count the draws a call makes.
 struct RandomState {
     uint32_t x, y, z, w, t;
-    static RandomState Now() { return {g_rngX, g_rngY, g_rngZ, g_rngW, g_rngT}; }
+    static RandomState Now()
+    {
+        return {g_randomForProgram.x, g_randomForProgram.y, g_randomForProgram.z, g_randomForProgram.w,
+                g_randomForProgram.t};
+    }
     void Restore() const
     {
-        g_rngX = x;
-        g_rngY = y;
-        g_rngZ = z;
-        g_rngW = w;
-        g_rngT = t;
+        g_randomForProgram.x = x;
+        g_randomForProgram.y = y;
+        g_randomForProgram.z = z;
+        g_randomForProgram.w = w;
+        g_randomForProgram.t = t;
     }
     bool operator==(const RandomState&) const = default;
 };

@@ -49,7 +49,7 @@ inline void Screenshot(GameMainRun& run, const std::string& what)
 
 inline const MenuButton* FindMenuButton(int id)
 {
-    for (const MenuButton& b : g_menuButtons) {
+    for (const MenuButton& b : g_menuButtonsForProgram.buttons) {
         if (b.active && b.id == id) {
             return &b;
         }
