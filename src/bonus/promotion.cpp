@@ -28,7 +28,6 @@ PromotionForGame g_promotionForGame;
 PromotionForProgram g_promotionForProgram{};
 void ResetPromotionForProgram() { g_promotionForProgram = PromotionForProgram{}; }
 
-
 void ResetPromotionForGame() { g_promotionForGame = PromotionForGame{}; }
 
 namespace {

@@ -11,8 +11,8 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
-#include "levelflow_fixture.h"
 #include "audio_driver_scope.h"
+#include "levelflow_fixture.h"
 #include "sound_fixture.h"
 
 #include <gtest/gtest.h>

@@ -153,7 +153,8 @@ TEST_F(ProfileRun, ALevelStartTurnsAPulledGemIntoASecretAndKeepsTheMostMoney)
         g_session.gameMode = c.mode;
         g_pickupsForProgram.gemPullSecretPending = 1;
         StartNewGame(false);
-        EXPECT_EQ(g_pickupsForProgram.gemPullSecretPending, c.startsClear ? 0 : 1) << "a profile game starts with no pull pending";
+        EXPECT_EQ(g_pickupsForProgram.gemPullSecretPending, c.startsClear ? 0 : 1)
+            << "a profile game starts with no pull pending";
 
         g_pickupsForProgram.gemPullSecretPending = 1;
         g_bonusForGame.mostMoneyThisGame = 4321;
