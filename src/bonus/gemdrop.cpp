@@ -12,7 +12,6 @@
 #include "engine/screenflash.h"
 #include "platform/window.h"
 #include "playfield/collisions.h"
-#include "playfield/shipdraw.h"
 #include "playfield/specialaliens.h"
 #include "sound/effects.h"
 
@@ -161,15 +160,7 @@ void CatchDropGems(int player)
     if (DeadlineRunning(p.mirrorUntil) && Rand128() > 63) {
         shipX = static_cast<float>(kScreenWidth - 40) - p.x;
     }
-    SetShipCell(p);
-    MaskSide ship;
-    const int sx = TruncToInt(shipX);
-    const int sy = TruncToInt(p.y);
-    ship.box = IntRect{sx, sy, sx + kShipWidth, sy + kShipHeight};
-    ship.mask = p.shipMask;
-    ship.maskWidth = p.maskWidth;
-    ship.maskHeight = p.maskHeight;
-    ship.cell = IntRect{p.shipSrcRect[0], p.shipSrcRect[1], p.shipSrcRect[2], p.shipSrcRect[3]};
+    const MaskSide ship = ShipSide(p, shipX);
     for (DropGem& gem : g_roundObjectsForProgram.dropGems) {
         if (gem.active == 0) {
             continue;
