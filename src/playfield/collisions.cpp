@@ -117,8 +117,8 @@ void FreeAlien(Alien& a)
     }
 }
 
-// ---- What hits and kills look like. The Part of each effect fixes its
-// table; the sizes, lifetimes and colours chosen here are only the look.
+// ---- What hits and kills look like. Each hit below decides which effects it
+// raises; the sizes, lifetimes and colours chosen in these helpers are only the look.
 
 constexpr int kAlienCell = 32;  // the small aliens' cell, in which they explode
 constexpr float kImpactFlareSize = 32.0f;
@@ -273,7 +273,7 @@ struct ShotHitContext {
     int killCounter = 0;
 };
 
-// Step C.3: a shot that hit is spent; a beam goes on at half power.
+// A shot that hit is spent, whether the alien lives or dies; a beam goes on at half power.
 void SpendShot(PlayerShot& s, int slot, const ShotHitContext& ctx)
 {
     if (!s.beam) {
@@ -503,7 +503,7 @@ bool TakeArmourLayer(Alien& a, int index, const PlayerShot& s, ShotHitContext& c
     return true;
 }
 
-// Step D.4 by mode, for an alien that is not explosive.
+// The death of an alien that is not explosive, by its mode.
 void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitContext& ctx)
 {
     switch (a.mode) {
@@ -586,7 +586,8 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
     }
 }
 
-// Steps B to D for one alien. stopShot: the shot tests no further aliens.
+// One shot against one alien: the box and mask test, the hit and the death. stopShot: the
+// shot tests no further aliens.
 void HitAlien(Alien& a, int index, PlayerShot& s, int slot, ShotHitContext& ctx, bool& stopShot)
 {
     const MaskSide alien = AlienSide(a);
@@ -640,7 +641,7 @@ void HitAlien(Alien& a, int index, PlayerShot& s, int slot, ShotHitContext& ctx,
     }
 }
 
-// Step E: every kill makes the rest dive and fire more often.
+// After all shots: every kill makes the rest dive and fire more often.
 void SpeedUpSurvivors(AlienField& field, int kills)
 {
     for (Alien& a : field) {
