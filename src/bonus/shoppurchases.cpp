@@ -116,6 +116,7 @@ void UpdateShopProfileState()
 
 int ComputeOfferedRows()
 {
+    // From scratch every frame: a row whose reason has ended (CLEAR SHIELDS once bought) must not stay on offer.
     int rows = kShopRowsDefault;
     if (g_session.gameMode != MODE_TIME_TRIAL) {
         if (g_shopForProgram.clearShieldsOffered) {

@@ -25,7 +25,7 @@ constexpr NamedKey kLastNameableKeys[] = {
     {GK_SPACE, "SPACE        "},
     {GK_ALT, "MENU         "},
     {GK_TAB, "TAB          "},
-    {GK_LGUI, "LEFT SUPER   "},
+    {GK_LGUI, "LEFT SUPER   "},  // the name Linux desktops give it, the same on every screen
 };
 
 void Found(int key, const char* name)

@@ -455,6 +455,7 @@ void ToggleDefaultProfile()
     if (IsProfileIndex(n)) {
         g_settings.defaultProfile = g_settings.defaultProfile == n ? -1 : n;
         StoreSettingsInProfile(n);
+        // Saved now: the next start reads the default from the settings file, and a crash must not lose the choice.
         SaveSettings();
     }
     PlayMinimizeSound();

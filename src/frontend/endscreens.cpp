@@ -51,6 +51,7 @@ constexpr std::array<EndTip, kEndTipCount + 1> kEndTips = {{
     {"SPEED...   MORE SPEED...   AND EVEN MORE SPEED!!", ""},
     {"FLARE STARS ARE FASTER THAN POINT STARS IF LOTS USED!!", ""},
     {"THE OPENGL OR VULKAN RENDERER MAY RUN SMOOTHER ON YOUR SYSTEM", ""},
+    // Two lines: as one its 68 big-font characters take 816 pixels, wider than the screen.
     {"TURNING BACKGROUNDS OFF AND OPTIONS DOWN", "IS A TACTIC THE PROS USE..."},
     {"USE TAB KEY TO SHOW AND HIDE PROFILE WINDOW WHEN PLAYING", ""},
 }};

@@ -43,6 +43,7 @@ void RunGameStartKeys(const TitleKeys& k)
     if (!fireHeld) {
         g_titleScreenForProgram.menuFireReleased = 1;
     }
+    // The guard runs out first: the SPACE or fire that just ended the demo must not start a game at once.
     if (!EscUp() || g_inputLock || g_demoExitGuard > 0) {
         return;
     }

@@ -48,6 +48,7 @@ TitleKeys ReadTitleKeys()
     k.up = Once(GK_UP);
     k.down = Once(GK_DOWN);
     k.right = Once(GK_RIGHT);
+    // Once a press: held, it would restart the song every frame and never let it play.
     k.kpMultiply = Once(GK_KP_MULTIPLY);
     k.alt = Held(GK_ALT);
     k.shift = Held(GK_LSHIFT) || Held(GK_RSHIFT);

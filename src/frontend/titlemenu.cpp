@@ -197,6 +197,7 @@ void OpenQuitProgramWindow()
 
 void RunEsc(const TitleKeys& k)
 {
+    // The guard runs out first: the ESC that just ended the demo or a game must not open the quit window here.
     if (!k.esc || g_demoExitGuard > 0) {
         return;
     }

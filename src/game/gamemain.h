@@ -3,6 +3,7 @@
 
 // Process entry. Returns the exit code: 0 after a normal run, 1 when the
 // window or a picture could not be set up. Arguments are ignored.
+// Linux shells and launchers read 0 as success and anything else as failure.
 int GameMain(int argc, char** argv);
 
 int InitGame();      // 1 on success, 0 on failure

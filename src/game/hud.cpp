@@ -292,6 +292,7 @@ void PanelStormMeter(const Player& p, int meterX, bool left)
     }
     const int slide = Trunc(g_meteorStormForGame.meterSlide);
     QueueTopBlitClipped(meterX - 32, -slide, 0, g_texMeteorMeter, 0, 0, 64, 600);
+    // The marker reads the storm's own distance: no rounded copy is kept for the panel to fall out of step with.
     const float perPixel = NonZero(static_cast<float>(p.stormLength) / 455.0f);
     QueueTopBlitClipped(meterX - 32, Trunc(g_meteorStormForProgram.distance / perPixel) - slide + 67, 0,
                         g_texMeteorMeter, 0, left ? 619 : 600, 48, 18);

@@ -70,6 +70,7 @@ void GetInputName(bool joystick, int32_t code)
 {
     if (joystick) {
         const auto mask = static_cast<uint32_t>(code);
+        // Buttons 16 to 32 too: every button the game reads can be bound, so each one shows its name.
         if (std::popcount(mask) == 1) {
             const unsigned button = static_cast<unsigned>(std::countr_zero(mask)) % 32u + 1u;
             std::snprintf(g_typingKeysForProgram.keyNameBuffer, sizeof g_typingKeysForProgram.keyNameBuffer,

@@ -74,6 +74,7 @@ void QueuePlayerVoice()
 
 void PlayWarpStart() { PlaySample(g_effectSamples[SFX_WARP], -1, kFullVolume, 0.0f); }
 
+// The time trial's GET READY is 1 s to its end: the trial races a three-minute clock, and a longer wait eats into it.
 uint32_t GetReadyLength() { return g_session.gameMode == MODE_TIME_TRIAL ? kTimeTrialGetReadyMs : kGetReadyMs; }
 
 // The texts of a GET READY phase for the player whose level it starts.

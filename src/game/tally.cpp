@@ -260,6 +260,7 @@ void RunGameOver()
             for (int p = 0; p < kHiscorePlayers; ++p) {
                 ClearStormTableNewFlags(p);
             }
+            // One loop for every mode: a time trial has one player, and those without a place clear nothing.
             for (int p = 0; p < kHiscorePlayers; ++p) {
                 if (g_session.gameMode == MODE_TIME_TRIAL) {
                     ClearTimeTrialNewFlags(p);

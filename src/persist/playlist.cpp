@@ -112,7 +112,7 @@ void ParsePlaylist(std::span<const uint8_t> bytes, const char* folder)
     int count = 0;
     const size_t size = bytes.size();
     size_t pos = 0;
-    // A record ends at CR, LF or the end; the LF of a CR LF pair goes with it.
+    // A record ends at CR, LF (lists written on Linux end lines with LF alone) or the end; a CR LF pair is one end.
     auto skipLineEnd = [&]() {
         if (pos < size && bytes[pos] == '\r') {
             ++pos;

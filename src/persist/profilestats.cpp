@@ -273,6 +273,7 @@ void RecordProfileLevelTime(int n, int64_t ticks)
 
 void RecordProfileStormTime(int n, int64_t ticks)
 {
+    // A storm takes seconds: 0 ticks is a clock fault, and kept it would stand as a record no one could beat.
     if (ticks < 1 || !BeginProfileChange(n)) {
         return;
     }

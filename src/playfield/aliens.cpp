@@ -468,6 +468,7 @@ void RunEntering(AlienField& field, Alien& a, const FrameContext& ctx)
             a.vx += a.ax * s;
             a.vy += a.ay * s;
             a.stepElapsed += s;
+            // The held frame lasts to the next path point: a stopped alien has no motion and would snap to frame 0.
             ShowHeadingCell(a);
             g_aliensForProgram.alienActedThisFrame = 1;
             if (static_cast<float>(EntryPoint(a).duration) < a.stepElapsed) {

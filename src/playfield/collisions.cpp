@@ -117,8 +117,8 @@ void FreeAlien(Alien& a)
     }
 }
 
-// ---- What hits and kills look like. Each hit below decides which effects it
-// raises; the sizes, lifetimes and colours chosen in these helpers are only the look.
+// ---- What hits and kills look like. Each kind of hit below decides which effects it raises;
+// the sizes, lifetimes and colours chosen in these helpers are only the look.
 
 constexpr int kAlienCell = 32;  // the small aliens' cell, in which they explode
 constexpr float kImpactFlareSize = 32.0f;
@@ -498,6 +498,7 @@ bool TakeArmourLayer(Alien& a, int index, const PlayerShot& s, ShotHitContext& c
     a.maskHeight = g_slotMaskHeights[below];
     a.shotBox448 = g_slotShotBoxes[below][kShotBox448];
     a.shotBox480 = g_slotShotBoxes[below][kShotBox480];
+    // One layer a hit, not all at once: the levels are built for armour that comes off a slot at a time.
     entry = static_cast<int16_t>(n - 1);
     a.blinkCounter = kLayerBlinkFrames;
     return true;
