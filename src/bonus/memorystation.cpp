@@ -703,6 +703,8 @@ void FinishMemoryStation()
     g_memoryStationForGame.resultOn = 1;
     g_memoryStationForGame.resultDebrisKill = 0;
     if (g_nowMs <= g_memoryStationForGame.resultUntil) {
+        // Nothing on the board answers the pointer while the result shows.
+        LeaveMouseMode();
         return;
     }
     g_memoryStationForGame.resultUntil = kDeadlineOff;

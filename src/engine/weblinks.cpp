@@ -105,7 +105,7 @@ bool OnMakersDomain(const char* normalised)
 // missing, so the link still leads somewhere.
 const char* ShippedPageAddress(const char* relative)
 {
-    const char* path = SysDataPath(relative);
+    const char* path = SysDataFolderPath(relative);
     if (!SysPathExists(path)) {
         return kMaker.gameHomePage;
     }
@@ -174,7 +174,8 @@ bool OpenWebLink(const char* address)
     const char* mapped = MapWebLink(address);
     if (!SysOpenURL(mapped)) {
         // Nothing took the player away: the game stays in view.
-        WriteDebugLogF("ERROR: Could not open the web page %s (%s): %s\n", address, mapped, SysLastFailure());
+        WriteDebugLogF("ERROR: Could not start the web browser (%s) for %s: %s\n", SysWebBrowserProgram(), mapped,
+                       SysLastFailure());
         return false;
     }
     SysMinimizeWindow();

@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "sound/effects.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -128,6 +129,27 @@ bool LinkUnderPointer(const GuiWindow& w, const GuiLink& l)
 }
 
 bool Answering(const GuiWindow& w) { return w.active && w.acceptsInput; }
+
+// The open windows' slots from the bottom of the stack to its top; returns
+// how many there are.
+int StackedSlots(std::array<int, kGuiWindowSlots>& slots)
+{
+    const auto& windows = g_guiWindowsForProgram.windows;
+    int count = 0;
+    for (int slot = 0; slot < kGuiWindowSlots; ++slot) {
+        if (!windows[static_cast<size_t>(slot)].active) {
+            continue;
+        }
+        const int order = windows[static_cast<size_t>(slot)].stackOrder;
+        int i = count++;
+        while (i > 0 && windows[static_cast<size_t>(slots[static_cast<size_t>(i - 1)])].stackOrder > order) {
+            slots[static_cast<size_t>(i)] = slots[static_cast<size_t>(i - 1)];
+            --i;
+        }
+        slots[static_cast<size_t>(i)] = slot;
+    }
+    return count;
+}
 
 // The slide-out also takes away everything a player could still act on, so
 // a window on its way out can neither be clicked nor typed into.
@@ -302,10 +324,12 @@ void UpdateHover()
             b.hovered = 0;
         }
     }
-    for (int slot = kGuiWindowSlots - 1; slot >= 0; --slot) {
+    // Only the window that takes the input shows what the pointer is over.
+    const int slot = TopAnsweringGuiWindow();
+    if (slot >= 0) {
         GuiWindow& w = g_guiWindowsForProgram.windows[slot];
-        if (!w.active || !ContainsPointer(w)) {
-            continue;
+        if (!ContainsPointer(w)) {
+            return;
         }
         for (int i = 0; i <= w.lastButton; ++i) {
             if (ButtonUnderPointer(w, w.buttons[i])) {
@@ -351,15 +375,22 @@ void UpdateHover()
     }
 }
 
-// The topmost window that answers input and holds the pointer, -1 none.
+// The window that takes the input when it holds the pointer, -1 none: a
+// window below it takes no click even where it shows beside it.
 int TopAnsweringWindowUnderPointer()
 {
-    for (int slot = kGuiWindowSlots - 1; slot >= 0; --slot) {
-        if (Answering(g_guiWindowsForProgram.windows[slot]) && ContainsPointer(g_guiWindowsForProgram.windows[slot])) {
-            return slot;
+    const int slot = TopAnsweringGuiWindow();
+    return slot >= 0 && ContainsPointer(g_guiWindowsForProgram.windows[slot]) ? slot : -1;
+}
+
+bool PointerOverAnsweringWindow()
+{
+    for (const GuiWindow& w : g_guiWindowsForProgram.windows) {
+        if (Answering(w) && ContainsPointer(w)) {
+            return true;
         }
     }
-    return -1;
+    return false;
 }
 
 // A press on a text field moves the typing into it, as TAB would.
@@ -390,12 +421,16 @@ void TakePress()
     if (g_guiWindowsForProgram.lampTooltipLatch || g_guiWindowsForProgram.medalTooltipLatch) {
         return;
     }
+    // A press on a window below the top one reaches neither that window nor
+    // the title's menu bar under it.
+    if (PointerOverAnsweringWindow()) {
+        g_guiWindowsForProgram.pressOverWindow = 1;
+    }
     const int slot = TopAnsweringWindowUnderPointer();
     if (slot < 0) {
         return;
     }
     GuiWindow& w = g_guiWindowsForProgram.windows[slot];
-    g_guiWindowsForProgram.pressOverWindow = 1;
     FocusTextFieldUnderPointer(w);
     for (int i = 0; i <= w.lastButton; ++i) {
         if (ButtonUnderPointer(w, w.buttons[i])) {
@@ -614,21 +649,19 @@ void DriveButtons(GuiWindow& w)
     PlayKeyClick();
 }
 
+// The keys go to the top window that answers: into its focused field, else
+// to its buttons.
 void RunKeyboard()
 {
-    for (GuiWindow& w : g_guiWindowsForProgram.windows) {
-        if (Answering(w) && w.focusedTextField >= 0 && w.focusedTextField <= w.lastTextField) {
-            TypeIntoField(w);
-            return;
-        }
+    const int slot = TopAnsweringGuiWindow();
+    if (slot < 0) {
+        return;
     }
-    for (int slot = kGuiWindowSlots - 1; slot >= 0; --slot) {
-        if (g_guiWindowsForProgram.windows[slot].active) {
-            if (g_guiWindowsForProgram.windows[slot].acceptsInput) {
-                DriveButtons(g_guiWindowsForProgram.windows[slot]);
-            }
-            return;
-        }
+    GuiWindow& w = g_guiWindowsForProgram.windows[slot];
+    if (w.focusedTextField >= 0 && w.focusedTextField <= w.lastTextField) {
+        TypeIntoField(w);
+    } else {
+        DriveButtons(w);
     }
 }
 
@@ -664,6 +697,7 @@ int OpenGuiWindow(int x, int y, int width, int height, int frameStyle)
     GuiWindow& w = g_guiWindowsForProgram.windows[slot];
     w.active = 1;
     w.acceptsInput = 1;
+    w.stackOrder = g_guiWindowsForProgram.nextStackOrder++;
     w.x = x;
     w.y = y;
     w.width = width;
@@ -1033,11 +1067,23 @@ void DrawGuiWindow(int slot)
 
 void DrawGuiWindows()
 {
-    for (int slot = 0; slot < kGuiWindowSlots; ++slot) {
-        if (g_guiWindowsForProgram.windows[slot].active) {
-            DrawGuiWindow(slot);
+    std::array<int, kGuiWindowSlots> slots{};
+    const int count = StackedSlots(slots);
+    for (int i = 0; i < count; ++i) {
+        DrawGuiWindow(slots[static_cast<size_t>(i)]);
+    }
+}
+
+int TopAnsweringGuiWindow()
+{
+    std::array<int, kGuiWindowSlots> slots{};
+    for (int i = StackedSlots(slots) - 1; i >= 0; --i) {
+        const int slot = slots[static_cast<size_t>(i)];
+        if (Answering(g_guiWindowsForProgram.windows[static_cast<size_t>(slot)])) {
+            return slot;
         }
     }
+    return -1;
 }
 
 void RegisterWindowClickActions(const WindowClickActions& actions) { g_windowClickActions = actions; }

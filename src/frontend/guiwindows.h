@@ -94,6 +94,9 @@ struct GuiWindow {
     int active;
     int acceptsInput;  // a release counts as a click only where this is set
     int slotIndex;
+    // Where it lies among the open windows: the later opened, the higher,
+    // whatever its slot. The top window that answers takes all the input.
+    int stackOrder;
     int x, y;  // kGuiCentre resolved at the first draw
     int width, height;
     int frameStyle;
@@ -152,6 +155,8 @@ struct GuiWindowsForProgram {
     int nextX = 0;
     // Lamps added unlit (the profile window resets and reads it).
     int lampUnlitCount = 0;
+    // The stack order the next window opened gets.
+    int nextStackOrder = 0;
     bool operator==(const GuiWindowsForProgram&) const = default;
 };
 extern GuiWindowsForProgram g_guiWindowsForProgram;
@@ -166,6 +171,8 @@ void ReleaseWindowPressLatches();
 // Once at start-up: every slot empty, each knowing its own number.
 void InitGuiWindows();
 // The lowest free slot, or -1 when all ten are busy (then nothing happens).
+// The window opens on top of every other: it is drawn over them and, while
+// it answers, it alone takes the pointer and the keys.
 int OpenGuiWindow(int x, int y, int width, int height, int frameStyle);
 // Starts the slide-out; the window stops answering input at once.
 void CloseGuiWindow(int slot);
@@ -191,6 +198,8 @@ void FocusNextTextField(int slot);
 void DisableGuiWindowInput();
 
 bool AnyGuiWindowOpen();
+// The window on top of the others that answers input, -1 none.
+int TopAnsweringGuiWindow();
 // An open window that accepts input has a focused text field.
 bool AnyTextFieldFocused();
 

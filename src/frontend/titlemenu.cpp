@@ -299,10 +299,6 @@ void RunTitleHotKeys(const TitleKeys& k)
         g_settings.voiceMessages = g_settings.voiceMessages ? 0 : 1;
         PlayKeyClick();
     }
-    if (k.w || MenuClicked(MENU_TOGGLE_SCREEN)) {
-        ToggleWindowedFromTitle();
-        ConsumeMenuPress();
-    }
     if (k.s) {
         CycleInterpolation();
         PlayKeyClick();

@@ -22,7 +22,9 @@
 #include "frontend/menubuttons.h"
 #include "frontend/titlesettings.h"
 #include "game/endgame.h"
+#include "game/framedriver.h"
 #include "game/gamemain.h"
+#include "game/messages.h"
 #include "game/newgame.h"
 #include "game/videooptions.h"
 #include "persist/hiscores.h"
@@ -518,6 +520,8 @@ void DrawPageHeading(int page, const char* title)
 
 void DrawPageTail(int page)
 {
+    // The voice pack's loading message is set on the title as in play.
+    DrawCentreMessage();
     if (page != 0) {
         DrawTitleFooter();
     }
@@ -574,6 +578,8 @@ void ReturnToTitle()
     ResetDrawQueues();
     g_shopForGame.leftOnce = 1;
     g_attractCycleForProgram.titleEntered = 1;
+    // A time trial that was quit leaves no clock behind to end it later.
+    StopTimeTrialClock();
     if (g_session.gameMode == MODE_TIME_TRIAL) {
         g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
     }

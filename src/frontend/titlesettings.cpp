@@ -15,6 +15,7 @@
 #include "frontend/menubuttons.h"
 #include "frontend/titlekeys.h"
 #include "game/framedriver.h"
+#include "game/hotkeys.h"
 #include "game/hud.h"
 #include "game/inputbindings.h"
 #include "game/messages.h"
@@ -44,8 +45,6 @@ constexpr uint32_t kOnlineHallMs = 50000;
 
 constexpr uint32_t kRestartNoticeMs = 10000;
 
-constexpr uint32_t kVoiceMessageMs = 1000;
-constexpr int kVoicePackSearchWraps = 3;
 
 // Pace of each difficulty: EASY, NORMAL, HARD, ACE. ACE is 80, not 200: the
 // settings keep the pace within 50..90 and would put 200 back to the default.
@@ -257,57 +256,60 @@ void ChooseDifficulty(int difficulty)
     PlayKeyClick();
 }
 
-void ToggleWindowedFromTitle()
+void NextVoicePack()
+{
+    ShowAttractPage(3, kPageShortMs);
+    PlayKeyClick();
+    // The in-play path: the search, the loading message and one whole frame
+    // drawn and presented with it before the set loads.
+    NextVoiceSet();
+}
+
+namespace {
+
+void CycleRenderer()
+{
+    const int next = ValidRendererIndex(g_settings.renderer) + 1;
+    g_settings.renderer = static_cast<uint8_t>(next > 6 ? 1 : next);
+    SaveSettingsOfProfile();
+}
+
+void ToggleSongOrder()
+{
+    g_settings.songsRandom = g_settings.songsRandom ? 0 : 1;
+    SaveSettingsOfProfile();
+    BuildMainMenu();  // the item names the other order now
+}
+
+void ToggleWindowed()
 {
     const bool wasWindowed = g_settings.windowed != 0;
     g_settings.windowed = wasWindowed ? 0 : 1;
     SysSetFullscreen(wasWindowed);
     SaveSettingsOfProfile();
-    PlayKeyClick();
 }
 
-void NextVoicePack()
-{
-    ShowAttractPage(3, kPageShortMs);
-    PlayKeyClick();
-    g_settings.voiceMessages = 1;
-    ClearSpeechQueue();
-    const bool profile = ProfilePlays();
-    int pack = profile ? GetProfileVoicePack(g_currentProfile) : g_settings.voicePack;
-    if (pack < 0 || pack > 99) {
-        pack = 0;  // a damaged number: the search starts at the first set
-    }
-    bool found = false;
-    while (g_titleSettingsForProgram.voicePackWraps < kVoicePackSearchWraps) {
-        pack += 1;
-        if (pack > 99) {
-            pack = 1;
-            g_titleSettingsForProgram.voicePackWraps += 1;
-        }
-        if (VoiceSetExists(pack)) {
-            found = true;
-            break;
-        }
-    }
-    if (!found) {
-        return;
-    }
-    g_titleSettingsForProgram.voicePackWraps = 0;
-    if (profile) {
-        SetProfileVoicePack(g_currentProfile, pack);
-    } else {
-        g_settings.voicePack = pack;
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "*  L O A D I N G   V O I C E  *  :%d", pack);
-    ShowCentreMessage(text, 2, kVoiceMessageMs);
-    // Loading takes a moment: the message shows first.
-    DrawTimedMessages();
-    FlushAllDrawQueues();
-    PresentFrame();
-    LoadVoiceSamples(pack);
-    PlaySpeechSample(g_voiceSamples[VOICE_GETREADY], -1, 255, 0.0f);
-}
+void ToggleVSyncSetting() { ToggleVSync(); }
+void CycleInterpolationSetting() { CycleInterpolation(); }
+
+// The setting buttons that act once per press: each clicks, shows the
+// controls page with the lock as every setting action does, and takes the
+// press so that a held button does not act again. A key of its own acts as
+// the button.
+struct SettingButton {
+    int id;
+    void (*act)();
+    bool TitleKeys::* key;  // null: the button alone
+};
+constexpr SettingButton kSettingButtons[] = {
+    {MENU_CYCLE_RENDERER, CycleRenderer, nullptr},
+    {MENU_TOGGLE_VSYNC, ToggleVSyncSetting, nullptr},
+    {MENU_CYCLE_INTERPOLATION, CycleInterpolationSetting, nullptr},
+    {MENU_SONG_ORDER, ToggleSongOrder, nullptr},
+    {MENU_TOGGLE_SCREEN, ToggleWindowed, &TitleKeys::w},
+};
+
+}  // namespace
 
 void RunSettingButtons(const TitleKeys& k)
 {
@@ -317,28 +319,13 @@ void RunSettingButtons(const TitleKeys& k)
         ConsumeMenuPress();
         return;
     }
-    if (MenuClicked(MENU_CYCLE_RENDERER)) {
-        const int next = ValidRendererIndex(g_settings.renderer) + 1;
-        g_settings.renderer = static_cast<uint8_t>(next > 6 ? 1 : next);
-        SaveSettingsOfProfile();
-        PlayKeyClick();
-        ConsumeMenuPress();
-    }
-    if (MenuClicked(MENU_TOGGLE_VSYNC) || MenuClicked(MENU_CYCLE_INTERPOLATION)) {
-        if (MenuClicked(MENU_TOGGLE_VSYNC)) {
-            ToggleVSync();
-        } else {
-            CycleInterpolation();
+    for (const SettingButton& b : kSettingButtons) {
+        if (MenuClicked(b.id) || (b.key != nullptr && k.*b.key)) {
+            b.act();
+            PlayKeyClick();
+            SettingShown();
+            ConsumeMenuPress();
         }
-        PlayKeyClick();
-        ConsumeMenuPress();
-    }
-    if (MenuClicked(MENU_SONG_ORDER)) {
-        g_settings.songsRandom = g_settings.songsRandom ? 0 : 1;
-        SaveSettingsOfProfile();
-        PlayKeyClick();
-        BuildMainMenu();
-        ConsumeMenuPress();
     }
     if (MenuClicked(MENU_TOGGLE_INPUT) || (k.t && !k.alt)) {
         SwapPlayerInputs();

@@ -12,9 +12,6 @@ struct TitleSettingsForProgram {
     unsigned char restartNeeded = 0;
     // The controls page shows its notice until then (ms).
     int restartNoticeUntil = 0;
-    // Times the voice-pack search wrapped round without finding a set; at the
-    // limit it stops looking for good.
-    int voicePackWraps = 0;
     bool operator==(const TitleSettingsForProgram&) const = default;
 };
 extern TitleSettingsForProgram g_titleSettingsForProgram;
@@ -24,14 +21,13 @@ void ResetTitleSettingsForProgram();
 void SettingShown(uint32_t pageMs = kPageLongMs, uint32_t lockMs = kTitleLockMs);
 // The arrows' clicks and the keys C, F, I and Z.
 void RunSettingArrows(const TitleKeys& k);
-// The input screen, renderer, vsync, interpolation, song order, input swap
-// and online hall-of-fame buttons, and F9 and T.
+// The input screen, renderer, vsync, interpolation, song order, screen mode,
+// input swap and online hall-of-fame buttons, and F9, W and T.
 void RunSettingButtons(const TitleKeys& k);
 void ChooseDifficulty(int difficulty);
 void StepBrightness(bool up);
 void StepSparks(bool up);
 void CycleBorderFromTitle();
 void ToggleBackgroundFromTitle();
-void ToggleWindowedFromTitle();
 // The next voice set there is, loaded at once with the loading message shown.
 void NextVoicePack();

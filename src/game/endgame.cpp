@@ -329,7 +329,7 @@ void EndGame()
     g_gameState = GS_GAME_OVER;
     ResetStarfield();
     g_promotionForGame.planetOn = 0;
-    g_frameDriverForProgram.timeTrialEndMs = kDeadlineOff;
+    StopTimeTrialClock();
 }
 
 void OpenNameEntry()

@@ -137,9 +137,15 @@ void CheckTimeTrialClock()
         !DeadlinePassed(g_frameDriverForProgram.timeTrialEndMs, g_nowMs)) {
         return;
     }
-    g_frameDriverForProgram.timeTrialEndMs = kDeadlineOff;  // the game ends once
+    StopTimeTrialClock();  // the game ends once
     EndGame();
 }
+
+}  // namespace
+
+void StopTimeTrialClock() { g_frameDriverForProgram.timeTrialEndMs = kDeadlineOff; }
+
+namespace {
 
 void CountDownDemoExitGuard()
 {

@@ -25,7 +25,7 @@ inline constexpr uint32_t kTimeTrialMs = 181000;
 // ---- Kept for the whole program: the pointer, the keys, the pause's look
 // and the song and voice to come belong to the running program, in the menus
 // as in a game; the time trial's clock is set when one starts and turned off
-// when a game ends, not by a new game.
+// whenever a game ends or is left (StopTimeTrialClock), not by a new game.
 struct FrameDriverForProgram {
     int prevMouseX = 0;
     int prevMouseY = 0;
@@ -39,7 +39,8 @@ struct FrameDriverForProgram {
     float pauseTint[3] = {};  // not clamped: they swing a little past 0..255
     float pauseTintSpeeds[3] = {};
     // The time trial's clock: now + kTimeTrialMs when a time trial starts, and
-    // kDeadlineOff outside one (the end of a game turns it off).
+    // kDeadlineOff outside one (the end of a game and the way back to the
+    // title turn it off).
     Deadline timeTrialEndMs = kDeadlineOff;
     // A delayed song start; it may fall in a pause (the song then starts paused).
     Deadline nextSongMs = kDeadlineOff;
@@ -58,6 +59,9 @@ extern FrameDriverForGame g_frameDriverForGame;
 void ResetFrameDriverForGame();
 
 void RunFrame();
+// Turns the time trial's clock off: a game that ended or was left must not
+// end itself later on whatever screen is showing then.
+void StopTimeTrialClock();
 // Enters GS_PAUSED; nothing when already paused.
 void PauseGame();
 // Back to the paused state, with every running deadline moved on by the

@@ -349,7 +349,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     // reading would log every complaint about the file twice.
     LoadSettings();
     InstallShipRoutines(false, false);
-    SysOpenPack(SysDataPath("data/valkoren.pac"));
+    SysOpenPack(SysDataFolderPath("valkoren.pac"));
     LoadAllProfiles();
     // The play field records secrets for the logged-in profile.
     if (g_settings.defaultProfile != -1) {

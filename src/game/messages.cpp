@@ -82,17 +82,6 @@ void DrawBlinkMessage()
                 g_messagesForProgram.blinkMessagePhase == 1 ? 0 : 2);
 }
 
-void DrawCentreMessage()
-{
-    if (Paused() || !Showing(g_messagesForGame.centreMessageUntil)) {
-        return;
-    }
-    const int colour = g_messagesForProgram.centreMessageStyle == kCentreStyleRandom
-                           ? RandInt(0, 7)
-                           : g_messagesForProgram.centreMessageStyle;
-    DrawTextBig(g_messagesForProgram.centreMessage, TEXT_CENTRE, 400, colour);
-}
-
 void DrawGetReadyLines()
 {
     if (!Showing(g_levelFlowForGame.getReadyMessageUntil)) {
@@ -331,6 +320,17 @@ void RunResultTable()
 }
 
 }  // namespace
+
+void DrawCentreMessage()
+{
+    if (Paused() || !Showing(g_messagesForGame.centreMessageUntil)) {
+        return;
+    }
+    const int colour = g_messagesForProgram.centreMessageStyle == kCentreStyleRandom
+                           ? RandInt(0, 7)
+                           : g_messagesForProgram.centreMessageStyle;
+    DrawTextBig(g_messagesForProgram.centreMessage, TEXT_CENTRE, 400, colour);
+}
 
 void DrawTimedMessages()
 {

@@ -40,6 +40,8 @@ struct GameMessagesForProgram {
 extern GameMessagesForProgram g_gameMessagesForProgram;
 void ResetGameMessagesForProgram();
 
+// The centre message while it lasts (the title's pages show it too).
+void DrawCentreMessage();
 // Draws the hot-key confirmation, the blinking warning, the centre message,
 // the GET READY lines and the result table, in this order.
 void DrawTimedMessages();

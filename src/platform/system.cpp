@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 char g_userFolder[1024] = "";
 char g_pathBuffer[1024] = "";
 
 namespace {
+// What SDL hands a web address to on this desktop.
+constexpr char kWebBrowserProgram[] = "xdg-open";
 char s_dataFolderOverride[1024] = "";
 // Why the last web page or music player did not open.
 char s_lastFailure[256] = "";
@@ -19,7 +23,33 @@ void NoteFailure(const char* reason)
 {
     std::snprintf(s_lastFailure, sizeof s_lastFailure, "%s", reason ? reason : "unknown reason");
 }
+// A program of that name in one of the PATH's folders that may be run.
+bool ProgramOnPath(const char* name)
+{
+    const char* path = SDL_getenv("PATH");
+    if (!path || !name || name[0] == '\0') {
+        return false;
+    }
+    char candidate[1024];
+    while (*path != '\0') {
+        const char* end = std::strchr(path, ':');
+        const size_t len = end ? static_cast<size_t>(end - path) : std::strlen(path);
+        // An empty entry is the current folder.
+        const int n = len == 0 ? std::snprintf(candidate, sizeof candidate, "./%s", name)
+                               : std::snprintf(candidate, sizeof candidate, "%.*s/%s", static_cast<int>(len), path, name);
+        if (n > 0 && static_cast<size_t>(n) < sizeof candidate && access(candidate, X_OK) == 0) {
+            return true;
+        }
+        if (!end) {
+            break;
+        }
+        path = end + 1;
+    }
+    return false;
+}
 }  // namespace
+
+const char* SysWebBrowserProgram() { return kWebBrowserProgram; }
 
 const char* SysLastFailure() { return s_lastFailure; }
 
@@ -80,6 +110,13 @@ const char* SysDataPath(const char* relative)
     return g_pathBuffer;
 }
 
+const char* SysDataFolderPath(const char* inDataFolder)
+{
+    char relative[sizeof g_pathBuffer];
+    std::snprintf(relative, sizeof relative, "%s%s", kDataFolder, inDataFolder ? inDataFolder : "");
+    return SysDataPath(relative);
+}
+
 bool SysPathExists(const char* path) { return path && SDL_GetPathInfo(path, nullptr); }
 
 bool SysCreateDirectory(const char* path) { return path && SDL_CreateDirectory(path); }
@@ -109,7 +146,11 @@ bool SysOpenURL(const char* address)
         return true;
     }
     if (!SDL_OpenURL(address)) {
-        NoteFailure(SDL_GetError());
+        // SDL's own words name a system call and an error number; the log
+        // says what the player can do something about.
+        NoteFailure(ProgramOnPath(kWebBrowserProgram)
+                        ? "it is installed but did not start"
+                        : "it is not installed (it comes with the xdg-utils package)");
         return false;
     }
     return true;

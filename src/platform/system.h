@@ -12,9 +12,15 @@ const char* SysUserFolder();
 // Forgets the user folder found, the data folder and the web-page opener a
 // test put in place: the next call looks them up again, as at start-up.
 void SysResetFoldersForProgram();
+// The game's data folder, relative to the executable's folder: the one name
+// of it every path into the data set is made from.
+inline constexpr char kDataFolder[] = "data/";
 // The executable's folder plus a relative path, in g_pathBuffer: the next call
 // overwrites it.
 const char* SysDataPath(const char* relative);
+// A path inside the data folder (kDataFolder beside the executable), in
+// g_pathBuffer like SysDataPath.
+const char* SysDataFolderPath(const char* inDataFolder);
 // Makes SysDataPath resolve against another folder (with a trailing '/');
 // null restores the executable's folder. Only tests call it.
 void SysSetDataFolderForTesting(const char* folder);
@@ -24,6 +30,8 @@ bool SysCreateDirectory(const char* path);
 void SysErrorBox(const char* title, const char* text);
 // Hands the address to the desktop's browser; false when none took it.
 bool SysOpenURL(const char* address);
+// The program SysOpenURL starts to hand the address on to the browser.
+const char* SysWebBrowserProgram();
 
 // The music-player program sits beside the game as "tuneloft". Starts it
 // detached; false when it is missing or cannot start.

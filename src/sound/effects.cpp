@@ -100,7 +100,7 @@ SoundHandle LoadEffectFile(const char* stem, int channels, int flags)
 {
     for (const char* ext : kExtensions) {
         char relative[512];
-        const int n = std::snprintf(relative, sizeof relative, "data/samples/%s%s", stem, ext);
+        const int n = std::snprintf(relative, sizeof relative, "%ssamples/%s%s", kDataFolder, stem, ext);
         char path[1024];
         if (n < 0 || n >= static_cast<int>(sizeof relative) || !FormatDataFilePath(relative, path, sizeof path)) {
             break;
@@ -185,7 +185,7 @@ bool FormatVoicePath(int set, const char* file, char* out, size_t outSize)
         return false;
     }
     char relative[512];
-    const int n = std::snprintf(relative, sizeof relative, "data/samples/voices/%d/%s", set, file);
+    const int n = std::snprintf(relative, sizeof relative, "%ssamples/voices/%d/%s", kDataFolder, set, file);
     if (n < 0 || n >= static_cast<int>(sizeof relative)) {
         WriteDebugLogF("Path too long, not opened: %s\r\n", file);
         return false;

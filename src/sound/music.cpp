@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "engine/strings.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "sound/effects.h"
 
 #include <algorithm>
@@ -202,7 +203,7 @@ bool SceneFilePath(const char* extension, char* out, size_t outSize)
         return false;
     }
     char relative[256];
-    const int n = std::snprintf(relative, sizeof relative, "data/music/%s%s", g_musicSceneName, extension);
+    const int n = std::snprintf(relative, sizeof relative, "%smusic/%s%s", kDataFolder, g_musicSceneName, extension);
     return n > 0 && n < static_cast<int>(sizeof relative) && FormatDataFilePath(relative, out, outSize);
 }
 

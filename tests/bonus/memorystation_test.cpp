@@ -224,6 +224,34 @@ TEST_F(Station, TheBoardBonusShownIsPaidAlsoWhenTheTimeRunsOutUnderTheBanner)
     EXPECT_EQ(P().memoryBonus, 50000);
 }
 
+// The result banner takes the pointer away for as long as it shows, even from
+// a player who keeps moving it; before and after it the pointer stays.
+TEST_F(Station, TheResultBannerTurnsMouseModeOff)
+{
+    Open();
+    Lay({4, 4, 0, 1, 11, 38, 2, 3, 5, 6, 7, 8, 9, 10, 12, 13});
+    g_mouseMode = 1;
+    FinishMemoryStation();
+    EXPECT_EQ(g_mouseMode, 1) << "no banner yet";
+    Turn(0, 0);
+    Turn(1, 0);
+    Wait(151);
+    ASSERT_EQ(g_memoryStationForGame.allFound, 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        g_mouseMode = 1;  // as the frame driver sets it for a moved pointer
+        g_nowMs += 16;
+        FinishMemoryStation();
+        ASSERT_EQ(g_memoryStationForGame.resultOn, 1);
+        EXPECT_EQ(g_mouseMode, 0) << "frame " << frame << " of the banner";
+    }
+    g_nowMs += 3100;
+    g_mouseMode = 1;
+    FinishMemoryStation();
+    EXPECT_EQ(g_memoryStationForGame.resultOn, 0);
+    EXPECT_EQ(g_gameState, GS_PLAYING);
+    EXPECT_EQ(g_mouseMode, 1) << "the banner is gone";
+}
+
 TEST_F(Station, TheMoneyDoublerDoublesBelow450000AndStopsAtTheCap)
 {
     struct Case {

@@ -388,7 +388,7 @@ TEST(BuiltData, TheGameLoadsEveryStartupPictureFromIt)
     ASSERT_TRUE(EnsureUserFolder());
     CreateDebugLog();
     SysInit();
-    SysOpenPack(SysDataPath("data/valkoren.pac"));
+    SysOpenPack(SysDataFolderPath("valkoren.pac"));
     ASSERT_GT(g_packEntryCount, 0);
     for (int i = 0; i < kStartupPictureCount; ++i) {
         EXPECT_NE(SysFindPackEntry(StartupPictureName(i)), nullptr) << StartupPictureName(i);

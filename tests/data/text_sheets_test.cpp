@@ -126,7 +126,7 @@ std::set<int> Reachable(int (*lookup)(char), const char* skip)
 
 class FontSheets : public ::testing::Test {
 protected:
-    void SetUp() override { SysOpenPack(SysDataPath("data/valkoren.pac")); }
+    void SetUp() override { SysOpenPack(SysDataFolderPath("valkoren.pac")); }
     void TearDown() override { SysClosePack(); }
 };
 
@@ -256,7 +256,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SysOpenWindow(800, 600, true, "text", nullptr));
-        SysOpenPack(SysDataPath("data/valkoren.pac"));
+        SysOpenPack(SysDataFolderPath("valkoren.pac"));
         g_clipRect = ClipRect{0, 600, 0, 800};
         ResetDrawQueues();
     }

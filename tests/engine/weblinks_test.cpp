@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A data folder holding the shipped help pages.
+// A game's folder whose data folder holds the shipped help pages.
 class WebLinks : public ::testing::Test {
 protected:
     fs::path data;
@@ -26,7 +26,7 @@ protected:
         for (const char* page : {"faq.html", "help.html", "manual.html"}) {
             std::ofstream(data / "web" / page) << "<html></html>";
         }
-        SysSetDataFolderForTesting((data.string() + "/").c_str());
+        SysSetDataFolderForTesting((data.parent_path().string() + "/").c_str());
     }
     void TearDown() override { SysSetDataFolderForTesting(nullptr); }
 
@@ -103,6 +103,26 @@ namespace {
 
 std::string s_handedToBrowser;
 
+// The look-up the game makes, from the executable's own folder: the test
+// program sits beside the game, and the pages the build shipped into its
+// data folder are the ones handed to the browser.
+TEST(WebLinksFromTheBuild, HelpFaqAndManualOpenThePagesShippedBesideTheGame)
+{
+    SysSetDataFolderForTesting(nullptr);
+    const fs::path shipped = fs::path(VALKOREN_TEST_DATA_DIR) / "web";
+    const struct {
+        int entry;
+        const char* page;
+    } pages[] = {{WEBLINK_HELP, "help.html"}, {WEBLINK_FAQ, "faq.html"}, {WEBLINK_MANUAL, "manual.html"}};
+    for (const auto& p : pages) {
+        const fs::path page = shipped / p.page;
+        ASSERT_TRUE(fs::exists(page)) << page << ": the build ships it";
+        const std::string mapped = MapWebLink(WebLinkAddress(p.entry));
+        ASSERT_EQ(mapped.rfind("file://", 0), 0u) << mapped << " is not the shipped page";
+        EXPECT_TRUE(fs::equivalent(mapped.substr(7), page)) << mapped;
+    }
+}
+
 // Without a browser the page's address, what was tried and why it failed
 // stand on one log line; with one, the mapped address is what it gets.
 TEST_F(WebLinks, APageNoBrowserTakesIsRefusedWithOneLogLine)
@@ -111,9 +131,8 @@ TEST_F(WebLinks, APageNoBrowserTakesIsRefusedWithOneLogLine)
     CreateDebugLog();
     EXPECT_FALSE(OpenWebLink(WebLinkAddress(WEBLINK_HELP)));
     const std::string log = fixture::DebugLogText();
-    EXPECT_EQ(fixture::CountOccurrences(log, "ERROR: Could not open the web page "
-                                             "https://www.brelomatics.com/valkoren/help.html (" +
-                                                 FileAddress("help.html") + "): "),
+    EXPECT_EQ(fixture::CountOccurrences(log, "ERROR: Could not start the web browser (xdg-open) for " +
+                                                 FileAddress("help.html") + ": no browser took the page\n"),
               1)
         << log;
     EXPECT_EQ(fixture::CountOccurrences(log, "\n"), 2) << "the banner and that one line";

@@ -246,6 +246,55 @@ TEST_F(GuiWindows, TheUpperOfTwoOverlappingWindowsTakesTheClick)
     EXPECT_EQ(g_clickedWindow, -1);
 }
 
+// A box opened over a window lies on top of it and takes all the input, even
+// when it got a lower slot than the window (one freed by a window that slid
+// out before): a click on the window beside the box does nothing and RETURN
+// is the box's. Once the box is gone the window answers again.
+TEST_F(GuiWindows, ABoxOpenedOverAWindowIsOnTopAndModalWhateverItsSlot)
+{
+    const int gone = OpenStill(0, 0, 100, 100);
+    const int window = OpenStill(100, 100, 400, 300);
+    AddButton(20, 55, window, 10, "WINDOW", 1);
+    AddButton(250, 250, window, 11, "BESIDE", 1);
+    SetDefaultButton(window, 10);
+    CloseGuiWindow(gone);
+    while (g_guiWindowsForProgram.windows[gone].active) {
+        DrawGuiWindow(gone);
+    }
+    const int box = OpenStill(110, 120, 200, 100);
+    AddButton(10, 35, box, 70, " OK ", 1);
+    SetDefaultButton(box, 70);
+    ASSERT_LT(box, window) << "the freed lower slot";
+    EXPECT_EQ(TopAnsweringGuiWindow(), box);
+
+    // (130, 160) lies on both the box's OK and the window's button.
+    PressAndRelease(130, 160, 130, 160);
+    EXPECT_EQ(g_clickedWindow, box);
+    EXPECT_EQ(g_clickedButtonId, 70);
+
+    // The window's button beside the box: the press lands on a window, so
+    // nothing under it takes it either, and no click comes of it.
+    ForgetClick();
+    Frame(360, 360, true);
+    EXPECT_TRUE(g_guiWindowsForProgram.pressOverWindow != 0);
+    Frame(360, 360, false);
+    EXPECT_EQ(g_clickedButtonId, -1);
+    EXPECT_EQ(g_clickedWindow, -1);
+
+    ForgetClick();
+    Tap(GK_RETURN);
+    EXPECT_EQ(g_clickedWindow, box) << "RETURN is the box's";
+    EXPECT_EQ(g_clickedButtonId, 70);
+
+    // The box slides out: the window below takes the pointer and keys again.
+    ForgetClick();
+    CloseGuiWindow(box);
+    EXPECT_EQ(TopAnsweringGuiWindow(), window);
+    PressAndRelease(360, 360, 360, 360);
+    EXPECT_EQ(g_clickedWindow, window);
+    EXPECT_EQ(g_clickedButtonId, 11);
+}
+
 TEST_F(GuiWindows, TheDialogActionsAnswerTheClickInTheFrameOfTheRelease)
 {
     const int slot = OpenStill();

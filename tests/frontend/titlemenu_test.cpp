@@ -5,18 +5,23 @@
 #include "levelflow_fixture.h"
 #include "frontend/dialogs.h"
 #include "log_fixture.h"
+#include "queue_text.h"
+#include "sound_fixture.h"
 
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
+#include "engine/text.h"
 #include "frontend/attractcycle.h"
 #include "frontend/guiwindows.h"
 #include "frontend/infopages.h"
 #include "frontend/inputconfig.h"
 #include "frontend/menubuttons.h"
 #include "frontend/titlemenu.h"
+#include "frontend/titlekeys.h"
 #include "frontend/titlescreen.h"
+#include "game/hotkeys.h"
 #include "game/hud.h"
 #include "persist/profiles.h"
 #include "platform/audio.h"
@@ -254,6 +259,95 @@ TEST_F(TitleMenu, ItemsAndHotKeysChangeTheirSettingPageLockAndClick)
     }
     // The FPS case toggled the counter.
     EXPECT_EQ(g_hudForProgram.showFps, 1);
+}
+
+int Renderer() { return g_settings.renderer; }
+int VSyncOff() { return g_settings.vsyncOff; }
+int Interpolation() { return g_settings.interpolation; }
+int SongsRandom() { return g_settings.songsRandom; }
+int Windowed() { return g_settings.windowed; }
+
+// The setting buttons that act once per press (and W, the screen mode's key)
+// show the controls page for a minute with the 500-ms lock, as every other
+// setting action does; a button held on does not act again.
+TEST_F(TitleMenu, OncePerPressSettingButtonsShowTheControlsPageAndLock)
+{
+    const struct {
+        const char* name;
+        int id;  // a menu item, or 0 for the key W
+        void (*prepare)();
+        int (*read)();
+        int expected;
+    } cases[] = {
+        {"CYCLE RENDERER", MENU_CYCLE_RENDERER, [] { g_settings.renderer = 6; }, Renderer, 1},
+        {"TOGGLE VSYNC", MENU_TOGGLE_VSYNC, [] { g_settings.vsyncOff = 0; }, VSyncOff, 1},
+        {"CYCLE INTERPOLATION", MENU_CYCLE_INTERPOLATION, [] { g_settings.interpolation = 0; }, Interpolation, 1},
+        {"USE SEQ/RANDOM MODE", MENU_SONG_ORDER, [] { g_settings.songsRandom = 0; }, SongsRandom, 1},
+        {"TOGGLE SCREENMODE", MENU_TOGGLE_SCREEN, [] { g_settings.windowed = 1; }, Windowed, 0},
+        {"key W", 0, [] { g_settings.windowed = 0; }, Windowed, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildMainMenu();
+        g_attractCycleForProgram.page = 0;
+        g_attractCycleForProgram.pageDuration = 0;
+        g_inputLock = 0;
+        g_inputLockUntil = 0;
+        c.prepare();
+        if (c.id != 0) {
+            MenuButton* b = Find(c.id);
+            ASSERT_NE(b, nullptr);
+            b->visible = 1;
+            MouseAt(b->x + b->width / 2, b->y + b->height / 2, true);
+            TitleFrame();
+        } else {
+            TapKey(GK_W);
+        }
+        const uint32_t now = g_nowMs;
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_EQ(g_attractCycleForProgram.page, 3);
+        EXPECT_EQ(g_attractCycleForProgram.pageStart, static_cast<int>(now));
+        EXPECT_EQ(g_attractCycleForProgram.pageDuration, static_cast<int>(kPageLongMs));
+        EXPECT_EQ(g_inputLock, 1);
+        EXPECT_EQ(g_inputLockUntil, now + kTitleLockMs);
+        EXPECT_EQ(g_idleDeadline, now + kKeyClickIdleMs) << "a key click";
+        if (c.id != 0) {
+            const MenuButton* b = Find(c.id);
+            ASSERT_NE(b, nullptr);
+            MouseAt(b->x + b->width / 2, b->y + b->height / 2, true);  // held on
+            TitleFrame();
+            EXPECT_EQ(c.read(), c.expected) << "acted again while held";
+            MouseAt(0, 0, false);
+            TitleFrame();
+        }
+    }
+}
+
+// V on the title loads the next voice set as in play: one whole frame of the
+// title's page, the loading message on it, is drawn and presented first.
+TEST_F(TitleMenu, VDrawsAndPresentsAWholeFrameWithTheLoadingMessage)
+{
+    const auto dir = fixture::UseSoundFolder("titlevoice");
+    fixture::WriteFile(dir / "data/samples/voices/1/wv.id", "one\n");
+    fixture::FakeHudPictures();
+    g_settings.voicePack = 3;
+    static int s_frames = 0;
+    static bool s_messageInFrame = false;
+    s_frames = 0;
+    s_messageInFrame = false;
+    g_screenCallback = [] {
+        s_frames += 1;
+        DrawPageTail(3);
+        s_messageInFrame = fixture::QueuedAlike(
+            false, [] { DrawTextBig("*  L O A D I N G   V O I C E  *  :1", TEXT_CENTRE, 400, kVoiceLoadingMessageStyle); });
+        ResetDrawQueues();  // the stand-in pictures are compared, never drawn
+    };
+    TapKey(GK_V);
+    g_screenCallback = nullptr;
+    EXPECT_EQ(g_settings.voicePack, 1);
+    EXPECT_EQ(s_frames, 1) << "one frame of the page drawn while the set loads";
+    EXPECT_TRUE(s_messageInFrame) << "the loading message on it";
+    EXPECT_EQ(g_attractCycleForProgram.page, 3);
 }
 
 TEST_F(TitleMenu, DifficultyKeysSetTheTableAndThePace)
@@ -694,7 +788,8 @@ TEST_F(TitleMenu, WebPagesAndTheMusicPlayerThatDoNotOpenSaySoAndKeepTheSound)
         const char* logLine;
         const char* shown;
     };
-    const std::string page = "ERROR: Could not open the web page https://www.brelomatics.com/valkoren/";
+    // The page handed over is the one shipped in the data folder beside the game.
+    const std::string page = "ERROR: Could not start the web browser (xdg-open) for file://";
     const Case cases[] = {
         {"HELP", MENU_HELP, -1, "help.html", "NO WEB BROWSER OPENED THE PAGE"},
         {"F.A.Q.", MENU_FAQ, -1, "faq.html", "NO WEB BROWSER OPENED THE PAGE"},
@@ -725,7 +820,8 @@ TEST_F(TitleMenu, WebPagesAndTheMusicPlayerThatDoNotOpenSaySoAndKeepTheSound)
         EXPECT_EQ(labels, c.shown);
         const std::string log = fixture::DebugLogText();
         if (c.logLine != nullptr) {
-            EXPECT_EQ(fixture::CountOccurrences(log, page + c.logLine + " ("), 1) << log;
+            EXPECT_EQ(fixture::CountOccurrences(log, page), 1) << log;
+            EXPECT_EQ(fixture::CountOccurrences(log, std::string("/data/web/") + c.logLine + ": "), 1) << log;
         } else {
             EXPECT_EQ(fixture::CountOccurrences(log, "ERROR: Could not start the music player "), 1) << log;
         }

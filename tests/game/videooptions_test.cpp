@@ -92,7 +92,7 @@ TEST_F(VideoOptionsTest, ARendererThatCannotBeCreatedFallsBackToAutomaticForGood
     SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "SDL_RENDER_DRIVER");
     SysInit();
     fixture::InstallStartupData("gamedir");
-    SysOpenPack(SysDataPath("data/valkoren.pac"));
+    SysOpenPack(SysDataFolderPath("valkoren.pac"));
     g_settings.renderer = 2;  // a Windows-only driver
     ASSERT_EQ(InitGame(), 1);
     EXPECT_TRUE(SysHasWindow());
@@ -109,7 +109,7 @@ TEST_F(VideoOptionsTest, InitGameOpensTheWindowModeOfTheSettings)
 {
     SysInit();
     fixture::InstallStartupData("gamedir");
-    SysOpenPack(SysDataPath("data/valkoren.pac"));
+    SysOpenPack(SysDataFolderPath("valkoren.pac"));
     g_settings.vsyncOff = 1;
     ASSERT_EQ(InitGame(), 1);
     EXPECT_EQ(g_fullscreen, 0);
