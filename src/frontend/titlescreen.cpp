@@ -4,6 +4,7 @@
 #include "bonus/shop.h"
 #include "core/frontstate.h"
 #include "core/gamestate.h"
+#include "core/messages.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/saturating.h"
@@ -580,6 +581,9 @@ void ReturnToTitle()
     g_attractCycleForProgram.titleEntered = 1;
     // A time trial that was quit leaves no clock behind to end it later.
     StopTimeTrialClock();
+    // The title draws the centre message (for the voice pack's loading line):
+    // one the game left running must not follow the player there.
+    g_messagesForGame.centreMessageUntil = kDeadlineOff;
     if (g_session.gameMode == MODE_TIME_TRIAL) {
         g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
     }
