@@ -706,6 +706,8 @@ void ShieldWithArmour(Player& p, float testX)
 
 void LoseShip(Player& p, float testX)
 {
+    // Twice at once for a blast twice as loud: the two copies add in phase,
+    // and the sample is made with the room under full scale that this needs.
     PlaySample(g_effectSamples[SFX_EXPLO4], -1, 255, 0.0f);
     PlaySample(g_effectSamples[SFX_EXPLO4], -1, 255, 0.0f);
     const bool second = &p == &g_players[1];
