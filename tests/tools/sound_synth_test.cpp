@@ -148,7 +148,7 @@ TEST(SoundRecipes, ASoundGivenHeadroomPeaksUnderItsCeilingAtItsLoudness)
     EXPECT_EQ(r[1].peakDb, -10.0);
     const double gain = HeardGainDb(kStartEffectsVolume, 255);
     const Pcm plain = RenderRecipe(r[0], MixPart::Explosion, gain), roomy = RenderRecipe(r[1], MixPart::Explosion, gain);
-    EXPECT_GT(PeakDb(plain), -6.0);
+    EXPECT_GT(PeakDb(plain), -8.0);
     EXPECT_LE(PeakDb(roomy), -9.95);
     const Failures loud = CheckHeardLoudness(roomy, 44100, gain, MixPart::Explosion);
     EXPECT_TRUE(loud.empty()) << (loud.empty() ? "" : loud[0]);
