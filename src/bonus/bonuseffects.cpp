@@ -443,13 +443,15 @@ void Coin(Player& p, int kind)
 void MoneyDoubler(Player& p)
 {
     if (p.money > kMoneyDoublerLimit) {
-        const int hz = RandInt(15000, 18000);
-        PlaySample(g_effectSamples[SFX_CHACHING], hz, 255, 0.0f);
+        const EffectRate& broken = kEffectRates[RATE_DOUBLER_MALFUNCTION];
+        const int hz = RandInt(broken.lowHz, broken.highHz);
+        PlaySample(g_effectSamples[broken.sample], hz, 255, 0.0f);
         ShowCentreMessage("MONEY DOUBLER MALFUNCTION", 0, kMessageMs);
         NoteMostMoney(p);
         return;
     }
-    PlaySample(g_effectSamples[SFX_CHACHING], -1, 200, 0.0f);
+    const EffectRate& doubled = kEffectRates[RATE_DOUBLER];
+    PlaySample(g_effectSamples[doubled.sample], doubled.lowHz, 200, 0.0f);
     const int64_t money = int64_t{p.money} * 2;
     if (money <= p.maxMoney) {
         p.money = static_cast<int32_t>(money);

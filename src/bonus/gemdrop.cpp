@@ -183,7 +183,8 @@ void CatchDropGems(int player)
         gem.active = 0;
         g_gemDropForGame.gemCount -= 1;
         const float centre = static_cast<float>(ClampToScreenX(gx + gem.width / 2));
-        PlaySample(g_effectSamples[SFX_JINGLES], RandInt(30000, 45000), 255, PanForX(centre));
+        const EffectRate& jingles = kEffectRates[RATE_GEM_CAUGHT];
+        PlaySample(g_effectSamples[jingles.sample], RandInt(jingles.lowHz, jingles.highHz), 255, PanForX(centre));
         QueueSpeech(g_voiceSamples[VOICE_BONUS], 50, 0);
         const int64_t prize = DropGemPrize(gem.colourX / kGemWidth, g_bonusForGame.superGemDrop != 0);
         p.score += prize * g_scoreMultiplier[static_cast<size_t>(player)];

@@ -119,6 +119,12 @@ void MaxedUpgradeAward(Player& p)
 
 void PlayBell(int hz) { PlaySample(g_effectSamples[SFX_BELL1], hz, 255, PanForX(319.0f)); }
 
+void PlayCardTurnSound()
+{
+    const EffectRate& click = kEffectRates[RATE_MEMORY_CARD];
+    PlaySample(g_effectSamples[click.sample], click.lowHz, 150, 0.0f);
+}
+
 // The warp values saved when the station opened come back: with two ships
 // into player 0's record, where that mode keeps the warp, from the station
 // player's save.
@@ -166,11 +172,13 @@ void CreditsPrize(Player& p, int32_t value)
 void MoneyDoubler(Player& p)
 {
     if (p.money >= kMoneyDoublerLimit) {
-        PlaySample(g_effectSamples[SFX_CHACHING], RandInt(12000, 16000), 255, 0.0f);
+        const EffectRate& broken = kEffectRates[RATE_MEMORY_DOUBLER_MALFUNCTION];
+        PlaySample(g_effectSamples[broken.sample], RandInt(broken.lowHz, broken.highHz), 255, 0.0f);
         ShowCentreMessage("MONEY DOUBLER MALFUNCTION", 0, 1000);
         return;
     }
-    PlaySample(g_effectSamples[SFX_CHACHING], -1, 255, 0.0f);
+    const EffectRate& doubled = kEffectRates[RATE_DOUBLER];
+    PlaySample(g_effectSamples[doubled.sample], doubled.lowHz, 255, 0.0f);
     p.money *= 2;
     if (p.money <= p.maxMoney) {
         RefreshPanelMoney();
@@ -441,7 +449,7 @@ void TurnCard(Player& p)
     }
     if (TurnedUpCount(p) == 0) {
         card.faceDown = 0;
-        PlaySample(g_effectSamples[SFX_CLICK], 40000, 150, 0.0f);
+        PlayCardTurnSound();
         if (IsSingleMemoryKind(card.kind)) {
             g_memoryStationForGame.revealUntil = now + SinglePause(card.kind);
             g_memoryStationForGame.revealedKind = card.kind;
@@ -452,7 +460,7 @@ void TurnCard(Player& p)
     g_memoryStationForGame.revealUntil = now + (g_autoplay ? kAutoplayRevealMs : kMismatchMs);
     p.memoryTries += 1;
     card.faceDown = 0;
-    PlaySample(g_effectSamples[SFX_CLICK], 40000, 150, 0.0f);
+    PlayCardTurnSound();
     if (IsSingleMemoryKind(card.kind)) {
         g_memoryStationForGame.revealUntil = now + SinglePause(card.kind);
         g_memoryStationForGame.revealedKind = card.kind;

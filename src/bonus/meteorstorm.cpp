@@ -345,7 +345,8 @@ void MeteorHit(Player& p)
         SpawnDebris(g_texBarFlare, TruncToInt(shipX), TruncToInt(shipY), 80.0f, 2.0f, 0.0f, 0.0f, 0, 255, 220, 160, 255,
                     30.0f, 0.0f, 0, 0.0f, 0, nullptr, nullptr, 0);
     }
-    PlaySample(g_effectSamples[SFX_THUMPBIG], 30000, 255, 0.0f);
+    const EffectRate& thump = kEffectRates[RATE_STORM_HIT];
+    PlaySample(g_effectSamples[thump.sample], thump.lowHz, 255, 0.0f);
     BuildHitBanner(p);
 }
 

@@ -428,7 +428,11 @@ void DrawShopSparkles()
 
 void ClearShopSparkles() { g_shopForProgram.sparkles = {}; }
 
-void PlayShopPanelSound() { PlaySample(g_effectSamples[SFX_SLIDE], 20000, 200, 0.0f); }
+void PlayShopPanelSound()
+{
+    const EffectRate& slide = kEffectRates[RATE_SHOP_PANEL];
+    PlaySample(g_effectSamples[slide.sample], slide.lowHz, 200, 0.0f);
+}
 
 void PlayShopRolloverSound() { PlaySample(g_effectSamples[SFX_ROLLOVER], -1, 155, 0.0f); }
 

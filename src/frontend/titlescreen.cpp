@@ -85,19 +85,19 @@ constexpr const char* kRestartNotice = "GAME MUST BE RESTARTED FOR CHANGES TO TA
 
 struct CueSound {
     int sample;
-    int hz;
+    int rate;  // its use in the effect rate table, or -1 for the sample's own rate
     int volume;
 };
 constexpr std::array<CueSound, TITLE_CUE_COUNT> kCueSounds = {{
-    {SFX_THUMPBIG, -1, 255},
-    {SFX_THUMP, 24000, 255},
-    {SFX_WHIP, 32000, 200},
-    {SFX_SWORD, 34000, 200},
-    {SFX_WHIP, 32000, 200},
-    {SFX_SWORD, 34000, 200},
+    {SFX_THUMPBIG, RATE_TITLE_THUMPBIG, 255},
+    {SFX_THUMP, RATE_TITLE_THUMP, 255},
+    {SFX_WHIP, RATE_TITLE_WHIP, 200},
+    {SFX_SWORD, RATE_TITLE_SWORD, 200},
+    {SFX_WHIP, RATE_TITLE_WHIP, 200},
+    {SFX_SWORD, RATE_TITLE_SWORD, 200},
     {SFX_SWOOSH, -1, 255},
     {SFX_METAL, -1, 255},
-    {SFX_COMING, 32000, 255},
+    {SFX_COMING, RATE_TITLE_COMING, 255},
 }};
 
 void Cue(TitleCue cue)
@@ -107,7 +107,8 @@ void Cue(TitleCue cue)
     }
     g_titleScreenForProgram.intro.cueArmed[cue] = 0;
     const CueSound& s = kCueSounds[cue];
-    PlaySample(g_effectSamples[static_cast<size_t>(s.sample)], s.hz, s.volume, 0.0f);
+    const int hz = s.rate < 0 ? -1 : kEffectRates[static_cast<size_t>(s.rate)].lowHz;
+    PlaySample(g_effectSamples[static_cast<size_t>(s.sample)], hz, s.volume, 0.0f);
 }
 
 float WrapDegrees(float a)

@@ -875,6 +875,16 @@ SysChannelInfo SysInspectChannel(SoundHandle channel)
     return info;
 }
 
+SoundHandle SysSampleVoiceChannel(SoundHandle sample, int voice)
+{
+    SampleSlot* slot = ValidSample(sample);
+    if (!slot || voice < 0 || voice >= slot->maxChannels) {
+        return 0;
+    }
+    const AudioChannel& ch = slot->channels[static_cast<size_t>(voice)];
+    return ch.track ? MakeHandle(HANDLE_CHANNEL, ch.generation, SlotOf(sample), voice) : 0;
+}
+
 int SysSampleVoicesPlaying(SoundHandle sample)
 {
     SampleSlot* slot = ValidSample(sample);

@@ -119,6 +119,9 @@ struct SysChannelInfo {
     int voiceIndex = -1;
 };
 SysChannelInfo SysInspectChannel(SoundHandle channel);
+// The handle voice `voice` of a sample was last given (0 for none), so a test
+// can inspect a play it did not start itself.
+SoundHandle SysSampleVoiceChannel(SoundHandle sample, int voice);
 // How many voices of a sample are sounding (0 for anything else).
 int SysSampleVoicesPlaying(SoundHandle sample);
 // The output rate of the mixer (0 while closed).

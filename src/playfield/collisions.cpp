@@ -67,13 +67,14 @@ bool Throttled(uint32_t& next, int lo, int hi)
     next = g_nowMs + static_cast<uint32_t>(RandInt(lo, hi));
     return true;
 }
-void ThrottledAtRate(uint32_t& next, int lo, int hi, int rateLo, int rateHi, SoundEffectId sample, int volume)
+void ThrottledAtRate(uint32_t& next, int lo, int hi, int rateLo, int rateHi, SoundEffectId sample, int volume,
+                     float pan = 0.0f)
 {
     if (next >= g_nowMs) {
         return;
     }
     const int hz = RandInt(rateLo, rateHi);
-    PlaySample(g_effectSamples[sample], hz, volume, 0.0f);
+    PlaySample(g_effectSamples[sample], hz, volume, pan);
     next = g_nowMs + static_cast<uint32_t>(RandInt(lo, hi));
 }
 
@@ -325,7 +326,9 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
     } else {
         SpawnSmokePuff(impactX, impactY);
     }
-    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit1, 100, 300, 25000, 44100, SFX_HIT1, 250);
+    // The impact rings out where the boss is, as its gun volleys do.
+    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit1, 100, 300, 25000, 44100, SFX_HIT1, 250,
+                    PanForX(boss.x));
     boss.hitPoints -= std::max(1.0f, s.power / 10.0f);
     if (boss.hitPoints < 50.0f) {
         ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit2, 100, 300, 25000, 44100, SFX_HIT2, 200);
@@ -705,6 +708,8 @@ void ShieldWithArmour(Player& p, float testX)
 
 void LoseShip(Player& p, float testX)
 {
+    // Twice at once for a blast twice as loud: the two copies add in phase,
+    // and the sample is made with the room under full scale that this needs.
     PlaySample(g_effectSamples[SFX_EXPLO4], -1, 255, 0.0f);
     PlaySample(g_effectSamples[SFX_EXPLO4], -1, 255, 0.0f);
     const bool second = &p == &g_players[1];
@@ -747,7 +752,8 @@ void CaptureEscort(Alien& a, int index, Player& p, int player, bool left, int ay
     }
     (left ? g_session.escortLevelLeft : g_session.escortLevelRight) = g_session.levelAtStart;
     RaiseAlienGfxScore(a.sheet);
-    PlaySample(g_effectSamples[SFX_CAPTURE], left ? 18000 : 15000, left ? 130 : 150, PanForX(a.x));
+    const EffectRate& capture = kEffectRates[RATE_ESCORT_CAPTURED];
+    PlaySample(g_effectSamples[capture.sample], left ? capture.highHz : capture.lowHz, left ? 130 : 150, PanForX(a.x));
     if (p.scoopUntil - g_nowMs < 5000u) {
         QueueSpeech(g_voiceSamples[VOICE_GOTCHA], 20, 1);
     }
@@ -969,4 +975,3 @@ void ScoopCaptureAliens()
 void CheckAlienShotsHitBothShips() { ForBothShips<CheckAlienShotsHitShip>(); }
 
 void ScoopCaptureBothShips() { ForBothShips<ScoopCaptureAliens>(); }
-

@@ -259,3 +259,19 @@ const std::array<ShotSound, kShotSoundKinds> kShotSounds = {{
     {SFX_ALIENSHOOT16, 44100, 255},
     {SFX_ALIENSHOOT4, 20000, 200},
 }};
+
+const std::array<EffectRate, kEffectRateUses> kEffectRates = {{
+    {SFX_THUMPBIG, 44100, 44100},
+    {SFX_THUMP, 24000, 24000},
+    {SFX_WHIP, 32000, 32000},
+    {SFX_SWORD, 34000, 34000},
+    {SFX_COMING, 32000, 32000},
+    {SFX_THUMPBIG, 30000, 30000},
+    {SFX_SLIDE, 20000, 20000},
+    {SFX_CAPTURE, 15000, 18000},
+    {SFX_CHACHING, 44100, 44100},
+    {SFX_CHACHING, 15000, 18000},
+    {SFX_CHACHING, 12000, 16000},
+    {SFX_CLICK, 40000, 40000},
+    {SFX_JINGLES, 30000, 45000},
+}};

@@ -265,6 +265,34 @@ struct ShotSound {
 inline constexpr int kShotSoundKinds = 10;
 extern const std::array<ShotSound, kShotSoundKinds> kShotSounds;
 
+// Every place the game plays an effect at a rate of its own choosing: one
+// rate, or a range it draws the rate from at random. An effect listed here is
+// listed at each of its rates, its own 44,100 Hz included where a place plays
+// it so. The data builder makes each such effect for its lowest to highest
+// rate and checks its length and loudness as heard at every one of them.
+enum EffectRateUse : int {
+    RATE_TITLE_THUMPBIG = 0,
+    RATE_TITLE_THUMP = 1,
+    RATE_TITLE_WHIP = 2,
+    RATE_TITLE_SWORD = 3,
+    RATE_TITLE_COMING = 4,
+    RATE_STORM_HIT = 5,
+    RATE_SHOP_PANEL = 6,
+    RATE_ESCORT_CAPTURED = 7,  // the left escort at the high end, the right at the low
+    RATE_DOUBLER = 8,
+    RATE_DOUBLER_MALFUNCTION = 9,
+    RATE_MEMORY_DOUBLER_MALFUNCTION = 10,
+    RATE_MEMORY_CARD = 11,
+    RATE_GEM_CAUGHT = 12,
+    RATE_USE_COUNT = 13,
+};
+struct EffectRate {
+    SoundEffectId sample;
+    int lowHz, highHz;  // the same for a fixed rate
+};
+inline constexpr int kEffectRateUses = RATE_USE_COUNT;
+extern const std::array<EffectRate, kEffectRateUses> kEffectRates;
+
 inline constexpr int kEffectCount = SFX_COUNT;
 inline constexpr int kVoiceCount = VOICE_COUNT;
 inline constexpr int kMusicSceneCount = MUSIC_SCENE_COUNT;

@@ -229,11 +229,24 @@ void ExpectTheMixHolds(const std::vector<double>& music)
                 volume = shot.volume;
                 EXPECT_EQ(double(shot.hz), r.DesignRate()) << stem << " is made for the rate it is fired at";
             }
+        // An effect the game plays at rates of its own is made for the lowest
+        // to the highest of them and weighed at each end of each.
+        std::vector<double> rates;
+        for (const EffectRate& use : kEffectRates)
+            if (use.sample == id) rates.insert(rates.end(), {double(use.lowHz), double(use.highHz)});
+        if (!rates.empty()) {
+            EXPECT_EQ(r.lowHz, *std::min_element(rates.begin(), rates.end())) << stem;
+            EXPECT_EQ(r.highHz, *std::max_element(rates.begin(), rates.end())) << stem;
+        } else {
+            rates = {r.DesignRate()};
+        }
         Pcm pcm;
         ASSERT_TRUE(DecodeWav(ReadBytes(kData / "samples" / (stem + ".wav")), pcm, &why)) << stem << ": " << why;
         const double gain = HeardGainDb(kStartEffectsVolume, volume);
-        const Failures f = CheckHeardLoudness(pcm, r.DesignRate(), gain, part);
-        EXPECT_TRUE(f.empty()) << stem << ": " << Show(f);
+        for (const double hz : rates) {
+            const Failures f = CheckHeardLoudness(pcm, hz, gain, part);
+            EXPECT_TRUE(f.empty()) << stem << " at " << hz << " Hz: " << Show(f);
+        }
         if (part == MixPart::Weapon) levels.weapons.push_back(IntegratedLufs(pcm, r.DesignRate()) + gain);
     }
     EXPECT_EQ(levels.weapons.size(), size_t(kShotSoundKinds));

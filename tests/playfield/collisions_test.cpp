@@ -11,6 +11,7 @@
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/screenflash.h"
+#include "platform/audio.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
@@ -18,9 +19,13 @@
 #include "playfield/levelcache.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
+#include "sound/effects.h"
+
+#include "sound_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -591,6 +596,40 @@ TEST_F(Collisions, TheBossHasItsOwnZoneAndTakesATenthOfThePower)
     EXPECT_EQ(boss.active, 0);
     EXPECT_EQ(Score(), 3 * 2 * 1000);
     EXPECT_EQ(g_players[0].waveKilled, 1);
+}
+
+// Each impact on the boss rings out where the boss is.
+TEST_F(Collisions, TheBossImpactSoundsWhereTheBossIs)
+{
+    const std::filesystem::path dir = fixture::UseSoundFolder("bossimpact");
+    fixture::WriteFile(dir / "data/samples/hit1.wav", fixture::WavBytes(88200));
+    ASSERT_TRUE(SysOpenAudio());
+    g_soundEnabled = 1;
+    SetEffectsVolume(255);
+    BuildPanAndVolumeTables();
+    g_effectSamples[SFX_HIT1] = LoadSample("hit1", 1);
+    ASSERT_NE(g_effectSamples[SFX_HIT1], 0u);
+    Alien& boss = Diver(0, 400.0f, 100.0f, 1000.0f);
+    boss.mode = ALIEN_BOSS;
+    std::vector<float> pans;
+    for (const float x : {140.0f, 400.0f, 660.0f}) {
+        SCOPED_TRACE(x);
+        boss.x = x;
+        g_collisionsForProgram.impactSoundTimes = ImpactSoundTimes{};
+        Shot(0, x, 150.0f, 25.0f);
+        CheckPlayerShotsHitAliens();
+        ASSERT_EQ(g_playerShots[0].active, 0) << "the shot hit the boss";
+        const SysChannelInfo played = SysInspectChannel(SysSampleVoiceChannel(g_effectSamples[SFX_HIT1], 0));
+        EXPECT_TRUE(played.playing);
+        EXPECT_FLOAT_EQ(played.pan, PanForX(x));
+        pans.push_back(played.pan);
+    }
+    EXPECT_LT(pans[0], -0.3f) << "a boss on the left is heard on the left";
+    EXPECT_NEAR(pans[1], 0.0f, 0.01f);
+    EXPECT_GT(pans[2], 0.3f) << "and on the right on the right";
+    CloseSound();
+    g_effectSamples.fill(0);
+    g_soundEnabled = 0;
 }
 
 TEST_F(Collisions, SpecialShipsPayTheirOwnWay)

@@ -98,6 +98,31 @@ TEST(SoundChecks, EffectLengthIsMeasuredAtItsPlaybackRate)
     EXPECT_TRUE(Names(CheckEffect(wrongRate, Family::Shot, 44100, 44100), "format"));
 }
 
+// A sound whose body lies under 80 Hz as heard is all but silent on small
+// speakers; the slowest rate the game plays it at is the one that counts.
+TEST(SoundChecks, AnEffectHeardMostlyUnder80HzIsRefused)
+{
+    struct Case {
+        double toneHz, playHz;
+        bool refused;
+    };
+    const Case cases[] = {
+        {200, 44100, false},  // a body well above
+        {50, 44100, true},    // all of it under
+        {120, 24000, true},   // made at 120 Hz, heard at 65
+        {120, 44100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.toneHz << " Hz played at " << c.playHz);
+        const Pcm pcm = Tone(c.toneHz, 0.8, 0.4);
+        const double heard = c.toneHz * c.playHz / 44100.0;
+        EXPECT_NEAR(LowShare(pcm, c.playHz), heard < 80 ? 1.0 : 0.0, 0.05);
+        EXPECT_EQ(Names(CheckEffect(pcm, Family::Explosion, c.playHz, 44100), "body"), c.refused)
+            << Show(CheckEffect(pcm, Family::Explosion, c.playHz, 44100));
+    }
+    EXPECT_FALSE(Names(CheckEffect(Tone(50, 0.8, 0.4), Family::Loop, 44100, 44100), "body")) << "a hum may lie low";
+}
+
 TEST(SoundChecks, EffectsMustDiffer)
 {
     const Pcm a = Tone(440, 0.2, 0.3), b = Tone(660, 0.2, 0.3);

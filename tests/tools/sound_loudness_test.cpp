@@ -123,6 +123,11 @@ TEST(SoundLoudness, ABusySceneIsSummedAsTheMixerPlaysIt)
     double peak = 0;
     EXPECT_TRUE(CheckBusyScene({{&half, -6.0, 0.0, 44100}, {&half, -6.0, 0.0, 44100}}, 1.0, &peak).empty());
     EXPECT_NEAR(peak, 20 * std::log10(0.6), 0.2);
+    // Asked to keep 1 dB clear, a pair that peaks between -1 dBFS and full
+    // scale fails.
+    EXPECT_TRUE(CheckBusyScene({{&half, -2.0, 0.0, 44100}, {&half, -2.0, 0.0, 44100}}, 1.0, &peak).empty());
+    EXPECT_FALSE(CheckBusyScene({{&half, -2.0, 0.0, 44100}, {&half, -2.0, 0.0, 44100}}, 1.0, &peak, -1.0).empty());
+    EXPECT_TRUE(CheckBusyScene({{&half, -6.0, 0.0, 44100}, {&half, -6.0, 0.0, 44100}}, 1.0, &peak, -1.0).empty());
 }
 
 }  // namespace

@@ -133,5 +133,30 @@ TEST(SoundRecipes, AGunPlayedQuieterIsMadeLouderToBeHeardAsLoud)
     EXPECT_LE(PeakDb(RenderRecipe(r[0], MixPart::Weapon, -30.0)), -0.95);
 }
 
+// A sound that plays twice at once is given room under full scale: its peaks
+// round off under its own ceiling, and it is still as loud as the rest.
+TEST(SoundRecipes, ASoundGivenHeadroomPeaksUnderItsCeilingAtItsLoudness)
+{
+    std::vector<Recipe> r;
+    std::string why;
+    ASSERT_TRUE(ParseRecipes("boom explosion 44100 wave=noise f=1500>100 a=0.003 h=0.15 d=1.1 lp=3000>150 punch=0.7\n"
+                             "boom2 explosion 44100 peak=-10 wave=noise f=1500>100 a=0.003 h=0.15 d=1.1 lp=3000>150 "
+                             "punch=0.7\n",
+                             r, &why))
+        << why;
+    EXPECT_EQ(r[0].peakDb, -1.0);
+    EXPECT_EQ(r[1].peakDb, -10.0);
+    const double gain = HeardGainDb(kStartEffectsVolume, 255);
+    const Pcm plain = RenderRecipe(r[0], MixPart::Explosion, gain), roomy = RenderRecipe(r[1], MixPart::Explosion, gain);
+    EXPECT_GT(PeakDb(plain), -8.0);
+    EXPECT_LE(PeakDb(roomy), -9.95);
+    const Failures loud = CheckHeardLoudness(roomy, 44100, gain, MixPart::Explosion);
+    EXPECT_TRUE(loud.empty()) << (loud.empty() ? "" : loud[0]);
+    for (const char* bad : {"x hit 44100 peak=0 wave=sine", "x hit 44100 peak=-30 wave=sine", "x hit 44100 peak=y wave=sine"}) {
+        std::vector<Recipe> out;
+        EXPECT_FALSE(ParseRecipes(bad, out, &why)) << bad;
+    }
+}
+
 }  // namespace
 

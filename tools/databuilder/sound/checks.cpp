@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 
 #include "sound/codecs.h"
@@ -267,6 +268,41 @@ Failures CheckLoopSeam(const Pcm& pcm)
     return f;
 }
 
+double LowShare(const Pcm& pcm, double playRate, double hz)
+{
+    // The power spectrum of the whole sound (zero-padded to a power of two),
+    // each bin at the frequency it is heard at.
+    const std::vector<double> mono = MonoOf(pcm);
+    size_t n = 1;
+    while (n < mono.size()) n <<= 1;
+    std::vector<std::complex<double>> x(n);
+    for (size_t i = 0; i < mono.size(); ++i) x[i] = mono[i];
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(x[i], x[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2.0 * 3.14159265358979323846 / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w = 1.0;
+            for (size_t k = 0; k < len / 2; ++k, w *= step) {
+                const std::complex<double> a = x[i + k], b = x[i + k + len / 2] * w;
+                x[i + k] = a + b;
+                x[i + k + len / 2] = a - b;
+            }
+        }
+    }
+    double low = 0, all = 0;
+    for (size_t k = 0; k <= n / 2; ++k) {
+        const double p = std::norm(x[k]);
+        all += p;
+        if (double(k) * playRate / double(n) < hz) low += p;
+    }
+    return all > 0 ? low / all : 0.0;
+}
+
 Failures CheckEffect(const Pcm& pcm, Family family, double lowHz, double highHz)
 {
     const FamilyLimits& lim = LimitsOf(family);
@@ -285,6 +321,10 @@ Failures CheckEffect(const Pcm& pcm, Family family, double lowHz, double highHz)
             f.push_back(Format("length: %.3f s at %.0f Hz, outside ", secs, hz) +
                         Format("%.2f-%.2f s", lim.minSeconds, lim.maxSeconds));
     }
+    // Played slower, everything in it is lower: the slowest rate is the test.
+    // A loop is a hum under the rest and may lie that low.
+    if (const double low = loops ? 0.0 : LowShare(pcm, lowHz); low > 0.5)
+        f.push_back(Format("body: %.0f %% of its power under 80 Hz as heard at %.0f Hz", low * 100, lowHz));
     const double rms = LoudestWindowRmsDb(pcm);
     if (rms < lim.minRmsDb || rms > lim.maxRmsDb)
         f.push_back(Format("rms: %.1f dBFS outside %.0f..%.0f", rms, lim.minRmsDb, lim.maxRmsDb));

@@ -45,6 +45,9 @@ double TrailingSilence(const Pcm& pcm);
 double QuietestWindowRmsDb(const Pcm& pcm, double windowSeconds);
 // Seconds until the 1 ms envelope first reaches 20 dB below the peak.
 double AttackSeconds(const Pcm& pcm);
+// The share (0..1) of a sound's power under `hz` as heard when played at
+// playRate: a body mostly that low is all but silent on small speakers.
+double LowShare(const Pcm& pcm, double playRate, double hz = 80.0);
 // Zero-lag correlation of two waveforms over their common length.
 double Correlation(const std::vector<double>& a, const std::vector<double>& b);
 
@@ -62,7 +65,8 @@ Failures CheckEveryday(const Pcm& pcm, bool loops);
 // A loop's jump from its last sample to its first is no larger than its
 // largest step, and its two ends are equally loud.
 Failures CheckLoopSeam(const Pcm& pcm);
-// An effect played at rates lowHz..highHz.
+// An effect played at rates lowHz..highHz: its length at both ends, and
+// (unless it loops) a body heard above 80 Hz even at the lowest.
 Failures CheckEffect(const Pcm& pcm, Family family, double lowHz, double highHz);
 // Pairs of effects that are the same sound; names index the sounds.
 Failures CheckEffectsDiffer(const std::vector<std::string>& names, const std::vector<Pcm>& sounds);

@@ -191,7 +191,7 @@ Failures CheckMixOrder(const HeardLevels& levels)
     return f;
 }
 
-Failures CheckBusyScene(const std::vector<SceneSound>& sounds, double seconds, double* peakDb)
+Failures CheckBusyScene(const std::vector<SceneSound>& sounds, double seconds, double* peakDb, double ceilingDb)
 {
     const size_t n = size_t(std::max(0.0, seconds) * 44100.0);
     std::vector<double> left(n, 0.0), right(n, 0.0);
@@ -218,7 +218,8 @@ Failures CheckBusyScene(const std::vector<SceneSound>& sounds, double seconds, d
     double peak = 0;
     for (size_t i = 0; i < n; ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
     if (peakDb) *peakDb = ToDb(peak);
-    if (peak >= 1.0) return {Format("clipping: a busy scene sums to %.2f dBFS", ToDb(peak))};
+    if (peak >= std::pow(10.0, ceilingDb / 20.0))
+        return {Format("clipping: a busy scene sums to %.2f dBFS, not under %.1f", ToDb(peak), ceilingDb)};
     return {};
 }
 

@@ -63,7 +63,8 @@ struct HeardLevels {
 Failures CheckMixOrder(const HeardLevels& levels);
 
 // A busy scene summed as the mixer sums it, each sound already at its heard
-// gain and started at its offset; no output sample may reach full scale.
+// gain and started at its offset; no output sample may reach the ceiling
+// (full scale unless asked for more room).
 struct SceneSound {
     const Pcm* pcm;
     double gainDb;
@@ -71,6 +72,7 @@ struct SceneSound {
     double playRate;          // frames a second the mixer takes from it
     double fromSeconds = 0;  // where in the sound the scene joins it
 };
-Failures CheckBusyScene(const std::vector<SceneSound>& sounds, double seconds, double* peakDb = nullptr);
+Failures CheckBusyScene(const std::vector<SceneSound>& sounds, double seconds, double* peakDb = nullptr,
+                        double ceilingDb = 0.0);
 
 }  // namespace soundbuilder

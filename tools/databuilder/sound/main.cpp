@@ -185,9 +185,32 @@ void CheckTheMix(Report& report, const std::vector<const Recipe*>& byId, const s
         scene.push_back({loudestVoice, speechGain, 2.6, double(loudestVoice->rate)});
     }
     scene.push_back({&effects[loudestFanfare], heardGains[loudestFanfare], 2.6, byId[loudestFanfare]->DesignRate()});
+    // A ship lost under fire: the game starts its blast twice at once at the
+    // sample's own rate, and the two copies add in phase.
+    const Pcm& blast = effects[SFX_EXPLO4];
+    const SceneSound blastCopy{&blast, heardGains[SFX_EXPLO4], 1.5, 44100};
+    scene.push_back(blastCopy);
+    scene.push_back(blastCopy);
     double scenePeak = 0;
     report.Fail("mix", CheckBusyScene(scene, 5.0, &scenePeak));
-    std::printf("soundbuilder: a busy scene peaks at %.1f dBFS\n", scenePeak);
+    // The lost ship alone over the music, its blasts' loudest sample on the
+    // tune's and the gun firing with it: the sum keeps 1 dB clear of full scale.
+    size_t blastPeakAt = 0;
+    for (size_t i = 0; i < blast.samples.size(); ++i)
+        if (std::abs(int(blast.samples[i])) > std::abs(int(blast.samples[blastPeakAt]))) blastPeakAt = i;
+    const double blastAt = 1.0 - double(blastPeakAt / size_t(std::max(1, blast.channels))) / 44100.0;
+    double blastPeak = 0, lostPeak = 0;
+    CheckBusyScene({{&blast, blastCopy.gainDb, blastAt, 44100}, {&blast, blastCopy.gainDb, blastAt, 44100}}, 3.0,
+                   &blastPeak);
+    const std::vector<SceneSound> lostShip = {
+        scene[0],
+        {&effects[loudestWeapon], heardGains[loudestWeapon], blastAt, byId[loudestWeapon]->DesignRate()},
+        {&blast, blastCopy.gainDb, blastAt, 44100},
+        {&blast, blastCopy.gainDb, blastAt, 44100}};
+    report.Fail("mix", CheckBusyScene(lostShip, 3.0, &lostPeak, -1.0));
+    std::printf("soundbuilder: a busy scene peaks at %.1f dBFS; a lost ship's double blast at %.1f dBFS, with the "
+                "music and a shot %.1f dBFS\n",
+                scenePeak, blastPeak, lostPeak);
 }
 
 }  // namespace
@@ -260,6 +283,27 @@ int main(int argc, char** argv)
         parts[size_t(shot.sample)] = MixPart::Weapon;
         heardGains[size_t(shot.sample)] = HeardGainDb(kStartEffectsVolume, shot.volume);
     }
+    // The rates each effect is weighed at: the ends of each of its places in
+    // the game's rate table, which its recipe must span exactly, or else the
+    // rate its recipe is made for.
+    std::vector<std::vector<double>> heardRates(kEffectCount);
+    for (const EffectRate& use : kEffectRates)
+        for (const int hz : {use.lowHz, use.highHz}) {
+            std::vector<double>& rates = heardRates[size_t(use.sample)];
+            if (std::find(rates.begin(), rates.end(), double(hz)) == rates.end()) rates.push_back(hz);
+        }
+    for (int id = 0; id < kEffectCount; ++id) {
+        const Recipe& r = *byId[size_t(id)];
+        std::vector<double>& rates = heardRates[size_t(id)];
+        if (rates.empty()) {
+            rates = {r.DesignRate()};
+            continue;
+        }
+        const auto [lowest, highest] = std::minmax_element(rates.begin(), rates.end());
+        if (r.lowHz != *lowest || r.highHz != *highest)
+            report.Fail("effects.txt", r.stem + ": the game plays it at " + std::to_string(int(*lowest)) + " to " +
+                                           std::to_string(int(*highest)) + " Hz");
+    }
     if (!report.ok) return 1;
 
     std::vector<Pcm> effects(kEffectCount);
@@ -270,8 +314,11 @@ int main(int argc, char** argv)
         effectNames[id] = r.stem;
         effects[id] = RenderRecipe(r, parts[id], heardGains[id]);
         Failures f = CheckEffect(effects[id], r.family, r.lowHz, r.highHz);
-        const Failures heard = CheckHeardLoudness(effects[id], r.DesignRate(), heardGains[id], parts[id]);
-        f.insert(f.end(), heard.begin(), heard.end());
+        for (const double hz : heardRates[id]) {
+            Failures heard = CheckHeardLoudness(effects[id], hz, heardGains[id], parts[id]);
+            for (std::string& line : heard) line += " at " + std::to_string(int(hz)) + " Hz";
+            f.insert(f.end(), heard.begin(), heard.end());
+        }
         if (!f.empty()) {
             effectOk[id] = false;
             report.Fail("samples/" + r.stem + ".wav", f);

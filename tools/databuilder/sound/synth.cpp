@@ -219,6 +219,15 @@ bool ParseRecipes(const std::string& text, std::vector<Recipe>& out, std::string
                 }
                 continue;
             }
+            if (key == "peak") {
+                try {
+                    out.back().peakDb = std::stod(value);
+                } catch (...) {
+                    return fail("bad peak");
+                }
+                if (!(out.back().peakDb >= -24.0 && out.back().peakDb <= -1.0)) return fail("peak=dBFS, -24 to -1");
+                continue;
+            }
             if (key == "room") {
                 double mix = 0, secs = 0;
                 if (!ParseAt(value, mix, secs) || mix < 0 || mix > 1 || secs <= 0 || secs > 3)
@@ -436,13 +445,14 @@ Pcm RenderRecipe(const Recipe& r, MixPart part, double heardGainDb)
             for (size_t i = 0; i < outLen; ++i) c[n - 1 - i] *= double(i) / double(outLen);
         }
     }
-    // Loudness as heard at the part's target, peak at most -1 dBFS.
+    // Loudness as heard at the part's target, peak at most its ceiling.
     double peak = 0;
     for (auto& c : chans)
         for (double v : c) peak = std::max(peak, std::abs(v));
-    // Peaks over half of -1 dBFS are rounded off softly towards it, so a
-    // loud sound with a sharp transient still reaches its loudness.
-    const double ceiling = std::pow(10.0, -1.0 / 20.0), knee = 0.5 * ceiling;
+    // Peaks over half of the ceiling (-1 dBFS unless the recipe leaves more
+    // headroom) are rounded off softly towards it, so a loud sound with a
+    // sharp transient still reaches its loudness.
+    const double ceiling = std::pow(10.0, r.peakDb / 20.0), knee = 0.5 * ceiling;
     auto made = [&](double gain) {
         Pcm pcm;
         pcm.rate = 44100;

@@ -46,6 +46,7 @@ struct Recipe {
     double lowHz = 44100, highHz = 44100;  // the rates the game plays it at
     bool stereo = false;
     double levelDb = 0;  // offset from the family's loudness
+    double peakDb = -1;  // the ceiling its peaks are rounded off towards
     // A small room over all the layers: the reverb's share of the sound and
     // the seconds its tail takes to die away by 60 dB (that long is added).
     double roomMix = 0, roomSeconds = 0;
@@ -54,7 +55,8 @@ struct Recipe {
     double DesignRate() const;  // the rate it is made for
 };
 
-// Parses the recipe table. Lines: "stem family rate [stereo] [level=dB] [room=mix@seconds] key=value...",
+// Parses the recipe table. Lines:
+// "stem family rate [stereo] [level=dB] [peak=dBFS] [room=mix@seconds] key=value...",
 // and "+ key=value..." for each further layer of the same sound.
 bool ParseRecipes(const std::string& text, std::vector<Recipe>& out, std::string* why);
 
