@@ -93,12 +93,13 @@ struct SavedGameBounds : fixture::GameFlow {
     static size_t PlayerAt(size_t recordOffset) { return kSavePlayersOffset + SavedPlayerOffset(recordOffset); }
     static size_t SessionAt(size_t recordOffset) { return kSaveSessionOffset + recordOffset; }
 
-    // Every listed field of one record at one end of its type: the first
-    // element and, for an array, the last too.
-    void EveryFieldAt(std::span<const SavedField> fields, size_t (*at)(size_t), End end)
+    // Every listed field of one record at one end of its type, the first
+    // element and, for an array, the last too; of those, the shard's share.
+    void EveryFieldAt(std::span<const SavedField> fields, size_t (*at)(size_t), End end, int shard, int shards)
     {
         int played = 0;
         int refused = 0;
+        int index = 0;
         for (const SavedField& f : fields) {
             if (f.kind == SAVED_ZERO || f.kind == SAVED_REF) {
                 continue;
@@ -107,9 +108,11 @@ struct SavedGameBounds : fixture::GameFlow {
             if (!EndValue(f, end, value)) {
                 continue;
             }
-            for (const size_t element : {size_t{0}, size_t{f.count} - 1}) {
-                if (element > 0 && f.count == 1) {
-                    break;
+            const size_t elements[2] = {0, size_t{f.count} - 1};
+            for (size_t e = 0; e < (f.count > 1 ? 2u : 1u); ++e) {
+                const size_t element = elements[e];
+                if (index++ % shards != shard) {
+                    continue;
                 }
                 const size_t offset = at(f.offset + element * f.elementSize);
                 // Named before the run: a sanitizer's report ends the process.
@@ -124,32 +127,54 @@ struct SavedGameBounds : fixture::GameFlow {
     }
 };
 
-TEST_F(SavedGameBounds, EveryPlayerFieldAtItsLowestIsRefusedOrPlaysToTheEnd)
-{
-    EveryFieldAt(SavedPlayerFields(), PlayerAt, End::kLowest);
-}
+// A share of one record's fields at one end: the games played to their end
+// take seconds each, so the table is spread over entries that run side by side.
+struct FieldEnds {
+    bool session;
+    End end;
+    int shard;
+    int shards;
+};
 
-TEST_F(SavedGameBounds, EveryPlayerFieldAtMinusOneIsRefusedOrPlaysToTheEnd)
-{
-    EveryFieldAt(SavedPlayerFields(), PlayerAt, End::kMinusOne);
-}
+struct SavedGameFieldEnds : SavedGameBounds, ::testing::WithParamInterface<FieldEnds> {};
 
-TEST_F(SavedGameBounds, EveryPlayerFieldAtItsHighestIsRefusedOrPlaysToTheEnd)
+TEST_P(SavedGameFieldEnds, AreRefusedOrPlayToTheEnd)
 {
-    EveryFieldAt(SavedPlayerFields(), PlayerAt, End::kHighest);
-}
-
-TEST_F(SavedGameBounds, EverySessionFieldAtTheEndsOfItsTypeIsRefusedOrPlaysToTheEnd)
-{
-    for (const End end : {End::kLowest, End::kMinusOne, End::kHighest, End::kNaN}) {
-        EveryFieldAt(SavedSessionFields(), SessionAt, end);
+    const FieldEnds& c = GetParam();
+    if (c.session) {
+        EveryFieldAt(SavedSessionFields(), SessionAt, c.end, c.shard, c.shards);
+    } else {
+        EveryFieldAt(SavedPlayerFields(), PlayerAt, c.end, c.shard, c.shards);
     }
 }
 
-TEST_F(SavedGameBounds, NoPlayerFloatLoadsAsNaN)
+std::vector<FieldEnds> AllFieldEnds()
 {
-    EveryFieldAt(SavedPlayerFields(), PlayerAt, End::kNaN);
+    constexpr int kPlayerShards = 16;
+    std::vector<FieldEnds> all;
+    for (const End end : {End::kLowest, End::kMinusOne, End::kHighest}) {
+        for (int shard = 0; shard < kPlayerShards; ++shard) {
+            all.push_back({false, end, shard, kPlayerShards});
+        }
+    }
+    // Every NaN is refused at once.
+    all.push_back({false, End::kNaN, 0, 1});
+    for (const End end : {End::kLowest, End::kMinusOne, End::kHighest, End::kNaN}) {
+        all.push_back({true, end, 0, 1});
+    }
+    return all;
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRecord, SavedGameFieldEnds, ::testing::ValuesIn(AllFieldEnds()),
+                         [](const ::testing::TestParamInfo<FieldEnds>& info) {
+                             const FieldEnds& c = info.param;
+                             const char* end = c.end == End::kLowest     ? "Lowest"
+                                               : c.end == End::kMinusOne ? "MinusOne"
+                                               : c.end == End::kHighest  ? "Highest"
+                                                                         : "NaN";
+                             return std::string(c.session ? "Session" : "Player") + end + "Share" +
+                                    std::to_string(c.shard);
+                         });
 
 // The values that overflowed in play, and the relations a game keeps.
 TEST_F(SavedGameBounds, TheValuesThatOverflowedInPlayAreRefusedWithOneLine)
