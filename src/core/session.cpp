@@ -102,7 +102,117 @@ int32_t AddClamped(int32_t value, int64_t add)
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + add, INT32_MIN, INT32_MAX));
 }
 
+// A value within the lowest and highest of its column of the table and its
+// start value, widened down to the floor play lowers it to and by what play
+// adds; NaN is never within.
+template <class T>
+bool WithinTable(T value, T DifficultyParameters::*column, T start, double floor = DBL_MAX, double above = 0.0)
+{
+    double lo = std::min(static_cast<double>(start), floor);
+    double hi = lo;
+    for (const DifficultyParameters& d : kDifficultyTable) {
+        lo = std::min(lo, static_cast<double>(d.*column));
+        hi = std::max(hi, static_cast<double>(d.*column));
+    }
+    const double v = static_cast<double>(value);
+    return v >= lo && v <= hi + above;
+}
+
+bool IsFlag(int64_t v) { return v == 0 || v == 1; }
+
+bool IsModeBeforeDemo(int32_t mode)
+{
+    return mode == kDemoModeNone || mode == MODE_ONE_PLAYER || mode == MODE_TWO_PLAYERS_TURNS ||
+           mode == MODE_TWO_PLAYERS_TOGETHER || mode == MODE_TIME_TRIAL;
+}
+
 }  // namespace
+
+const char* SessionValueOutOfReach(const GameSession& s, int32_t highestLevel)
+{
+    // Far more money suckers than a level lets through.
+    constexpr double kMoneySuckersPerLevel = 10.0;
+    const GameSession start = GameSessionStartValues();
+#define SESSION_WITHIN_TABLE(f, ...)                                          \
+    if (!WithinTable(s.f, &DifficultyParameters::f, start.f, ##__VA_ARGS__)) { \
+        return #f;                                                            \
+    }
+    SESSION_WITHIN_TABLE(powerSecondsMin)
+    SESSION_WITHIN_TABLE(minDiveChance)
+    SESSION_WITHIN_TABLE(minFireDelay)
+    SESSION_WITHIN_TABLE(missileLifeBase)
+    SESSION_WITHIN_TABLE(missileLifeRandom)
+    SESSION_WITHIN_TABLE(hurryPressure, double{kHurryPressureFloor})
+    SESSION_WITHIN_TABLE(missileSpeedMin)
+    SESSION_WITHIN_TABLE(missileSpeedMax)
+    SESSION_WITHIN_TABLE(missileSteerChance)
+    SESSION_WITHIN_TABLE(shipSpeedBase)
+    SESSION_WITHIN_TABLE(shipSpeedStep)
+    SESSION_WITHIN_TABLE(hurryIntervalMs)
+    SESSION_WITHIN_TABLE(meteorRateFactor)
+    SESSION_WITHIN_TABLE(levelGaugeLength)
+    SESSION_WITHIN_TABLE(stormBonusChance)
+    SESSION_WITHIN_TABLE(dropChance)
+    SESSION_WITHIN_TABLE(hurryShipHp)
+    SESSION_WITHIN_TABLE(moneySuckerHp, DBL_MAX, kMoneySuckerHpStep * kMoneySuckersPerLevel * highestLevel)
+    SESSION_WITHIN_TABLE(moneyShipHp)
+    SESSION_WITHIN_TABLE(hurryShipSpeedMax, DBL_MAX, double{kHurryShipSpeedStep} * highestLevel)
+    SESSION_WITHIN_TABLE(guardShipHp, DBL_MAX, double{kGuardShipHpStep} * highestLevel)
+    SESSION_WITHIN_TABLE(escortChance)
+    SESSION_WITHIN_TABLE(aimedShotSpeed)
+    SESSION_WITHIN_TABLE(shotPowerStep)
+#undef SESSION_WITHIN_TABLE
+    // The hundred-level steps lower the two bonuses to their floor and raise
+    // the shot speed; a resumed game rebuilds all three from its level.
+    if (!WithinTable(s.diveChanceBonus, &DifficultyParameters::diveChanceBonus, start.diveChanceBonus,
+                     double{kBonusFloor})) {
+        return "diveChanceBonus";
+    }
+    if (!WithinTable(s.fireDelayBonus, &DifficultyParameters::fireDelayBonus, start.fireDelayBonus,
+                     double{kBonusFloor})) {
+        return "fireDelayBonus";
+    }
+    if (!WithinTable(s.bombSpeed, &DifficultyParameters::bombSpeed, start.bombSpeed, DBL_MAX, double{FLT_MAX})) {
+        return "bombSpeed";
+    }
+    // Nothing but the start values sets these.
+    if (s.shotBlinkFrames != start.shotBlinkFrames) {
+        return "shotBlinkFrames";
+    }
+    if (s.shipSpeedMaxSteps != start.shipSpeedMaxSteps) {
+        return "shipSpeedMaxSteps";
+    }
+    if (s.superTripleMinSteps != start.superTripleMinSteps) {
+        return "superTripleMinSteps";
+    }
+    if (s.powerSecondsMax < start.powerSecondsMax || s.powerSecondsMax > kLongestPowerSeconds) {
+        return "powerSecondsMax";
+    }
+    if (s.perfectBonusStep < 0 || s.perfectBonusStep >= kPerfectBonusStepCount) {
+        return "perfectBonusStep";
+    }
+    if (!IsFlag(s.perfectBonusArmed) || !IsFlag(s.shopAwardGiven) || !IsFlag(s.sidewaysAim) ||
+        !IsFlag(s.fastBombs) || !IsFlag(s.normalLevelActive)) {
+        return "a flag";
+    }
+    if (s.levelToActivate < 0 || s.levelToActivate > highestLevel) {
+        return "levelToActivate";
+    }
+    if (s.levelAtStart < -1 || s.levelAtStart > highestLevel) {
+        return "levelAtStart";
+    }
+    if (s.lastGuardShipLevel < 0 || s.lastGuardShipLevel > highestLevel) {
+        return "lastGuardShipLevel";
+    }
+    if (!IsModeBeforeDemo(s.gameModeBeforeDemo)) {
+        return "gameModeBeforeDemo";
+    }
+    // A perfect bonus level is counted at the end of one counted as played.
+    if (s.perfectBonusLevels > s.bonusLevelsPlayed) {
+        return "perfectBonusLevels";
+    }
+    return nullptr;
+}
 
 GameSession GameSessionStartValues()
 {

@@ -100,6 +100,27 @@ static_assert(offsetof(GameSession, bonusLevelsPlayed) == 228);
 
 extern GameSession g_session;
 
+// What play does to the session beyond the difficulty table: the hurry-up
+// pressure drops by a step with each hurry-up ship down to its floor, the
+// profile's fastest level can stretch the timed powers up to the longest,
+// the perfect-bonus awards rise step by step, and the demo's mode is kept
+// as none while no demo runs.
+inline constexpr int32_t kHurryPressureStep = 8;
+inline constexpr int32_t kHurryPressureFloor = 40;
+inline constexpr int32_t kLongestPowerSeconds = 90;
+inline constexpr int32_t kPerfectBonusStepCount = 10;
+inline constexpr int32_t kDemoModeNone = -1;
+// A hurry-up ship grows this much faster with each swarm or bonus level; a
+// money sucker's and a guard ship's hit points grow by these with each kill.
+inline constexpr float kHurryShipSpeedStep = 0.1f;
+inline constexpr int32_t kMoneySuckerHpStep = 20;
+inline constexpr int32_t kGuardShipHpStep = 250;
+
+// The first session value a saved game holds beyond what the difficulty
+// table and play can make of it in a game no player's level exceeds
+// highestLevel; null when every value is within reach.
+const char* SessionValueOutOfReach(const GameSession& s, int32_t highestLevel);
+
 // Difficulty values outside the record; not saved, rebuilt when a game resumes.
 // ---- Kept for the whole program (ApplyDifficultyParameters sets it)
 extern float g_difficultySpeed;  // game-speed factor of the difficulty

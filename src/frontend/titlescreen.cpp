@@ -61,7 +61,6 @@ constexpr int kLogoGlowLine = 155;
 
 constexpr float kSweepStep = 6.375f;
 constexpr int kSweepChance = 900;
-constexpr int kDemoModeNone = -1;
 
 constexpr uint32_t kTitleHoldMs = 60000;
 constexpr uint32_t kReturnPageMs = 30000;

@@ -354,13 +354,13 @@ void ApplyLevelKind(const Player& p)
         case LEVEL_SWARM:
             s.sidewaysAim = p.level > 750 ? 1 : 0;
             g_aliensForLevel.noFireRewardArmed = 1;
-            s.hurryShipSpeedMax += 0.1f;
+            s.hurryShipSpeedMax += kHurryShipSpeedStep;
             swarmLevel = 1;
             break;
         case LEVEL_BONUS:
             g_aliensForLevel.noFireRewardArmed = 0;
             g_aliensForLevel.playerFiredThisWave = 1;
-            s.hurryShipSpeedMax += 0.1f;
+            s.hurryShipSpeedMax += kHurryShipSpeedStep;
             s.bonusLevelsPlayed += 1;
             bonusLevel = 1;
             break;

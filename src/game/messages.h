@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/deadlines.h"
+#include "core/session.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,7 @@
 inline constexpr int kPerfectBonusTextSize = 33;  // 32 characters
 inline constexpr int kPerfectBonusAmountFirst = 14;
 inline constexpr int kPerfectBonusAmountLast = 23;
-inline constexpr int kPerfectBonusAwardCount = 10;
+inline constexpr int kPerfectBonusAwardCount = kPerfectBonusStepCount;
 inline constexpr int64_t kFirstPerfectBonus = 10000;
 inline constexpr int64_t kLastPerfectBonus = 10000000;
 inline constexpr int kTablePlayers = 2;

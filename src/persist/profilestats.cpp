@@ -517,7 +517,7 @@ void FormatProfileFastestLevel(int n)
     g_statValue = FormatRecordTime(ticks, kFastestLevelMaxMinutes, g_textBuffer, sizeof g_textBuffer);
     if (!TimeTrial()) {
         if (g_statValue <= 1000) {
-            g_session.powerSecondsMax = 90;
+            g_session.powerSecondsMax = kLongestPowerSeconds;
         } else if (g_statValue <= 2000) {
             g_session.powerSecondsMax = 60;
         }

@@ -686,11 +686,77 @@ void KeepCountsWithinReach(uint8_t* record, std::span<const SavedField> fields)
     }
 }
 
+// The two clock times of the record: any value is a time of the clock.
+bool IsClockTime(const SavedField& f)
+{
+    return std::strcmp(f.name, "nextAutoFireAt") == 0 || std::strcmp(f.name, "nextFireSoundAt") == 0;
+}
+
+// Flags, counters, timers and colour steps: none reaches a billion either
+// way, and held there none overflows as play adds to it.
+void KeepPlainValuesWithinReach(uint8_t* record, std::span<const SavedField> fields)
+{
+    for (const SavedField& f : fields) {
+        if (f.kind != SAVED_VALUE || f.elementSize != sizeof(int32_t) || IsClockTime(f)) {
+            continue;
+        }
+        for (size_t i = 0; i < f.count; ++i) {
+            int32_t v = 0;
+            std::memcpy(&v, record + f.offset + i * sizeof v, sizeof v);
+            v = static_cast<int32_t>(std::clamp<int64_t>(v, -kHighestSavedCount, kHighestSavedCount));
+            std::memcpy(record + f.offset + i * sizeof v, &v, sizeof v);
+        }
+    }
+}
+
 void KeepPlayerWithinReach(Player& p)
 {
     KeepLevelWithinReach(p);
     KeepCountsWithinReach(BytesOf(p), kPlayerFieldList);
+    KeepPlainValuesWithinReach(BytesOf(p), kPlayerFieldList);
     p.score = std::clamp(p.score, -kHighestSavedScore, kHighestSavedScore);
+    // Results, bonuses and points still to be paid are added to the score.
+    for (int64_t* points : {&p.stormResult, &p.stormScore, &p.memoryBonus, &p.swarmGroupBonus, &p.perfectBonusPoints}) {
+        *points = std::clamp(*points, -kHighestSavedScore, kHighestSavedScore);
+    }
+    p.money = std::clamp(p.money, 0, std::max(p.maxMoney, 0));
+    p.powerSeconds = std::clamp(p.powerSeconds, 0, kLongestPowerSeconds);
+    p.autoFireInterval = std::clamp(p.autoFireInterval, kMinSuperAutoFireInterval, kAutoFireInterval);
+}
+
+// Far beyond the screen, the warp's stars and the tally's text, yet well
+// within what an int holds when a position or a speed is cast to one.
+constexpr float kLargestPlayerFloat = 1.0e7f;
+
+// A value no game of the player's could have reached refuses the file: the
+// record is not one the game wrote. Runs after the record was brought within
+// its tables and its reach.
+const char* PlayerValueOutOfReach(const Player& p)
+{
+    for (const SavedField& f : kPlayerFieldList) {
+        if (f.kind != SAVED_FLOAT) {
+            continue;
+        }
+        for (size_t i = 0; i < f.count; ++i) {
+            float v = 0.0f;
+            std::memcpy(&v, BytesOf(p) + f.offset + i * sizeof v, sizeof v);
+            if (!(std::fabs(v) <= kLargestPlayerFloat)) {
+                return f.name;
+            }
+        }
+    }
+    // Every meteor storm, perfect bonus level and perfect bonus of a game
+    // came with a level of its own.
+    if (p.stormPerfectStreak > p.level) {
+        return "stormPerfectStreak";
+    }
+    if (!(p.bonusLevelCount >= 0.0f && p.bonusLevelCount <= static_cast<float>(p.level))) {
+        return "bonusLevelCount";
+    }
+    if (p.perfectBonusCount < 0 || p.perfectBonusCount > p.level) {
+        return "perfectBonusCount";
+    }
+    return nullptr;
 }
 
 // True when something had to be brought in.
@@ -866,18 +932,34 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
     if (const char* refusal = SessionRefusal(out.session)) {
         return refusal;
     }
+    static char s_reason[96];
+    if (const char* field = SessionValueOutOfReach(out.session, kHighestSavedLevel)) {
+        std::snprintf(s_reason, sizeof s_reason, "the session's %s is beyond what a game reaches", field);
+        return s_reason;
+    }
 
     // Table indexes and counters out of range are brought in rather than
-    // refused: the game plays on with the nearest valid value.
-    if (KeepSessionWithinReach(out.session)) {
-        WriteDebugLog("Saved game: the session's counters were brought within reach\r\n");
-    }
+    // refused: the game plays on with the nearest valid value. A value no
+    // game reaches refuses the file before anything is logged as brought in.
+    const bool sessionKept = KeepSessionWithinReach(out.session);
     static Player s_before;
+    std::array<bool, kPlayerSlots> playerKept{};
     for (size_t p = 0; p < kPlayerSlots; ++p) {
         s_before = out.players[p];
         KeepPlayerWithinTables(out.players[p]);
         KeepPlayerWithinReach(out.players[p]);
-        if (std::memcmp(&s_before, &out.players[p], sizeof(Player)) != 0) {
+        if (const char* field = PlayerValueOutOfReach(out.players[p])) {
+            std::snprintf(s_reason, sizeof s_reason, "player %d's %s is beyond what a game reaches",
+                          static_cast<int>(p), field);
+            return s_reason;
+        }
+        playerKept[p] = std::memcmp(&s_before, &out.players[p], sizeof(Player)) != 0;
+    }
+    if (sessionKept) {
+        WriteDebugLog("Saved game: the session's counters were brought within reach\r\n");
+    }
+    for (size_t p = 0; p < kPlayerSlots; ++p) {
+        if (playerKept[p]) {
             WriteDebugLogF("Saved game: player %d was brought within the game's tables\r\n", static_cast<int>(p));
         }
     }

@@ -566,7 +566,7 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
             CountAlienKilled(owner);
             SpawnCoinBurst(box.x1 + 64, box.y1 + 28, true, false);
             ReleaseStolenCoins();
-            g_session.moneySuckerHp += 20;
+            g_session.moneySuckerHp += kMoneySuckerHpStep;
             break;
         case ALIEN_MONEY_SHIP:
             BigShipExplosionSound();
@@ -582,7 +582,7 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
             ShipBlast(box, 128, 64, 255, 255, 255, static_cast<float>(box.x1 + 64), static_cast<float>(box.y1 + 19),
                       FlareOf(0), 200, 255, 255, 255);
             CountAlienKilled(owner);
-            g_session.guardShipHp += 250;
+            g_session.guardShipHp += kGuardShipHpStep;
             break;
         default:
             CountAlienKilled(owner);

@@ -8,6 +8,7 @@
 #include "profile_fixture.h"
 
 #include "core/session.h"
+#include "core/settings.h"
 #include "persist/gamelog.h"
 #include "persist/profiles.h"
 #include "persist/savefile.h"
@@ -75,12 +76,9 @@ void FillRecord(uint8_t* record, std::span<const SavedField> fields, uint32_t se
                     for (size_t b = 0; b < f.elementSize; ++b) {
                         p[b] = static_cast<uint8_t>((n * 31 + b * 7 + 1) & 0x7f);
                     }
-                    // Counters, the score and the play time stay within what
-                    // a game reaches: larger ones load held there.
-                    if (f.kind == SAVED_COUNT || std::strcmp(f.name, "score") == 0 ||
-                        std::strcmp(f.name, "savedPlayTime") == 0) {
-                        p[f.elementSize - 1] &= 0x0f;
-                    }
+                    // Every plain value stays within what a game reaches:
+                    // larger ones load held there.
+                    p[f.elementSize - 1] &= 0x0f;
                     break;
             }
         }
@@ -190,8 +188,16 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
     for (size_t p = 0; p < kPlayerSlots; ++p) {
         FillRecord(RawOf(g_players[p]), SavedPlayerFields(), static_cast<uint32_t>(1 + p), now);
         KeepPlayerWithinTables(g_players[p]);
-        g_players[p].level = static_cast<int32_t>(250 + p);
-        g_players[p].levelShown = static_cast<int32_t>(240 + p);
+        Player& q = g_players[p];
+        q.level = static_cast<int32_t>(250 + p);
+        q.levelShown = static_cast<int32_t>(240 + p);
+        // The values a game keeps within its rules and their relations.
+        q.money = q.maxMoney - static_cast<int32_t>(1 + p);
+        q.powerSeconds = static_cast<int32_t>(30 + p);
+        q.autoFireInterval = static_cast<int32_t>(25 + p);
+        q.stormPerfectStreak = static_cast<int32_t>(7 + p);
+        q.bonusLevelCount = 5.0f + static_cast<float>(p);
+        q.perfectBonusCount = static_cast<int32_t>(9 + p);
     }
     for (size_t f = 0; f < kAlienFields; ++f) {
         for (size_t a = 0; a < kAlienFieldSize; ++a) {
@@ -218,6 +224,29 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
     s.escortLevelRight = -1;
     s.saveFormatTag = kSaveFormatTag;
     s.savedPlayTime = 0x0123456789abcdefLL;
+    s.bonusLevelsPlayed = s.perfectBonusLevels + 1;
+    // The difficulty's values as a game on ACE has them, where the filler
+    // left them beyond what any game reaches.
+    g_settings.difficulty = DIFFICULTY_ACE;
+    const GameSession saved = s;
+    SetGameSessionDefaults();
+    ApplyDifficultyParameters();
+    const GameSession tuned = g_session;
+    g_session = saved;
+    while (const char* name = SessionValueOutOfReach(s, 1000000)) {
+        bool found = false;
+        for (const SavedField& f : SavedSessionFields()) {
+            if (std::strcmp(f.name, name) == 0) {
+                std::memcpy(RawOf(s) + f.offset, RawOf(tuned) + f.offset, f.elementSize);
+                found = true;
+            }
+        }
+        if (!found) {
+            // The flags.
+            s.perfectBonusArmed = s.shopAwardGiven = s.sidewaysAim = s.fastBombs = 1;
+            s.normalLevelActive = 0;
+        }
+    }
     g_saveFileForProgram.header[8] = 0x77;
     g_saveFileForProgram.header[15] = 0x11;
 
