@@ -4,12 +4,13 @@
 // the resumed game is instead saved and read back (the game must not
 // change), then played from the shop to its end by the autopilot at its own
 // speed, taking every hit, and the profile's records and the settings the
-// end of the game wrote must be in range. Raw input is tried as the file
-// itself; it is also taken as edits of a valid image, anywhere or only in
-// the player's record and the session, so the fuzzer reaches the checks
-// behind zlib, the size and the format tag. The edited image is compressed
-// in cached chunks: only the chunks an input changed are deflated, never the
-// whole 695 KB. Whatever is accepted must play without a fault; whatever is
+// end of the game wrote must be in range. An input that starts as a zlib
+// stream (as every saved game does) is the file itself; any other is a mode
+// byte, then the file (mode 1) or edits of a valid image, anywhere (0) or
+// only in the player's record and the session (2), so the fuzzer reaches
+// the checks behind zlib, the size and the format tag. The edited image is
+// compressed in cached chunks: only the chunks an input changed are
+// deflated, never the whole 695 KB. Whatever is accepted must play without a fault; whatever is
 // refused must stay on disk and leave the live game as it was.
 #include "persist/savefile.h"
 
@@ -31,6 +32,7 @@
 
 #include "chunked_deflate.h"
 #include "level_inputs.h"
+#include "require.h"
 #include "user_files.h"
 
 #include <SDL3/SDL.h>
@@ -49,7 +51,6 @@
 namespace {
 
 using fuzzinput::ApplyEdits;
-using fuzzinput::Require;
 
 // Each input starts at the same clock and draw, so a finding repeats alone.
 constexpr uint32_t kStartClock = 100000000;
@@ -80,7 +81,7 @@ void FileTestLevel()
     level->pathPointCounts[0] = 1;
     level->paths[0][0] = FilePathPoint{64, -32, PATH_STOP, 0, 100};
     std::vector<uint8_t> bytes;
-    Require(WriteLevelFile(*level, bytes));
+    FUZZ_REQUIRE(WriteLevelFile(*level, bytes));
     LevelCacheRecord& rec = g_levelCache[0];
     rec = LevelCacheRecord{};
     rec.kind = LEVELFILE_CLASSIC;
@@ -124,11 +125,11 @@ SavedGameState s_readBack;
 void CheckSaveReadsBack()
 {
     CaptureGameState(Image(s_captured), g_nowMs);
-    Require(WriteSaveFile(s_path));
-    Require(ReadSavedGame(s_path, s_readBack, g_nowMs));
+    FUZZ_REQUIRE(WriteSaveFile(s_path));
+    FUZZ_REQUIRE(ReadSavedGame(s_path, s_readBack, g_nowMs));
     CommitGameState(s_readBack);
     CaptureGameState(Image(s_recaptured), g_nowMs);
-    Require(s_captured == s_recaptured);
+    FUZZ_REQUIRE(s_captured == s_recaptured);
     std::filesystem::remove(s_path);
 }
 
@@ -160,15 +161,15 @@ void CheckRecordsAfterTheGame()
 {
     static ProfileRecord s_record;
     static ProfileRecord s_checked;
-    Require(ReadProfile(0));
+    FUZZ_REQUIRE(ReadProfile(0));
     s_record = g_profileRecord;
     ClearProfileRecord();
     s_checked = s_record;
-    Require(ValidateProfileRecord(s_checked, 0) == 0);
-    Require(std::memcmp(&s_checked, &s_record, sizeof s_record) == 0);
+    FUZZ_REQUIRE(ValidateProfileRecord(s_checked, 0) == 0);
+    FUZZ_REQUIRE(std::memcmp(&s_checked, &s_record, sizeof s_record) == 0);
     static Settings s_settings;
     s_settings = g_settings;
-    Require(ValidateSettings(s_settings, "fuzz") == 0);
+    FUZZ_REQUIRE(ValidateSettings(s_settings, "fuzz") == 0);
 }
 #else
 // The shop's exit, then a few frames of the next level.
@@ -196,10 +197,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ClearLevelCacheRecords();
     FileTestLevel();
     g_profileCount = 0;
-    Require(CreateProfile("FUZZ", "fuzz", false) == 0);
-    Require(SavedGamePath(s_path, sizeof s_path, 0));
+    FUZZ_REQUIRE(CreateProfile("FUZZ", "fuzz", false) == 0);
+    FUZZ_REQUIRE(SavedGamePath(s_path, sizeof s_path, 0));
     char profilePath[kSavedGamePathSize];
-    Require(ProfileFilePath(profilePath, sizeof profilePath, 0, kProfileFileExtension));
+    FUZZ_REQUIRE(ProfileFilePath(profilePath, sizeof profilePath, 0, kProfileFileExtension));
     s_profileFile = fuzzfiles::ReadBytes(profilePath);
 
     ResetLiveGame();
@@ -211,12 +212,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     CaptureGameState(Image(s_baseImage), g_nowMs);
     s_deflate = std::make_unique<fuzzinput::ChunkedDeflate>(s_baseImage);
     if (fuzzfiles::SeedFolder()) {
-        // The file the game's writer makes of the fresh game, and the valid
-        // image itself for both kinds of edits.
-        Require(WriteSaveFile(s_path));
-        fuzzfiles::WriteSeed("saved.svg", fuzzfiles::Seed({1}, fuzzfiles::ReadBytes(s_path)));
-        fuzzfiles::WriteSeed("image", {0});
-        fuzzfiles::WriteSeed("records", {2});
+        // The file the game's writer makes of the fresh game, as it is on
+        // disk; the edits start from its image whatever they are.
+        FUZZ_REQUIRE(WriteSaveFile(s_path));
+        fuzzfiles::WriteSeed("saved.svg", fuzzfiles::ReadBytes(s_path));
         std::exit(0);
     }
     return 0;
@@ -234,14 +233,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #if VALKOREN_FUZZ_PLAY_TO_END
     // The profile as it was created: each game ends with its own records.
     char profilePath[kSavedGamePathSize];
-    Require(ProfileFilePath(profilePath, sizeof profilePath, 0, kProfileFileExtension));
+    FUZZ_REQUIRE(ProfileFilePath(profilePath, sizeof profilePath, 0, kProfileFileExtension));
     fuzzfiles::WriteBytes(profilePath, s_profileFile);
     ResetSettingsToDefaults();
-    Require(LoadAllProfiles() == 1);
+    FUZZ_REQUIRE(LoadAllProfiles() == 1);
 #endif
     ResetLiveGame();
     const int mode = data[0] % 3;
-    if (mode == 1) {
+    if (data[0] == fuzzinput::kZlibFirstByte) {
+        WriteFile(data, size);
+    } else if (mode == 1) {
         WriteFile(data + 1, size - 1);
     } else {
         // Room for edits that lengthen the image, so none reallocates.
@@ -268,8 +269,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool offered = SavedGameExists(0);
     ResumeSavedGame(0);
     const bool resumed = g_gameState == GS_SHOP;
-    Require(offered == resumed);
-    Require(std::filesystem::exists(s_path) == !resumed);
+    FUZZ_REQUIRE(offered == resumed);
+    FUZZ_REQUIRE(std::filesystem::exists(s_path) == !resumed);
     if (resumed) {
 #if VALKOREN_FUZZ_PLAY_TO_END
         CheckSaveReadsBack();
