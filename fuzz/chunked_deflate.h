@@ -17,6 +17,10 @@
 
 namespace fuzzinput {
 
+// The first byte of every zlib stream the game writes (32 KB window): the
+// targets take an input that starts with it as a file as it stands.
+inline constexpr uint8_t kZlibFirstByte = 0x78;
+
 class ChunkedDeflate {
 public:
     explicit ChunkedDeflate(std::span<const uint8_t> base) : base_(base.begin(), base.end())

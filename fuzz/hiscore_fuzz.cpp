@@ -15,6 +15,7 @@
 
 #include "chunked_deflate.h"
 #include "hiscore_seeds.h"
+#include "require.h"
 #include "user_files.h"
 
 #include <algorithm>
@@ -25,8 +26,6 @@
 
 namespace {
 
-using fuzzfiles::Require;
-
 std::unique_ptr<fuzzinput::ChunkedDeflate> s_deflate;
 std::vector<uint8_t> s_plain(kHiscoreImageSize);
 std::vector<uint8_t> s_stream;
@@ -34,7 +33,7 @@ HiscoreTables s_checked;
 
 void SetImage(const std::vector<uint8_t>& stream)
 {
-    Require(stream.size() <= sizeof g_hiscoreImage);
+    FUZZ_REQUIRE(stream.size() <= sizeof g_hiscoreImage);
     std::memcpy(g_hiscoreImage, stream.data(), stream.size());
     g_hiscoreImageLen = stream.size();
 }
@@ -57,7 +56,7 @@ void CheckPlaces(int64_t score, int table)
     const int modeTable = ModeHiscoreTable();
     LoadTopScore();
     const HiscoreEntry* checked = modeTable == kTimeTrialTable ? s_checked.timeTrial : s_checked.tables[modeTable];
-    Require(g_hiscoresForProgram.topScore == std::max<int64_t>(0, checked[0].score));
+    FUZZ_REQUIRE(g_hiscoresForProgram.topScore == std::max<int64_t>(0, checked[0].score));
 
     ResetHiscorePlaces();
     g_players[0].score = score;
@@ -65,20 +64,20 @@ void CheckPlaces(int64_t score, int table)
     const bool placed = FindHiscorePlaces(0);
     const int place = g_hiscoresForProgram.place[0];
     const int stormPlace = g_hiscoresForProgram.stormPlace[0];
-    Require(place >= -1 && place < kHiscoreEntries);
-    Require(stormPlace >= -1 && stormPlace < kHiscoreEntries);
-    Require(placed == (place >= 0 || (modeTable != kTimeTrialTable && stormPlace >= 0)));
+    FUZZ_REQUIRE(place >= -1 && place < kHiscoreEntries);
+    FUZZ_REQUIRE(stormPlace >= -1 && stormPlace < kHiscoreEntries);
+    FUZZ_REQUIRE(placed == (place >= 0 || (modeTable != kTimeTrialTable && stormPlace >= 0)));
     // A place is the first entry the score reaches.
     if (place >= 0) {
-        Require(score >= 1 && score >= checked[place].score);
-        Require(place == 0 || checked[place - 1].score > score);
+        FUZZ_REQUIRE(score >= 1 && score >= checked[place].score);
+        FUZZ_REQUIRE(place == 0 || checked[place - 1].score > score);
     } else if (score >= 1) {
-        Require(checked[kHiscoreEntries - 1].score > score);
+        FUZZ_REQUIRE(checked[kHiscoreEntries - 1].score > score);
     }
     if (stormPlace >= 0) {
-        Require(s_checked.tables[kStormTable][stormPlace].score <= score / 3);
+        FUZZ_REQUIRE(s_checked.tables[kStormTable][stormPlace].score <= score / 3);
     }
-    Require(g_hiscoreTables.tables[0][0].score == 0 && g_hiscoreTables.magic[0] == 0);  // work copy cleared
+    FUZZ_REQUIRE(g_hiscoreTables.tables[0][0].score == 0 && g_hiscoreTables.magic[0] == 0);  // work copy cleared
 }
 
 }  // namespace
@@ -110,14 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int64_t score = input.score;
     SetImage(s_stream);
     if (!DecodeHiscores()) {
-        Require(g_hiscoreRawLen == 0);
+        FUZZ_REQUIRE(g_hiscoreRawLen == 0);
         return 0;
     }
-    Require(g_hiscoreRawLen <= kHiscoreImageSize);
+    FUZZ_REQUIRE(g_hiscoreRawLen <= kHiscoreImageSize);
     ValidateHiscoreTables();
     s_checked = g_hiscoreTables;
-    Require(ValidateHiscoreTables() == 0);
-    Require(std::memcmp(&s_checked, &g_hiscoreTables, sizeof s_checked) == 0);
+    FUZZ_REQUIRE(ValidateHiscoreTables() == 0);
+    FUZZ_REQUIRE(std::memcmp(&s_checked, &g_hiscoreTables, sizeof s_checked) == 0);
     PackWorkCopies();
     CheckPlaces(score, table);
     return 0;

@@ -1,7 +1,6 @@
-// Seeds of the hiscore targets: the file WriteHiscoreFile makes for fresh
-// tables and for tables with a few entries in several of them, as the file
-// (mode 0) and as its plain tables (mode 1), in the targets' layout: a mode
-// byte, a table byte, a score of eight bytes, then the rest.
+// Seeds of the hiscore targets: the files WriteHiscoreFile makes for fresh
+// tables and for tables with a few entries in several of them, as they are
+// on disk, and the same tables as plain tables in the targets' layout.
 #pragma once
 
 #include "persist/hiscores.h"
@@ -11,6 +10,7 @@
 #include "playfield/player.h"
 
 #include "chunked_deflate.h"
+#include "require.h"
 #include "user_files.h"
 
 #include <algorithm>
@@ -29,10 +29,14 @@ inline std::vector<uint8_t> HiscoreSeedHeader(uint8_t mode, uint8_t table, int64
     return header;
 }
 
-// What an input in that layout asks: the table and the score to place, and
-// the file's bytes: the rest as it stands (mode 0) or, zero-padded, as plain
-// tables of the current size with its magic (1) or of the old size (2),
-// compressed. plain is a work buffer of the current size.
+// What an input asks: the table and the score to place, and the file's
+// bytes. An input that starts as a zlib stream is the file itself; the
+// table is then its size modulo five, and the score a thousand times its
+// size modulo a thousand (a place somewhere in most tables). Any other input
+// is a mode byte, a table byte and a score of eight bytes, then the rest:
+// the file (mode 0) or, zero-padded, plain tables of the current size with
+// its magic (1) or of the old size (2), compressed. plain is a work buffer
+// of the current size.
 struct HiscoreInput {
     int mode;
     int table;
@@ -42,6 +46,13 @@ struct HiscoreInput {
 inline bool ReadHiscoreInput(const uint8_t* data, size_t size, ChunkedDeflate& deflate, std::vector<uint8_t>& plain,
                              std::vector<uint8_t>& file, HiscoreInput& input)
 {
+    if (size > 0 && data[0] == kZlibFirstByte) {
+        input.mode = 0;
+        input.table = static_cast<int>(size % 5);
+        input.score = 1000 * static_cast<int64_t>(size % 1000);
+        file.assign(data, data + size);
+        return true;
+    }
     if (size < 10) {
         return false;
     }
@@ -66,12 +77,11 @@ inline bool ReadHiscoreInput(const uint8_t* data, size_t size, ChunkedDeflate& d
 
 inline void MakeHiscoreSeeds()
 {
-    using fuzzfiles::Require;
     const auto path = fuzzfiles::UserFile(kHiscoreFileName);
     fuzzfiles::EmptyUserFolder();
     LoadHiscoreFile();
-    Require(WriteHiscoreFile());
-    fuzzfiles::WriteSeed("blank.his", fuzzfiles::Seed(HiscoreSeedHeader(0, 1, 5000), fuzzfiles::ReadBytes(path)));
+    FUZZ_REQUIRE(WriteHiscoreFile());
+    fuzzfiles::WriteSeed("blank.his", fuzzfiles::ReadBytes(path));
 
     static const struct {
         int table;
@@ -85,14 +95,14 @@ inline void MakeHiscoreSeeds()
         g_players[0].stormScore = game.score / 7;
         g_players[0].shotsFired = 900;
         g_players[0].hits = 450;
-        Require(FindHiscorePlaces(0));
+        FUZZ_REQUIRE(FindHiscorePlaces(0));
         bool storm = false;
         int table = -1;
-        Require(InsertHiscorePlaces(0, "SEED PILOT", &storm, &table));
+        FUZZ_REQUIRE(InsertHiscorePlaces(0, "SEED PILOT", &storm, &table));
     }
-    Require(WriteHiscoreFile());
-    fuzzfiles::WriteSeed("played.his", fuzzfiles::Seed(HiscoreSeedHeader(0, 1, 100000), fuzzfiles::ReadBytes(path)));
-    Require(DecodeHiscores());
+    FUZZ_REQUIRE(WriteHiscoreFile());
+    fuzzfiles::WriteSeed("played.his", fuzzfiles::ReadBytes(path));
+    FUZZ_REQUIRE(DecodeHiscores());
     std::vector<uint8_t> tables(sizeof g_hiscoreTables);
     std::memcpy(tables.data(), &g_hiscoreTables, tables.size());
     ClearHiscoreWorkCopy();

@@ -4,8 +4,9 @@
 // round trip: the tables loaded are in range, a score placed and inserted
 // sits at its place in order, the write keeps a refused file aside
 // unchanged, and the file written loads back to the same tables and the
-// same bytes. Each input runs the game's 660 KB encode three or four times;
-// the fast decode path is hiscore_fuzz's.
+// same bytes. Each input runs the game's 660 KB encode three or four times
+// (zlib_memo.cpp does zlib's part once for each distinct image); the decode
+// path alone is hiscore_fuzz's.
 #include "persist/hiscores.h"
 
 #include "core/session.h"
@@ -17,6 +18,7 @@
 
 #include "chunked_deflate.h"
 #include "hiscore_seeds.h"
+#include "require.h"
 #include "user_files.h"
 
 #include <algorithm>
@@ -29,7 +31,6 @@
 namespace {
 
 using fuzzfiles::ReadBytes;
-using fuzzfiles::Require;
 
 std::unique_ptr<fuzzinput::ChunkedDeflate> s_deflate;
 std::vector<uint8_t> s_plain(kHiscoreImageSize);
@@ -39,18 +40,18 @@ HiscoreLog s_logs[kLoggedTables];
 // The tables the file gave, checked; the work copy is cleared after.
 void TakeLoadedTables()
 {
-    Require(DecodeHiscores());
-    Require(g_hiscoreRawLen == kHiscoreImageSize);
+    FUZZ_REQUIRE(DecodeHiscores());
+    FUZZ_REQUIRE(g_hiscoreRawLen == kHiscoreImageSize);
     s_tables = g_hiscoreTables;
     std::copy(std::begin(g_hiscoreLogs), std::end(g_hiscoreLogs), std::begin(s_logs));
-    Require(ValidateHiscoreTables() == 0);
-    Require(std::memcmp(&s_tables, &g_hiscoreTables, sizeof s_tables) == 0);
+    FUZZ_REQUIRE(ValidateHiscoreTables() == 0);
+    FUZZ_REQUIRE(std::memcmp(&s_tables, &g_hiscoreTables, sizeof s_tables) == 0);
     ClearHiscoreWorkCopy();
 }
 
 bool SameAsTaken()
 {
-    Require(DecodeHiscores());
+    FUZZ_REQUIRE(DecodeHiscores());
     const bool same = std::memcmp(&s_tables, &g_hiscoreTables, sizeof s_tables) == 0 &&
                       std::memcmp(static_cast<const void*>(s_logs), static_cast<const void*>(g_hiscoreLogs),
                                   sizeof s_logs) == 0;
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadHiscoreFile();
     TakeLoadedTables();
     // Loading never writes: the file is as it was, or set aside as it was.
-    Require(ReadBytes(std::filesystem::exists(path) ? path : bad) == file);
+    FUZZ_REQUIRE(ReadBytes(std::filesystem::exists(path) ? path : bad) == file);
 
     // A score placed and inserted at its place, the table order kept.
     g_settings.difficulty = table % 4;
@@ -115,21 +116,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int modeTable = ModeHiscoreTable();
         bool storm = false;
         int inserted = -1;
-        Require(InsertHiscorePlaces(0, "FUZZ", &storm, &inserted));
-        Require(inserted == (place >= 0 ? modeTable : -1));
+        FUZZ_REQUIRE(InsertHiscorePlaces(0, "FUZZ", &storm, &inserted));
+        FUZZ_REQUIRE(inserted == (place >= 0 ? modeTable : -1));
         TakeLoadedTables();
         if (place >= 0) {
             const HiscoreEntry* t = modeTable == kTimeTrialTable ? s_tables.timeTrial : s_tables.tables[modeTable];
-            Require(t[place].score == score && std::memcmp(t[place].name, "FUZZ ", 5) == 0);
-            Require(place == 0 || t[place - 1].score > score);
-            Require(place == kHiscoreEntries - 1 || t[place + 1].score <= score);
+            FUZZ_REQUIRE(t[place].score == score && std::memcmp(t[place].name, "FUZZ ", 5) == 0);
+            FUZZ_REQUIRE(place == 0 || t[place - 1].score > score);
+            FUZZ_REQUIRE(place == kHiscoreEntries - 1 || t[place + 1].score <= score);
         }
     }
 
     // The write: a refused file is kept aside as it was.
-    Require(WriteHiscoreFile());
+    FUZZ_REQUIRE(WriteHiscoreFile());
     if (std::filesystem::exists(bad)) {
-        Require(ReadBytes(bad) == file);
+        FUZZ_REQUIRE(ReadBytes(bad) == file);
     }
     const size_t files = FilesInFolder();
     const std::vector<uint8_t> written = ReadBytes(path);
@@ -137,12 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What was written loads back to the same tables and, encoded again, to
     // the same bytes, and sets nothing aside.
     LoadHiscoreFile();
-    Require(g_hiscoreImageLen == written.size() && std::memcmp(g_hiscoreImage, written.data(), written.size()) == 0);
+    FUZZ_REQUIRE(g_hiscoreImageLen == written.size() && std::memcmp(g_hiscoreImage, written.data(), written.size()) == 0);
     std::memcpy(s_tables.magic, "VALX", 4);
     s_tables.zero4[0] = 0;
     s_tables.tail = 0;
-    Require(SameAsTaken());
-    Require(ReadBytes(path) == written);
-    Require(FilesInFolder() == files);
+    FUZZ_REQUIRE(SameAsTaken());
+    FUZZ_REQUIRE(ReadBytes(path) == written);
+    FUZZ_REQUIRE(FilesInFolder() == files);
     return 0;
 }

@@ -5,19 +5,14 @@
 
 #include "playfield/levelformat.h"
 
+#include "require.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace fuzzinput {
-
-inline void Require(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
 
 inline std::vector<uint8_t> BaseLevel()
 {
@@ -48,7 +43,7 @@ inline std::vector<uint8_t> BaseLevel()
     SetGfxName(*level, 2, "gfx\\alien02.tga");
     SetGfxName(*level, 3, "gfx\\alien03.tga");
     std::vector<uint8_t> bytes;
-    Require(WriteLevelFile(*level, bytes));
+    FUZZ_REQUIRE(WriteLevelFile(*level, bytes));
     return bytes;
 }
 
@@ -63,7 +58,7 @@ inline std::vector<uint8_t> BaseWave()
         wave.points[i] = FilePathPoint{-32 * i, 16, PATH_NONE, 0, 25};
     }
     std::vector<uint8_t> bytes;
-    Require(WriteAttackWave(wave, bytes));
+    FUZZ_REQUIRE(WriteAttackWave(wave, bytes));
     return bytes;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/system.h"
 
 #include "level_inputs.h"
+#include "require.h"
 
 #include <SDL3/SDL.h>
 
@@ -31,7 +32,6 @@ namespace {
 using fuzzinput::ApplyEdits;
 using fuzzinput::BaseLevel;
 using fuzzinput::BaseWave;
-using fuzzinput::Require;
 
 // A ustar archive of the given members, as the pack reader indexes it.
 class Pack {
@@ -74,13 +74,13 @@ void CacheRoundTrip(const std::vector<uint8_t>& file)
     const bool accepted = ParseLiveLevel(file, *expected);
 
     ClearLevelCacheRecords();
-    Require(BufferLevelFile(0, 1, LEVELFILE_CLASSIC) == accepted);
+    FUZZ_REQUIRE(BufferLevelFile(0, 1, LEVELFILE_CLASSIC) == accepted);
     const LevelCacheRecord& rec = g_levelCache[0];
-    Require(rec.number == 1 && rec.slotCount >= 0 && rec.slotCount <= kAlienGfxSlots);
+    FUZZ_REQUIRE(rec.number == 1 && rec.slotCount >= 0 && rec.slotCount <= kAlienGfxSlots);
     for (int s = 0; s < kAlienGfxSlots; ++s) {
-        Require(std::memchr(rec.sheetName[s].data(), '\0', kGfxNameSize) != nullptr);
-        Require(std::strchr(rec.sheetName[s].data(), '/') == nullptr);
-        Require(std::strchr(rec.maskStem[s].data(), '\\') == nullptr);
+        FUZZ_REQUIRE(std::memchr(rec.sheetName[s].data(), '\0', kGfxNameSize) != nullptr);
+        FUZZ_REQUIRE(std::strchr(rec.sheetName[s].data(), '/') == nullptr);
+        FUZZ_REQUIRE(std::strchr(rec.maskStem[s].data(), '\\') == nullptr);
     }
 
     MakeEmptyLevel(g_level);
@@ -90,9 +90,9 @@ void CacheRoundTrip(const std::vector<uint8_t>& file)
     g_session.gameMode = MODE_ONE_PLAYER;
     ActivateCachedLevel();
     if (accepted) {
-        Require(g_level == *expected);
+        FUZZ_REQUIRE(g_level == *expected);
     } else {
-        Require(g_level.kind == LEVEL_FORMATION && g_level.formationCount == 0 && g_activeSlotCount == 0);
+        FUZZ_REQUIRE(g_level.kind == LEVEL_FORMATION && g_level.formationCount == 0 && g_activeSlotCount == 0);
     }
     SysClosePack();
 }
@@ -125,16 +125,16 @@ void LoadWaves(const uint8_t* data, size_t size)
     }
     pack.Open();
     LoadAttackWaves();
-    Require(g_attackWaveCount == expected);
+    FUZZ_REQUIRE(g_attackWaveCount == expected);
     for (int i = 0; i < kMaxAttackWaves; ++i) {
         const AttackWave& wave = g_attackWaves[i];
         if (i >= g_attackWaveCount) {
-            Require(wave == AttackWave{});
+            FUZZ_REQUIRE(wave == AttackWave{});
             continue;
         }
-        Require(wave.pointCount >= 0 && wave.pointCount <= kMaxPathPoints);
+        FUZZ_REQUIRE(wave.pointCount >= 0 && wave.pointCount <= kMaxPathPoints);
         for (int p = wave.pointCount; p < kMaxPathPoints; ++p) {
-            Require(wave.points[p] == FilePathPoint{});
+            FUZZ_REQUIRE(wave.points[p] == FilePathPoint{});
         }
     }
     SysClosePack();
@@ -146,8 +146,8 @@ void ExpandStream(const uint8_t* data, size_t size)
     if (ExpandLevelImage(std::span<const uint8_t>(data, size), g_levelFileBuffer)) {
         auto expected = std::make_unique<LevelImage>();
         const bool accepted = ParseLiveLevel(g_levelFileBuffer, *expected);
-        Require(ParseLevelImage() == accepted);
-        Require(!accepted || g_level == *expected);
+        FUZZ_REQUIRE(ParseLevelImage() == accepted);
+        FUZZ_REQUIRE(!accepted || g_level == *expected);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "playfield/levelformat.h"
 
 #include "level_inputs.h"
+#include "require.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,6 @@ namespace {
 using fuzzinput::ApplyEdits;
 using fuzzinput::BaseLevel;
 using fuzzinput::BaseWave;
-using fuzzinput::Require;
 
 bool SafeName(const std::array<char, kGfxNameSize>& name)
 {
@@ -36,44 +36,44 @@ void CheckAcceptedLevel(std::span<const uint8_t> bytes)
 {
     auto level = std::make_unique<LevelFileImage>();
     if (!ParseLevelFile(bytes, *level)) {
-        Require(level->formationCount == 0 && level->kind == LEVEL_FORMATION);
+        FUZZ_REQUIRE(level->formationCount == 0 && level->kind == LEVEL_FORMATION);
         return;
     }
-    Require(level->formationCount >= 0 && level->formationCount <= kMaxFormations);
+    FUZZ_REQUIRE(level->formationCount >= 0 && level->formationCount <= kMaxFormations);
     for (int f = 0; f < level->formationCount; ++f) {
-        Require(level->formations[f].entryCount >= 0 && level->formations[f].entryCount <= kMaxFormationEntries);
-        Require(level->pathPointCounts[f] >= 0 && level->pathPointCounts[f] <= kMaxPathPoints);
-        Require(level->formations[f].groupId >= 0 && level->formations[f].groupId < kFormationGroupIds);
+        FUZZ_REQUIRE(level->formations[f].entryCount >= 0 && level->formations[f].entryCount <= kMaxFormationEntries);
+        FUZZ_REQUIRE(level->pathPointCounts[f] >= 0 && level->pathPointCounts[f] <= kMaxPathPoints);
+        FUZZ_REQUIRE(level->formations[f].groupId >= 0 && level->formations[f].groupId < kFormationGroupIds);
     }
     for (int s = 0; s < kAlienGfxSlots; ++s) {
         AlienGfxNames names;
-        Require(DeriveAlienGfxNames(level->gfxNames[s], names));
-        Require(SafeName(names.sheet) && SafeName(names.flash) && SafeName(names.stem));
+        FUZZ_REQUIRE(DeriveAlienGfxNames(level->gfxNames[s], names));
+        FUZZ_REQUIRE(SafeName(names.sheet) && SafeName(names.flash) && SafeName(names.stem));
     }
     std::vector<uint8_t> written;
-    Require(WriteLevelFile(*level, written));
+    FUZZ_REQUIRE(WriteLevelFile(*level, written));
     auto again = std::make_unique<LevelFileImage>();
-    Require(ParseLevelFile(written, *again));
-    Require(*again == *level);
+    FUZZ_REQUIRE(ParseLevelFile(written, *again));
+    FUZZ_REQUIRE(*again == *level);
     auto live = std::make_unique<LevelImage>();
-    Require(ParseLiveLevel(bytes, *live));
+    FUZZ_REQUIRE(ParseLiveLevel(bytes, *live));
 }
 
 void CheckWave(std::span<const uint8_t> bytes)
 {
     AttackWave wave;
     if (!ParseAttackWave(bytes, wave)) {
-        Require(wave == AttackWave{});
+        FUZZ_REQUIRE(wave == AttackWave{});
         return;
     }
-    Require(wave.pointCount >= 0 && wave.pointCount <= kMaxPathPoints);
+    FUZZ_REQUIRE(wave.pointCount >= 0 && wave.pointCount <= kMaxPathPoints);
     for (int i = wave.pointCount; i < kMaxPathPoints; ++i) {
-        Require(wave.points[i] == FilePathPoint{});
+        FUZZ_REQUIRE(wave.points[i] == FilePathPoint{});
     }
     std::vector<uint8_t> written;
-    Require(WriteAttackWave(wave, written));
+    FUZZ_REQUIRE(WriteAttackWave(wave, written));
     AttackWave again;
-    Require(ParseAttackWave(written, again) && again == wave);
+    FUZZ_REQUIRE(ParseAttackWave(written, again) && again == wave);
 }
 
 }  // namespace

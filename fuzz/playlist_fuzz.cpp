@@ -5,6 +5,8 @@
 #include "persist/playlist.h"
 #include "sound/music.h"
 
+#include "require.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,13 +15,6 @@
 
 namespace {
 
-void Require(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
 bool Terminated(const PlaylistName& name) { return std::memchr(name.data(), '\0', name.size()) != nullptr; }
 
 }  // namespace
@@ -27,30 +22,30 @@ bool Terminated(const PlaylistName& name) { return std::memchr(name.data(), '\0'
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ParsePlaylist(std::span<const uint8_t>(data, size), "/fuzz");
-    Require(g_playlistLoaded == 1);
-    Require(g_playlistSongCount >= 0 && g_playlistSongCount <= kPlaylistMaxSongs);
+    FUZZ_REQUIRE(g_playlistLoaded == 1);
+    FUZZ_REQUIRE(g_playlistSongCount >= 0 && g_playlistSongCount <= kPlaylistMaxSongs);
     for (const PlaylistName& name : g_playlistSongs) {
-        Require(Terminated(name));
+        FUZZ_REQUIRE(Terminated(name));
     }
     for (const PlaylistName& name : g_playlistSceneSongs) {
-        Require(Terminated(name));
-        Require(std::strpbrk(name.data(), "\r\n") == nullptr);
+        FUZZ_REQUIRE(Terminated(name));
+        FUZZ_REQUIRE(std::strpbrk(name.data(), "\r\n") == nullptr);
     }
 
     g_m3uText.assign(data, data + size);
     g_m3uLoaded = 1;
     const int lines = IndexM3uLines();
-    Require(lines >= 0 && lines <= kM3uMaxLines);
+    FUZZ_REQUIRE(lines >= 0 && lines <= kM3uMaxLines);
     g_m3uEntryCount = std::clamp(lines - 1, 0, kM3uMaxLines - 1);
     const int tries = std::min(g_m3uEntryCount + 2, 64);
     for (int entry = -1; entry < tries; ++entry) {
         bool stop = false;
         const bool copied = CopyM3uEntry(entry, &stop);
-        Require(!copied || (entry >= 0 && entry < g_m3uEntryCount));
+        FUZZ_REQUIRE(!copied || (entry >= 0 && entry < g_m3uEntryCount));
         const size_t length = std::strlen(g_m3uLine);
-        Require(length < static_cast<size_t>(kM3uLineSize));
-        Require(std::memchr(g_m3uLine, '\r', length) == nullptr && std::memchr(g_m3uLine, '\n', length) == nullptr);
-        Require(!stop || !copied);
+        FUZZ_REQUIRE(length < static_cast<size_t>(kM3uLineSize));
+        FUZZ_REQUIRE(std::memchr(g_m3uLine, '\r', length) == nullptr && std::memchr(g_m3uLine, '\n', length) == nullptr);
+        FUZZ_REQUIRE(!stop || !copied);
     }
     return 0;
 }

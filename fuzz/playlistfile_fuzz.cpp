@@ -15,6 +15,7 @@
 #include "persist/settingsfile.h"
 #include "sound/music.h"
 
+#include "require.h"
 #include "user_files.h"
 
 #include <algorithm>
@@ -25,8 +26,6 @@
 
 namespace {
 
-using fuzzfiles::Require;
-
 std::array<PlaylistName, kPlaylistMaxSongs> s_songs;
 std::array<PlaylistName, MUSIC_SCENE_COUNT> s_sceneSongs;
 
@@ -35,26 +34,26 @@ bool Terminated(const PlaylistName& name) { return std::memchr(name.data(), '\0'
 void CheckPlaylist(const std::filesystem::path& path, size_t size)
 {
     if (size == 0) {
-        Require(g_playlistLoaded == 0);
+        FUZZ_REQUIRE(g_playlistLoaded == 0);
         return;
     }
-    Require(g_playlistLoaded == 1);
-    Require(g_playlistSongCount >= 0 && g_playlistSongCount <= kPlaylistMaxSongs);
-    Require(path.parent_path() == g_playlistFolder);
+    FUZZ_REQUIRE(g_playlistLoaded == 1);
+    FUZZ_REQUIRE(g_playlistSongCount >= 0 && g_playlistSongCount <= kPlaylistMaxSongs);
+    FUZZ_REQUIRE(path.parent_path() == g_playlistFolder);
     for (const PlaylistName& name : g_playlistSongs) {
-        Require(Terminated(name));
+        FUZZ_REQUIRE(Terminated(name));
     }
     for (const PlaylistName& name : g_playlistSceneSongs) {
-        Require(Terminated(name));
-        Require(std::strpbrk(name.data(), "\r\n") == nullptr);
+        FUZZ_REQUIRE(Terminated(name));
+        FUZZ_REQUIRE(std::strpbrk(name.data(), "\r\n") == nullptr);
     }
 }
 
 void CheckM3uLine()
 {
     const size_t length = strnlen(g_m3uLine, sizeof g_m3uLine);
-    Require(length < sizeof g_m3uLine);
-    Require(std::memchr(g_m3uLine, '\r', length) == nullptr && std::memchr(g_m3uLine, '\n', length) == nullptr);
+    FUZZ_REQUIRE(length < sizeof g_m3uLine);
+    FUZZ_REQUIRE(std::memchr(g_m3uLine, '\r', length) == nullptr && std::memchr(g_m3uLine, '\n', length) == nullptr);
 }
 
 }  // namespace
@@ -65,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SeedRandom(1);
     ResetSettingsToDefaults();
     g_profileCount = 0;
-    Require(CreateProfile("FUZZ", "fuzz", false) == 0);
+    FUZZ_REQUIRE(CreateProfile("FUZZ", "fuzz", false) == 0);
     return 0;
 }
 
@@ -83,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_currentProfile = profileList ? 0 : -1;
     g_session.gameMode = MODE_ONE_PLAYER;
     char path[1200];
-    Require(PlaylistPath(path, sizeof path));
+    FUZZ_REQUIRE(PlaylistPath(path, sizeof path));
     const std::filesystem::path listPath = path;
-    Require(listPath.filename() == (profileList ? "profile000.wpl" : kSharedPlaylistName));
+    FUZZ_REQUIRE(listPath.filename() == (profileList ? "profile000.wpl" : kSharedPlaylistName));
     fuzzfiles::WriteBytes(listPath, data, size);
     const std::filesystem::path m3uPath = fuzzfiles::UserFile(kM3uFileName);
     fuzzfiles::WriteBytes(m3uPath, data, size);
@@ -98,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int count = g_playlistSongCount;
     LoadPlaylist();
     CheckPlaylist(listPath, size);
-    Require(g_playlistSongCount == count && g_playlistSongs == s_songs && g_playlistSceneSongs == s_sceneSongs);
+    FUZZ_REQUIRE(g_playlistSongCount == count && g_playlistSongs == s_songs && g_playlistSceneSongs == s_sceneSongs);
     g_settings.musicMode = MUSIC_SOURCE_MP3;
     SetMusicScene(scene);
     PlayMusicForScene();
@@ -106,19 +105,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The m3u as start-up reads and indexes it, then the scene's picks.
     LoadM3uPlaylist();
     g_m3uEntryCount = std::clamp(IndexM3uLines() - 1, 0, kM3uMaxLines - 1);
-    Require(g_m3uLoaded == 1);
-    Require(g_m3uText.size() == std::min(size, kM3uMaxBytes));
-    Require(g_m3uText.empty() || std::memcmp(g_m3uText.data(), data, g_m3uText.size()) == 0);
-    Require(m3uPath.parent_path() == g_m3uFolder);
-    Require(g_m3uLineCount >= 0 && g_m3uLineCount <= kM3uMaxLines);
+    FUZZ_REQUIRE(g_m3uLoaded == 1);
+    FUZZ_REQUIRE(g_m3uText.size() == std::min(size, kM3uMaxBytes));
+    FUZZ_REQUIRE(g_m3uText.empty() || std::memcmp(g_m3uText.data(), data, g_m3uText.size()) == 0);
+    FUZZ_REQUIRE(m3uPath.parent_path() == g_m3uFolder);
+    FUZZ_REQUIRE(g_m3uLineCount >= 0 && g_m3uLineCount <= kM3uMaxLines);
     for (int line = 0; line < g_m3uLineCount; ++line) {
         const uint32_t at = g_m3uLines[static_cast<size_t>(line)];
-        Require(at >= 1 && at <= g_m3uText.size() && g_m3uText[at - 1] == '\n');
+        FUZZ_REQUIRE(at >= 1 && at <= g_m3uText.size() && g_m3uText[at - 1] == '\n');
     }
     g_settings.musicMode = MUSIC_SOURCE_PLAYLIST;
     PlayMusicForScene();
     CheckM3uLine();
-    Require(g_m3uLoaded == 1);
+    FUZZ_REQUIRE(g_m3uLoaded == 1);
     FreeM3uPlaylist();
     g_settings.musicMode = MUSIC_SOURCE_MOD;
     return 0;

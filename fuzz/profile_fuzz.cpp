@@ -9,6 +9,8 @@
 #include "engine/random.h"
 #include "persist/settingsfile.h"
 
+#include "require.h"
+
 #include <SDL3/SDL.h>
 #include <zlib.h>
 
@@ -21,13 +23,6 @@
 
 namespace {
 
-void Require(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
 ProfileRecord s_first;
 ProfileRecord s_second;
 ProfileRecord s_check;
@@ -35,20 +30,20 @@ ProfileRecord s_check;
 void CheckDecoded(std::span<const uint8_t> file)
 {
     const ProfileImageResult result = DecodeProfileImage(file, 0, s_first);
-    Require(result >= PROFILE_IMAGE_CURRENT && result <= PROFILE_IMAGE_DAMAGED);
-    Require(s_first.version == kProfileVersion);
+    FUZZ_REQUIRE(result >= PROFILE_IMAGE_CURRENT && result <= PROFILE_IMAGE_DAMAGED);
+    FUZZ_REQUIRE(s_first.version == kProfileVersion);
     s_check = s_first;
-    Require(ValidateProfileRecord(s_check, 0) == 0);
-    Require(std::memcmp(&s_check, &s_first, sizeof s_check) == 0);
+    FUZZ_REQUIRE(ValidateProfileRecord(s_check, 0) == 0);
+    FUZZ_REQUIRE(std::memcmp(&s_check, &s_first, sizeof s_check) == 0);
 
     g_profileCount = 1;
     g_profileRecord = s_first;
-    Require(EncodeProfileSlot(0));
-    Require(DecodeProfileImage(std::span<const uint8_t>(g_profileSlots[0], kProfileImageSize), 0, s_second) ==
+    FUZZ_REQUIRE(EncodeProfileSlot(0));
+    FUZZ_REQUIRE(DecodeProfileImage(std::span<const uint8_t>(g_profileSlots[0], kProfileImageSize), 0, s_second) ==
             PROFILE_IMAGE_CURRENT);
-    Require(std::memcmp(&s_first, &s_second, sizeof s_first) == 0);
-    Require(DecodeProfileSlot(0));
-    Require(std::memcmp(&g_profileRecord, &s_first, sizeof s_first) == 0);
+    FUZZ_REQUIRE(std::memcmp(&s_first, &s_second, sizeof s_first) == 0);
+    FUZZ_REQUIRE(DecodeProfileSlot(0));
+    FUZZ_REQUIRE(std::memcmp(&g_profileRecord, &s_first, sizeof s_first) == 0);
     ClearProfileRecord();
     g_profileCount = 0;
 }
@@ -92,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(plain.data(), rest.data(), std::min(plain.size(), rest.size()));
     std::vector<uint8_t> stream(compressBound(static_cast<uLong>(plain.size())));
     uLongf length = static_cast<uLongf>(stream.size());
-    Require(compress(stream.data(), &length, plain.data(), static_cast<uLong>(plain.size())) == Z_OK);
+    FUZZ_REQUIRE(compress(stream.data(), &length, plain.data(), static_cast<uLong>(plain.size())) == Z_OK);
     stream.resize(length);
     CheckDecoded(stream);
     return 0;

@@ -7,6 +7,7 @@
 
 #include "persist/profiles.h"
 
+#include "require.h"
 #include "user_files.h"
 
 #include <zlib.h>
@@ -36,15 +37,15 @@ inline const BaseProfile& SoundProfile()
         BaseProfile made;
         fuzzfiles::EmptyUserFolder();
         g_profileCount = 0;
-        fuzzfiles::Require(CreateProfile("FUZZ PILOT", "fuzz", false) == 0);
-        fuzzfiles::Require(BeginProfileChange(0));
+        FUZZ_REQUIRE(CreateProfile("FUZZ PILOT", "fuzz", false) == 0);
+        FUZZ_REQUIRE(BeginProfileChange(0));
         g_profileRecord.profileId = kSoundProfileId;
         CommitProfileChange(0);
-        fuzzfiles::Require(ReadProfile(0));
+        FUZZ_REQUIRE(ReadProfile(0));
         made.record = g_profileRecord;
         ClearProfileRecord();
         char path[1200];
-        fuzzfiles::Require(ProfileFilePath(path, sizeof path, 0, kProfileFileExtension));
+        FUZZ_REQUIRE(ProfileFilePath(path, sizeof path, 0, kProfileFileExtension));
         made.file = fuzzfiles::ReadBytes(path);
         fuzzfiles::EmptyUserFolder();
         g_profileCount = 0;
@@ -101,7 +102,7 @@ inline std::vector<uint8_t> ProfileFileFromInput(InputReader& in)
     }
     std::vector<uint8_t> file(compressBound(sizeof record));
     uLongf length = static_cast<uLongf>(file.size());
-    fuzzfiles::Require(compress(file.data(), &length, bytes, sizeof record) == Z_OK);
+    FUZZ_REQUIRE(compress(file.data(), &length, bytes, sizeof record) == Z_OK);
     file.resize(length);
     if (file.size() < kProfileImageSize) {
         file.resize(kProfileImageSize, 0xA5);
@@ -123,11 +124,11 @@ inline std::vector<uint8_t> RawProfileInput(const std::vector<uint8_t>& file)
 inline std::vector<uint8_t> PlayedProfileFile()
 {
     fuzzfiles::EmptyUserFolder();
-    fuzzfiles::Require(EnsureProfilesFolder());
+    FUZZ_REQUIRE(EnsureProfilesFolder());
     char path[1200];
-    fuzzfiles::Require(ProfileFilePath(path, sizeof path, 0, kProfileFileExtension));
+    FUZZ_REQUIRE(ProfileFilePath(path, sizeof path, 0, kProfileFileExtension));
     fuzzfiles::WriteBytes(path, SoundProfile().file);
-    fuzzfiles::Require(LoadAllProfiles() == 1);
+    FUZZ_REQUIRE(LoadAllProfiles() == 1);
     SetProfileVoicePack(0, 3);
     UseProfileSave(0);
     SetProfileSaveToken(0, 987654321);
@@ -142,7 +143,7 @@ inline std::vector<uint8_t> PlayedProfileFile()
 inline std::filesystem::path ProfileFile(int n, const char* extension)
 {
     char path[1200];
-    fuzzfiles::Require(ProfileFilePath(path, sizeof path, n, extension));
+    FUZZ_REQUIRE(ProfileFilePath(path, sizeof path, n, extension));
     return path;
 }
 

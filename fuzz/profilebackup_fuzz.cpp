@@ -15,6 +15,7 @@
 #include "persist/settingsfile.h"
 
 #include "profile_inputs.h"
+#include "require.h"
 #include "user_files.h"
 
 #include <cstdlib>
@@ -26,7 +27,6 @@
 namespace {
 
 using fuzzfiles::ReadBytes;
-using fuzzfiles::Require;
 using fuzzinput::ProfileFile;
 
 ProfileRecord s_backup;
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_profileIdChangeCount = 0;
     const fuzzinput::BaseProfile& base = fuzzinput::SoundProfile();
     fuzzfiles::WriteBytes(ProfileFile(0, kProfileFileExtension), base.file);
-    Require(LoadAllProfiles() == 1);
+    FUZZ_REQUIRE(LoadAllProfiles() == 1);
     g_currentProfile = 0;
     const std::vector<uint8_t> before = ReadBytes(ProfileFile(0, kProfileFileExtension));
     std::memcpy(s_slotBefore, g_profileSlots[0], sizeof s_slotBefore);
@@ -86,32 +86,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_clickedWindow = -1;
     g_clickedButtonId = DLG_RESTORE_CONFIRM;
     DialogActions();
-    Require(AnyGuiWindowOpen());  // the answer is shown
-    Require(ReadBytes(backupPath) == backup);
+    FUZZ_REQUIRE(AnyGuiWindowOpen());  // the answer is shown
+    FUZZ_REQUIRE(ReadBytes(backupPath) == backup);
 
     const std::vector<uint8_t> after = ReadBytes(ProfileFile(0, kProfileFileExtension));
-    Require(ReadProfile(0));
+    FUZZ_REQUIRE(ReadProfile(0));
     s_restored = g_profileRecord;
     ClearProfileRecord();
     const bool restored = after != before;
     if (!restored) {
-        Require(std::memcmp(s_slotBefore, g_profileSlots[0], sizeof s_slotBefore) == 0);
-        Require(g_profileSlotLengths[0] == lengthBefore);
-        Require(std::memcmp(&s_restored, &base.record, sizeof s_restored) == 0);
+        FUZZ_REQUIRE(std::memcmp(s_slotBefore, g_profileSlots[0], sizeof s_slotBefore) == 0);
+        FUZZ_REQUIRE(g_profileSlotLengths[0] == lengthBefore);
+        FUZZ_REQUIRE(std::memcmp(&s_restored, &base.record, sizeof s_restored) == 0);
     } else {
-        Require(decoded == PROFILE_IMAGE_CURRENT || decoded == PROFILE_IMAGE_UPGRADED);
-        Require(s_restored.profileId == base.record.profileId);
-        Require(std::memcmp(&s_restored, &s_backup, sizeof s_restored) == 0);
+        FUZZ_REQUIRE(decoded == PROFILE_IMAGE_CURRENT || decoded == PROFILE_IMAGE_UPGRADED);
+        FUZZ_REQUIRE(s_restored.profileId == base.record.profileId);
+        FUZZ_REQUIRE(std::memcmp(&s_restored, &s_backup, sizeof s_restored) == 0);
     }
     ProfileRecord check = s_restored;
-    Require(ValidateProfileRecord(check, 0) == 0);
-    Require(std::memcmp(&check, &s_restored, sizeof check) == 0);
+    FUZZ_REQUIRE(ValidateProfileRecord(check, 0) == 0);
+    FUZZ_REQUIRE(std::memcmp(&check, &s_restored, sizeof check) == 0);
 
     // The next start loads the same profile.
     g_currentProfile = -1;
-    Require(LoadAllProfiles() == 1);
-    Require(ReadProfile(0));
-    Require(std::memcmp(&g_profileRecord, &s_restored, sizeof g_profileRecord) == 0);
+    FUZZ_REQUIRE(LoadAllProfiles() == 1);
+    FUZZ_REQUIRE(ReadProfile(0));
+    FUZZ_REQUIRE(std::memcmp(&g_profileRecord, &s_restored, sizeof g_profileRecord) == 0);
     ClearProfileRecord();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "persist/settingsfile.h"
 
 #include "profile_inputs.h"
+#include "require.h"
 #include "user_files.h"
 
 #include <array>
@@ -26,7 +27,6 @@
 namespace {
 
 using fuzzfiles::ReadBytes;
-using fuzzfiles::Require;
 using fuzzinput::ProfileFile;
 
 std::array<ProfileRecord, kMaxProfiles> s_records;
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzinput::InputReader in{data, size};
     fuzzfiles::EmptyUserFolder();
-    Require(EnsureProfilesFolder());
+    FUZZ_REQUIRE(EnsureProfilesFolder());
     g_profileIdChangeCount = 0;
     // The default profile (-1 none), the numbers that have a file and those
     // with a play list and saved game, then the files in number order.
@@ -106,52 +106,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const int count = LoadAllProfiles();
-    Require(count == static_cast<int>(sources.size()) && count == g_profileCount);
+    FUZZ_REQUIRE(count == static_cast<int>(sources.size()) && count == g_profileCount);
     int expectedDefault = -1;
     for (int t = 0; t < count; ++t) {
         const int source = sources[static_cast<size_t>(t)];
         expectedDefault = source == defaultProfile ? t : expectedDefault;
         // A current record in range.
-        Require(ReadProfile(t));
+        FUZZ_REQUIRE(ReadProfile(t));
         s_records[static_cast<size_t>(t)] = g_profileRecord;
         ClearProfileRecord();
         ProfileRecord check = s_records[static_cast<size_t>(t)];
-        Require(check.version == kProfileVersion);
-        Require(ValidateProfileRecord(check, t) == 0);
-        Require(std::memcmp(&check, &s_records[static_cast<size_t>(t)], sizeof check) == 0);
+        FUZZ_REQUIRE(check.version == kProfileVersion);
+        FUZZ_REQUIRE(ValidateProfileRecord(check, t) == 0);
+        FUZZ_REQUIRE(std::memcmp(&check, &s_records[static_cast<size_t>(t)], sizeof check) == 0);
         // Its play list and saved game came along.
         const bool companion = companions & (1u << source);
         for (const char* extension : {kPlayListFileExtension, kSavedGameFileExtension}) {
             const auto path = ProfileFile(t, extension);
-            Require(std::filesystem::exists(path) == companion);
+            FUZZ_REQUIRE(std::filesystem::exists(path) == companion);
             if (companion) {
-                Require(ReadBytes(path) == Marker(extension == kPlayListFileExtension ? "wpl" : "svg", source));
+                FUZZ_REQUIRE(ReadBytes(path) == Marker(extension == kPlayListFileExtension ? "wpl" : "svg", source));
             }
         }
         // A refused file is kept aside as it was.
         const auto bad = ProfileFile(t, (std::string(kProfileFileExtension) + kDamagedFileSuffix).c_str());
         if (std::filesystem::exists(bad)) {
-            Require(ReadBytes(bad) == files[static_cast<size_t>(source)]);
+            FUZZ_REQUIRE(ReadBytes(bad) == files[static_cast<size_t>(source)]);
         }
     }
     for (int t = count; t < kMaxProfiles; ++t) {
-        Require(!std::filesystem::exists(ProfileFile(t, kProfileFileExtension)));
-        Require(!std::filesystem::exists(ProfileFile(t, kPlayListFileExtension)));
-        Require(!std::filesystem::exists(ProfileFile(t, kSavedGameFileExtension)));
+        FUZZ_REQUIRE(!std::filesystem::exists(ProfileFile(t, kProfileFileExtension)));
+        FUZZ_REQUIRE(!std::filesystem::exists(ProfileFile(t, kPlayListFileExtension)));
+        FUZZ_REQUIRE(!std::filesystem::exists(ProfileFile(t, kSavedGameFileExtension)));
     }
-    Require(g_settings.defaultProfile == expectedDefault);
+    FUZZ_REQUIRE(g_settings.defaultProfile == expectedDefault);
 
     // The files the load wrote load back to the same records.
     const size_t setAside = SetAsideCount();
     g_profileIdChangeCount = 0;
-    Require(LoadAllProfiles() == count);
-    Require(g_profileIdChangeCount == 0);
-    Require(g_settings.defaultProfile == expectedDefault);
+    FUZZ_REQUIRE(LoadAllProfiles() == count);
+    FUZZ_REQUIRE(g_profileIdChangeCount == 0);
+    FUZZ_REQUIRE(g_settings.defaultProfile == expectedDefault);
     for (int t = 0; t < count; ++t) {
-        Require(ReadProfile(t));
-        Require(std::memcmp(&g_profileRecord, &s_records[static_cast<size_t>(t)], sizeof g_profileRecord) == 0);
+        FUZZ_REQUIRE(ReadProfile(t));
+        FUZZ_REQUIRE(std::memcmp(&g_profileRecord, &s_records[static_cast<size_t>(t)], sizeof g_profileRecord) == 0);
         ClearProfileRecord();
     }
-    Require(SetAsideCount() == setAside);
+    FUZZ_REQUIRE(SetAsideCount() == setAside);
     return 0;
 }

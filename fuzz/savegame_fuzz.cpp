@@ -4,17 +4,20 @@
 // the resumed game is instead saved and read back (the game must not
 // change), then played from the shop to its end by the autopilot at its own
 // speed, taking every hit, and the profile's records and the settings the
-// end of the game wrote must be in range. Raw input is tried as the file
-// itself; it is also taken as edits of a valid image, anywhere or only in
-// the player's record and the session, so the fuzzer reaches the checks
-// behind zlib, the size and the format tag. The edited image is compressed
-// in cached chunks: only the chunks an input changed are deflated, never the
-// whole 695 KB. Whatever is accepted must play without a fault; whatever is
-// refused must stay on disk and leave the live game as it was.
+// end of the game wrote must be in range. An input that starts as a zlib
+// stream (as every saved game does) is the file itself; any other is a mode
+// byte, then the file (mode 1) or edits of a valid image, anywhere (0) or
+// only in the player's record and the session (2), so the fuzzer reaches
+// the checks behind zlib, the size and the format tag. The edited image is
+// compressed in cached chunks: only the chunks an input changed are
+// deflated, never the whole 695 KB. Whatever is accepted must play without
+// a fault; whatever is refused must stay on disk and leave the live game as
+// it was.
 #include "savegame_driver.h"
 
 #include "chunked_deflate.h"
 #include "level_inputs.h"
+#include "require.h"
 #include "user_files.h"
 
 #include <algorithm>
@@ -26,7 +29,6 @@
 namespace {
 
 using fuzzinput::ApplyEdits;
-using fuzzinput::Require;
 
 savegamedriver::Driver s_driver;
 std::unique_ptr<fuzzinput::ChunkedDeflate> s_deflate;
@@ -44,15 +46,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzfiles::MakeUserHome("savegame");
     CreateDebugLog();
-    Require(savegamedriver::Start(s_driver));
+    FUZZ_REQUIRE(savegamedriver::Start(s_driver));
     s_deflate = std::make_unique<fuzzinput::ChunkedDeflate>(s_driver.baseImage);
     if (fuzzfiles::SeedFolder()) {
         // The file the game's writer makes of the fresh game, and the valid
         // image itself for both kinds of edits.
-        Require(WriteSaveFile(s_driver.path));
-        fuzzfiles::WriteSeed("saved.svg", fuzzfiles::Seed({1}, fuzzfiles::ReadBytes(s_driver.path)));
-        fuzzfiles::WriteSeed("image", {0});
-        fuzzfiles::WriteSeed("records", {2});
+        FUZZ_REQUIRE(WriteSaveFile(s_driver.path));
+        fuzzfiles::WriteSeed("saved.svg", fuzzfiles::ReadBytes(s_driver.path));
         std::exit(0);
     }
     return 0;
@@ -65,9 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     fuzzfiles::KeepLogSmall();
     // The profile as it was created: each game ends with its own records.
-    Require(savegamedriver::Prepare(s_driver));
+    FUZZ_REQUIRE(savegamedriver::Prepare(s_driver));
     const int mode = data[0] % 3;
-    if (mode == 1) {
+    if (data[0] == fuzzinput::kZlibFirstByte) {
+        savegamedriver::WriteBytes(s_driver.path, data, size);
+    } else if (mode == 1) {
         savegamedriver::WriteBytes(s_driver.path, data + 1, size - 1);
     } else {
         // Room for edits that lengthen the image, so none reallocates.
@@ -90,6 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s_deflate->Compress(image, s_stream);
         savegamedriver::WriteBytes(s_driver.path, s_stream.data(), s_stream.size());
     }
-    Require(savegamedriver::Run(s_driver, kPlayToTheEnd) != savegamedriver::Outcome::kFailed);
+    FUZZ_REQUIRE(savegamedriver::Run(s_driver, kPlayToTheEnd) != savegamedriver::Outcome::kFailed);
     return 0;
 }

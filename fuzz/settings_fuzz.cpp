@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "engine/random.h"
 
+#include "require.h"
 #include "user_files.h"
 
 #include <cstdlib>
@@ -19,7 +20,6 @@
 namespace {
 
 using fuzzfiles::ReadBytes;
-using fuzzfiles::Require;
 
 Settings s_loaded;
 
@@ -29,7 +29,7 @@ void MakeSeeds()
 {
     const auto path = fuzzfiles::UserFile(kSettingsFileName);
     ResetSettingsToDefaults();
-    Require(SaveSettings());
+    FUZZ_REQUIRE(SaveSettings());
     fuzzfiles::WriteSeed("defaults.inf", ReadBytes(path));
     g_settings.difficulty = DIFFICULTY_HARD;
     g_settings.musicMode = MUSIC_SOURCE_MP3;
@@ -39,7 +39,7 @@ void MakeSeeds()
     g_settings.gamesPlayed = 17;
     g_settings.totalPlayTime = 5400000;
     g_settings.defaultProfile = 2;
-    Require(SaveSettings());
+    FUZZ_REQUIRE(SaveSettings());
     fuzzfiles::WriteSeed("played.inf", ReadBytes(path));
 }
 
@@ -66,20 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadSettings();
 
     s_loaded = g_settings;
-    Require(ValidateSettings(s_loaded, "fuzz") == 0);
-    Require(std::memcmp(&s_loaded, &g_settings, sizeof s_loaded) == 0);
-    Require(g_settingsForProgram.alienGfxLimit == g_settings.alienGfxBuffers);
+    FUZZ_REQUIRE(ValidateSettings(s_loaded, "fuzz") == 0);
+    FUZZ_REQUIRE(std::memcmp(&s_loaded, &g_settings, sizeof s_loaded) == 0);
+    FUZZ_REQUIRE(g_settingsForProgram.alienGfxLimit == g_settings.alienGfxBuffers);
 
-    Require(SaveSettings());
+    FUZZ_REQUIRE(SaveSettings());
     const std::vector<uint8_t> written = ReadBytes(path);
-    Require(written.size() >= kSettingsImageSize);
-    Require(std::memcmp(written.data(), &g_settings, kSettingsImageSize) == 0);
+    FUZZ_REQUIRE(written.size() >= kSettingsImageSize);
+    FUZZ_REQUIRE(std::memcmp(written.data(), &g_settings, kSettingsImageSize) == 0);
     s_loaded = g_settings;
 
     g_settings = Settings{};
     LoadSettings();
-    Require(std::memcmp(&s_loaded, &g_settings, sizeof s_loaded) == 0);
-    Require(SaveSettings());
-    Require(ReadBytes(path) == written);
+    FUZZ_REQUIRE(std::memcmp(&s_loaded, &g_settings, sizeof s_loaded) == 0);
+    FUZZ_REQUIRE(SaveSettings());
+    FUZZ_REQUIRE(ReadBytes(path) == written);
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "engine/debuglog.h"
 
+#include "require.h"
+
 #include <SDL3/SDL.h>
 
 #include <cstdint>
@@ -19,15 +21,6 @@
 #include <vector>
 
 namespace fuzzfiles {
-
-// A failed check names its line before the abort the fuzzer reports.
-inline void Require(bool condition, const char* file = __builtin_FILE(), int line = __builtin_LINE())
-{
-    if (!condition) {
-        std::fprintf(stderr, "check failed at %s:%d\n", file, line);
-        std::abort();
-    }
-}
 
 inline std::filesystem::path& HomeFolder()
 {
@@ -59,8 +52,8 @@ inline void MakeUserHome(const char* target)
     setenv("SDL_VIDEO_DRIVER", "dummy", 1);
     setenv("SDL_AUDIO_DRIVER", "dummy", 1);
     SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
-    Require(std::string(GameUserFolder()).rfind(home.string(), 0) == 0);
-    Require(EnsureUserFolder());
+    FUZZ_REQUIRE(std::string(GameUserFolder()).rfind(home.string(), 0) == 0);
+    FUZZ_REQUIRE(EnsureUserFolder());
     std::atexit([] {
         std::error_code ignored;
         std::filesystem::remove_all(HomeFolder(), ignored);
@@ -94,7 +87,7 @@ inline void WriteBytes(const std::filesystem::path& path, const uint8_t* data, s
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    Require(out.good());
+    FUZZ_REQUIRE(out.good());
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)

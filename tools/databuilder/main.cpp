@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -26,6 +25,7 @@
 #include "art/font.h"
 #include "art/sheets.h"
 #include "levels/levels.h"
+#include "writefile.h"
 #include "writers.h"
 
 namespace fs = std::filesystem;
@@ -83,22 +83,6 @@ bool EncodePicture(const Picture& p, JobResult& r)
         r.files.push_back({stem + ".hma", MakeHitMask(straight, c.W(), c.H())});
     }
     return true;
-}
-
-bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    fs::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) return false;
-        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!f) return false;
-    }
-    fs::rename(tmp, path, ec);
-    return !ec;
 }
 
 // A PNG of one picture for a person to inspect, enlarged by zoom; additive

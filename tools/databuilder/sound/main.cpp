@@ -31,9 +31,11 @@
 #include "sound/tunes.h"
 #include "sound/voices.h"
 #include "sound/wav.h"
+#include "writefile.h"
 
 namespace fs = std::filesystem;
 using namespace soundbuilder;
+using databuilder::WriteFile;
 
 namespace {
 
@@ -47,22 +49,6 @@ bool ReadText(const fs::path& p, std::string& out)
     ss << f.rdbuf();
     out = ss.str();
     return bool(f) || f.eof();
-}
-
-bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    fs::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) return false;
-        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!f) return false;
-    }
-    fs::rename(tmp, path, ec);
-    return !ec;
 }
 
 // Runs fn(0..n-1) on the worker threads; every result lands in its own slot,
