@@ -146,6 +146,7 @@ bool SetUpBuiltData()
     g_settingsForProgram.sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
     g_settings.starsAsPoints = 0;  // the star pictures, the dearer way to draw them
     // The routines start-up wires for a one-player game, as GameMain does.
+    SysSetTextureFreedHook(ForgetTextureInQueues);
     g_hudTopLineFn = DrawTopLineOnePlayer;
     InstallShipRoutines(false, false);
     ChooseStarRoutine(STARS_MENU);

@@ -72,7 +72,7 @@ void DrawBanner(const Banner& banner, int fanLines)
             const float angle = 360.0f * static_cast<float>(i) / static_cast<float>(fanLines) +
                                 static_cast<float>(g_nowMs % 3600) / 10.0f;
             QueueRotated(g_texFlareLine, kScreenWidth / 2.0f - 300.0f, middle - 2.0f, kScreenWidth / 2.0f + 300.0f,
-                         middle + 2.0f, 120, 160, 255, 60, 0, angle);
+                         middle + 2.0f, 120, 160, 255, 60, angle);
         }
     }
     for (int i = 0; i < banner.count; ++i) {

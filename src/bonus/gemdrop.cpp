@@ -204,7 +204,7 @@ void DrawDropGems()
         gem.maskRect[3] = gem.cellY + kGemHeight;
         gem.cellY = gem.frame * kGemHeight;
         if (g_texBigGems) {
-            QueueBlitClipped(TruncToInt(gem.x), TruncToInt(gem.y), 0, g_texBigGems, gem.colourX, gem.cellY, kGemWidth,
+            QueueBlitClipped(TruncToInt(gem.x), TruncToInt(gem.y), g_texBigGems, gem.colourX, gem.cellY, kGemWidth,
                              kGemHeight);
         }
     }

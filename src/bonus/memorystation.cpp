@@ -709,7 +709,6 @@ void FinishMemoryStation()
 {
     Player& p = StationPlayer();
     g_memoryStationForGame.resultOn = 1;
-    g_memoryStationForGame.resultDebrisKill = 0;
     if (g_nowMs <= g_memoryStationForGame.resultUntil) {
         // Nothing on the board answers the pointer while the result shows.
         LeaveMouseMode();
@@ -717,7 +716,6 @@ void FinishMemoryStation()
     }
     g_memoryStationForGame.resultUntil = kDeadlineOff;
     g_memoryStationForGame.resultOn = 0;
-    g_memoryStationForGame.resultDebrisKill = 1;
     if (!g_memoryStationForGame.allFound) {
         return;
     }
@@ -755,10 +753,10 @@ void DrawMemoryBoard()
             return;
         }
         if (card.faceDown) {
-            QueueBlitClipped(card.x, card.y, 0, g_texMemoryBlocks, 0, 0, kCard, kCard);
+            QueueBlitClipped(card.x, card.y, g_texMemoryBlocks, 0, 0, kCard, kCard);
         } else if (card.kind != 0) {
-            QueueBlitClipped(card.x, card.y, 0, g_texMemoryBlocks, (card.kind % 4) * kCard, (card.kind / 4) * kCard,
-                             kCard, kCard);
+            QueueBlitClipped(card.x, card.y, g_texMemoryBlocks, (card.kind % 4) * kCard, (card.kind / 4) * kCard, kCard,
+                             kCard);
         }
     });
     const uint32_t remaining = g_memoryStationForGame.deadline - g_nowMs;

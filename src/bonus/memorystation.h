@@ -52,7 +52,6 @@ struct MemoryStationForGame {
     int introOn = 0;
     Deadline introUntil = kDeadlineOff;
     Deadline tickMs = kDeadlineOff;
-    int resultDebrisKill = 0;
     Banner banner{};          // the intro or the result
     char timeText[32] = {};   // "TIME LEFT :%d"
     char countText[48] = {};  // "PAIR LEFT :%d   TRIES :%d"

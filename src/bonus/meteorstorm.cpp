@@ -605,7 +605,7 @@ void DrawStormObjects()
         if (o.active == 0 || !o.sheet) {
             continue;
         }
-        QueueBlitClipped(TruncToInt(o.x), TruncToInt(o.y), 0, o.sheet, o.cellX, o.cellY, o.width, o.height);
+        QueueBlitClipped(TruncToInt(o.x), TruncToInt(o.y), o.sheet, o.cellX, o.cellY, o.width, o.height);
     }
 }
 
@@ -614,11 +614,11 @@ void DrawStormSpeedMeter()
     const Player& p = g_players[static_cast<size_t>(RoundPlayer(g_session.meteorStormPlayer))];
     const int x = TruncToInt(p.x) + 40;
     const int y = TruncToInt(p.y);
-    QueueBlitClipped(x, y + 27, 0, g_texInterfaceIcons, 48, 176, 16, 6);
+    QueueBlitClipped(x, y + 27, g_texInterfaceIcons, 48, 176, 16, 6);
     const float filled = g_roundObjectsForProgram.stormSpeed / StormMaxSpeed() * 50.0f;
     for (int i = 0; static_cast<float>(i) < filled; i += 2) {
         const int row = static_cast<int>(static_cast<float>(i) / 7.142857f);
-        QueueBlitClipped(x, y + 25 - i, 0, g_texInterfaceIcons, 48, 174 - 2 * row, 16, 1);
+        QueueBlitClipped(x, y + 25 - i, g_texInterfaceIcons, 48, 174 - 2 * row, 16, 1);
     }
     const int percent = TruncToInt(g_meteorStormForProgram.speedPercent);
     if (percent != g_meteorStormForGame.meterPercentShown || g_meteorStormForGame.meterPercentText[0] == '\0') {

@@ -61,11 +61,23 @@ void TurnGlows(float a, float b, float c)
     }
 }
 
+// FIRE or the song's end: the screen is over at once.
+void EndPromotionScreen()
+{
+    PromotionForGame& s = g_promotionForGame;
+    s.showUntil = g_nowMs;
+    s.waitUntil = g_nowMs;
+    s.bannerOn = 0;
+    g_gameStateForGame.promotionWaitsForFire = 0;
+    s.overlayOn = 0;
+    s.planetOn = 0;
+}
+
 void QueueGlow(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t r, uint8_t g, uint8_t b,
                uint8_t alpha, float angle)
 {
     if (texture) {
-        QueueRotated(texture, x1, y1, x2, y2, r, g, b, alpha, 0, angle);
+        QueueRotated(texture, x1, y1, x2, y2, r, g, b, alpha, angle);
     }
 }
 
@@ -98,7 +110,7 @@ void DrawBannerBackdrop()
 
 void DrawInsignia(int x, int y, int rank)
 {
-    QueueBlitClipped(x, y, 0, g_texRankInsignia, 0, RankEntry(rank).insigniaY, kInsigniaWidth, kInsigniaHeight);
+    QueueBlitClipped(x, y, g_texRankInsignia, 0, RankEntry(rank).insigniaY, kInsigniaWidth, kInsigniaHeight);
 }
 
 void DrawLowerRank(int rank)
@@ -240,12 +252,7 @@ void UpdatePromotionWait()
     }
     g_gameStateForGame.promotionWaitsForFire = 1;
     if (IsFireWeapon(g_session.promotedPlayer)) {
-        s.showUntil = g_nowMs;
-        s.waitUntil = g_nowMs;
-        s.bannerOn = 0;
-        g_gameStateForGame.promotionWaitsForFire = 0;
-        s.overlayOn = 0;
-        s.planetOn = 0;
+        EndPromotionScreen();
     }
 }
 
@@ -266,12 +273,7 @@ void EndPromotionAtSongEnd(int finishedSongMs)
         g_nowMs < s.showUntil) {
         return;
     }
-    s.showUntil = g_nowMs;
-    s.waitUntil = g_nowMs;
-    s.bannerOn = 0;
-    g_gameStateForGame.promotionWaitsForFire = 0;
-    s.overlayOn = 0;
-    s.planetOn = 0;
+    EndPromotionScreen();
 }
 
 void DrawPromotionScreen()

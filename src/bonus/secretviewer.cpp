@@ -99,15 +99,15 @@ void DrawSecretViewer()
     }
     const float frameX = static_cast<float>((kScreenWidth - kSecretScreenWidth) / 2) - g_secretViewerForProgram.slide;
     const float frameY = static_cast<float>((kScreenHeight - kSecretScreenHeight) / 2);
-    QueueScaled(0, frameX, frameY, kSecretScreenWidth, kSecretScreenHeight, g_texSecretScreen, 0, 0, kSecretScreenWidth,
+    QueueScaled(frameX, frameY, kSecretScreenWidth, kSecretScreenHeight, g_texSecretScreen, 0, 0, kSecretScreenWidth,
                 kSecretScreenHeight);
     if (g_texSecretPicture) {
         SysSetTextureColour(g_texSecretPicture, 1.0f, 1.0f, 1.0f, RandFloat(0.93f, 1.0f));
-        QueueScaled(0, frameX + 45, frameY + 147, 488, 236, g_texSecretPicture, 0, 0, 420, 206);
+        QueueScaled(frameX + 45, frameY + 147, 488, 236, g_texSecretPicture, 0, 0, 420, 206);
     }
     if (ShopProfileGame() && g_secretViewerForProgram.shown >= 0 &&
         IsProfileSecretFound(g_currentProfile, g_secretViewerForProgram.shown + 1)) {
-        QueueScaled(0, frameX + 502, frameY + 356, 16, 18, g_texInterfaceIcons, 21, 81, 9, 7);
+        QueueScaled(frameX + 502, frameY + 356, 16, 18, g_texInterfaceIcons, 21, 81, 9, 7);
     }
 }
 

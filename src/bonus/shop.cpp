@@ -175,7 +175,7 @@ void DrawPromptStripAndLights()
 {
     const int px = static_cast<int>(g_shopForProgram.panelX);
     const int stripY = static_cast<int>(g_shopForProgram.savePromptOffset + g_shopForProgram.panelY);
-    QueueBlitClipped(px, stripY + 523, 0, g_texShopPanel, 0, 523, 800 - px, 22);
+    QueueBlitClipped(px, stripY + 523, g_texShopPanel, 0, 523, 800 - px, 22);
     if (RandInt(0, 100) < 4 && g_shopForProgram.savePromptOffset >= 0.0f) {
         g_shopForProgram.lightLevel = static_cast<float>(RandInt(0, 15));
     }
@@ -183,8 +183,8 @@ void DrawPromptStripAndLights()
     if (level > 0) {
         for (int i = 0; i < 10; ++i) {
             const int piece = std::max(level - i, 0);
-            QueueBlitClipped(px + 117 + 16 * i, stripY + 526, 0, g_texShopPanel, 16 * piece + 117, 546, 16, 18);
-            QueueBlitClipped(px + 421 - 16 * i, stripY + 526, 0, g_texShopPanel, 16 * piece + 117, 546, 16, 18);
+            QueueBlitClipped(px + 117 + 16 * i, stripY + 526, g_texShopPanel, 16 * piece + 117, 546, 16, 18);
+            QueueBlitClipped(px + 421 - 16 * i, stripY + 526, g_texShopPanel, 16 * piece + 117, 546, 16, 18);
         }
     }
     g_shopForProgram.lightLevel = std::max(g_shopForProgram.lightLevel - 0.7f, 0.0f);
@@ -329,11 +329,11 @@ void DrawShopPanel(int n)
     }
     const int px = static_cast<int>(g_shopForProgram.panelX);
     const int py = static_cast<int>(g_shopForProgram.panelY);
-    QueueBlitClipped(px, py, 0, g_texShopPanel, 0, 0, 800 - px, 522);
+    QueueBlitClipped(px, py, g_texShopPanel, 0, 0, 800 - px, 522);
     DrawList(n);
     const bool selectable = ShopRowOffered(g_shopForProgram.selection, n) && CanPayShopRow(g_shopForProgram.selection);
     if (selectable && g_shopForProgram.selection != SHOP_EXIT && g_texShopItemPicture) {
-        QueueBlitClipped(px + 75, py + 33, 0, g_texShopItemPicture, 0, 0, 264, 198);
+        QueueBlitClipped(px + 75, py + 33, g_texShopItemPicture, 0, 0, 264, 198);
     }
     if (SecretViewerParked()) {
         AddPanelSparkles();
@@ -421,7 +421,7 @@ void DrawShopSparkles()
         const float half = static_cast<float>(s.size) / 2.0f;
         const int alpha = std::clamp(static_cast<int>(s.alpha), 0, 255);
         QueueRotated(s.picture, cx - half, cy - half, cx + half, cy + half, static_cast<uint8_t>(s.red),
-                     static_cast<uint8_t>(s.green), static_cast<uint8_t>(s.blue), static_cast<uint8_t>(alpha), 0, 1.0f);
+                     static_cast<uint8_t>(s.green), static_cast<uint8_t>(s.blue), static_cast<uint8_t>(alpha), 1.0f);
         s.alpha -= s.fadeStep;
         if (s.alpha < 0.0f) {
             s.active = 0;

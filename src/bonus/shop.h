@@ -21,7 +21,7 @@
 
 inline constexpr int kShopRows = 22;
 inline constexpr int kShopLabelSize = 24;
-// g_shopForGame.itemRows holds this plus the number of rows shown.
+// The shop counts its rows from here: this plus the number of rows shown.
 inline constexpr int kShopRowsBase = 65;
 inline constexpr int kShopRowsDefault = 83;  // EXIT and 17 items, up to WAR.I.PLASMA
 inline constexpr int kShopRowsMax = kShopRowsBase + kShopRows;
@@ -115,8 +115,6 @@ struct ShopForGame {
     // Set whenever the shop starts to slide out (also by the game's end and
     // the return to the title); the 250-level save award needs it.
     uint8_t leftOnce = 0;
-    // kShopRowsBase + the rows shown; every shop frame sets it again.
-    int32_t itemRows = kShopRowsDefault;
     bool operator==(const ShopForGame&) const = default;
 };
 extern ShopForGame g_shopForGame;

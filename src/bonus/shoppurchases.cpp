@@ -135,7 +135,6 @@ int ComputeOfferedRows()
     if (g_autoplay) {
         rows = std::max(rows, 86);
     }
-    g_shopForGame.itemRows = rows;
     return rows - kShopRowsBase;
 }
 

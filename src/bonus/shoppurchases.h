@@ -6,9 +6,8 @@
 // The profile's part of the offer (CLEAR SHIELDS), the 250-level save award
 // and the saves left, for the shopping player.
 void UpdateShopProfileState();
-// Rows 0 .. n - 1 are offered this frame (n = g_shopForGame.itemRows - 65), from
-// kShopRowsDefault by the profile's best hit percentage, CLEAR SHIELDS and
-// the demo; g_shopForGame.itemRows is set to match.
+// Rows 0 .. n - 1 are offered this frame: n is kShopRowsDefault - 65, more
+// by the profile's best hit percentage, CLEAR SHIELDS and the demo.
 int ComputeOfferedRows();
 // The shopping player has the price of row 0..21; false for any other row.
 bool CanPayShopRow(int row);

@@ -280,7 +280,6 @@ void CheckWarpMalfunction()
     if (!(p.starFallSpeed > kMalfunctionFallSpeed)) {
         return;
     }
-    g_warpForGame.malfunctionCount += 1;
     if (RandInt(0, 100) < kShortIntervalChance) {
         g_warpForGame.malfunctionInterval = 6000 + RandInt(0, 12000);
     } else {

@@ -16,12 +16,11 @@
 struct Player;
 
 // ---- Reset for each game
-// The malfunctions: how many came, and the interval the next one waits for.
+// The malfunctions: the interval the next one waits for.
 // The interval starts at kMalfunctionIntervalBase plus a draw and shortens
 // with every level completed or skipped.
 inline constexpr int32_t kMalfunctionIntervalBase = 21000;
 struct WarpForGame {
-    int32_t malfunctionCount = 0;
     int32_t malfunctionInterval = kMalfunctionIntervalBase;
     bool operator==(const WarpForGame&) const = default;
 };

@@ -58,8 +58,8 @@ SysTexture* BorderPicture(int difficulty)
 // at the right edge.
 void QueueBorderRow(SysTexture* tile, int y, int height)
 {
-    QueueTopBlitClippedAlt(0, y, 0, tile, 0, 0, kBorderWidth, height);
-    QueueTopBlitClippedAlt(kScreenWidth - kBorderWidth, y, 0, tile, kBorderWidth, 0, kBorderWidth, height);
+    QueueTopBlitClipped(0, y, tile, 0, 0, kBorderWidth, height);
+    QueueTopBlitClipped(kScreenWidth - kBorderWidth, y, tile, kBorderWidth, 0, kBorderWidth, height);
 }
 
 }  // namespace

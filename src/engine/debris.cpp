@@ -6,6 +6,7 @@
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
+#include "engine/slots.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -31,28 +32,6 @@ int WrapDegrees(int degrees)
 {
     const int d = degrees % 360;
     return d < 0 ? d + 360 : d;
-}
-
-float WrapAngle(float angle)
-{
-    if (angle < 0.0f || angle > 360.0f) {
-        angle = std::fmod(angle, 360.0f);
-        if (angle < 0.0f) {
-            angle += 360.0f;
-        }
-    }
-    return angle;
-}
-
-template <class Table>
-auto* FirstFree(Table& table)
-{
-    for (auto& slot : table) {
-        if (!slot.active) {
-            return &slot;
-        }
-    }
-    return static_cast<typename Table::value_type*>(nullptr);
 }
 
 // A piece with no life left would fade by alpha / 0; it ends unseen instead.
@@ -294,7 +273,7 @@ void DrawDebris()
                 break;
             }
         }
-        QueueRotated(d.texture, x1, y1, x2, y2, ToByte(d.red), ToByte(d.green), ToByte(d.blue), alpha, 0, d.angle);
+        QueueRotated(d.texture, x1, y1, x2, y2, ToByte(d.red), ToByte(d.green), ToByte(d.blue), alpha, d.angle);
     }
 }
 

@@ -142,6 +142,8 @@ void Forget(Entry* queue, int count, const SysTexture* texture)
     }
 }
 
+}  // namespace
+
 void ForgetTextureInQueues(const SysTexture* texture)
 {
     Forget(g_blitQueue, g_blitQueueCount, texture);
@@ -153,11 +155,6 @@ void ForgetTextureInQueues(const SysTexture* texture)
     Forget(g_topBlitQueue, g_topBlitQueueCount, texture);
 }
 
-// Installed whenever the queues are part of the program.
-[[maybe_unused]] const bool s_forgetHookInstalled = (SysSetTextureFreedHook(ForgetTextureInQueues), true);
-
-}  // namespace
-
 void QueueBlit(float x, float y, SysTexture* texture, const IntRect* source)
 {
     AppendBlit(g_blitQueue, g_blitQueueCount, kBlitQueueAccepted, x, y, texture, source);
@@ -168,29 +165,19 @@ void QueueTopBlit(float x, float y, SysTexture* texture, const IntRect* source)
     AppendBlit(g_topBlitQueue, g_topBlitQueueCount, kTopBlitQueueAccepted, x, y, texture, source);
 }
 
-void QueueBlitClipped(int x, int y, int /*ignored*/, SysTexture* texture, int srcX, int srcY, int width, int height)
+void QueueBlitClipped(int x, int y, SysTexture* texture, int srcX, int srcY, int width, int height)
 {
     AppendBlitClipped(g_blitQueue, g_blitQueueCount, kBlitQueueAccepted, x, y, texture, srcX, srcY, width, height);
 }
 
-void QueueTopBlitClipped(int x, int y, int /*ignored*/, SysTexture* texture, int srcX, int srcY, int width, int height)
+void QueueTopBlitClipped(int x, int y, SysTexture* texture, int srcX, int srcY, int width, int height)
 {
     AppendBlitClipped(g_topBlitQueue, g_topBlitQueueCount, kTopBlitQueueAccepted, x, y, texture, srcX, srcY, width,
                       height);
 }
 
-void QueueBlitClippedAlt(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width, int height)
-{
-    QueueBlitClipped(x, y, ignored, texture, srcX, srcY, width, height);
-}
-
-void QueueTopBlitClippedAlt(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width, int height)
-{
-    QueueTopBlitClipped(x, y, ignored, texture, srcX, srcY, width, height);
-}
-
-void QueueScaled(int /*ignored*/, float dstX, float dstY, float dstW, float dstH, SysTexture* texture, float srcX,
-                 float srcY, float srcW, float srcH)
+void QueueScaled(float dstX, float dstY, float dstW, float dstH, SysTexture* texture, float srcX, float srcY,
+                 float srcW, float srcH)
 {
     if (g_scaledQueueCount >= kScaledQueueAccepted) {
         return;
@@ -199,7 +186,7 @@ void QueueScaled(int /*ignored*/, float dstX, float dstY, float dstW, float dstH
 }
 
 void QueueTinted(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
-                 uint8_t alpha, uint8_t /*ignored*/)
+                 uint8_t alpha)
 {
     if (g_tintedQueueCount >= kTintedQueueAccepted) {
         return;
@@ -224,14 +211,14 @@ void QueueSmoothTinted(SysTexture* texture, float x1, float y1, float x2, float 
 }
 
 void QueueRotated(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
-                  uint8_t alpha, uint8_t /*ignored*/, float angle)
+                  uint8_t alpha, float angle)
 {
     AppendSprite(g_rotatedQueue, g_rotatedQueueCount, kRotatedQueueAccepted, texture, x1, y1, x2, y2, red, green, blue,
                  alpha, angle);
 }
 
 void QueueOverlay(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
-                  uint8_t alpha, uint8_t /*ignored*/, float angle)
+                  uint8_t alpha, float angle)
 {
     AppendSprite(g_overlayQueue, g_overlayQueueCount, kOverlayQueueAccepted, texture, x1, y1, x2, y2, red, green, blue,
                  alpha, angle);
@@ -309,10 +296,10 @@ void ResetDrawQueues()
     g_overlayQueueCount = 0;
 }
 
-void PresentFrame(int /*ignored*/) { SysFlip(); }
+void PresentFrame() { SysFlip(); }
 
 void DrawTextureTinted(SysTexture* texture, int x1, int y1, int x2, int y2, uint8_t red, uint8_t green, uint8_t blue,
-                       uint8_t alpha, int /*ignored*/, float angle)
+                       uint8_t alpha, float angle)
 {
     if (!texture) {
         return;

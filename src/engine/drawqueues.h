@@ -92,22 +92,20 @@ extern ClipRect g_clipRect;
 void QueueBlit(float x, float y, SysTexture* texture, const IntRect* source);
 void QueueTopBlit(float x, float y, SysTexture* texture, const IntRect* source);
 // Cut to g_clipRect first; nothing when wholly outside it.
-void QueueBlitClipped(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width, int height);
-void QueueTopBlitClipped(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width, int height);
-void QueueBlitClippedAlt(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width, int height);
-void QueueTopBlitClippedAlt(int x, int y, int ignored, SysTexture* texture, int srcX, int srcY, int width, int height);
-void QueueScaled(int ignored, float dstX, float dstY, float dstW, float dstH, SysTexture* texture, float srcX,
-                 float srcY, float srcW, float srcH);
+void QueueBlitClipped(int x, int y, SysTexture* texture, int srcX, int srcY, int width, int height);
+void QueueTopBlitClipped(int x, int y, SysTexture* texture, int srcX, int srcY, int width, int height);
+void QueueScaled(float dstX, float dstY, float dstW, float dstH, SysTexture* texture, float srcX, float srcY,
+                 float srcW, float srcH);
 void QueueTinted(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
-                 uint8_t alpha, uint8_t ignored = 0);
+                 uint8_t alpha);
 // The corners are kept as whole pixels.
 void QueueSmoothTinted(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green,
                        uint8_t blue, uint8_t alpha);
 void QueueRotated(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
-                  uint8_t alpha, uint8_t ignored, float angle);
+                  uint8_t alpha, float angle);
 // Used by the title screen only.
 void QueueOverlay(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
-                  uint8_t alpha, uint8_t ignored, float angle);
+                  uint8_t alpha, float angle);
 
 // Each draws its queue in order and empties it. A tint stays on the picture
 // after the flush, so later plain draws of it are tinted the same way until
@@ -128,12 +126,17 @@ void ResetDrawQueues();
 // The same, keeping the overlay queue too.
 void ResetDrawQueuesKeepOverlay();
 
-void PresentFrame(int ignored = 0);
+// Every queued entry of a picture about to be freed lets go of it, so no
+// queue draws from freed memory however long it keeps the entry. Start-up
+// gives it to the textures as their freed hook (SysSetTextureFreedHook).
+void ForgetTextureInQueues(const SysTexture* texture);
+
+void PresentFrame();
 
 // Immediate draws into the back buffer, under everything queued this pass.
 // The tint stays on the picture, as with the tinted queues.
 void DrawTextureTinted(SysTexture* texture, int x1, int y1, int x2, int y2, uint8_t red, uint8_t green, uint8_t blue,
-                       uint8_t alpha, int ignored, float angle);
+                       uint8_t alpha, float angle);
 void DrawTextureRect(SysTexture* texture, int dstX, int dstY, int dstW, int dstH, int srcX, int srcY, int srcW,
                      int srcH);
 

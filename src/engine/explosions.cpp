@@ -6,6 +6,7 @@
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "engine/screenflash.h"
+#include "engine/slots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,29 +32,6 @@ uint8_t ToByte(float v)
     return v >= 255.0f ? 255 : static_cast<uint8_t>(v);
 }
 uint8_t ToByte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
-
-template <class Table>
-auto* FirstFree(Table& table)
-{
-    for (auto& slot : table) {
-        if (!slot.active) {
-            return &slot;
-        }
-    }
-    return static_cast<typename Table::value_type*>(nullptr);
-}
-
-// Degrees kept in 0..360.
-float WrapAngle(float angle)
-{
-    if (angle < 0.0f || angle > 360.0f) {
-        angle = std::fmod(angle, 360.0f);
-        if (angle < 0.0f) {
-            angle += 360.0f;
-        }
-    }
-    return angle;
-}
 
 void SpawnParticleBurst(int count, float x, float y, float speedMin, float speedMax, float driftMin, float driftMax,
                         const int* colour)
@@ -397,13 +375,12 @@ void DrawExplosions()
         const int y = TruncToInt(e.y);
         const int frame = std::max(e.frame, 0);
         if (e.smoke) {
-            QueueBlitClipped(x - 16, y - 16, 0, g_texSmallExplosion, kSmokeCell * (frame % 5), kSmokeCell * (frame / 5),
+            QueueBlitClipped(x - 16, y - 16, g_texSmallExplosion, kSmokeCell * (frame % 5), kSmokeCell * (frame / 5),
                              kSmokeCell, kSmokeCell);
             continue;
         }
         const int row = std::clamp(e.kind, 0, std::max(stripRows - 1, 0));
-        QueueBlitClipped(x - 22, y - 22, 0, g_texExplosion, kStripCell * frame, kStripCell * row, kStripCell,
-                         kStripCell);
+        QueueBlitClipped(x - 22, y - 22, g_texExplosion, kStripCell * frame, kStripCell * row, kStripCell, kStripCell);
     }
 }
 

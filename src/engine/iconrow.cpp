@@ -6,6 +6,6 @@
 void DrawIconRow(int x, int y, int icon, int count)
 {
     for (int i = 0; i < count; ++i) {
-        QueueBlitClipped(x + 19 * i, y, 0, g_texInterfaceIcons, icon * 16, 160, 16, 15);
+        QueueBlitClipped(x + 19 * i, y, g_texInterfaceIcons, icon * 16, 160, 16, 15);
     }
 }

@@ -58,3 +58,14 @@ void BuildScoopWidths()
         g_scoopWidths[i] = 4.0f + 0.5f * static_cast<float>(i);
     }
 }
+
+float WrapAngle(float angle)
+{
+    if (angle < 0.0f || angle > 360.0f) {
+        angle = std::fmod(angle, 360.0f);
+        if (angle < 0.0f) {
+            angle += 360.0f;
+        }
+    }
+    return angle;
+}

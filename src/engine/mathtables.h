@@ -15,6 +15,10 @@ constexpr int kScoopWidthCount = 100;
 // Half width of the scoop's cone by depth: 4 + 0.5 x i.
 extern float g_scoopWidths[kScoopWidthCount];
 
+// Degrees kept in 0..360: an angle outside comes round, one inside stays
+// as it is (360 too).
+float WrapAngle(float angle);
+
 void BuildFineTrigTables2();
 void BuildDegreeTrigTables();
 void BuildScoopWidths();

@@ -21,7 +21,6 @@ std::array<float, kStarSlots> g_starZ{};
 std::array<float, kStarSlots> g_starSizes{};
 std::array<SysTexture*, kStarSlots> g_starSprites{};
 std::array<StarfieldAxis, kStarfieldAxes> g_starfieldAxes{};
-std::array<float, kStarfieldAxes> g_starAxisSpeed{10.0f, 10.0f, 10.0f};
 
 namespace {
 
@@ -328,7 +327,6 @@ void ResetStarfield()
         StarfieldAxis& axis = g_starfieldAxes[static_cast<size_t>(i)];
         axis.angle = RandFloat(0.0f, 360.0f);
         axis.spin = RandFloat(-5.0f, 5.0f) / 25.0f;
-        g_starAxisSpeed[static_cast<size_t>(i)] = 3.0f;
         *speeds[i] = SinOfWholeDegree(axis.angle);
     }
     ChooseStarRoutine(STARS_MENU);

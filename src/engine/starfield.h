@@ -39,9 +39,6 @@ struct StarfieldAxis {
 };
 inline constexpr int kStarfieldAxes = 3;
 extern std::array<StarfieldAxis, kStarfieldAxes> g_starfieldAxes;
-// The speed factor of each axis that the title multiplies into the star
-// motion: 10 at start, 3 after ResetStarfield.
-extern std::array<float, kStarfieldAxes> g_starAxisSpeed;
 
 // Start-up: every star of every kind at a random place, depth and size, and
 // its sprite, 3,000 of each in a fixed order of draws.

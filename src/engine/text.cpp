@@ -60,9 +60,9 @@ void AppendGlyph(bool top, int64_t x, int64_t y, SysTexture* texture, int srcX, 
         return;
     }
     if (top) {
-        QueueTopBlitClipped(static_cast<int>(x), static_cast<int>(y), 0, texture, srcX, srcY, w, h);
+        QueueTopBlitClipped(static_cast<int>(x), static_cast<int>(y), texture, srcX, srcY, w, h);
     } else {
-        QueueBlitClipped(static_cast<int>(x), static_cast<int>(y), 0, texture, srcX, srcY, w, h);
+        QueueBlitClipped(static_cast<int>(x), static_cast<int>(y), texture, srcX, srcY, w, h);
     }
 }
 
@@ -135,7 +135,6 @@ void DrawFixed(const FixedFont& font, const char* text, int x, int y)
         startX = kScreenWidth / 2 - (CellCount(text) * font.cellW) / 2;
     }
     g_textForProgram.startX = ClampToInt(startX);
-    g_textForProgram.endX = g_textForProgram.startX;
 
     int64_t penX = startX;
     int64_t penY = y;
@@ -173,7 +172,6 @@ void DrawFixed(const FixedFont& font, const char* text, int x, int y)
                         font.cellH);
         }
         penX += font.cellW;
-        g_textForProgram.endX = ClampToInt(penX);
     }
     g_textForProgram.lastLineY = ClampToInt(penY);
     g_textForProgram.nextLineY = ClampToInt(penY + font.nextLineGap);
@@ -237,7 +235,6 @@ void DrawTextSmallProportional(const char* text, int x, int y, int colour)
 {
     text = BeginText(text, y);
     g_textForProgram.startX = x;
-    g_textForProgram.endX = x;
     const int rowY = ProportionalRowY(colour);
     int64_t penX = x;
     int64_t penY = y;
@@ -256,7 +253,6 @@ void DrawTextSmallProportional(const char* text, int x, int y, int colour)
             AppendGlyph(false, penX, penY, g_texSmallFont, glyph * kSmallFontCell, rowY, width, kSmallFontCell);
             penX += width + 1;
         }
-        g_textForProgram.endX = ClampToInt(penX);
     }
     g_textForProgram.lastLineY = ClampToInt(penY);
     g_textForProgram.nextLineY = ClampToInt(penY + kSmallFontCell);
@@ -272,13 +268,11 @@ void DrawDigitsBig(const char* text, int x, int y)
         penX = kScreenWidth / 2 - (static_cast<int64_t>(std::strlen(text)) * kBigDigitW) / 2;
     }
     g_textForProgram.startX = ClampToInt(penX);
-    g_textForProgram.endX = g_textForProgram.startX;
     for (const char* p = text; *p != '\0'; ++p) {
         if (*p != ' ') {
             AppendGlyph(false, penX, y, g_texBigDigits, BigDigitGlyph(*p) * kBigDigitW, 0, kBigDigitW, kBigDigitH);
         }
         penX += kBigDigitW;
-        g_textForProgram.endX = ClampToInt(penX);
     }
     g_textForProgram.lastLineY = y;
     g_textForProgram.nextLineY = ClampToInt(static_cast<int64_t>(y) + kBigDigitH);
@@ -288,7 +282,6 @@ void DrawEndFontText(int x, int y, const char* text)
 {
     text = BeginText(text, y);
     g_textForProgram.startX = x;
-    g_textForProgram.endX = x;
     EndAlign align = x == -1 ? END_ALIGN_CENTRE : END_ALIGN_NONE;
     bool lineStarted = false;
     int64_t penX = x;
@@ -332,7 +325,6 @@ void DrawEndFontText(int x, int y, const char* text)
             AppendGlyph(false, penX, penY + g.yOffset, g_texEndingFont, g.x, g.y, g.w, g.h);
             penX += g.w + g.extraAdvance;
         }
-        g_textForProgram.endX = ClampToInt(penX);
     }
     g_textForProgram.lastLineY = ClampToInt(penY);
     g_textForProgram.nextLineY = ClampToInt(penY + kEndFontLineStep);

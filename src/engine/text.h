@@ -35,7 +35,6 @@ struct TextLink {
 // next text may go on from, in any screen.
 struct TextForProgram {
     int startX = 0;     // x where the last text started (after centring)
-    int endX = 0;       // pen x after the last character handled
     int lastLineY = 0;  // y of the last line drawn
     int nextLineY = 0;  // where a text drawn at TEXT_NEXT_LINE starts
     TextLink links[kMaxTextLinks] = {};

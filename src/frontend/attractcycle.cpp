@@ -13,7 +13,13 @@
 
 namespace {
 
-constexpr uint32_t kPageMs[6] = {60000, 30000, 30000, 15000, 15000, 15000};
+constexpr int kPages = 6;
+constexpr uint32_t kPageMs[kPages] = {60000, 30000, 30000, 15000, 15000, 15000};
+// The screen routine of each page, the title first.
+void (*const kPageRoutines[kPages])() = {RunTitleScreen,  RunAboutPage,   RunMissionPage,
+                                         RunControlsPage, RunBonusesPage, RunHallOfFamePage};
+
+bool InCycle(int page) { return page >= 0 && page < kPages; }
 
 // Past the last page the title comes back with a flare sweep of a random red.
 void RearmTitle()
@@ -40,7 +46,7 @@ void RearmTitle()
 void NextPage()
 {
     g_attractCycleForProgram.page += 1;
-    if (g_attractCycleForProgram.page > 5 || g_attractCycleForProgram.page < 0) {
+    if (!InCycle(g_attractCycleForProgram.page)) {
         g_attractCycleForProgram.page = 0;
         RearmTitle();
     }
@@ -48,8 +54,7 @@ void NextPage()
 
 void InstallPage()
 {
-    void (*routine)() = AttractPageRoutine(g_attractCycleForProgram.page);
-    g_screenCallback = routine;
+    g_screenCallback = kPageRoutines[g_attractCycleForProgram.page];
     if (g_attractCycleForProgram.page == 0) {
         ConfineMouseUnlessWindowed();
     }
@@ -63,10 +68,6 @@ void RunAttractCycle()
         g_attractCycleForProgram.pageStart = TitleClockMs();
         g_attractCycleForProgram.advance = 0;
         NextPage();
-        // Pages not there yet are passed over; the title is always there.
-        while (AttractPageRoutine(g_attractCycleForProgram.page) == nullptr) {
-            NextPage();
-        }
         ClearHiscoreWorkCopy();
         g_attractCycleForProgram.pageDuration = static_cast<int>(kPageMs[g_attractCycleForProgram.page]);
         if (g_attractCycleForProgram.page == 0) {
@@ -74,9 +75,8 @@ void RunAttractCycle()
         }
         InstallPage();
     } else {
-        if (g_attractCycleForProgram.page < 0 || g_attractCycleForProgram.page > 5 ||
-            AttractPageRoutine(g_attractCycleForProgram.page) == nullptr) {
-            // Sent to a page that is not there: the title shows meanwhile.
+        if (!InCycle(g_attractCycleForProgram.page)) {
+            // A page outside the cycle: the title shows meanwhile.
             g_attractCycleForProgram.advance = 1;
             g_screenCallback = RunTitleScreen;
         } else {
@@ -89,29 +89,9 @@ void RunAttractCycle()
     ResetDrawQueues();  // the six queues, drawn by nobody
 }
 
-void (*AttractPageRoutine(int page))()
-{
-    switch (page) {
-        case 0:
-            return RunTitleScreen;
-        case 1:
-            return RunAboutPage;
-        case 2:
-            return RunMissionPage;
-        case 3:
-            return RunControlsPage;
-        case 4:
-            return RunBonusesPage;
-        case 5:
-            return RunHallOfFamePage;
-        default:
-            return nullptr;
-    }
-}
-
 void ShowAttractPage(int page, int ms)
 {
-    if (AttractPageRoutine(page) == nullptr) {
+    if (!InCycle(page)) {
         return;
     }
     g_attractCycleForProgram.page = page;

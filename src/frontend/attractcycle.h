@@ -7,8 +7,6 @@
 // Once a frame on the title: moves on when a page's time is up or the next
 // page was asked for, and installs the page's screen routine.
 void RunAttractCycle();
-// Shows page 0..5 of the attract cycle for ms milliseconds; a page whose
-// routine is not there is not shown.
+// Shows page 0..5 of the attract cycle for ms milliseconds; any other page
+// is not shown.
 void ShowAttractPage(int page, int ms);
-// The screen routine of page 0..5, null when that page has none.
-void (*AttractPageRoutine(int page))();

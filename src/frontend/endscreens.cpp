@@ -257,7 +257,7 @@ uint8_t AlphaByte(float alpha) { return static_cast<uint8_t>(std::clamp(static_c
 void QueueBurst(const BurstSprite& s, float rx, float ry)
 {
     QueueRotated(s.picture, s.x - rx, s.y - ry, s.x + rx, s.y + ry, static_cast<uint8_t>(s.red),
-                 static_cast<uint8_t>(s.green), static_cast<uint8_t>(s.blue), AlphaByte(s.alpha), 0, 0.0f);
+                 static_cast<uint8_t>(s.green), static_cast<uint8_t>(s.blue), AlphaByte(s.alpha), 0.0f);
 }
 
 }  // namespace

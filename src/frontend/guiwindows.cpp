@@ -180,7 +180,7 @@ void FlushWindowQueues()
     FlushTopBlitQueue();
 }
 
-void Piece(int x, int y, int sx, int sy, int w, int h) { QueueBlitClipped(x, y, 0, g_texInterfaceIcons, sx, sy, w, h); }
+void Piece(int x, int y, int sx, int sy, int w, int h) { QueueBlitClipped(x, y, g_texInterfaceIcons, sx, sy, w, h); }
 
 // The edges and corners of the tiled frame around (x, y, w, h).
 void DrawTiledBorder(int x, int y, int w, int h)
@@ -224,8 +224,8 @@ void DrawTiledFrame(int x, int y, int w, int h)
 void DrawSkinnedFrame(int x, int y, int w, int h)
 {
     SysTexture* skin = g_texWindowSkin;
-    QueueBlitClipped(x - 90, y - 81, 0, skin, 83, 0, 165, 81);
-    QueueBlitClipped(x - 43, y, 0, skin, 130, 82, 43, 71);
+    QueueBlitClipped(x - 90, y - 81, skin, 83, 0, 165, 81);
+    QueueBlitClipped(x - 43, y, skin, 130, 82, 43, 71);
     struct Scaled {
         int dx, dy, dw, dh, sx, sy, sw, sh;
     };
@@ -238,7 +238,7 @@ void DrawSkinnedFrame(int x, int y, int w, int h)
         {x + w - 3, y - 17, 19, 19, 675, 64, 19, 19},    {x + w - 1, y + 2, 15, h - 3, 677, 82, 15, 495},
     };
     for (const Scaled& p : pieces) {
-        QueueScaled(0, static_cast<float>(p.dx), static_cast<float>(p.dy), static_cast<float>(p.dw),
+        QueueScaled(static_cast<float>(p.dx), static_cast<float>(p.dy), static_cast<float>(p.dw),
                     static_cast<float>(p.dh), skin, static_cast<float>(p.sx), static_cast<float>(p.sy),
                     static_cast<float>(p.sw), static_cast<float>(p.sh));
     }
@@ -1042,13 +1042,13 @@ void DrawGuiWindow(int slot)
         const GuiPicture& p = w.pictures[i];
         if (p.texture) {
             const int px = p.x == kGuiCentre ? W / 2 - p.width / 2 : p.x;
-            QueueBlitClipped(X + px, Y + p.y, 0, p.texture, 0, 0, p.width, p.height);
+            QueueBlitClipped(X + px, Y + p.y, p.texture, 0, 0, p.width, p.height);
         }
     }
     for (int i = 0; i <= w.lastImage; ++i) {
         const GuiImage& m = w.images[i];
         if (m.texture) {
-            QueueScaled(0, static_cast<float>(X + m.x), static_cast<float>(Y + m.y), static_cast<float>(m.width),
+            QueueScaled(static_cast<float>(X + m.x), static_cast<float>(Y + m.y), static_cast<float>(m.width),
                         static_cast<float>(m.height), m.texture, static_cast<float>(m.srcX), static_cast<float>(m.srcY),
                         static_cast<float>(m.srcWidth), static_cast<float>(m.srcHeight));
         }
@@ -1056,7 +1056,7 @@ void DrawGuiWindow(int slot)
     for (int i = 0; i <= w.lastMedal; ++i) {
         const GuiMedal& m = w.medals[i];
         if (g_texMedals) {
-            QueueBlitClipped(X + m.x, Y + m.y, 0, g_texMedals, m.srcX, m.srcY, m.width, m.height);
+            QueueBlitClipped(X + m.x, Y + m.y, g_texMedals, m.srcX, m.srcY, m.width, m.height);
         }
         if (m.hovered) {
             DrawTooltip(m.tooltip, X + m.x + m.width / 2 - 4 * Len(m.tooltip), Y + m.y - 12);

@@ -411,7 +411,7 @@ constexpr RankMarker kRankMarkers[] = {
 
 void QueueIcon(SysTexture* sheet, int x, int y, int sourceY)
 {
-    QueueBlitClipped(x, y, 0, sheet, g_infoPagesForProgram.bonusIconFrame * kIconSize, sourceY, kIconSize, kIconSize);
+    QueueBlitClipped(x, y, sheet, g_infoPagesForProgram.bonusIconFrame * kIconSize, sourceY, kIconSize, kIconSize);
 }
 
 // ========================================================= Hall of fame page
@@ -444,7 +444,7 @@ void DrawHallOfFameTable(int table)
         if (table != kTimeTrialTable) {
             const int lineY = g_textForProgram.lastLineY;
             const RankInfo& rank = RankEntry(e.rank);
-            QueueBlitClipped(670, lineY - 1, 0, g_texRankInsignia, 0, rank.insigniaY, kInsigniaWidth, kInsigniaHeight);
+            QueueBlitClipped(670, lineY - 1, g_texRankInsignia, 0, rank.insigniaY, kInsigniaWidth, kInsigniaHeight);
             if (rank.starIcon != STAR_NONE && rank.starCount > 0) {
                 DrawIconRow(737, lineY - 2, rank.starIcon, rank.starCount);
             }
@@ -823,7 +823,7 @@ void RunBonusesPage()
     for (const RankMarker& marker : kRankMarkers) {
         DrawTextBig(marker.title, kScreenMiddle + marker.textDx, y, 1);
         y = g_textForProgram.lastLineY;
-        QueueBlitClipped(kScreenMiddle + marker.insigniaDx, y - 20, 0, g_texRankInsignia, 0, marker.sourceY,
+        QueueBlitClipped(kScreenMiddle + marker.insigniaDx, y - 20, g_texRankInsignia, 0, marker.sourceY,
                          kInsigniaWidth, kInsigniaHeight);
     }
     MoveDown(10);

@@ -116,8 +116,8 @@ void DrawScreen()
 {
     DrawBackdrop();
     DrawTextBig("@@CONFIG INPUT DEVICES", TEXT_CENTRE, 22, 2);
-    QueueBlitClipped(kScreenWidth / 2 - 172, 4, 0, g_texInterfaceIcons, 0, 286, 48, 44);
-    QueueBlitClipped(kScreenWidth / 2 + 126, 4, 0, g_texInterfaceIcons, 48, 286, 48, 44);
+    QueueBlitClipped(kScreenWidth / 2 - 172, 4, g_texInterfaceIcons, 0, 286, 48, 44);
+    QueueBlitClipped(kScreenWidth / 2 + 126, 4, g_texInterfaceIcons, 48, 286, 48, 44);
     DrawPlayer(0);
     DrawPlayer(1);
     DrawTextBig(

@@ -143,19 +143,19 @@ void DrawMenuButton(const MenuButton& b)
     const int sy = (b.hovered ? 269 : 254) + (h == kSizedItemHeight ? 2 : 0);
     const int textY = b.y + (h == kSizedItemHeight ? 2 : 4);
     if (b.fixedWidth == 0) {
-        QueueTopBlitClipped(b.x, b.y, 0, g_texInterfaceIcons, sx, sy, 8, h);
+        QueueTopBlitClipped(b.x, b.y, g_texInterfaceIcons, sx, sy, 8, h);
         for (int i = 0; i < b.textLength; ++i) {
-            QueueTopBlitClipped(b.x + 8 + 8 * i, b.y, 0, g_texInterfaceIcons, sx + 8, sy, 8, h);
+            QueueTopBlitClipped(b.x + 8 + 8 * i, b.y, g_texInterfaceIcons, sx + 8, sy, 8, h);
         }
-        QueueTopBlitClipped(b.x + 8 + 8 * b.textLength, b.y, 0, g_texInterfaceIcons, sx + 16, sy, 8, h);
+        QueueTopBlitClipped(b.x + 8 + 8 * b.textLength, b.y, g_texInterfaceIcons, sx + 16, sy, 8, h);
         DrawTextSmallOnTop(b.text, b.x + 8, textY, colour);
         return;
     }
-    QueueTopBlitClipped(b.x, b.y, 0, g_texInterfaceIcons, sx, sy, 8, h);
-    QueueScaled(0, static_cast<float>(b.x + 8), static_cast<float>(b.y), static_cast<float>(b.fixedWidth - 16),
+    QueueTopBlitClipped(b.x, b.y, g_texInterfaceIcons, sx, sy, 8, h);
+    QueueScaled(static_cast<float>(b.x + 8), static_cast<float>(b.y), static_cast<float>(b.fixedWidth - 16),
                 static_cast<float>(h), g_texInterfaceIcons, static_cast<float>(sx + 8), static_cast<float>(sy), 8.0f,
                 static_cast<float>(h));
-    QueueTopBlitClipped(b.x + b.fixedWidth - 8, b.y, 0, g_texInterfaceIcons, sx + 16, sy, 8, h);
+    QueueTopBlitClipped(b.x + b.fixedWidth - 8, b.y, g_texInterfaceIcons, sx + 16, sy, 8, h);
     DrawTextSmallOnTop(b.text, b.x + b.fixedWidth / 2 - 4 * b.textLength, textY, colour);
 }
 

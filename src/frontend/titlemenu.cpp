@@ -123,7 +123,7 @@ void RunBarItems(const TitleKeys& k)
         g_session.hallOfFameTable = id - MENU_HISCORE_EASY;
         ShowAttractPage(5, kPageLongMs);
     }
-    // The input screen, where it exists; a state with no screen is never entered.
+    // The input configuration screen for both players.
     if (id == MENU_INPUT) {
         g_inputConfigForProgram.cursorRow = 0;
         g_gameState = GS_INPUT_CONFIG;

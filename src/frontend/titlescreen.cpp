@@ -123,13 +123,12 @@ float WrapDegrees(float a)
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
 
-void QueueSquare(void (*queue)(SysTexture*, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t,
-                               float),
+void QueueSquare(void (*queue)(SysTexture*, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float),
                  SysTexture* texture, float cx, float cy, float half, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                  float angle)
 {
     if (texture) {
-        queue(texture, cx - half, cy - half, cx + half, cy + half, r, g, b, a, 0, angle);
+        queue(texture, cx - half, cy - half, cx + half, cy + half, r, g, b, a, angle);
     }
 }
 
@@ -185,7 +184,7 @@ void DrawFlareSweep(float lineY)
     for (size_t i = 0; i < 3; ++i) {
         const Flare& f = flares[i];
         DrawTextureTinted(f.texture, x - f.half, y - f.half, x + f.half, y + f.half, static_cast<uint8_t>(f.r), 0, 0,
-                          Byte(f.alpha), 0, t.sweepAngles[i]);
+                          Byte(f.alpha), t.sweepAngles[i]);
     }
     SysEndAdditiveRun();
     if (t.sweepX > kW) {
@@ -298,7 +297,7 @@ void RunGlowStage()
         const float angle = s.angle == 0 ? 0.0f : static_cast<float>(360 - s.angle);
         DrawTextureTinted(g_texFlareStreak, static_cast<int>(s.x - s.size), static_cast<int>(s.y - s.size),
                           static_cast<int>(s.x + s.size), static_cast<int>(s.y + s.size), static_cast<uint8_t>(s.r),
-                          static_cast<uint8_t>(s.g), static_cast<uint8_t>(s.b), Byte(s.alpha), 0, angle);
+                          static_cast<uint8_t>(s.g), static_cast<uint8_t>(s.b), Byte(s.alpha), angle);
     }
     SysEndAdditiveRun();
 }
@@ -515,8 +514,8 @@ void DrawPageHeading(int page, const char* title)
         return;
     }
     const HeadingOrnaments& o = kHeadingOrnaments[static_cast<size_t>(page)];
-    QueueBlitClipped(kScreenWidth / 2 - o.left, 4, 0, g_texInterfaceIcons, 0, 286, 48, 44);
-    QueueBlitClipped(kScreenWidth / 2 + o.right, 4, 0, g_texInterfaceIcons, 48, 286, 48, 44);
+    QueueBlitClipped(kScreenWidth / 2 - o.left, 4, g_texInterfaceIcons, 0, 286, 48, 44);
+    QueueBlitClipped(kScreenWidth / 2 + o.right, 4, g_texInterfaceIcons, 48, 286, 48, 44);
 }
 
 void DrawPageTail(int page)

@@ -115,7 +115,7 @@ void DrawMemoryStationFrame()
         if (g_texMemoryBlocks) {
             const int x = g_memoryStationForGame.boardX + 64 * g_memoryStationForGame.cursorCol;
             const int y = g_memoryStationForGame.boardY + 64 * g_memoryStationForGame.cursorRow;
-            QueueBlitClipped(x, y, 0, g_texMemoryBlocks, kCursorX[g_memoryStationForGame.cursorFrame % 6], 320, 64, 64);
+            QueueBlitClipped(x, y, g_texMemoryBlocks, kCursorX[g_memoryStationForGame.cursorFrame % 6], 320, 64, 64);
         }
     }
     DrawDebris();

@@ -119,11 +119,11 @@ float TurnGlow(float angle, float step)
 
 void DrawGlows()
 {
-    DrawTextureTinted(g_texFlares[kGlowFlareA], -100, -200, 900, 800, 255, 255, 255, 64, 0,
+    DrawTextureTinted(g_texFlares[kGlowFlareA], -100, -200, 900, 800, 255, 255, 255, 64,
                       g_promotionForProgram.glowAngles[0]);
-    DrawTextureTinted(g_texFlares[kGlowFlareB], 50, -50, 750, 650, 255, 255, 255, 32, 0,
+    DrawTextureTinted(g_texFlares[kGlowFlareB], 50, -50, 750, 650, 255, 255, 255, 32,
                       g_promotionForProgram.glowAngles[1]);
-    DrawTextureTinted(g_texFlares[kGlowFlareB], -50, -150, 850, 750, 255, 255, 255, 16, 0,
+    DrawTextureTinted(g_texFlares[kGlowFlareB], -50, -150, 850, 750, 255, 255, 255, 16,
                       g_promotionForProgram.glowAngles[2]);
     g_promotionForProgram.glowAngles[0] = TurnGlow(g_promotionForProgram.glowAngles[0], kGlowTurnA);
     g_promotionForProgram.glowAngles[1] = TurnGlow(g_promotionForProgram.glowAngles[1], kGlowTurnB);

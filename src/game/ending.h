@@ -8,11 +8,8 @@
 
 #include "platform/texture.h"
 
-#include <cstddef>
-
 // The closing story and the credits, drawn straight from the constant.
 extern const char g_endingText[];
-extern const size_t g_endingTextLength;  // without the end mark
 
 inline constexpr int kEndingPictureCount = 13;
 // How far below the bottom of the screen the text starts, again each time

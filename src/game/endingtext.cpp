@@ -367,5 +367,3 @@ const char g_endingText[] =
     "\n"
     "Thank you for playing!";
 // clang-format on
-
-const size_t g_endingTextLength = sizeof g_endingText - 1;

@@ -357,7 +357,7 @@ constexpr FrameStep kPlayingTail[] = {
 
 constexpr FrameStep kMainMenuSteps[] = {
     STEP(UpdateStarfield3D),
-    // The title lies above the game: its controller comes through a hook.
+    // The title lies above the game: its controller comes through the front end's table.
     OWN("UpdateTitleMenu", CallFrontEnd<&FrontEndRoutines::updateTitleMenu>),
 };
 

@@ -165,8 +165,9 @@ inline constexpr int PointerBackOnScreen(int v, int size) { return v < 0 ? 0 : (
 // One update step: the routine it calls (a routine of another unit, a
 // per-mode hook or a step of the driver) and, for a conditional step, the
 // query that skips it when true. A front-end routine is reached through the
-// hook its unit defines and does nothing while that is null. part names the
-// states of the play field's update that run the step (0: all of them).
+// front end's table (core/frontendroutines.h), which always holds one. part
+// names the states of the play field's update that run the step (0: all of
+// them).
 struct FrameStep {
     const char* name;
     void (*routine)();

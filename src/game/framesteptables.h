@@ -6,8 +6,9 @@
 #include "core/frontendroutines.h"
 #include "game/framedriver.h"
 
-// A routine of a higher layer, or a per-mode routine, called through its
-// hook: a step that does nothing while the hook is null.
+// A per-mode routine (or the star routine the scene and the settings chose),
+// called through the hook that holds it: a step that does nothing while the
+// hook is null.
 template <void (*&Hook)()>
 void CallHook()
 {
@@ -30,7 +31,7 @@ void CallFrontEnd()
 // Skipped while the query is true.
 #define STEP_UNLESS(routine, query) \
     FrameStep { #routine, routine, query, 0 }
-// A routine reached through its hook, named after the hook.
+// A per-mode routine reached through its hook, named after the hook.
 #define HOOK(hook) \
     FrameStep { #hook, CallHook < hook>, nullptr, 0 }
 // A routine of the table's own unit under the name the game knows the step by.

@@ -255,8 +255,7 @@ void DrawMainLoopFrame()
         g_attractCycleForProgram.pageStart = static_cast<int>(g_nowMs);
         g_attractCycleForProgram.pageDuration = kPageHoldWithMouseMs;
         if (g_texInterfaceIcons) {
-            QueueBlitClipped(g_mouseX, g_mouseY, 0, g_texInterfaceIcons, kPointerSrcX, kPointerSrcY, kPointerW,
-                             kPointerH);
+            QueueBlitClipped(g_mouseX, g_mouseY, g_texInterfaceIcons, kPointerSrcX, kPointerSrcY, kPointerW, kPointerH);
         }
         FlushBlitQueue();
     }
@@ -319,6 +318,8 @@ int GameMain(int /*argc*/, char** /*argv*/)
         table.fill(0);
     }
     SysInit();
+    // Before any picture is loaded: a freed one leaves the draw queues first.
+    SysSetTextureFreedHook(ForgetTextureInQueues);
     // Start-up sets deadlines from the frame clock ("now plus a delay"), so
     // the clock is stamped before the first of them; with a clock still at 0
     // every such deadline would already be due on the first frame.
@@ -351,7 +352,6 @@ int GameMain(int /*argc*/, char** /*argv*/)
     InstallShipRoutines(false, false);
     SysOpenPack(SysDataFolderPath("valkoren.pac"));
     LoadAllProfiles();
-    // The play field records secrets for the logged-in profile.
     if (g_settings.defaultProfile != -1) {
         // The window opens in the default profile's mode, and everything
         // that follows the start-up mode agrees with it.

@@ -43,7 +43,7 @@ int Trunc(float v) { return static_cast<int>(v); }
 // The panel's pictures: cells of the interface sheet in the top blit queue.
 void PanelCell(int x, int y, int srcX, int srcY, int w, int h)
 {
-    QueueTopBlitClipped(x, y, 0, g_texInterfaceIcons, srcX, srcY, w, h);
+    QueueTopBlitClipped(x, y, g_texInterfaceIcons, srcX, srcY, w, h);
 }
 
 int GroupedLength(int64_t value, char* out, size_t size) { return FormatGroupedNumber(value, out, size); }
@@ -122,7 +122,7 @@ void PanelLetters(const Player& p, int x)
             continue;
         }
         const int frame = std::clamp(g_hudForProgram.iconFrames[kLetterIconFirst + i], 0, kIconFrameCount - 1);
-        QueueTopBlitClipped(x - 10, 85 + 21 * i, 0, g_texBonuses, 20 * frame, 60 + 20 * i, 20, 20);
+        QueueTopBlitClipped(x - 10, 85 + 21 * i, g_texBonuses, 20 * frame, 60 + 20 * i, 20, 20);
     }
 }
 
@@ -237,7 +237,7 @@ void PanelRockets(const Player& p, int x, bool left)
 
 void PanelRank(const Player& p, int x)
 {
-    QueueTopBlitClipped(x - 25, 330, 0, g_texHudRankInsignia, 0, RankInsigniaRow(p.rank), 64, 10);
+    QueueTopBlitClipped(x - 25, 330, g_texHudRankInsignia, 0, RankInsigniaRow(p.rank), 64, 10);
     const RankIcons icons = RankIconsFor(p.rank);
     for (int i = 0; i < icons.count; ++i) {
         PanelCell(x - 24 + 16 * i, 343, icons.cellX, 160, 16, 15);
@@ -291,11 +291,11 @@ void PanelStormMeter(const Player& p, int meterX, bool left)
         return;
     }
     const int slide = Trunc(g_meteorStormForGame.meterSlide);
-    QueueTopBlitClipped(meterX - 32, -slide, 0, g_texMeteorMeter, 0, 0, 64, 600);
+    QueueTopBlitClipped(meterX - 32, -slide, g_texMeteorMeter, 0, 0, 64, 600);
     // The marker reads the storm's own distance: no rounded copy is kept for the panel to fall out of step with.
     const float perPixel = NonZero(static_cast<float>(p.stormLength) / 455.0f);
-    QueueTopBlitClipped(meterX - 32, Trunc(g_meteorStormForProgram.distance / perPixel) - slide + 67, 0,
-                        g_texMeteorMeter, 0, left ? 619 : 600, 48, 18);
+    QueueTopBlitClipped(meterX - 32, Trunc(g_meteorStormForProgram.distance / perPixel) - slide + 67, g_texMeteorMeter,
+                        0, left ? 619 : 600, 48, 18);
     if (g_meteorStormForProgram.meterSlideSpeed > 0.035f) {
         if (g_meteorStormForProgram.meterSlidingIn == 0) {
             g_meteorStormForGame.meterSlide += g_meteorStormForProgram.meterSlideSpeed;
@@ -345,7 +345,7 @@ void DrawSmallPopup(const ScorePopup& p)
     for (size_t i = 0; i < sizeof p.text && p.text[i] != '\0'; ++i) {
         glyph = PopupGlyph(p.text[i], glyph);
         const int srcX = (band * 21 + glyph + (i == 0 ? 0 : 10)) * 8;
-        QueueBlitClipped(Trunc(p.x) + d, Trunc(p.y), 0, p.font, srcX, srcY, 8, 9);
+        QueueBlitClipped(Trunc(p.x) + d, Trunc(p.y), p.font, srcX, srcY, 8, 9);
         d += p.text[i] == '.' ? 4 : (i == 0 ? 7 : 6);
     }
 }
@@ -363,7 +363,7 @@ void DrawBigPopup(const ScorePopup& p)
     for (size_t i = 0; i < sizeof p.text && p.text[i] != '\0'; ++i) {
         glyph = PopupGlyph(p.text[i], glyph);
         const BigDigit& g = kBigDigits[glyph];
-        QueueBlitClipped(x, Trunc(p.y), 0, g_texSmallFont, g.x, kBigDigitRowY, g.w, kBigDigitHeight);
+        QueueBlitClipped(x, Trunc(p.y), g_texSmallFont, g.x, kBigDigitRowY, g.w, kBigDigitHeight);
         x += g.w + 4;
     }
 }
@@ -514,7 +514,7 @@ void DrawBossBar()
     }
     const Alien& boss = CurrentAlienField()[static_cast<size_t>(g_aliensForProgram.bossAlienIndex)];
     for (int i = 0; i < 15; ++i) {
-        QueueBlitClipped(85 + 8 * i, 30, 0, g_texInterfaceIcons, 48, 57, 8, 13);
+        QueueBlitClipped(85 + 8 * i, 30, g_texInterfaceIcons, 48, 57, 8, 13);
     }
     const float most = boss.hitPointsPerLayer == 0.0f ? 1.0f : boss.hitPointsPerLayer;
     const float f = boss.hitPoints / most;
@@ -524,7 +524,7 @@ void DrawBossBar()
         // Held to the frame: a boss above its maximum fills it, no more.
         const int cells = std::clamp(Trunc(f * 80.0f) / 2, 0, 40);
         for (int i = 0; i < cells; ++i) {
-            QueueBlitClipped(122 + 2 * i, 32, 0, g_texInterfaceIcons, cellX, 48, 2, 9);
+            QueueBlitClipped(122 + 2 * i, 32, g_texInterfaceIcons, cellX, 48, 2, 9);
         }
     }
     DrawTextSmall("BOSS", 88, 33, 1);

@@ -212,9 +212,6 @@ int PlaceFormations(int fieldIndex, AlienField& field, int& next)
             a.startDelay = g_level.kind == LEVEL_SWARM
                                ? static_cast<float>(form.startDelay)
                                : static_cast<float>(int64_t{form.startDelay} + int64_t{e} * form.delayStep);
-            if (g_level.kind == LEVEL_BONUS) {
-                g_levelStartForLevel.bonusLevelAlienCount += 1;
-            }
             ++placed;
         }
     }

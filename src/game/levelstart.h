@@ -32,8 +32,7 @@ void ResetLevelStartForGame();
 
 // ---- Reset for each level
 struct LevelStartForLevel {
-    int levelCompleted = 0;            // the next level number is set
-    int32_t bonusLevelAlienCount = 0;  // aliens placed in a bonus level
+    int levelCompleted = 0;  // the next level number is set
     bool operator==(const LevelStartForLevel&) const = default;
 };
 extern LevelStartForLevel g_levelStartForLevel;

@@ -304,9 +304,6 @@ void StartNewGame(bool refillSaves)
     if (rewards.longTimeTrialClock) {
         g_frameDriverForProgram.timeTrialEndMs = g_nowMs + kLongTimeTrialMs;
     }
-    if (rewards.shopItemRows != 0) {
-        g_shopForGame.itemRows = rewards.shopItemRows;
-    }
     if (g_autoplay) {
         StartAutoplayGame(CurrentPlayer());
     }

@@ -66,6 +66,6 @@ void DrawPauseRays()
             angle -= 360.0f;
         }
         QueueRotated(ray.picture, ray.x, ray.y, ray.x + ray.size, ray.y + ray.height, red, green, blue,
-                     ByteOf(std::trunc(ray.alpha)), 0, angle);
+                     ByteOf(std::trunc(ray.alpha)), angle);
     }
 }

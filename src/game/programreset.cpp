@@ -45,6 +45,7 @@
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
 #include "playfield/collisions.h"
+#include "playfield/control.h"
 #include "playfield/levelcache.h"
 #include "playfield/pickups.h"
 #include "playfield/playershots.h"
@@ -96,6 +97,7 @@ void ResetProgramState()
     ResetAlienDrawForProgram();
     ResetPickupsForProgram();
     ResetPlayerShotsForProgram();
+    ResetAutopilotForProgram();
     ResetShipDrawForProgram();
     ResetCollisionsForProgram();
     ResetMessagesForProgram();

@@ -72,18 +72,11 @@ void QuitAfterSave()
 
 void LogOutAfterSave()
 {
-    StoreSettingsInProfile(g_currentProfile);
-    DeleteSetProFile();
-    ClearProfileRecord();
-    g_currentProfile = -1;
-    PlayMinimizeSound();
+    // Back to the title while nobody is logged in, before the windows close
+    // and the title's music starts.
+    BeginLogOut();
     g_quitGameDialogOpen = 0;
     g_frontEnd.returnToTitle();
     g_demoExitGuard = 100;
-    g_frontEnd.closeAllGuiWindows();
-    g_clickedWindow = -1;
-    g_clickedButtonId = -1;
-    g_profileWindowOpen = 0;
-    LoadPlaylist();
-    PlayMusicForScene();
+    EndLogOut();
 }

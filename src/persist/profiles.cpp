@@ -897,15 +897,17 @@ int AllocateProfileNumber()
     return g_profileCount;
 }
 
-void LogOutProfile()
+void BeginLogOut()
 {
-    if (IsProfileIndex(g_currentProfile)) {
-        StoreSettingsInProfile(g_currentProfile);
-    }
+    StoreSettingsInProfile(g_currentProfile);
     DeleteSetProFile();
     ClearProfileRecord();
     g_currentProfile = -1;
     PlayMinimizeSound();
+}
+
+void EndLogOut()
+{
     g_frontEnd.closeAllGuiWindows();
     // The click that asked for the log-out is spent, and the profile window
     // (closed with the others) no longer counts as open.
@@ -914,6 +916,12 @@ void LogOutProfile()
     g_profileWindowOpen = 0;
     LoadPlaylist();
     PlayMusicForScene();
+}
+
+void LogOutProfile()
+{
+    BeginLogOut();
+    EndLogOut();
 }
 
 int LoadProfileBackupSlot(int n)

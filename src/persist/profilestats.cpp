@@ -661,15 +661,6 @@ ProfileStartRewards ApplyProfileStartBonuses()
     }
 
     if (!timeTrial) {
-        if (r.bestHitPercent > 69) {
-            rewards.shopItemRows = 84;
-        }
-        if (r.bestHitPercent > 79) {
-            rewards.shopItemRows = 85;
-        }
-        if (r.bestHitPercent > 89) {
-            rewards.shopItemRows = 86;
-        }
         if (r.scoreAtLevel100 > kLevel100MedalScore) {
             p.scoreAtLevel100Flag = 1;
         }

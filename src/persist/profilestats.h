@@ -121,7 +121,6 @@ void FormatPlayTime(int64_t ticks, char* out, int outSize);
 // that belong to units above the profile store come back for the caller.
 struct ProfileStartRewards {
     bool longTimeTrialClock = false;  // the time trial ends at now + 241 s
-    int shopItemRows = 0;             // 0 keeps the shop's own count
 };
 inline constexpr uint32_t kLongTimeTrialMs = 241000;
 ProfileStartRewards ApplyProfileStartBonuses();

@@ -62,7 +62,7 @@ bool DrawClipped(Alien& a, SysTexture* texture, const IntRect& cell, int x, int 
         a.srcRect[2] = static_cast<int32_t>(cell.x1 + (right - x));
         a.srcRect[3] = static_cast<int32_t>(cell.y1 + (bottom - y));
     }
-    QueueBlitClipped(x, y, 0, texture, cell.x1, cell.y1, cell.x2 - cell.x1, cell.y2 - cell.y1);
+    QueueBlitClipped(x, y, texture, cell.x1, cell.y1, cell.x2 - cell.x1, cell.y2 - cell.y1);
     return true;
 }
 

@@ -171,23 +171,28 @@ void AnimateInFormation(Alien& a, float s)
     ShowFormationCell(a);
 }
 
-void AnimateFreeAttack(Alien& a, float s)
+void StepFrameRing(Alien& a, float s, int frames)
 {
     a.frameDelayCounter -= s;
     if (a.frameDelayCounter < 0.0f) {
         a.frameDelayCounter = a.frameDelay;
         if (a.animDirection == 0) {
             a.animFrame += 1.0f;
-            if (a.animFrame >= kFormationFrames) {
+            if (a.animFrame >= frames) {
                 a.animFrame = 0.0f;
             }
         } else {
             a.animFrame -= 1.0f;
             if (a.animFrame < 0.0f) {
-                a.animFrame = kFormationFrames - 1;
+                a.animFrame = frames - 1;
             }
         }
     }
+}
+
+void AnimateFreeAttack(Alien& a, float s)
+{
+    StepFrameRing(a, s, kFormationFrames);
     ShowFormationCell(a);
 }
 

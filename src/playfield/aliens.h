@@ -348,6 +348,10 @@ struct AlienFrame {
 void AnimateInFormation(Alien& alien, float s);
 // The free-attack rule: the directions run the other way and never turn.
 void AnimateFreeAttack(Alien& alien, float s);
+// Frame stepping round a ring of `frames` frames, at the alien's frame
+// delay: direction 0 counts up, 1 down, and each end comes round to the
+// other. The free attack and the wanderer's spin step so.
+void StepFrameRing(Alien& alien, float s, int frames);
 
 // Stops the loop sound of alien `index` of field `field` (the hum of a
 // special ship or the boss). Every path that frees a record calls it, so

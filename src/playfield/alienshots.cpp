@@ -216,7 +216,7 @@ bool ClipCell(AlienShot& shot, const IntRect& cell)
 void DrawCell(AlienShot& shot, SysTexture* texture, const IntRect& cell)
 {
     if (ClipCell(shot, cell)) {
-        QueueBlitClipped(TruncToInt(shot.x), TruncToInt(shot.y), 0, texture, cell.x1, cell.y1, cell.x2 - cell.x1,
+        QueueBlitClipped(TruncToInt(shot.x), TruncToInt(shot.y), texture, cell.x1, cell.y1, cell.x2 - cell.x1,
                          cell.y2 - cell.y1);
     }
 }

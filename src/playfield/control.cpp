@@ -24,16 +24,8 @@
 float g_joyAnalogFraction = 1.0f;
 int32_t g_autoplay = 0;
 uint8_t g_autoplayMenuFire = 0;
-float g_autoGemX = -1.0f;
-float g_autoBonusX = -1.0f;
-float g_autoBonusY = -1.0f;
-float g_autoMeteorX = -1.0f;
-float g_autoAlienX = -1.0f;
-float g_autoAlienY = -1.0f;
-int32_t g_autoUpBurst = 5;
-int32_t g_autoStormHoldLeft = 0;
-int32_t g_autoStormHoldRight = 0;
-int32_t g_demoAim = 50;
+AutopilotForProgram g_autopilotForProgram{};
+void ResetAutopilotForProgram() { g_autopilotForProgram = AutopilotForProgram{}; }
 
 namespace {
 
@@ -151,29 +143,30 @@ bool AutopilotLeft(int player)
     const float x = ShipX(player);
     if (g_gameState == GS_GEM_DROP) {
         ChooseAutoplayGemTarget();
-        return g_autoGemX != -1.0f && g_autoGemX < x;
+        return g_autopilotForProgram.gemX != -1.0f && g_autopilotForProgram.gemX < x;
     }
     if (g_gameState == GS_METEOR_STORM) {
-        if (g_autoStormHoldLeft >= 1) {
-            g_autoStormHoldLeft -= 1;
+        if (g_autopilotForProgram.stormHoldLeft >= 1) {
+            g_autopilotForProgram.stormHoldLeft -= 1;
             return true;
         }
-        if (RandInt(0, 100) > 14 && g_autoStormHoldRight != 0) {
+        if (RandInt(0, 100) > 14 && g_autopilotForProgram.stormHoldRight != 0) {
             return false;
         }
         ChooseAutoplayMeteorTarget();
-        if (g_autoMeteorX > x) {
-            g_autoStormHoldLeft = RandInt(5, 50);
+        if (g_autopilotForProgram.meteorX > x) {
+            g_autopilotForProgram.stormHoldLeft = RandInt(5, 50);
             return true;
         }
         return false;
     }
     ChooseAutoplayBonusTarget();
     ChooseAutoplayAlienTarget();
-    if (g_autoBonusY > g_autoAlienY && g_autoBonusX != -1.0f && g_autoBonusX < x) {
+    if (g_autopilotForProgram.bonusY > g_autopilotForProgram.alienY && g_autopilotForProgram.bonusX != -1.0f &&
+        g_autopilotForProgram.bonusX < x) {
         return true;
     }
-    return g_autoAlienX != -1.0f && x > g_autoAlienX;
+    return g_autopilotForProgram.alienX != -1.0f && x > g_autopilotForProgram.alienX;
 }
 
 bool AutopilotRight(int player)
@@ -181,29 +174,30 @@ bool AutopilotRight(int player)
     const float x = ShipX(player);
     if (g_gameState == GS_GEM_DROP) {
         ChooseAutoplayGemTarget();
-        return g_autoGemX != -1.0f && g_autoGemX > x;
+        return g_autopilotForProgram.gemX != -1.0f && g_autopilotForProgram.gemX > x;
     }
     if (g_gameState == GS_METEOR_STORM) {
-        if (g_autoStormHoldRight >= 1) {
-            g_autoStormHoldRight -= 1;
+        if (g_autopilotForProgram.stormHoldRight >= 1) {
+            g_autopilotForProgram.stormHoldRight -= 1;
             return true;
         }
-        if (RandInt(0, 100) > 14 && g_autoStormHoldLeft != 0) {
+        if (RandInt(0, 100) > 14 && g_autopilotForProgram.stormHoldLeft != 0) {
             return false;
         }
         ChooseAutoplayMeteorTarget();
-        if (x > g_autoMeteorX) {
-            g_autoStormHoldRight = RandInt(5, 50);
+        if (x > g_autopilotForProgram.meteorX) {
+            g_autopilotForProgram.stormHoldRight = RandInt(5, 50);
             return true;
         }
         return false;
     }
     ChooseAutoplayBonusTarget();
     ChooseAutoplayAlienTarget();
-    if (g_autoBonusY > g_autoAlienY && g_autoBonusX != -1.0f && g_autoBonusX > x) {
+    if (g_autopilotForProgram.bonusY > g_autopilotForProgram.alienY && g_autopilotForProgram.bonusX != -1.0f &&
+        g_autopilotForProgram.bonusX > x) {
         return true;
     }
-    return g_autoAlienX != -1.0f && g_autoAlienX > x;
+    return g_autopilotForProgram.alienX != -1.0f && g_autopilotForProgram.alienX > x;
 }
 
 bool AutopilotFire(int player)
@@ -225,8 +219,8 @@ bool AutopilotFire(int player)
     if (state != GS_SHOP && state != GS_MEMORY_STATION) {
         ChooseAutoplayBonusTarget();
         ChooseAutoplayAlienTarget();
-        if (g_autoAlienY > g_autoBonusY || RandInt(0, 100) < 25) {
-            return g_autoAlienX != -1.0f && RandInt(0, 100) < 70;
+        if (g_autopilotForProgram.alienY > g_autopilotForProgram.bonusY || RandInt(0, 100) < 25) {
+            return g_autopilotForProgram.alienX != -1.0f && RandInt(0, 100) < 70;
         }
     }
     return IsFireWeaponOnDevice(player);
@@ -491,12 +485,12 @@ bool IsMoveRight(int player)
 bool IsMoveUp(int player)
 {
     if (g_autoplay) {
-        if (g_autoUpBurst > 0) {
-            g_autoUpBurst -= 1;
+        if (g_autopilotForProgram.upBurst > 0) {
+            g_autopilotForProgram.upBurst -= 1;
             return true;
         }
         if (RandInt(0, 100) < 2) {
-            g_autoUpBurst = RandInt(5, 40);
+            g_autopilotForProgram.upBurst = RandInt(5, 40);
             return true;
         }
     }
@@ -569,7 +563,7 @@ void ChooseAutoplayGemTarget()
     // The lowest falling gem above 550 with its centre inside the band; one
     // still above the top of the screen is not aimed at.
     float keptY = 0.0f;
-    g_autoGemX = -1.0f;
+    g_autopilotForProgram.gemX = -1.0f;
     for (const DropGem& gem : g_roundObjectsForProgram.dropGems) {
         const float centreX = static_cast<float>(TruncToInt(gem.x) + gem.width / 2);
         if (gem.active == 0 || !(gem.y < 550.0f) || !InsideTargetBand(centreX)) {
@@ -577,7 +571,7 @@ void ChooseAutoplayGemTarget()
         }
         if (gem.y > keptY) {
             keptY = gem.y;
-            g_autoGemX = centreX;
+            g_autopilotForProgram.gemX = centreX;
         }
     }
 }
@@ -597,8 +591,8 @@ void ChooseAutoplayBonusTarget()
             kept = &p;
         }
     }
-    g_autoBonusX = kept ? kept->x : -1.0f;
-    g_autoBonusY = kept ? kept->y : -1.0f;
+    g_autopilotForProgram.bonusX = kept ? kept->x : -1.0f;
+    g_autopilotForProgram.bonusY = kept ? kept->y : -1.0f;
 }
 
 void ChooseAutoplayMeteorTarget()
@@ -606,7 +600,7 @@ void ChooseAutoplayMeteorTarget()
     // The lowest storm object above 550 with its centre inside the band and
     // its bottom on the screen.
     float keptBottom = 0.0f;
-    g_autoMeteorX = -1.0f;
+    g_autopilotForProgram.meteorX = -1.0f;
     for (const StormObject& o : g_roundObjectsForProgram.stormObjects) {
         const float bottom = o.y + static_cast<float>(o.height);
         const float centreX = o.x + static_cast<float>(o.width) * 0.5f;
@@ -615,7 +609,7 @@ void ChooseAutoplayMeteorTarget()
         }
         if (bottom > keptBottom) {
             keptBottom = bottom;
-            g_autoMeteorX = centreX;
+            g_autopilotForProgram.meteorX = centreX;
         }
     }
 }
@@ -639,11 +633,11 @@ void ChooseAutoplayAlienTarget()
         }
     }
     if (kept < 0) {
-        g_autoAlienX = -1.0f;
+        g_autopilotForProgram.alienX = -1.0f;
         return;
     }
-    g_autoAlienX = field[static_cast<size_t>(kept)].x;
-    g_autoAlienY = field[static_cast<size_t>(kept)].y;
+    g_autopilotForProgram.alienX = field[static_cast<size_t>(kept)].x;
+    g_autopilotForProgram.alienY = field[static_cast<size_t>(kept)].y;
 }
 
 void ControlShipHuman()
@@ -697,17 +691,17 @@ void ControlShipDemo()
     ExpireDrunk(p);
 
     if (RandInt(0, 500) <= 9) {
-        g_demoAim = RandInt(0, 100);
+        g_autopilotForProgram.demoAim = RandInt(0, 100);
     }
     if (p.x < 130.0f) {
-        g_demoAim = 90;
+        g_autopilotForProgram.demoAim = 90;
     } else if (p.x > static_cast<float>(kScreenWidth - 130)) {
-        g_demoAim = 10;
+        g_autopilotForProgram.demoAim = 10;
     }
     bool steered = false;
-    if (g_demoAim <= 32 || g_demoAim > 66) {
+    if (g_autopilotForProgram.demoAim <= 32 || g_autopilotForProgram.demoAim > 66) {
         const float step = DeadlineRunning(p.drunkUntil) ? -p.speed : p.speed;
-        SteerShip(p, g_demoAim <= 32, step);
+        SteerShip(p, g_autopilotForProgram.demoAim <= 32, step);
         steered = true;
     }
 

@@ -37,16 +37,21 @@ extern float g_joyAnalogFraction;
 extern int32_t g_autoplay;
 // Set when the autopilot starts a game; it then answers menu fire too.
 extern uint8_t g_autoplayMenuFire;
-// The autopilot's targets, -1 none. They, the burst and hold counters and
-// the demo's aim persist across frames and games.
-extern float g_autoGemX;
-extern float g_autoBonusX, g_autoBonusY;
-extern float g_autoMeteorX;
-extern float g_autoAlienX, g_autoAlienY;
-extern int32_t g_autoUpBurst;        // frames left of an upward burst
-extern int32_t g_autoStormHoldLeft;  // frames the storm dodge keeps one way
-extern int32_t g_autoStormHoldRight;
-extern int32_t g_demoAim;  // 0..99: left up to 32, right above 66
+// The autopilot's memory: its targets (-1 none), the burst and hold
+// counters and the demo's aim, which persist across frames and games.
+struct AutopilotForProgram {
+    float gemX = -1.0f;
+    float bonusX = -1.0f, bonusY = -1.0f;
+    float meteorX = -1.0f;
+    float alienX = -1.0f, alienY = -1.0f;
+    int32_t upBurst = 5;        // frames left of an upward burst
+    int32_t stormHoldLeft = 0;  // frames the storm dodge keeps one way
+    int32_t stormHoldRight = 0;
+    int32_t demoAim = 50;  // 0..99: left up to 32, right above 66
+    bool operator==(const AutopilotForProgram&) const = default;
+};
+extern AutopilotForProgram g_autopilotForProgram;
+void ResetAutopilotForProgram();
 
 // ---- Device reads
 uint32_t ReadJoystickButtons(int stick);

@@ -236,7 +236,7 @@ float GlowAngle(const ShotLook& look) { return look.glowTurn == 0 ? 0.0f : 360.0
 void QueueGlow(const ShotLook& look, float cx, float cy, float halfWidth, uint8_t alpha)
 {
     QueueRotated(GlowTexture(look.glowPicture), cx - halfWidth, cy - look.glowHalfHeight, cx + halfWidth,
-                 cy + look.glowHalfHeight, look.glowRed, look.glowGreen, look.glowBlue, alpha, 0, GlowAngle(look));
+                 cy + look.glowHalfHeight, look.glowRed, look.glowGreen, look.glowBlue, alpha, GlowAngle(look));
 }
 
 void EndRocketByLife(PlayerShot& s, int slot)
@@ -387,7 +387,7 @@ void DrawRocket(PlayerShot& s, float dt)
         }
     }
     SetPlayerShotCell(s);
-    QueueBlitClipped(TruncToInt(s.x), TruncToInt(s.y), 0, g_texRocket, s.srcRect[0], s.srcRect[1], kRocketCell,
+    QueueBlitClipped(TruncToInt(s.x), TruncToInt(s.y), g_texRocket, s.srcRect[0], s.srcRect[1], kRocketCell,
                      kRocketCell);
 }
 
@@ -405,7 +405,7 @@ void DrawBeam(const PlayerShot& s, const ShotLook& look)
     }
     int top = TruncToInt(s.y);
     while (top + h > clip.top && top < clip.bottom) {
-        QueueBlitClipped(x, top, 0, g_texWeaponsBig, s.srcRect[0], s.srcRect[1], w, h);
+        QueueBlitClipped(x, top, g_texWeaponsBig, s.srcRect[0], s.srcRect[1], w, h);
         if (FlareEffects() && look.glow) {
             const int halfWidth = RandInt(0, look.glowHalfWidth) - look.glowHalfWidth / 2;
             const int alpha = RandInt(128, 255);
@@ -427,7 +427,7 @@ void DrawWeaponShot(PlayerShot& s)
         DrawBeam(s, look);
         return;
     }
-    QueueBlitClipped(TruncToInt(s.x), TruncToInt(s.y), 0, g_texWeaponsBig, s.srcRect[0], s.srcRect[1],
+    QueueBlitClipped(TruncToInt(s.x), TruncToInt(s.y), g_texWeaponsBig, s.srcRect[0], s.srcRect[1],
                      s.srcRect[2] - s.srcRect[0], s.srcRect[3] - s.srcRect[1]);
     if (FlareEffects() && look.glow) {
         QueueGlow(look, s.x + s.width * 0.5f, s.y + s.height * 0.5f + look.glowShiftY, look.glowHalfWidth, 255);

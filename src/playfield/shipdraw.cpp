@@ -66,13 +66,13 @@ void DrawPowerTimer(const Player& p, Deadline deadline, int iconX, int iconY, in
     const int slot = g_shipDrawForProgram.timerSlotX;
     g_shipDrawForProgram.timerSlotX -= 7;
     const int base = TruncToInt(p.y + 25.0f);
-    QueueBlitClipped(slot - 9, base + 2, 0, g_texInterfaceIcons, iconX, iconY, iconW, iconH);
+    QueueBlitClipped(slot - 9, base + 2, g_texInterfaceIcons, iconX, iconY, iconW, iconH);
     const double left = static_cast<double>(static_cast<int64_t>(deadline) - static_cast<int64_t>(g_nowMs));
     const double whole = std::max(1, p.powerSeconds) * 1000.0;
     // A deadline already passed this frame, or a power longer than the
     // current power time, would reach outside the bar's cells.
     const int t = std::clamp(static_cast<int>(left / whole * kTimerBarMax), 0, kTimerBarMax);
-    QueueBlitClipped(slot - 7, base - t, 0, g_texInterfaceIcons, 64, 181 - t, 2, t + 1);
+    QueueBlitClipped(slot - 7, base - t, g_texInterfaceIcons, 64, 181 - t, 2, t + 1);
 }
 
 void EmitExhaust(const Player& p, int player, int side)
@@ -119,7 +119,7 @@ void DrawExhaustFrame(Player& p)
         }
     }
     const int frame = std::clamp(TruncToInt(p.flameFrame), 0, 9);
-    QueueBlitClipped(TruncToInt(p.x + 12.0f), TruncToInt(p.y + 21.0f), 0, g_texExhaustFlame, 16 * frame, 0, 16, 25);
+    QueueBlitClipped(TruncToInt(p.x + 12.0f), TruncToInt(p.y + 21.0f), g_texExhaustFlame, 16 * frame, 0, 16, 25);
 }
 
 void DrawScoop(const Player& p, int player, int side)
@@ -163,15 +163,15 @@ void DrawScoop(const Player& p, int player, int side)
             continue;
         }
         const int top = y - TruncToInt(s.size * 2.0f);
-        QueueBlitClipped(x - size + 20, top, 0, g_texInterfaceIcons, 0, 11, size, 10);
-        QueueBlitClipped(x + 19, top, 0, g_texInterfaceIcons, 128 - size, 11, size, 10);
+        QueueBlitClipped(x - size + 20, top, g_texInterfaceIcons, 0, 11, size, 10);
+        QueueBlitClipped(x + 19, top, g_texInterfaceIcons, 128 - size, 11, size, 10);
     }
 }
 
 void QueueLight(float cx, float cy, float half, uint8_t r, uint8_t g, uint8_t b, int alpha)
 {
     QueueRotated(g_flareTable[9], cx - half, cy - half, cx + half, cy + half, r, g, b,
-                 static_cast<uint8_t>(ClampToByte(alpha)), 0, 1.0f);
+                 static_cast<uint8_t>(ClampToByte(alpha)), 1.0f);
 }
 
 void DrawNavLights(const Player& p, int player, int frame)
@@ -331,7 +331,7 @@ void DrawShield(Player& p)
     const int fade = left > 4999 ? 0 : 255 - static_cast<int>(static_cast<double>(left) / 19.7);
     QueueRotated(g_texShield, p.x - 6.0f, p.y - 10.0f, p.x + 44.0f, p.y + 40.0f, 255,
                  static_cast<uint8_t>(ClampToByte(p.shieldGreen - fade)),
-                 static_cast<uint8_t>(ClampToByte(p.shieldBlue - fade)), 255, 0, g_shipDrawForProgram.shieldAngle);
+                 static_cast<uint8_t>(ClampToByte(p.shieldBlue - fade)), 255, g_shipDrawForProgram.shieldAngle);
     if (!Paused()) {
         g_shipDrawForProgram.shieldAngle += 2.5f;
         if (g_shipDrawForProgram.shieldAngle >= 360.0f) {

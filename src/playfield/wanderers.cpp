@@ -49,21 +49,7 @@ void TurnFor(Alien& a, int32_t state)
 // reload of its frame delay.
 void Spin(Alien& a, float s)
 {
-    a.frameDelayCounter -= s;
-    if (a.frameDelayCounter < 0.0f) {
-        a.frameDelayCounter = a.frameDelay;
-        if (a.animDirection == 0) {
-            a.animFrame += 1.0f;
-            if (a.animFrame >= kHeadingFrames) {
-                a.animFrame = 0.0f;
-            }
-        } else {
-            a.animFrame -= 1.0f;
-            if (a.animFrame < 0.0f) {
-                a.animFrame = kHeadingFrames - 1;
-            }
-        }
-    }
+    StepFrameRing(a, s, kHeadingFrames);
     const int f = std::clamp(static_cast<int>(a.animFrame), 0, kHeadingFrames - 1);
     a.cellX = kAlienCellSize * f;
     a.cellY = kHeadingCellY;

@@ -49,7 +49,6 @@ struct Malfunction : fixture::GameFlow {
         g_levelCache[0].slotCount = 2;
         g_malfunctionLevelCount = 1;
         g_gameState = GS_WARP;
-        g_warpForGame.malfunctionCount = 0;
         g_warpForGame.malfunctionInterval = 4;  // a malfunction whenever the fall is fast enough
         g_players[0].starFallSpeed = 200.0f;
         g_players[0].warpPhase2 = 150.0f;
@@ -102,12 +101,10 @@ TEST_F(Malfunction, NeverWhileTheFallIsSlowOrWithoutLevels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BackInTheWarp();
-        g_warpForGame.malfunctionCount = 0;
         g_players[0].starFallSpeed = c.fall;
         g_malfunctionLevelCount = c.levels;
         const RandomState start = SaveRandom();
         CheckWarpMalfunction();
-        EXPECT_EQ(g_warpForGame.malfunctionCount, c.happens ? 1 : 0);
         EXPECT_EQ(g_gameState, c.happens ? GS_WARP_MALFUNCTION : GS_WARP);
         if (!c.happens) {
             const int next = RandInt(0, 1000000);
@@ -136,7 +133,6 @@ TEST_F(Malfunction, TheWarpStopsAndTheFightBeginsOnAMalfunctionLevel)
     CheckWarpMalfunction();
 
     EXPECT_EQ(g_gameState, GS_WARP_MALFUNCTION);
-    EXPECT_EQ(g_warpForGame.malfunctionCount, 1);
     EXPECT_EQ(std::string(g_messagesForProgram.blinkMessage), "W A R P   M A L F U N C T I O N");
     EXPECT_EQ(g_messagesForGame.blinkMessageUntil, g_nowMs + 2000);
     EXPECT_EQ(g_messagesForProgram.blinkMessageToggleMs, g_nowMs + 100);

@@ -56,18 +56,18 @@ TEST_F(Queues, EachQueueAcceptsItsCapacityAndDropsTheRest)
     SysTexture* t = white_;
     const Case cases[] = {
         {"blit", [&] { QueueBlit(1, 1, t, &src); }, &g_blitQueueCount, 1999, FlushBlitQueue},
-        {"scaled", [&] { QueueScaled(0, 1, 1, 4, 4, t, 0, 0, 2, 2); }, &g_scaledQueueCount, 100, FlushScaledQueue},
+        {"scaled", [&] { QueueScaled(1, 1, 4, 4, t, 0, 0, 2, 2); }, &g_scaledQueueCount, 100, FlushScaledQueue},
         {"tinted", [&] { QueueTinted(t, 1, 1, 3, 3, 255, 255, 255, 255); }, &g_tintedQueueCount, 1499,
          FlushTintedQueue},
-        {"rotated", [&] { QueueRotated(t, 1, 1, 3, 3, 255, 255, 255, 255, 0, 45); }, &g_rotatedQueueCount, 999,
+        {"rotated", [&] { QueueRotated(t, 1, 1, 3, 3, 255, 255, 255, 255, 45); }, &g_rotatedQueueCount, 999,
          FlushRotatedQueue},
         {"smooth tinted", [&] { QueueSmoothTinted(t, 1, 1, 3, 3, 255, 255, 255, 255); }, &g_smoothTintedQueueCount, 149,
          FlushSmoothTintedQueue},
-        {"overlay", [&] { QueueOverlay(t, 1, 1, 3, 3, 255, 255, 255, 255, 0, 0); }, &g_overlayQueueCount, 19,
+        {"overlay", [&] { QueueOverlay(t, 1, 1, 3, 3, 255, 255, 255, 255, 0); }, &g_overlayQueueCount, 19,
          FlushOverlayQueue},
         {"top blit", [&] { QueueTopBlit(1, 1, t, &src); }, &g_topBlitQueueCount, 1999, FlushTopBlitQueue},
-        {"clipped blit", [&] { QueueBlitClipped(1, 1, 0, t, 0, 0, 2, 2); }, &g_blitQueueCount, 1999, FlushBlitQueue},
-        {"clipped top blit", [&] { QueueTopBlitClippedAlt(1, 1, 0, t, 0, 0, 2, 2); }, &g_topBlitQueueCount, 1999,
+        {"clipped blit", [&] { QueueBlitClipped(1, 1, t, 0, 0, 2, 2); }, &g_blitQueueCount, 1999, FlushBlitQueue},
+        {"clipped top blit", [&] { QueueTopBlitClipped(1, 1, t, 0, 0, 2, 2); }, &g_topBlitQueueCount, 1999,
          FlushTopBlitQueue},
     };
     for (const Case& c : cases) {
@@ -133,20 +133,18 @@ TEST_F(Queues, ClippedBlitsAreCutToTheClipRectangle)
     };
     struct Variant {
         const char* name;
-        void (*append)(int, int, int, SysTexture*, int, int, int, int);
+        void (*append)(int, int, SysTexture*, int, int, int, int);
         BlitEntry* queue;
         int* count;
     };
     const Variant variants[] = {
         {"QueueBlitClipped", QueueBlitClipped, g_blitQueue, &g_blitQueueCount},
         {"QueueTopBlitClipped", QueueTopBlitClipped, g_topBlitQueue, &g_topBlitQueueCount},
-        {"QueueBlitClippedAlt", QueueBlitClippedAlt, g_blitQueue, &g_blitQueueCount},
-        {"QueueTopBlitClippedAlt", QueueTopBlitClippedAlt, g_topBlitQueue, &g_topBlitQueueCount},
     };
     for (const Variant& v : variants) {
         for (const Case& c : cases) {
             *v.count = 0;
-            v.append(c.x, c.y, 0, white_, c.sx, c.sy, c.w, c.h);
+            v.append(c.x, c.y, white_, c.sx, c.sy, c.w, c.h);
             const std::string what = std::string(v.name) + ": " + c.what;
             ASSERT_EQ(*v.count, c.queued ? 1 : 0) << what;
             if (c.queued) {
@@ -166,11 +164,11 @@ TEST_F(Queues, FlushOrderDecidesWhatLiesOnTop)
     // Appended top queue first; drawn blit queue first.
     const IntRect src{0, 0, 2, 2};
     QueueTopBlit(60, 0, white_, &src);
-    QueueOverlay(white_, 50, 0, 52, 2, 255, 255, 255, 255, 0, 0);
+    QueueOverlay(white_, 50, 0, 52, 2, 255, 255, 255, 255, 0);
     QueueSmoothTinted(white_, 40, 0, 42, 2, 255, 255, 255, 255);
-    QueueRotated(white_, 30, 0, 32, 2, 255, 255, 255, 255, 0, 0);
+    QueueRotated(white_, 30, 0, 32, 2, 255, 255, 255, 255, 0);
     QueueTinted(white_, 20, 0, 22, 2, 255, 255, 255, 255);
-    QueueScaled(0, 10, 0, 2, 2, white_, 0, 0, 2, 2);
+    QueueScaled(10, 0, 2, 2, white_, 0, 0, 2, 2);
     QueueBlit(0, 0, white_, &src);
     StartRecording();
     FlushAllDrawQueues();
@@ -192,11 +190,11 @@ TEST_F(Queues, FlushesSetTheSmoothingTheirKindWants)
     SysTexture* t = white_;
     const Case cases[] = {
         {"blit", [&] { QueueBlit(0, 0, t, &src); }, FlushBlitQueue, 1},
-        {"scaled", [&] { QueueScaled(0, 0, 0, 4, 4, t, 0, 0, 2, 2); }, FlushScaledQueue, 0},
+        {"scaled", [&] { QueueScaled(0, 0, 4, 4, t, 0, 0, 2, 2); }, FlushScaledQueue, 0},
         {"tinted", [&] { QueueTinted(t, 0, 0, 4, 4, 255, 255, 255, 255); }, FlushTintedQueue, 0},
-        {"rotated", [&] { QueueRotated(t, 0, 0, 4, 4, 255, 255, 255, 255, 0, 10); }, FlushRotatedQueue, 1},
+        {"rotated", [&] { QueueRotated(t, 0, 0, 4, 4, 255, 255, 255, 255, 10); }, FlushRotatedQueue, 1},
         {"smooth tinted", [&] { QueueSmoothTinted(t, 0, 0, 4, 4, 255, 255, 255, 255); }, FlushSmoothTintedQueue, 1},
-        {"overlay", [&] { QueueOverlay(t, 0, 0, 4, 4, 255, 255, 255, 255, 0, 10); }, FlushOverlayQueue, 0},
+        {"overlay", [&] { QueueOverlay(t, 0, 0, 4, 4, 255, 255, 255, 255, 10); }, FlushOverlayQueue, 0},
         {"top blit", [&] { QueueTopBlit(0, 0, t, &src); }, FlushTopBlitQueue, 1},
     };
     for (const Case& c : cases) {
@@ -207,7 +205,7 @@ TEST_F(Queues, FlushesSetTheSmoothingTheirKindWants)
         EXPECT_EQ(white_->linearFilter, c.wantFilter) << c.name;
         EXPECT_EQ(Last().linearFilter, c.wantFilter) << c.name;
     }
-    QueueRotated(white_, 10, 20, 30, 40, 255, 255, 255, 255, 0, 90);
+    QueueRotated(white_, 10, 20, 30, 40, 255, 255, 255, 255, 90);
     StartRecording();
     FlushRotatedQueue();
     EXPECT_FLOAT_EQ(Last().angle, -90.0f) << "the rotated queue turns its entries";
@@ -224,7 +222,7 @@ TEST_F(Queues, TintStaysOnThePictureAfterTheFlush)
 
     // A later plain blit of the same picture is still red.
     QueueBlit(200, 200, white_, &src);
-    QueueScaled(0, 300, 300, 4, 4, white_, 0, 0, 2, 2);
+    QueueScaled(300, 300, 4, 4, white_, 0, 0, 2, 2);
     FlushAllDrawQueues();
     ExpectRgb(ReadPixel(200, 200), 255, 0, 0, "blit after the tint");
     ExpectRgb(ReadPixel(301, 301), 255, 0, 0, "scaled after the tint");
@@ -236,12 +234,12 @@ TEST_F(Queues, TintStaysOnThePictureAfterTheFlush)
     ExpectRgb(ReadPixel(400, 400), 128, 128, 128, "half opacity");
 
     // The immediate tinted draw leaves its tint behind too.
-    DrawTextureTinted(white_, 500, 500, 502, 502, 0, 0, 255, 255, 0, 0);
+    DrawTextureTinted(white_, 500, 500, 502, 502, 0, 0, 255, 255, 0);
     ExpectRgb(ReadPixel(500, 500), 0, 0, 255, "immediate tint");
     QueueBlit(510, 500, white_, &src);
     FlushAllDrawQueues();
     ExpectRgb(ReadPixel(510, 500), 0, 0, 255, "blit after the immediate tint");
-    DrawTextureTinted(nullptr, 0, 0, 2, 2, 255, 255, 255, 255, 0, 0);  // nothing, no crash
+    DrawTextureTinted(nullptr, 0, 0, 2, 2, 255, 255, 255, 255, 0);  // nothing, no crash
 
     SysSetTextureColour(white_, 1, 1, 1, 1);
     DrawTextureRect(white_, 600, 500, 8, 8, 0, 0, 2, 2);
@@ -254,10 +252,10 @@ TEST_F(Queues, ResetKeepsTheSmoothTintedQueue)
     auto fillAll = [&] {
         QueueBlit(0, 0, white_, &src);
         QueueTopBlit(0, 0, white_, &src);
-        QueueScaled(0, 0, 0, 2, 2, white_, 0, 0, 2, 2);
+        QueueScaled(0, 0, 2, 2, white_, 0, 0, 2, 2);
         QueueTinted(white_, 0, 0, 2, 2, 255, 255, 255, 255);
-        QueueRotated(white_, 0, 0, 2, 2, 255, 255, 255, 255, 0, 0);
-        QueueOverlay(white_, 0, 0, 2, 2, 255, 255, 255, 255, 0, 0);
+        QueueRotated(white_, 0, 0, 2, 2, 255, 255, 255, 255, 0);
+        QueueOverlay(white_, 0, 0, 2, 2, 255, 255, 255, 255, 0);
         QueueSmoothTinted(white_, 0, 0, 2, 2, 255, 255, 255, 255);
     };
     auto counts = [] {
@@ -342,7 +340,7 @@ TEST_F(Queues, ReleasedPictureHeldByQueuesAndRecordedListsIsNeverUsedAfterItIsFr
     QueueBlit(0, 0, doomed, &src);
     QueueTinted(doomed, 0, 0, 2, 2, 255, 255, 255, 255);
     QueueSmoothTinted(doomed, 0, 0, 2, 2, 255, 255, 255, 255);
-    QueueOverlay(doomed, 0, 0, 2, 2, 255, 255, 255, 255, 0, 0);
+    QueueOverlay(doomed, 0, 0, 2, 2, 255, 255, 255, 255, 0);
     StartRecording();
     SysBlit(doomed, 0, 0, 2, 2, 0, 0, false, false);
     ASSERT_EQ(Recorded(), 1);

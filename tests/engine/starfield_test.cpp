@@ -357,7 +357,6 @@ TEST_F(Stars, AResetDrawsNewAxesAndPicksTheMenuStars)
     for (const int points : {0, 1}) {
         SCOPED_TRACE(points);
         g_settings.starsAsPoints = points;
-        g_starAxisSpeed = {10.0f, 10.0f, 10.0f};
         const RngState start = SaveRng();
         ResetStarfield();
         RestoreRng(start);
@@ -370,7 +369,6 @@ TEST_F(Stars, AResetDrawsNewAxesAndPicksTheMenuStars)
             const float spin = RandFloat(-5.0f, 5.0f) / 25.0f;
             EXPECT_FLOAT_EQ(g_starfieldAxes[static_cast<size_t>(i)].angle, angle);
             EXPECT_FLOAT_EQ(g_starfieldAxes[static_cast<size_t>(i)].spin, spin);
-            EXPECT_FLOAT_EQ(g_starAxisSpeed[static_cast<size_t>(i)], 3.0f);
             EXPECT_FLOAT_EQ(*speeds[i], SinOfWholeDegree(angle));
         }
         EXPECT_EQ(g_drawStarsFn, points ? DrawStarfieldStill : DrawStarfieldTextured);

@@ -192,7 +192,7 @@ TEST_F(Text, CentringCountsCellsButNotMarkup)
         const char* what;
         void (*draw)(const char*);
         const char* text;
-        int startX, endX;
+        int startX;
     };
     auto big = [](const char* t) { DrawTextBig(t, TEXT_CENTRE, 100, 0); };
     auto small = [](const char* t) { DrawTextSmall(t, TEXT_CENTRE, 100, 0); };
@@ -200,22 +200,21 @@ TEST_F(Text, CentringCountsCellsButNotMarkup)
     auto alt = [](const char* t) { DrawTextSmallAltColours(t, TEXT_CENTRE, 100, 5); };
     auto digits = [](const char* t) { DrawDigitsBig(t, TEXT_CENTRE, 100); };
     const Case cases[] = {
-        {"the loading line", big, "L O A D I N G   D A T A", 262, 538},
-        {"odd width", big, "ABC", 382, 418},
-        {"link markup takes no room", big, "@@@S012AB@E", 388, 412},
-        {"a lone @ takes no room", big, "A@B", 388, 412},
-        {"a line break counts a cell", small, "AB\nCD", 380, 396},
-        {"small", small, "HELLO", 380, 420},
-        {"top queue", top, "HI", 392, 408},
-        {"other colours", alt, "@S001WORD@E", 384, 416},
-        {"digits count every character", digits, "12:3 ", 320, 480},
-        {"digits know no markup", digits, "@@", 368, 432},
-        {"empty", small, "", 400, 400},
+        {"the loading line", big, "L O A D I N G   D A T A", 262},
+        {"odd width", big, "ABC", 382},
+        {"link markup takes no room", big, "@@@S012AB@E", 388},
+        {"a lone @ takes no room", big, "A@B", 388},
+        {"a line break counts a cell", small, "AB\nCD", 380},
+        {"small", small, "HELLO", 380},
+        {"top queue", top, "HI", 392},
+        {"other colours", alt, "@S001WORD@E", 384},
+        {"digits count every character", digits, "12:3 ", 320},
+        {"digits know no markup", digits, "@@", 368},
+        {"empty", small, "", 400},
     };
     for (const Case& c : cases) {
         c.draw(c.text);
         EXPECT_EQ(g_textForProgram.startX, c.startX) << c.what;
-        EXPECT_EQ(g_textForProgram.endX, c.endX) << c.what;
     }
     EXPECT_EQ(TextCellCount("@@@S123AB @E@"), 3);
     EXPECT_EQ(TextCellCount(nullptr), 0);
@@ -278,13 +277,11 @@ TEST_F(Text, GlyphsAreCutToTheClipRectangleAndThePenAdvancesAnyway)
     // Half outside the left edge: drawn cut, the pen still moves a full cell.
     DrawTextSmall("AB", 60, 150, 0);
     EXPECT_EQ(Blits(), (std::vector<Glyph>{{64, 150, 4, 0, 4, 8}, {68, 150, 8, 0, 8, 8}})) << Describe(Blits());
-    EXPECT_EQ(g_textForProgram.endX, 76);
 
     // Right and bottom edges; a glyph wholly outside is not queued at all.
     ResetDrawQueues();
     DrawTextBig("ABC", 720, 195, 1);
     EXPECT_EQ(Blits(), (std::vector<Glyph>{{720, 195, 120, 9, 12, 5}, {732, 195, 132, 9, 4, 5}})) << Describe(Blits());
-    EXPECT_EQ(g_textForProgram.endX, 756);
 
     // Above the top: the source moves down with the cut.
     ResetDrawQueues();
@@ -305,7 +302,6 @@ TEST_F(Text, GlyphsAreCutToTheClipRectangleAndThePenAdvancesAnyway)
     ResetDrawQueues();
     DrawTextBig("OUTSIDE", 0, 400, 0);
     EXPECT_EQ(g_blitQueueCount, 0);
-    EXPECT_EQ(g_textForProgram.endX, 84);
     EXPECT_EQ(g_textForProgram.lastLineY, 400);
 }
 
@@ -321,7 +317,6 @@ TEST_F(Text, LinkMarkupRecordsClickableAreas)
     EXPECT_EQ(g_textForProgram.links[0].y1, 58);
     EXPECT_EQ(g_textForProgram.links[0].linkId, 12);
     EXPECT_EQ(Blits().size(), 4u);
-    EXPECT_EQ(g_textForProgram.endX, 132);
 
     // The list grows over several texts until the next "@@"; the big font's
     // links are 12 high.
@@ -408,7 +403,6 @@ TEST_F(Text, VeryLongTextsFillTheQueueAndNoMore)
     const std::string longText(200000, 'A');
     DrawTextSmall(longText.c_str(), 0, 0, 0);
     EXPECT_EQ(g_blitQueueCount, 100) << "only the glyphs on the screen";
-    EXPECT_EQ(g_textForProgram.endX, 1600000);
 
     ResetDrawQueues();
     DrawTextBig(longText.c_str(), TEXT_CENTRE, 10, 0);
@@ -454,7 +448,6 @@ TEST_F(Text, ProportionalGlyphsTakeTheirOwnWidth)
     };
     EXPECT_EQ(Blits(), want) << Describe(Blits());
     EXPECT_EQ(g_textForProgram.startX, 10);
-    EXPECT_EQ(g_textForProgram.endX, 39);
 
     // No markup and no centring; characters without a glyph draw 'A'.
     ResetDrawQueues();
@@ -489,7 +482,6 @@ TEST_F(Text, EndingFontPlacesGlyphsByTheirOwnRectangles)
         {142, 200, 16, 22, 12, 19},
     };
     EXPECT_EQ(Blits(), want) << Describe(Blits());
-    EXPECT_EQ(g_textForProgram.endX, 154);
     EXPECT_EQ(g_textForProgram.startX, 100);
 
     struct AlignCase {
@@ -546,7 +538,6 @@ TEST_F(Text, BigDigitsLeaveGapsForSpaces)
 {
     DrawDigitsBig("1 :", 100, 50);
     EXPECT_EQ(Blits(), (std::vector<Glyph>{{100, 50, 32, 0, 32, 24}, {164, 50, 320, 0, 32, 24}})) << Describe(Blits());
-    EXPECT_EQ(g_textForProgram.endX, 196);
     EXPECT_EQ(g_textForProgram.lastLineY, 50);
     EXPECT_EQ(g_textForProgram.nextLineY, 74);
 }

@@ -1,6 +1,6 @@
 // The title controller: what each menu item and hot key changes (setting,
 // page, input lock, key click), where the bar's items sit and how they fold,
-// the attract cycle over the pages that exist, the idle demo, ESC, and the
+// the attract cycle over its pages, the idle demo, ESC, and the
 // guard that keeps keys held from the demo from acting on the title.
 #include "levelflow_fixture.h"
 #include "frontend/dialogs.h"

@@ -30,7 +30,7 @@ namespace {
 int TextLines()
 {
     int lines = 1;
-    for (size_t i = 0; i < g_endingTextLength; ++i) {
+    for (size_t i = 0; g_endingText[i] != '\0'; ++i) {
         lines += g_endingText[i] == '\n' ? 1 : 0;
     }
     return lines;
@@ -253,10 +253,9 @@ TEST_F(Ending, EveryRunningDeadlineIsMovedOnByTheEndingsTime)
 
 TEST(EndingText, HasTheFormTheCrawlNeedsAndAGlyphForEveryCharacter)
 {
-    ASSERT_EQ(std::strlen(g_endingText), g_endingTextLength);
-    ASSERT_GT(g_endingTextLength, 0u);
+    ASSERT_GT(std::strlen(g_endingText), 0u);
     EXPECT_EQ(g_endingText[0], '|') << "every line centred";
-    const std::string text(g_endingText, g_endingTextLength);
+    const std::string text(g_endingText);
     size_t lineStart = 0;
     int lines = 0, empty = 0;
     while (lineStart <= text.size()) {

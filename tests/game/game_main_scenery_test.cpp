@@ -25,7 +25,6 @@ namespace {
 struct Seen {
     void (*stars)() = nullptr;
     int starsAsPoints = -1;
-    float axisSpeed = 0.0f;
     bool spritesSet = false;
     bool depthsInRange = false;
     float fallSpeed = 100.0f;
@@ -35,7 +34,6 @@ void LookAtTheScenery()
 {
     s_seen.stars = g_drawStarsFn;
     s_seen.starsAsPoints = g_settings.starsAsPoints;
-    s_seen.axisSpeed = g_starAxisSpeed[1];
     s_seen.spritesSet = true;
     s_seen.depthsInRange = true;
     for (int i = 0; i < kStarSlots; ++i) {
@@ -65,7 +63,6 @@ TEST(GameMainScenery, StartUpScattersTheStarsAndResetsTheField)
     g_mainLoopPassHook = nullptr;
 
     EXPECT_EQ(s_seen.stars, s_seen.starsAsPoints ? DrawStarfieldStill : DrawStarfieldTextured);
-    EXPECT_FLOAT_EQ(s_seen.axisSpeed, 3.0f) << "the field was reset";
     EXPECT_TRUE(s_seen.spritesSet);
     EXPECT_TRUE(s_seen.depthsInRange);
     EXPECT_GE(s_seen.fallSpeed, -1.0f) << "the fall is the sine of its axis";

@@ -1,14 +1,16 @@
 // Start-up's share of the engine services: the generator, the tables, the
-// joysticks and their log line.
+// joysticks and their log line, and the textures' freed hook.
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "engine/debuglog.h"
+#include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
 #include "game/gamemain.h"
 #include "game/gametables.h"
 #include "game/hud.h"
 #include "platform/input.h"
+#include "platform/texture.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,27 @@ TEST(GameMainServices, StartUpShowsTheOnePlayerTopLineAndThePassCountsFramesWhen
     RunOnce();
     // Counted, or the first second had passed and the count started again.
     EXPECT_TRUE(g_hudForProgram.fpsFrameCount == 1 || g_hudForProgram.fpsLastMs != 0u);
+}
+
+// The textures' freed hook is filled by start-up itself, not by an object
+// file that a static library may leave out: a picture freed after the game
+// started leaves no queued entry pointing at its memory.
+TEST(GameMainServices, StartUpHandsTheTexturesTheDrawQueuesForgetting)
+{
+    SysSetTextureFreedHook(nullptr);  // as a program that never filled it
+    RunOnce();
+
+    auto* doomed = new SysTexture{};  // released, waiting to be freed
+    doomed->released = 1;
+    doomed->releaseFrame = g_frameCounter;
+    doomed->nextReleased = g_releasedTextures;
+    g_releasedTextures = doomed;
+    ResetDrawQueues();
+    QueueTinted(doomed, 0, 0, 2, 2, 255, 255, 255, 255);
+    ASSERT_EQ(g_tintedQueueCount, 1);
+    SysResetTexturesForProgram();  // frees every released record
+    EXPECT_EQ(g_tintedQueue[0].texture, nullptr) << "the queue still holds the freed picture";
+    ResetDrawQueues();
 }
 
 }  // namespace

@@ -351,7 +351,6 @@ TEST_F(LevelStart, TwoShipsShareFieldZeroAndBothPlayersCountTheWave)
         EXPECT_EQ(q.bonusLevel, 1);
         EXPECT_EQ(q.bonusLevelKills, 0);
     }
-    EXPECT_EQ(g_levelStartForLevel.bonusLevelAlienCount, 6);
     EXPECT_EQ(g_players[0].levelShown, 12);
     EXPECT_EQ(g_players[1].levelShown, 3);  // out of lives: keeps what it showed
 }

@@ -4,6 +4,9 @@
 // fresh start; the same for the per-level state and a level start. A unit
 // that forgets a field, or a reset that goes missing from the lists in
 // StartNewGame and StartLevel, leaks the junk into the next game or level.
+// What lasts the whole program is filled with junk the same way and must
+// come out of ResetProgramState, the one list that puts the program back, at
+// its start values.
 // Also the order of the random draws a new game and a level start make.
 #include "levelflow_fixture.h"
 
@@ -47,6 +50,7 @@
 #include "game/inputbindings.h"
 #include "game/messages.h"
 #include "game/newgame.h"
+#include "game/programreset.h"
 #include "game/shopscreen.h"
 #include "game/tally.h"
 #include "persist/gamelog.h"
@@ -56,6 +60,7 @@
 #include "playfield/aliendraw.h"
 #include "playfield/aliens.h"
 #include "playfield/collisions.h"
+#include "playfield/control.h"
 #include "playfield/pickups.h"
 #include "playfield/playershots.h"
 #include "playfield/roundobjects.h"
@@ -229,6 +234,7 @@ const ProgramState kForProgram[] = {
     ProgramRecord<g_alienDrawForProgram, ResetAlienDrawForProgram>("aliendraw"),
     ProgramRecord<g_pickupsForProgram, ResetPickupsForProgram>("pickups"),
     ProgramRecord<g_playerShotsForProgram, ResetPlayerShotsForProgram>("playershots"),
+    ProgramRecord<g_autopilotForProgram, ResetAutopilotForProgram>("autopilot"),
     ProgramRecord<g_shipDrawForProgram, ResetShipDrawForProgram>("shipdraw"),
     ProgramRecord<g_collisionsForProgram, ResetCollisionsForProgram>("collisions"),
     ProgramRecord<g_messagesForProgram, ResetMessagesForProgram>("messages, core"),
@@ -336,6 +342,18 @@ TEST_F(Lifetime, ProgramStateOutlivesANewGameAndItsResetStartsItAfresh)
     }
 }
 
+// Each record in turn, so that the one a missing reset leaves is named.
+TEST_F(Lifetime, TheResetOfAllProgramStateStartsEveryProgramRecordAfresh)
+{
+    for (const ProgramState& unit : kForProgram) {
+        SCOPED_TRACE(unit.name);
+        NewGameIn(MODE_ONE_PLAYER);
+        unit.fill();
+        ResetProgramState();
+        EXPECT_TRUE(unit.fresh()) << "the reset of all program state left the junk";
+    }
+}
+
 // ---- The draws, in their order
 
 struct RngState {
@@ -407,7 +425,6 @@ TEST_F(Lifetime, ANewGameDrawsTheMalfunctionIntervalFirstThenTheCodesThenThePlay
         EXPECT_EQ(DrawsBetween(start, Rng()), 1 + c.codes + c.levelDraws + playfield);
 
         SetRng(start);
-        EXPECT_EQ(g_warpForGame.malfunctionCount, 0);
         EXPECT_EQ(g_warpForGame.malfunctionInterval, kMalfunctionIntervalBase + RandInt(-2000, 6000));
         EXPECT_EQ(g_players[0].counterCode, RandInt(0, kCounterCodeCount));
     }

@@ -173,28 +173,22 @@ TEST_F(ProfileRun, ALevelStartTurnsAPulledGemIntoASecretAndKeepsTheMostMoney)
     }
 }
 
-TEST_F(ProfileRun, ManyLevelsPlayedTakeShotKindsOutOfTheDropsAndGoodAimAddsShopRows)
+TEST_F(ProfileRun, ManyLevelsPlayedTakeShotKindsOutOfTheDrops)
 {
     struct Case {
-        int32_t levels, hitPercent, mode;
+        int32_t levels, mode;
         bool single, doubleShot, triple;  // still dropped
-        int32_t shopRows;
     };
     const Case cases[] = {
-        {9999, 69, MODE_ONE_PLAYER, true, true, true, kShopRowsDefault},
-        {10000, 70, MODE_ONE_PLAYER, false, true, true, 84},
-        {15000, 80, MODE_ONE_PLAYER, false, false, true, 85},
-        {24999, 89, MODE_ONE_PLAYER, false, false, true, 85},
-        {25000, 90, MODE_ONE_PLAYER, false, false, false, 86},
-        {25000, 95, MODE_TWO_PLAYERS_TURNS, true, true, true, kShopRowsDefault},
-        {25000, 95, MODE_TIME_TRIAL, false, false, false, kShopRowsDefault},  // the time trial drops none anyway
+        {9999, MODE_ONE_PLAYER, true, true, true},     {10000, MODE_ONE_PLAYER, false, true, true},
+        {15000, MODE_ONE_PLAYER, false, false, true},  {24999, MODE_ONE_PLAYER, false, false, true},
+        {25000, MODE_ONE_PLAYER, false, false, false}, {25000, MODE_TWO_PLAYERS_TURNS, true, true, true},
+        {25000, MODE_TIME_TRIAL, false, false, false},  // the time trial drops none anyway
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.levels) + " levels, " + std::to_string(c.hitPercent) + " %, mode " +
-                     std::to_string(c.mode));
+        SCOPED_TRACE(std::to_string(c.levels) + " levels, mode " + std::to_string(c.mode));
         ProfileRecord r = fixture::ValidRecord("Veteran", 9);
         r.totalLevelsPlayed = c.levels;
-        r.bestHitPercent = c.hitPercent;
         fixture::WriteProfileFixture(0, r);
         fixture::WriteProfileFixture(1, fixture::ValidRecord("Other", 8));
         Restart();
@@ -206,7 +200,6 @@ TEST_F(ProfileRun, ManyLevelsPlayedTakeShotKindsOutOfTheDropsAndGoodAimAddsShopR
         EXPECT_EQ(g_bonusWeights[BONUS_DOUBLE_SHOT] != 0, c.doubleShot);
         EXPECT_EQ(g_bonusWeights[BONUS_TRIPLE_SHOT] != 0, c.triple);
         EXPECT_EQ(g_bonusWeights[BONUS_QUAD_SHOT] != 0, c.mode != MODE_TIME_TRIAL) << "no other kind is touched";
-        EXPECT_EQ(g_shopForGame.itemRows, c.shopRows);
         EXPECT_EQ(g_titleSettingsForProgram.restartNeeded, 1)
             << "a new game applies no setting that waits for a restart";
     }

@@ -286,9 +286,7 @@ TEST_F(Shop, TheRowsOnOfferFollowTheProfileEveryFrame)
             LogIn(c.best);
         }
         g_autoplay = c.autoplay ? 1 : 0;
-        g_shopForGame.itemRows = kShopRowsMax;  // whatever an earlier frame or a saved game left
         EXPECT_EQ(ComputeOfferedRows(), c.rows);
-        EXPECT_EQ(g_shopForGame.itemRows, kShopRowsBase + c.rows);
     }
 }
 
@@ -308,7 +306,7 @@ TEST_F(Shop, ClearShieldsLeavesTheOfferInTheVisitItWasBought)
     p.secretsFound[3] = 1;
     InPlace(SHOP_CLEAR_SHIELDS);
     ShopFrame();
-    ASSERT_EQ(g_shopForGame.itemRows, kShopRowsMax) << "all 22 rows";
+    ASSERT_EQ(ComputeOfferedRows(), kShopRows) << "all 22 rows";
     FireAtSelection();
     EXPECT_EQ(p.money, 100000);
     EXPECT_EQ(p.medals, 0);
@@ -320,7 +318,7 @@ TEST_F(Shop, ClearShieldsLeavesTheOfferInTheVisitItWasBought)
     EXPECT_FALSE(IsProfileSecretFound(0, 4)) << "the profile's secrets go too";
     EXPECT_TRUE(IsProfileSecretFound(0, 26));
     EXPECT_EQ(g_shopForProgram.clearShieldsOffered, 0);
-    EXPECT_EQ(g_shopForGame.itemRows, 86) << "back to what the hit percentage offers";
+    EXPECT_EQ(ComputeOfferedRows(), 86 - kShopRowsBase) << "back to what the hit percentage offers";
     EXPECT_EQ(g_shopForProgram.selection, 20) << "the selection is held to the rows left";
     FireAtSelection();
     EXPECT_EQ(p.money, 100000 - 30000) << "the fire now buys what is selected, never the gone row";
@@ -826,7 +824,7 @@ TEST_F(Shop, TheDemoShopsAtRandomForThousandsOfFramesWithinItsTables)
         ShopFrame();
         bought += Shopper().shopPurchases - before;
         ASSERT_GE(g_shopForProgram.selection, -1);
-        ASSERT_LT(g_shopForProgram.selection, g_shopForGame.itemRows - kShopRowsBase);
+        ASSERT_LT(g_shopForProgram.selection, ComputeOfferedRows());
     }
     EXPECT_GT(bought, 0);
     EXPECT_GT(exits, 0);

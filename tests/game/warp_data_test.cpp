@@ -106,7 +106,6 @@ TEST_F(WarpGame, AMalfunctionBreaksInAndTheWarpResumesOnceItsAttackersAreGone)
     ASSERT_EQ(g_gameState, GS_WARP_MALFUNCTION);
     EXPECT_GT(before, 50) << "only once the stars stream fast";
     EXPECT_EQ(g_session.normalLevelActive, 0);
-    EXPECT_EQ(g_warpForGame.malfunctionCount, 1);
     int attackers = 0;
     for (const Alien& a : g_aliens[0]) {
         if (a.active && a.mode == ALIEN_WANDERER) {

@@ -548,8 +548,6 @@ const RewardCase kOnePlayerRewards[] = {
      [](const Player& p, const ProfileStartRewards&, bool earned) { EXPECT_EQ(ArmourCount(p), earned ? 2 : 1); }},
     {"weapon 2 at 999,999,999", [](ProfileRecord& r) { r.highScore = 999999999; },
      [](const Player& p, const ProfileStartRewards&, bool earned) { EXPECT_EQ(p.weapon, earned ? 2 : 1); }},
-    {"shop rows at 89 %", [](ProfileRecord& r) { r.bestHitPercent = 89; },
-     [](const Player&, const ProfileStartRewards& w, bool earned) { EXPECT_EQ(w.shopItemRows, earned ? 86 : 85); }},
     {"level-100 medals", [](ProfileRecord& r) { r.scoreAtLevel100 = kLevel100MedalScore; },
      [](const Player& p, const ProfileStartRewards&, bool earned) { EXPECT_EQ(p.scoreAtLevel100Flag, earned); }},
     {"gem counter at 4,999 levels", [](ProfileRecord& r) { r.totalLevelsPlayed = 4999; },
@@ -598,7 +596,6 @@ void CheckRung(const RewardCase& c, int mode)
             const ProfileRecord base = fixture::ValidRecord("Rung");
             r.highScore += r.highScore != base.highScore;
             r.timeTrialHighScore += r.timeTrialHighScore != base.timeTrialHighScore;
-            r.bestHitPercent += r.bestHitPercent != base.bestHitPercent;
             r.scoreAtLevel100 += r.scoreAtLevel100 != base.scoreAtLevel100;
             r.totalLevelsPlayed += r.totalLevelsPlayed != base.totalLevelsPlayed;
         }

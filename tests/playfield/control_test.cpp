@@ -139,9 +139,9 @@ struct Autopilot : ShipTest {
     {
         ShipTest::SetUp();
         g_autoplay = 1;
-        g_autoUpBurst = 0;
-        g_autoStormHoldLeft = 0;
-        g_autoStormHoldRight = 0;
+        g_autopilotForProgram.upBurst = 0;
+        g_autopilotForProgram.stormHoldLeft = 0;
+        g_autopilotForProgram.stormHoldRight = 0;
     }
 };
 
@@ -232,22 +232,22 @@ TEST_F(Autopilot, SteersTowardTheAlienAndKeepsDrunkStepsStraight)
 
 TEST_F(Autopilot, UpBurstsAndTheStormDodge)
 {
-    g_autoUpBurst = 2;
+    g_autopilotForProgram.upBurst = 2;
     RandomState before = RandomState::Now();
     EXPECT_TRUE(IsMoveUp(0));
     EXPECT_TRUE(IsMoveUp(0));
     EXPECT_EQ(DrawsSince(before), 0);
-    EXPECT_EQ(g_autoUpBurst, 0);
+    EXPECT_EQ(g_autopilotForProgram.upBurst, 0);
 
     g_gameState = GS_METEOR_STORM;
-    g_autoStormHoldLeft = 1;
+    g_autopilotForProgram.stormHoldLeft = 1;
     before = RandomState::Now();
     EXPECT_TRUE(IsMoveLeft(0));
-    EXPECT_EQ(g_autoStormHoldLeft, 0);
+    EXPECT_EQ(g_autopilotForProgram.stormHoldLeft, 0);
     EXPECT_EQ(DrawsSince(before), 0);
     // No meteor chosen yet (-1): a dodge to the right starts a hold.
     P().x = 300.0f;
-    g_autoStormHoldLeft = 0;
+    g_autopilotForProgram.stormHoldLeft = 0;
     bool right = false;
     for (int i = 0; i < 100 && !right; ++i) {
         right = IsMoveRight(0);
@@ -276,9 +276,9 @@ TEST_F(Autopilot, TheAlienChooserKeepsStrictBounds)
         SCOPED_TRACE(c.name);
         g_aliens[0][3] = Alien{};
         PutAlien(0, 3, c.x, c.y, c.mode);
-        g_autoAlienX = 123.0f;
+        g_autopilotForProgram.alienX = 123.0f;
         ChooseAutoplayAlienTarget();
-        EXPECT_EQ(g_autoAlienX, c.chosen ? c.x : -1.0f);
+        EXPECT_EQ(g_autopilotForProgram.alienX, c.chosen ? c.x : -1.0f);
     }
     // The lowest wins; an equal y does not replace the kept one.
     g_aliens[0][3] = Alien{};
@@ -286,13 +286,13 @@ TEST_F(Autopilot, TheAlienChooserKeepsStrictBounds)
     PutAlien(0, 2, 250.0f, 300.0f);
     PutAlien(0, 4, 260.0f, 100.0f);
     ChooseAutoplayAlienTarget();
-    EXPECT_EQ(g_autoAlienX, 200.0f);
-    EXPECT_EQ(g_autoAlienY, 300.0f);
+    EXPECT_EQ(g_autopilotForProgram.alienX, 200.0f);
+    EXPECT_EQ(g_autopilotForProgram.alienY, 300.0f);
     // The player's own field, also with two ships at once.
     g_session.gameMode = MODE_TWO_PLAYERS_TOGETHER;
     g_session.currentPlayer = 1;
     ChooseAutoplayAlienTarget();
-    EXPECT_EQ(g_autoAlienX, -1.0f);
+    EXPECT_EQ(g_autopilotForProgram.alienX, -1.0f);
 }
 
 TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
@@ -318,7 +318,7 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
         gem.y = c.y;
         gem.width = 40;
         ChooseAutoplayGemTarget();
-        EXPECT_EQ(g_autoGemX, c.chosen ? 320.0f : -1.0f);
+        EXPECT_EQ(g_autopilotForProgram.gemX, c.chosen ? 320.0f : -1.0f);
 
         for (Pickup& p : g_pickupsForProgram.pickups) {
             p = Pickup{};
@@ -329,8 +329,8 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
         bonus.x = 300.0f;
         bonus.y = c.y;
         ChooseAutoplayBonusTarget();
-        EXPECT_EQ(g_autoBonusX, c.chosen ? 300.0f : -1.0f);
-        EXPECT_EQ(g_autoBonusY, c.chosen ? c.y : -1.0f);
+        EXPECT_EQ(g_autopilotForProgram.bonusX, c.chosen ? 300.0f : -1.0f);
+        EXPECT_EQ(g_autopilotForProgram.bonusY, c.chosen ? c.y : -1.0f);
 
         g_roundObjectsForProgram.stormObjects.fill(StormObject{});
         StormObject& meteor = g_roundObjectsForProgram.stormObjects[4];
@@ -340,7 +340,7 @@ TEST_F(Autopilot, TheGemBonusAndMeteorChoosersAimOnlyAtWhatIsOnTheScreen)
         meteor.height = 30;
         meteor.y = c.y - 30.0f;
         ChooseAutoplayMeteorTarget();
-        EXPECT_EQ(g_autoMeteorX, c.chosen ? 300.0f : -1.0f);
+        EXPECT_EQ(g_autopilotForProgram.meteorX, c.chosen ? 300.0f : -1.0f);
     }
     g_roundObjectsForProgram.dropGems.fill(DropGem{});
     g_roundObjectsForProgram.stormObjects.fill(StormObject{});
@@ -514,7 +514,7 @@ TEST_F(ShipTest, TheDemoFliesAtRandomAndEndsOnFire)
     EXPECT_STREQ(g_messagesForProgram.centreMessage, "D E M O");
     EXPECT_EQ(g_messagesForProgram.centreMessageStyle, 2);
     EXPECT_EQ(g_messagesForGame.centreMessageUntil, g_nowMs + 5000);
-    EXPECT_EQ(g_demoAim, 90);
+    EXPECT_EQ(g_autopilotForProgram.demoAim, 90);
     EXPECT_FLOAT_EQ(P().x, 108.0f);
     g_demoExitGuard = 0;
     keys[SDL_SCANCODE_LCTRL] = true;

@@ -3,9 +3,11 @@
 //
 // The tests of one file share a process where none of them needs a fresh
 // one: between two tests the game's state goes back to its start values.
+#include "engine/drawqueues.h"
 #include "frontend/frontendinstall.h"
 #include "game/programreset.h"
 #include "platform/system.h"
+#include "platform/texture.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,9 @@ int main(int argc, char** argv)
     // The program always has its front end; tests that want none, or a
     // stand-in, change the table and put it back.
     InstallFrontEndRoutines();
+    // And the draw queues' part in freeing a picture, which start-up hands
+    // the textures; a test that runs no start-up has it all the same.
+    SysSetTextureFreedHook(ForgetTextureInQueues);
 
     ::testing::InitGoogleTest(&argc, argv);
     if (argc > 1 && std::strncmp(argv[1], kListFilesFlag, std::strlen(kListFilesFlag)) == 0) {
