@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -71,6 +72,13 @@ std::vector<Window> TopLevelWindows(const XlibCalls& x, Display* display)
 
 constexpr auto kPollStep = std::chrono::milliseconds(10);
 constexpr int kPollSteps = 500;  // the box is shown within moments; a slow server gets 5 s
+// SDL shows its X11 box from a child process it forks first. A thread that
+// were inside Xlib or malloc at that moment could leave a lock held in the
+// child, which would then hang before the box is drawn: the watcher waits,
+// holding nothing, until the fork is done (or plainly did not come).
+constexpr int kForkWaitSteps = 50;
+std::atomic<unsigned> s_forks{0};
+void CountFork() { s_forks.fetch_add(1); }
 
 }  // namespace
 
@@ -82,6 +90,7 @@ struct BoxFocus::Watch {
     std::vector<Window> before;
     std::atomic<bool> done{false};
     std::atomic<bool> focusGiven{false};
+    std::atomic<bool> ready{false};
     std::thread thread;
 
     // The box is a new, shown top-level window: transient for the game's
@@ -110,8 +119,12 @@ struct BoxFocus::Watch {
         return same;
     }
 
-    void Run()
+    void Run(unsigned forksBefore)
     {
+        ready = true;
+        for (int step = 0; step < kForkWaitSteps && s_forks.load() == forksBefore && !done.load(); ++step) {
+            std::this_thread::sleep_for(kPollStep);
+        }
         for (int step = 0; step < kPollSteps && !done.load(); ++step) {
             const std::vector<Window> now = TopLevelWindows(x, display);
             for (auto it = now.rbegin(); it != now.rend(); ++it) {  // the newest is on top
@@ -153,8 +166,14 @@ BoxFocus::BoxFocus(SDL_Window* window, const char* title)
     }
     watch->title = title ? title : "";
     watch->before = TopLevelWindows(watch->x, watch->display);
+    static const bool s_counting = pthread_atfork(nullptr, CountFork, nullptr) == 0;
+    const unsigned forksBefore = s_forks.load();
     Watch* raw = watch.get();
-    watch->thread = std::thread([raw] { raw->Run(); });
+    watch->thread = std::thread([raw, forksBefore] { raw->Run(s_counting ? forksBefore : forksBefore - 1); });
+    // The box's fork comes only once the thread is parked.
+    while (!watch->ready.load()) {
+        std::this_thread::yield();
+    }
     m_watch = std::move(watch);
 }
 
