@@ -28,7 +28,7 @@ struct XlibCalls {
     decltype(&XFree) free = nullptr;
     decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
     decltype(&XGetTransientForHint) getTransientForHint = nullptr;
-    decltype(&XFetchName) fetchName = nullptr;
+    decltype(&XGetWMName) getWMName = nullptr;
     decltype(&XSetInputFocus) setInputFocus = nullptr;
     decltype(&XGetInputFocus) getInputFocus = nullptr;
     decltype(&XSync) sync = nullptr;
@@ -46,7 +46,7 @@ struct XlibCalls {
         const bool ok = get(openDisplay, "XOpenDisplay") && get(closeDisplay, "XCloseDisplay") &&
                         get(defaultRootWindow, "XDefaultRootWindow") && get(queryTree, "XQueryTree") &&
                         get(free, "XFree") && get(getWindowAttributes, "XGetWindowAttributes") &&
-                        get(getTransientForHint, "XGetTransientForHint") && get(fetchName, "XFetchName") &&
+                        get(getTransientForHint, "XGetTransientForHint") && get(getWMName, "XGetWMName") &&
                         get(setInputFocus, "XSetInputFocus") && get(getInputFocus, "XGetInputFocus") &&
                         get(sync, "XSync");
         if (!ok) {
@@ -111,10 +111,13 @@ struct BoxFocus::Watch {
             Window owner = 0;
             return x.getTransientForHint(display, w, &owner) && owner == game;
         }
-        char* name = nullptr;
-        const bool same = x.fetchName(display, w, &name) && name && title == name;
-        if (name) {
-            x.free(name);
+        // The name's bytes as they stand: SDL stores it as UTF-8, which
+        // XFetchName does not hand out.
+        XTextProperty name{};
+        const bool same = x.getWMName(display, w, &name) && name.value &&
+                          title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
+        if (name.value) {
+            x.free(name.value);
         }
         return same;
     }
