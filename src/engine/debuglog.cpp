@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/version.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+DebugLogForProgram g_debugLogForProgram{};
+void ResetDebugLogForProgram() { g_debugLogForProgram = DebugLogForProgram{}; }
 
 namespace {
 
@@ -32,14 +36,52 @@ bool WriteAll(int fd, const char* text, size_t len)
     return true;
 }
 
-void WriteFailedBox(const char* message)
+// One box for the run: a full disk would otherwise raise one for every line
+// the game logs, and the player would never get past them.
+void TurnLogOff(const char* message)
 {
+    if (g_debugLogForProgram.off) {
+        return;
+    }
+    g_debugLogForProgram.off = true;
     char title[128];
-    std::snprintf(title, sizeof title, "Valkoren v1.31 %s", kMakerNotice);
+    std::snprintf(title, sizeof title, "Valkoren v" VALKOREN_VERSION " %s", kMakerNotice);
     SysErrorBox(title, message);
 }
 
+// Renames path to path + suffix (+ a digit when that is taken) into target;
+// false, with target empty, when it stays where it is.
+bool RenameAside(const char* path, const char* suffix, char* target, size_t targetSize)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt == 0) {
+            std::snprintf(target, targetSize, "%s%s", path, suffix);
+        } else {
+            std::snprintf(target, targetSize, "%s%s%d", path, suffix, attempt);
+        }
+        if (SysRenameNoReplace(path, target)) {
+            return true;
+        }
+        if (SysProbePath(target) == SYS_PATH_MISSING) {
+            break;  // the rename itself failed; another name will not help
+        }
+    }
+    target[0] = '\0';
+    return false;
+}
+
 }  // namespace
+
+bool SetUserFileAside(const char* path, const char* suffix)
+{
+    char target[1216];
+    if (RenameAside(path, suffix, target, sizeof target)) {
+        WriteDebugLogF("User files: %s was renamed to %s\r\n", path, target);
+        return true;
+    }
+    WriteDebugLogF("User files: %s could not be renamed aside\r\n", path);
+    return false;
+}
 
 const char* GameUserFolder()
 {
@@ -56,13 +98,51 @@ bool GameUserPath(char* out, unsigned outSize, const char* name)
 bool EnsureUserFolder()
 {
     const char* folder = GameUserFolder();
-    return SysPathExists(folder) || SysCreateDirectory(folder);
+    switch (SysProbeFolder(folder, true)) {
+        case SYS_FOLDER_REAL:
+            return true;
+        case SYS_FOLDER_OTHER:
+            // Comes before the log, which lives inside: the log's start says it.
+            if (!RenameAside(folder, kRefusedFileSuffix, g_debugLogForProgram.folderSetAside,
+                             sizeof g_debugLogForProgram.folderSetAside)) {
+                return false;
+            }
+            break;
+        case SYS_FOLDER_MISSING:
+            break;
+    }
+    return SysCreateDirectory(folder);
+}
+
+bool CheckGameSubfolder(const char* name, char* out, unsigned outSize, bool create)
+{
+    if (!GameUserPath(out, outSize, name)) {
+        return false;
+    }
+    EnsureUserFolder();
+    switch (SysProbeFolder(out, false)) {
+        case SYS_FOLDER_REAL:
+            return true;
+        case SYS_FOLDER_OTHER:
+            WriteDebugLogF("User files: %s is not a folder of the game's own (a link, a file or a pipe), "
+                           "it is not used\r\n",
+                           out);
+            if (!SetUserFileAside(out, kRefusedFileSuffix)) {
+                return false;
+            }
+            break;
+        case SYS_FOLDER_MISSING:
+            break;
+    }
+    return create && SysCreateDirectory(out) && SysProbeFolder(out, false) == SYS_FOLDER_REAL;
 }
 
 void CreateDebugLog()
 {
+    g_debugLogForProgram.off = false;
     char path[1200];
     if (!GameUserPath(path, sizeof path, kDebugLogName)) {
+        TurnLogOff("Could not open/create Valkoren debug info");
         return;
     }
     // What is not a file (a pipe, a folder, a link to neither) is kept
@@ -73,15 +153,26 @@ void CreateDebugLog()
     std::snprintf(aside, sizeof aside, "%s.bad", path);
     const bool setAside = SysProbePath(path) == SYS_PATH_OTHER && SysRenameNoReplace(path, aside);
     static const char kBanner[] = "************ Valkoren Debug information ************\r\n";
-    if (SysWriteFileAtomic(path, kBanner, sizeof kBanner - 1) && setAside) {
+    if (!SysWriteFileAtomic(path, kBanner, sizeof kBanner - 1)) {
+        // Last run's log may still be there and writable: it is not this
+        // run's, and nothing is added to it.
+        TurnLogOff("Could not open/create Valkoren debug info");
+        return;
+    }
+    if (setAside) {
         WriteDebugLogF("Debug log: what stood at %s was not a file and is now %s\r\n", path, aside);
+    }
+    if (g_debugLogForProgram.folderSetAside[0] != '\0') {
+        WriteDebugLogF("User files: what stood at %s was not a folder and is now %s\r\n", GameUserFolder(),
+                       g_debugLogForProgram.folderSetAside);
+        g_debugLogForProgram.folderSetAside[0] = '\0';
     }
 }
 
 void WriteDebugLog(const char* text)
 {
     char path[1200];
-    if (!text || !GameUserPath(path, sizeof path, kDebugLogName)) {
+    if (!text || g_debugLogForProgram.off || !GameUserPath(path, sizeof path, kDebugLogName)) {
         return;
     }
     // Appends only to the regular file the start made: a link or a pipe put
@@ -95,10 +186,11 @@ void WriteDebugLog(const char* text)
         ::close(fd);
         return;
     }
-    if (!WriteAll(fd, text, std::strlen(text))) {
-        WriteFailedBox("Could not open/create ValKoren debug info");
-    }
+    const bool written = WriteAll(fd, text, std::strlen(text));
     ::close(fd);
+    if (!written) {
+        TurnLogOff("Could not open/create ValKoren debug info");
+    }
 }
 
 void WriteDebugLogF(const char* format, ...)

@@ -29,10 +29,7 @@ bool NextScreenshotPath(char* out, size_t outSize)
 void TakeScreenshot()
 {
     char folder[1200];
-    if (!GameUserPath(folder, sizeof folder, "screenshots")) {
-        return;
-    }
-    if (!SysPathExists(folder) && !SysCreateDirectory(folder)) {
+    if (!CheckGameSubfolder("screenshots", folder, sizeof folder, true)) {
         return;
     }
     char path[1300];

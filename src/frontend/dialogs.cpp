@@ -493,8 +493,6 @@ void ApplyResetChoice(int choice)
     ShowMessageBox(c.message);
 }
 
-bool BackupFolderPath(char* out, size_t size) { return GameUserPath(out, static_cast<unsigned>(size), kProfileBackupFolderName); }
-
 bool BackupFilePath(char* out, size_t size, int n)
 {
     if (n < 0 || n >= kMaxProfiles) {
@@ -516,7 +514,7 @@ void BackupProfile()
     char folder[kPathRoom];
     char source[kPathRoom];
     char backup[kPathRoom];
-    const bool folderReady = BackupFolderPath(folder, sizeof folder) && (SysPathExists(folder) || SysCreateDirectory(folder));
+    const bool folderReady = CheckGameSubfolder(kProfileBackupFolderName, folder, sizeof folder, true);
     const bool copied = folderReady && ProfileFilePath(source, sizeof source, n, kProfileFileExtension) &&
                         BackupFilePath(backup, sizeof backup, n) && CopyFileContents(source, backup);
     ShowMessageBox(copied ? "BACKUP OF PROFILE IS COMPLETE" : "BACKUP ERROR!");
@@ -532,9 +530,12 @@ void RestoreProfile()
     if (!IsProfileIndex(n)) {
         return;
     }
+    char folder[kPathRoom];
     char backup[kPathRoom];
     char target[kPathRoom];
-    if (!BackupFilePath(backup, sizeof backup, n) || SysProbePath(backup) != SYS_PATH_FILE) {
+    // A backup folder that is a link is set aside, never read from.
+    if (!CheckGameSubfolder(kProfileBackupFolderName, folder, sizeof folder, false) ||
+        !BackupFilePath(backup, sizeof backup, n) || SysProbePath(backup) != SYS_PATH_FILE) {
         ShowMessageBox("NO BACKUP FOUND!");
         return;
     }
@@ -557,7 +558,8 @@ void RestoreProfile()
         ShowMessageBox("RESTORE PROFILE MATCH ERROR!");
         return;
     }
-    if (!ProfileFilePath(target, sizeof target, n, kProfileFileExtension) || !CopyFileContents(backup, target)) {
+    if (!EnsureProfilesFolder() || !ProfileFilePath(target, sizeof target, n, kProfileFileExtension) ||
+        !CopyFileContents(backup, target)) {
         ShowMessageBox("RESTORE COPY ERROR!");
         return;
     }

@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
+#include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "engine/explosions.h"
 #include "engine/random.h"
@@ -36,6 +37,7 @@
 #include "game/tally.h"
 #include "persist/hiscores.h"
 #include "persist/savefile.h"
+#include "persist/userfiles.h"
 #include "platform/audio.h"
 #include "platform/drawcommands.h"
 #include "platform/system.h"
@@ -89,6 +91,7 @@ void ResetProgramState()
     ResetNewGameForProgram();
     ResetEndGameForProgram();
     ResetTimestampsForProgram();
+    ResetDebugLogForProgram();
     ResetScreenFlashForProgram();
     ResetBackdropForProgram();
     ResetTextForProgram();
@@ -107,6 +110,7 @@ void ResetProgramState()
     ResetBurstsForProgram();
     ResetHiscoresForProgram();
     ResetSaveFileForProgram();
+    ResetUserFilesForProgram();
     g_frontEnd.resetFrontEndForProgram();
     SysResetFoldersForProgram();
     ResetDrawQueues();

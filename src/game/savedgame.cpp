@@ -142,8 +142,7 @@ bool SaveGame(int profile)
     g_session.saveFormatTag = g_saveFileForProgram.formatTag;
     const int64_t token = GenerateRecordId();
     PutHeaderToken(token);
-    EnsureProfilesFolder();
-    if (!WriteSaveFile(path)) {
+    if (!EnsureProfilesFolder() || !WriteSaveFile(path)) {
         WriteDebugLogF("The game could not be saved to %s\r\n", path);
         return false;
     }

@@ -365,10 +365,10 @@ bool WriteHiscoreFile()
         s_fileRefused = false;
     }
     if (SysWriteFileAtomic(path, g_hiscoreImage, g_hiscoreImageLen)) {
+        NoteUserStoreSaved(USER_STORE_HISCORES);
         return true;
     }
-    WriteDebugLogF("Could not write the hiscore file %s\r\n", path);
-    SysErrorBox(kWriteErrorTitle, kHiscoreWriteError);
+    ReportUserStoreSaveFailed(USER_STORE_HISCORES, "hiscore file", path, kWriteErrorTitle, kHiscoreWriteError);
     return false;
 }
 

@@ -45,9 +45,6 @@ constexpr int kUpgradeSecretFlag = 26;  // the secret an upgraded record keeps, 
 constexpr int kMaxRank = 32;
 constexpr int kMinRanksAvailable = 20;
 
-// A write error is shown once until a write succeeds again.
-bool s_writeErrorShown = false;
-
 // The profile whose changes are gathered (HoldProfileWrites): its record as
 // the last change left it and the filler the last change drew.
 struct HeldProfile {
@@ -457,12 +454,8 @@ bool ProfileFilePath(char* out, size_t size, int n, const char* extension)
 
 bool EnsureProfilesFolder()
 {
-    EnsureUserFolder();
     char path[kPathSize];
-    if (!GameUserPath(path, sizeof path, kProfilesFolderName)) {
-        return false;
-    }
-    return SysPathExists(path) || SysCreateDirectory(path);
+    return CheckGameSubfolder(kProfilesFolderName, path, sizeof path, true);
 }
 
 // ---- Codec and file
@@ -497,16 +490,11 @@ bool WriteProfileFile(int n)
     if (!ProfileFilePath(path, sizeof path, n, kProfileFileExtension)) {
         return false;
     }
-    EnsureProfilesFolder();
-    if (SysWriteFileAtomic(path, g_profileSlots[n], kProfileImageSize)) {
-        s_writeErrorShown = false;
+    if (EnsureProfilesFolder() && SysWriteFileAtomic(path, g_profileSlots[n], kProfileImageSize)) {
+        NoteUserStoreSaved(USER_STORE_PROFILES);
         return true;
     }
-    WriteDebugLogF("Could not write the profile file %s\r\n", path);
-    if (!s_writeErrorShown) {
-        s_writeErrorShown = true;
-        SysErrorBox(kWriteErrorTitle, kProfileWriteError);
-    }
+    ReportUserStoreSaveFailed(USER_STORE_PROFILES, "profile file", path, kWriteErrorTitle, kProfileWriteError);
     return false;
 }
 
@@ -757,7 +745,9 @@ void StoreSettingsInProfile(int n)
 
 int LoadAllProfiles()
 {
-    EnsureProfilesFolder();
+    // Without a folder of the game's own nothing is read, renamed or written
+    // there: a link that could not be set aside leads out of the user folder.
+    const bool folderReady = EnsureProfilesFolder();
     g_profileCount = 0;
     std::memset(g_profileSlots, 0, sizeof g_profileSlots);
     std::memset(g_profileSlotLengths, 0, sizeof g_profileSlotLengths);
@@ -770,8 +760,8 @@ int LoadAllProfiles()
     // them or written over them.
     std::array<SysPathKind, kMaxProfiles> kinds{};
     std::array<std::vector<uint8_t>, kMaxProfiles> images;
-    int limit = kMaxProfiles;
-    for (int i = 0; i < kMaxProfiles; ++i) {
+    int limit = folderReady ? kMaxProfiles : 0;
+    for (int i = 0; i < limit; ++i) {
         char path[kPathSize];
         if (!ProfileFilePath(path, sizeof path, i, kProfileFileExtension)) {
             limit = i;

@@ -287,9 +287,10 @@ bool SaveSettings()
     std::memcpy(image.data(), &g_settings, kSettingsImageSize);
 
     if (!SysWriteFileAtomic(path, image.data(), image.size())) {
-        WriteDebugLogF("Could not write the settings file %s\r\n", path);
-        SysErrorBox("ERROR", "Could not open/create ValKoren information file");
+        ReportUserStoreSaveFailed(USER_STORE_SETTINGS, "settings file", path, "ERROR",
+                                  "Could not open/create ValKoren information file");
         return false;
     }
+    NoteUserStoreSaved(USER_STORE_SETTINGS);
     return true;
 }

@@ -3,7 +3,12 @@
 #include "engine/debuglog.h"
 #include "persist/profiles.h"
 
+#include "platform/system.h"
+
 #include <cstdio>
+
+UserFilesForProgram g_userFilesForProgram{};
+void ResetUserFilesForProgram() { g_userFilesForProgram = UserFilesForProgram{}; }
 
 namespace {
 
@@ -11,25 +16,22 @@ constexpr size_t kPathSize = 1200;
 
 }  // namespace
 
-bool SetUserFileAside(const char* path, const char* suffix)
+void NoteUserStoreSaved(UserStore store)
 {
-    char target[kPathSize + 16];
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (attempt == 0) {
-            std::snprintf(target, sizeof target, "%s%s", path, suffix);
-        } else {
-            std::snprintf(target, sizeof target, "%s%s%d", path, suffix, attempt);
-        }
-        if (SysRenameNoReplace(path, target)) {
-            WriteDebugLogF("User files: %s was renamed to %s\r\n", path, target);
-            return true;
-        }
-        if (SysProbePath(target) == SYS_PATH_MISSING) {
-            break;  // the rename itself failed; another name will not help
-        }
+    if (store >= 0 && store < kUserStoreCount) {
+        g_userFilesForProgram.failureShown[store] = false;
     }
-    WriteDebugLogF("User files: %s could not be renamed aside\r\n", path);
-    return false;
+}
+
+void ReportUserStoreSaveFailed(UserStore store, const char* what, const char* path, const char* title,
+                               const char* text)
+{
+    WriteDebugLogF("Could not write the %s %s\r\n", what, path);
+    if (store < 0 || store >= kUserStoreCount || g_userFilesForProgram.failureShown[store]) {
+        return;
+    }
+    g_userFilesForProgram.failureShown[store] = true;
+    SysErrorBox(title, text);
 }
 
 SysPathKind CheckUserFile(const char* path)
@@ -50,7 +52,8 @@ void RemoveLeftoverTemporaries()
     char folder[kPathSize];
     int removed = SysRemoveLeftoverTemporaries(GameUserFolder());
     for (const char* sub : {kProfilesFolderName, kProfileBackupFolderName, "screenshots"}) {
-        if (GameUserPath(folder, sizeof folder, sub)) {
+        // A link there is set aside first: its target is nobody's to clean.
+        if (CheckGameSubfolder(sub, folder, sizeof folder, false)) {
             removed += SysRemoveLeftoverTemporaries(folder);
         }
     }

@@ -264,6 +264,18 @@ SysPathKind SysProbePath(const char* path)
     return S_ISREG(st.st_mode) ? SYS_PATH_FILE : SYS_PATH_OTHER;
 }
 
+SysFolderKind SysProbeFolder(const char* path, bool linkCounts)
+{
+    struct stat st;
+    if (!path || ::lstat(path, &st) != 0) {
+        return path && errno == ENOENT ? SYS_FOLDER_MISSING : SYS_FOLDER_OTHER;
+    }
+    if (S_ISLNK(st.st_mode) && (!linkCounts || ::stat(path, &st) != 0)) {
+        return SYS_FOLDER_OTHER;
+    }
+    return S_ISDIR(st.st_mode) ? SYS_FOLDER_REAL : SYS_FOLDER_OTHER;
+}
+
 bool SysRenameNoReplace(const char* from, const char* to)
 {
 #ifdef RENAME_NOREPLACE

@@ -44,6 +44,12 @@ int SysRemoveLeftoverTemporaries(const char* folder);
 enum SysPathKind { SYS_PATH_MISSING = 0, SYS_PATH_FILE = 1, SYS_PATH_OTHER = 2 };
 SysPathKind SysProbePath(const char* path);
 
+// What is at a path where a folder belongs: nothing, a folder itself (with
+// linkCounts, a link to one counts too), or anything else (a link, a file, a
+// pipe, a device). Only "missing" means the name is free.
+enum SysFolderKind { SYS_FOLDER_MISSING = 0, SYS_FOLDER_REAL = 1, SYS_FOLDER_OTHER = 2 };
+SysFolderKind SysProbeFolder(const char* path, bool linkCounts);
+
 // Renames from to to only when nothing is at to; false (both untouched) when
 // something is, or when the rename fails.
 bool SysRenameNoReplace(const char* from, const char* to);

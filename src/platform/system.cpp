@@ -1,10 +1,16 @@
 #include "platform/system.h"
 
+#include "platform/boxfocus.h"
+#include "platform/files.h"
 #include "platform/sdl_handles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -14,6 +20,8 @@ char g_pathBuffer[1024] = "";
 namespace {
 // What SDL hands a web address to on this desktop.
 constexpr char kWebBrowserProgram[] = "xdg-open";
+int s_errorBoxesShown = 0;
+char s_lastErrorBoxTitle[256] = "";
 char s_dataFolderOverride[1024] = "";
 // Why the last web page or music player did not open.
 char s_lastFailure[256] = "";
@@ -67,28 +75,102 @@ void SysResetFoldersForProgram()
     s_openUrlOverride = nullptr;
 }
 
+namespace {
+
+// A base folder from the environment as the XDG rule takes it: an empty or
+// relative value counts as unset.
+const char* XdgFolder(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? value : nullptr;
+}
+
+// The documents folder the desktop set in user-dirs.dirs, read the way
+// xdg-user-dir reads it: the last XDG_DOCUMENTS_DIR line whose value is
+// "$HOME/..." or an absolute path. Empty when there is none.
+std::string ConfiguredDocumentsFolder(const char* home)
+{
+    const char* config = XdgFolder("XDG_CONFIG_HOME");
+    const std::string file = config ? std::string(config) + "/user-dirs.dirs" : std::string(home) + "/.config/user-dirs.dirs";
+    std::vector<uint8_t> bytes;
+    if (!SysReadDiskFile(file.c_str(), 64 * 1024, bytes)) {
+        return {};
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    std::string found;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        size_t p = line.find_first_not_of(" \t");
+        static constexpr char kKey[] = "XDG_DOCUMENTS_DIR";
+        if (p == std::string::npos || line.compare(p, sizeof kKey - 1, kKey) != 0) {
+            continue;
+        }
+        p = line.find_first_not_of(" \t", p + sizeof kKey - 1);
+        if (p == std::string::npos || line[p] != '=') {
+            continue;
+        }
+        p = line.find_first_not_of(" \t", p + 1);
+        if (p == std::string::npos || line[p] != '"') {
+            continue;
+        }
+        ++p;
+        std::string value;
+        if (line.compare(p, 6, "$HOME/") == 0) {
+            value = std::string(home) + "/";
+            p += 6;
+        } else if (p >= line.size() || line[p] != '/') {
+            continue;  // neither under HOME nor absolute
+        }
+        for (; p < line.size() && line[p] != '"'; ++p) {
+            if (line[p] == '\\' && p + 1 < line.size()) {
+                ++p;
+            }
+            value += line[p];
+        }
+        found = value;
+    }
+    return found;
+}
+
+}  // namespace
+
 const char* SysUserFolder()
 {
     if (g_userFolder[0] != '\0') {
         return g_userFolder;
     }
-    const char* folder = SDL_GetUserFolder(SDL_FOLDER_DOCUMENTS);
-    char* pref = nullptr;
-    if (!folder) {
-        // Linux desktops often have no documents folder configured; the
-        // executable's folder is often read-only, so the preference folder
-        // comes before it.
-        pref = SDL_GetPrefPath(nullptr, "Valkoren");
-        folder = pref;
+    // Decided here rather than by SDL, whose preference folder takes an
+    // empty XDG_DATA_HOME for the root of the file system.
+    std::string folder;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') {
+        folder = ConfiguredDocumentsFolder(home);
+        if (folder.empty()) {
+            // Linux desktops often have no documents folder configured; the
+            // executable's folder is often read-only, so the data folder
+            // comes before it.
+            const char* data = XdgFolder("XDG_DATA_HOME");
+            folder = data ? std::string(data) : std::string(home) + "/.local/share";
+            while (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
+            folder += "/Valkoren";
+            if (!SysPathExists(folder.c_str()) && !SysCreateDirectory(folder.c_str())) {
+                folder.clear();
+            }
+        }
     }
-    if (!folder) {
-        folder = SDL_GetBasePath();
+    if (folder.empty()) {
+        const char* base = SDL_GetBasePath();
+        folder = base ? base : "";
     }
-    if (!folder) {
-        folder = "";
-    }
-    std::snprintf(g_userFolder, sizeof g_userFolder, "%s", folder);
-    SDL_free(pref);
+    std::snprintf(g_userFolder, sizeof g_userFolder, "%s", folder.c_str());
     size_t len = std::strlen(g_userFolder);
     while (len > 0 && (g_userFolder[len - 1] == '/' || g_userFolder[len - 1] == '\\')) {
         g_userFolder[--len] = '\0';
@@ -121,14 +203,21 @@ bool SysPathExists(const char* path) { return path && SDL_GetPathInfo(path, null
 
 bool SysCreateDirectory(const char* path) { return path && SDL_CreateDirectory(path); }
 
+int SysErrorBoxesShown() { return s_errorBoxesShown; }
+
+const char* SysLastErrorBoxTitle() { return s_lastErrorBoxTitle; }
+
 void SysErrorBox(const char* title, const char* text)
 {
+    s_errorBoxesShown += 1;
+    std::snprintf(s_lastErrorBoxTitle, sizeof s_lastErrorBoxTitle, "%s", title ? title : "");
     // One button that both RETURN and ESC press: the box never waits for a
     // pointer the player may not have (it can come at quit, full screen).
     const SDL_MessageBoxButtonData button = {
         SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
     const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, g_window, title, text, 1, &button, nullptr};
     int pressed = 0;
+    const BoxFocus focus(g_window, title);
     SDL_ShowMessageBox(&box, &pressed);
 }
 

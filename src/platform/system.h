@@ -6,8 +6,10 @@ extern char g_userFolder[1024];
 extern char g_pathBuffer[1024];
 
 // The folder the game keeps its user data under (the caller adds "/valkoren").
-// The documents folder when SDL knows one, else the game's own preference
-// folder, else the executable's folder. Cached after the first call.
+// The desktop's documents folder (XDG_DOCUMENTS_DIR in user-dirs.dirs) when
+// one is set, else "Valkoren" in the data folder ($XDG_DATA_HOME, or
+// ~/.local/share when that is unset, empty or relative), else the
+// executable's folder. Cached after the first call.
 const char* SysUserFolder();
 // Forgets the user folder found, the data folder and the web-page opener a
 // test put in place: the next call looks them up again, as at start-up.
@@ -27,7 +29,13 @@ void SysSetDataFolderForTesting(const char* folder);
 bool SysPathExists(const char* path);
 bool SysCreateDirectory(const char* path);
 
+// A modal box with one OK that RETURN and ESC press too; it takes the
+// keyboard when it opens, with or without a window manager.
 void SysErrorBox(const char* title, const char* text);
+// How many error boxes the program has raised, and the title of the last:
+// tests count the boxes a failure costs the player.
+int SysErrorBoxesShown();
+const char* SysLastErrorBoxTitle();
 // Hands the address to the desktop's browser; false when none took it.
 bool SysOpenURL(const char* address);
 // The program SysOpenURL starts to hand the address on to the browser.

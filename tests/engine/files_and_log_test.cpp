@@ -1,15 +1,21 @@
 #include "engine/debuglog.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/version.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +45,61 @@ TEST(UserFolder, FallsBackToThePreferenceFolderWithoutTrailingSlash)
     setenv("HOME", "/nonexistent-elsewhere", 1);
     EXPECT_EQ(std::string(SysUserFolder()), first);
     setenv("HOME", home.c_str(), 1);
+}
+
+// The folder follows the XDG rule: an empty or relative base folder in the
+// environment counts as unset, and a documents folder the desktop set in
+// user-dirs.dirs comes first.
+TEST(UserFolder, FollowsTheXdgRuleForEmptyAndRelativeValues)
+{
+    const std::string home = getenv("HOME");
+    const std::string xdg = home + "/xdg";
+    fs::remove_all(xdg);
+    fs::create_directories(xdg + "/config");
+    std::ofstream(xdg + "/config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                    "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                    "  XDG_DOCUMENTS_DIR = \"$HOME/My \\\"Papers\"\n";
+    fs::create_directories(xdg + "/relativecfg");
+    std::ofstream(xdg + "/relativecfg/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"/from/a/relative/config\"\n";
+    struct Case {
+        const char* title;
+        std::optional<std::string> dataHome;
+        std::optional<std::string> configHome;
+        std::string expected;
+    };
+    const std::string share = home + "/.local/share/Valkoren";
+    const Case cases[] = {
+        {"both unset", std::nullopt, std::nullopt, share},
+        {"data home empty", "", std::nullopt, share},
+        {"data home relative", "relative/data", std::nullopt, share},
+        {"data home absolute", xdg + "/data/", std::nullopt, xdg + "/data/Valkoren"},
+        {"documents set in the config home", "", xdg + "/config", home + "/My \"Papers"},
+        {"config home relative", "", "xdg/relativecfg", share},
+        {"config home empty", std::nullopt, "", share},
+    };
+    const fs::path cwd = fs::current_path();
+    fs::current_path(home);  // where a relative value would lead
+    for (const Case& c : cases) {
+        for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", c.dataHome}, std::pair{"XDG_CONFIG_HOME", c.configHome}}) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+        fs::remove_all(home + "/.local/share/Valkoren");
+        SysResetFoldersForProgram();
+        EXPECT_EQ(std::string(SysUserFolder()), c.expected) << c.title;
+        if (c.expected.find("/Valkoren") != std::string::npos) {
+            EXPECT_TRUE(fs::is_directory(c.expected)) << c.title << ": the data folder is made";
+        }
+    }
+    EXPECT_FALSE(fs::exists("/Valkoren"));
+    EXPECT_FALSE(fs::exists(home + "/relative"));
+    fs::current_path(cwd);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    SysResetFoldersForProgram();
 }
 
 TEST(DebugLog, StartsWithTheBannerAndTruncatesOnEachStart)
@@ -104,6 +165,131 @@ TEST(DebugLog, NeverWritesThroughWhatStandsAtItsName)
     fs::create_symlink(outside, log);
     WriteDebugLog("after the swap\r\n");
     EXPECT_EQ(ReadText(outside), "somebody's notes");
+}
+
+// A log that cannot be made says so once and stays off: last run's log,
+// still there and writable, is never appended to.
+TEST(DebugLog, ALogThatCannotBeMadeShowsOneBoxAndLeavesTheOldLogAlone)
+{
+    g_userFolder[0] = '\0';
+    ASSERT_TRUE(EnsureUserFolder());
+    const fs::path log = fs::path(GameUserFolder()) / "valkoren.dbg";
+    std::ofstream(log, std::ios::binary) << "last run\r\n";
+    const int boxes = SysErrorBoxesShown();
+
+    SysFailFileWritesForTesting(true);
+    CreateDebugLog();
+    SysFailFileWritesForTesting(false);
+    for (int line = 0; line < 20; ++line) {
+        WriteDebugLog("Init game is entered...\r\n");
+    }
+    EXPECT_EQ(ReadText(log), "last run\r\n");
+    EXPECT_EQ(SysErrorBoxesShown() - boxes, 1);
+    EXPECT_NE(std::string(SysLastErrorBoxTitle()).find("Valkoren v" VALKOREN_VERSION), std::string::npos)
+        << SysLastErrorBoxTitle();
+
+    CreateDebugLog();  // the next start logs again
+    WriteDebugLog("a line\r\n");
+    EXPECT_NE(ReadText(log).find("a line\r\n"), std::string::npos);
+    EXPECT_EQ(SysErrorBoxesShown() - boxes, 1);
+}
+
+// Runs the log in a child process whose files may not grow past limit bytes
+// (as on a full disk; SIGXFSZ ignored, so the writes fail instead): the
+// child's exit code is the number of boxes it raised, 99 when a box's title
+// lacked the version.
+int BoxesWithFileSizeLimit(rlim_t limit, int lines)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit cap = {limit, limit};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        const int before = SysErrorBoxesShown();
+        CreateDebugLog();
+        for (int line = 0; line < lines; ++line) {
+            WriteDebugLog("Loading level 00001 of the set...\r\n");
+        }
+        const bool titled = SysErrorBoxesShown() == before ||
+                            std::string(SysLastErrorBoxTitle()).find("Valkoren v" VALKOREN_VERSION) != std::string::npos;
+        _exit(titled ? SysErrorBoxesShown() - before : 99);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DebugLog, WritesThatFailShowOneBoxForTheRun)
+{
+    g_userFolder[0] = '\0';
+    ASSERT_TRUE(EnsureUserFolder());
+    const fs::path log = fs::path(GameUserFolder()) / "valkoren.dbg";
+    const std::string banner = "************ Valkoren Debug information ************\r\n";
+
+    // The banner fits, the lines soon do not.
+    EXPECT_EQ(BoxesWithFileSizeLimit(200, 100), 1);
+    EXPECT_EQ(ReadText(log).rfind(banner, 0), 0u);
+    EXPECT_LE(fs::file_size(log), 200u);
+
+    // Not even the banner fits: one box, and last run's log is not appended to.
+    std::ofstream(log, std::ios::binary) << "last run\r\n";
+    EXPECT_EQ(BoxesWithFileSizeLimit(20, 100), 1);
+    EXPECT_EQ(ReadText(log), "last run\r\n");
+
+    // Room for everything: no box.
+    EXPECT_EQ(BoxesWithFileSizeLimit(1 << 20, 100), 0);
+}
+
+// The folders the game writes inside its own are folders of its own: a link
+// (to a folder outside), a file or a broken link is set aside whole and a
+// fresh folder made; nothing outside is written, renamed or created.
+TEST(UserFolder, ALinkOrFileInPlaceOfAFolderIsSetAsideAndAFreshFolderMade)
+{
+    g_userFolder[0] = '\0';
+    ASSERT_TRUE(EnsureUserFolder());
+    CreateDebugLog();
+    const fs::path outside = fs::path(getenv("HOME")) / "elsewhere";
+    enum class Kind { LinkToFolder, File, BrokenLink };
+    for (const char* name : {"profiles", "backup", "screenshots"}) {
+        for (const Kind kind : {Kind::LinkToFolder, Kind::File, Kind::BrokenLink}) {
+            const fs::path folder = fs::path(GameUserFolder()) / name;
+            fs::remove_all(folder);
+            fs::remove_all(folder.string() + ".bad");
+            fs::remove_all(outside);
+            fs::create_directories(outside);
+            std::ofstream(outside / "profile000.acc", std::ios::binary) << "somebody's file";
+            switch (kind) {
+                case Kind::LinkToFolder:
+                    fs::create_directory_symlink(outside, folder);
+                    break;
+                case Kind::File:
+                    std::ofstream(folder, std::ios::binary) << "not a folder";
+                    break;
+                case Kind::BrokenLink:
+                    fs::create_symlink(outside / "missing", folder);
+                    break;
+            }
+            char path[1200];
+            ASSERT_TRUE(CheckGameSubfolder(name, path, sizeof path, true)) << name;
+            EXPECT_EQ(fs::path(path), folder);
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder))) << name << " " << static_cast<int>(kind);
+            EXPECT_TRUE(fs::is_empty(folder));
+            EXPECT_TRUE(fs::exists(fs::symlink_status(folder.string() + ".bad"))) << "kept aside whole";
+            std::set<std::string> names;
+            for (const auto& entry : fs::directory_iterator(outside)) {
+                names.insert(entry.path().filename().string());
+            }
+            EXPECT_EQ(names, std::set<std::string>{"profile000.acc"});
+            EXPECT_EQ(ReadText(outside / "profile000.acc"), "somebody's file");
+        }
+    }
+    // A missing folder is made only when asked for.
+    char path[1200];
+    fs::remove_all(fs::path(GameUserFolder()) / "screenshots");
+    EXPECT_FALSE(CheckGameSubfolder("screenshots", path, sizeof path, false));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(CheckGameSubfolder("screenshots", path, sizeof path, true));
+    EXPECT_TRUE(CheckGameSubfolder("screenshots", path, sizeof path, false));
 }
 
 TEST(AtomicWrite, ReplacesTheWholeFileAndLeavesNoTemporary)

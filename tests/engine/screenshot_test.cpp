@@ -91,7 +91,7 @@ TEST(Screenshot, SavesTheLastFrameAsJpeg)
     SysCloseWindow();
 }
 
-TEST(Screenshot, NothingWithoutAFrameOrAFolder)
+TEST(Screenshot, NothingWithoutAFrameAndAFileInTheFoldersPlaceIsSetAside)
 {
     fs::remove_all(ShotFolder());
     TakeScreenshot();  // no window: nothing to read back
@@ -100,12 +100,15 @@ TEST(Screenshot, NothingWithoutAFrameOrAFolder)
 
     SysInit();
     ASSERT_TRUE(SysOpenWindow(800, 600, true, "screenshot test", nullptr));
-    // A file where the folder should be: the folder cannot be made.
+    // A file where the folder should be is kept aside whole and the shot
+    // goes to a fresh folder.
     fs::remove_all(ShotFolder());
     fs::create_directories(ShotFolder().parent_path());
     Touch(ShotFolder());
     TakeScreenshot();
-    EXPECT_TRUE(fs::is_regular_file(ShotFolder()));
+    EXPECT_TRUE(fs::is_regular_file(ShotFolder().string() + ".bad"));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(ShotFolder())));
+    EXPECT_TRUE(fs::exists(ShotFolder() / "ScreenShot001.jpg"));
     SysCloseWindow();
 }
 
