@@ -1,7 +1,9 @@
 # Makes the suite's CTest entries from the test program's list of tests by
 # file (valkoren_tests --valkoren_list_files=LIST): one entry per file whose
 # tests share a process, running exactly that file's tests, and one entry per
-# test for the files listed in FRESH and the tests listed in HEAVY.
+# test for the files listed in FRESH and the tests listed in HEAVY. A name in
+# HEAVY that ends in '*' names every test whose name starts with the part
+# before it (all the cases of a parameterised test).
 # Run as: cmake -DEXE=... -DLIST=... -DOUT=... -DWORKDIR=... -DFRESH=a;b
 #         -DHEAVY=Suite.Name;... -DTIMEOUT=... -P ctest_entries.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -27,6 +29,23 @@ foreach(line IN LISTS lines)
   list(APPEND tests_${id} "${name}")
 endforeach()
 
+# Sets `out` to whether the test `name` is one of HEAVY.
+function(is_heavy name out)
+  foreach(pattern IN LISTS HEAVY)
+    if(pattern MATCHES "^(.*)\\*$")
+      string(FIND "${name}" "${CMAKE_MATCH_1}" at)
+      if(at EQUAL 0)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    elseif(name STREQUAL pattern)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 set(script "# Made by ctest_entries.cmake from the test program's list; do not edit.\n")
 macro(add_entry entry filter cost timeout)
   string(APPEND script
@@ -39,10 +58,11 @@ foreach(file IN LISTS files)
   string(MAKE_C_IDENTIFIER "${file}" id)
   set(shared "")
   foreach(name IN LISTS tests_${id})
-    if(file IN_LIST FRESH OR name IN_LIST HEAVY)
+    is_heavy("${name}" heavy)
+    if(file IN_LIST FRESH OR heavy)
       # A heavy test costs most: CTest starts it first so that it runs
       # beside the others.
-      if(name IN_LIST HEAVY)
+      if(heavy)
         add_entry("${name}" "${name}" 1000 ${TIMEOUT})
       else()
         add_entry("${name}" "${name}" 1 ${TIMEOUT})

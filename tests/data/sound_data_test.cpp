@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sound/checks.h"
@@ -268,24 +269,50 @@ void ExpectTheMixHolds(const std::vector<double>& music)
     }
 }
 
+// What one tune gives the set's checks, rendered and measured on a thread of
+// its own.
+struct TuneMeasures {
+    bool rendered = false;
+    std::string why;
+    double rmsDb = 0;
+    double heardLufs = 0;
+    Failures loud;
+};
+
 // The tunes are rendered once for their levels, their loudness as heard and
-// the mix the rest of the set is weighed against.
+// the mix the rest of the set is weighed against. Each renders on its own
+// thread (the renders share nothing and take most of the test's time); the
+// checks are made here once all are in.
 TEST(SoundDataSet, TunesShareALevelTheMixHoldsAndTheWholeSetFitsItsBudget)
 {
+    const double gain = HeardGainDb(kStartMusicVolume, 255);
+    std::vector<TuneMeasures> measures(kMusicStems.size());
+    {
+        std::vector<std::thread> workers;
+        for (size_t i = 0; i < kMusicStems.size(); ++i)
+            workers.emplace_back([&measures, i, gain] {
+                TuneMeasures& m = measures[i];
+                Pcm rendered;
+                const std::string stem(kMusicStems[i]);
+                m.rendered = RenderModule(ReadBytes(kData / "music" / (stem + ".mus")), rendered, &m.why);
+                if (!m.rendered) return;
+                m.rmsDb = RmsDb(rendered);
+                m.loud = CheckHeardLoudness(rendered, 44100, gain, MixPart::Music);
+                m.heardLufs = IntegratedLufs(rendered, 44100) + gain;
+            });
+        for (std::thread& w : workers) w.join();
+    }
     std::vector<std::string> names;
     std::vector<double> levels, heard;
     SoundSizes sizes;
-    for (const std::string_view s : kMusicStems) {
-        const std::string stem(s);
-        Pcm rendered;
-        std::string why;
-        ASSERT_TRUE(RenderModule(ReadBytes(kData / "music" / (stem + ".mus")), rendered, &why)) << stem << ": " << why;
+    for (size_t i = 0; i < kMusicStems.size(); ++i) {
+        const std::string stem(kMusicStems[i]);
+        const TuneMeasures& m = measures[i];
+        ASSERT_TRUE(m.rendered) << stem << ": " << m.why;
         names.push_back(stem);
-        levels.push_back(RmsDb(rendered));
-        const double gain = HeardGainDb(kStartMusicVolume, 255);
-        const Failures loud = CheckHeardLoudness(rendered, 44100, gain, MixPart::Music);
-        EXPECT_TRUE(loud.empty()) << stem << ": " << Show(loud);
-        heard.push_back(IntegratedLufs(rendered, 44100) + gain);
+        levels.push_back(m.rmsDb);
+        EXPECT_TRUE(m.loud.empty()) << stem << ": " << Show(m.loud);
+        heard.push_back(m.heardLufs);
         sizes.modules += fs::file_size(kData / "music" / (stem + ".mus"));
         sizes.mp3s += fs::file_size(kData / "music" / (stem + ".mp3"));
     }

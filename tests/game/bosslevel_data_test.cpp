@@ -1,6 +1,8 @@
 // Every boss of the built data set, fought through the real frame driver: a
-// one-player game is started at each classic level of the boss kind (found
-// by reading the level files), and the autopilot flies the ship. First with
+// one-player game is started at each classic level of the boss kind, and the
+// autopilot flies the ship. Each boss has a case of its own (a fight takes
+// minutes on the sanitizer build), and one case checks that the list of them
+// is the list of boss levels the level files hold. First with
 // its fire held back, the boss must come in, make the end of its own path
 // its home, fly its return path home again and again, fire from its ports
 // and its gun mounts, show its bar and stay where shots reach it. Then with
@@ -37,6 +39,9 @@ constexpr uint32_t kSecondPhaseMs = 300000;
 constexpr uint32_t kWarpWaitMs = 10000;
 constexpr SoundHandle kStandInHum = 0x4242;
 
+// The classic levels that are boss levels.
+constexpr std::array kBossLevels = {20, 40, 60, 80, 100};
+
 // Pickups of kinds first..last now on the field.
 int CountPickups(int first, int last)
 {
@@ -53,7 +58,7 @@ int RankMarkersOnField()
 }
 int BurstCoinsOnField() { return CountPickups(BONUS_FLYING_COIN_10, BONUS_FLYING_COIN_10 + 3); }
 
-struct BossLevels : fixture::BuiltDataGame {
+struct BossLevelGame : fixture::BuiltDataGame {
     void SetUp() override { SetUpBuiltData("boss", kClassicLevelCount); }
     void TearDown() override { fixture::BuiltDataGame::TearDown(); }
 
@@ -295,14 +300,25 @@ struct BossLevels : fixture::BuiltDataGame {
     }
 };
 
-TEST_F(BossLevels, EveryBossEntersFiresAndFallsToTheShipsShots)
+// A boss added to the data, or moved to another level, is fought only once
+// it is in the list.
+using BossLevelList = BossLevelGame;
+TEST_F(BossLevelList, NamesEveryBossLevelOfTheData)
 {
-    const std::vector<int> levels = BossLevelNumbers();
-    ASSERT_FALSE(levels.empty()) << "the built data holds boss levels";
-    for (const int level : levels) {
-        const std::string why = Fight(level);
-        EXPECT_EQ(why, "") << "boss level " << level;
-    }
+    EXPECT_EQ(BossLevelNumbers(), std::vector<int>(kBossLevels.begin(), kBossLevels.end()));
 }
+
+struct BossLevels : BossLevelGame, ::testing::WithParamInterface<int> {};
+
+TEST_P(BossLevels, TheBossEntersFiresAndFallsToTheShipsShots)
+{
+    const int level = GetParam();
+    EXPECT_EQ(Fight(level), "") << "boss level " << level;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBoss, BossLevels, ::testing::ValuesIn(kBossLevels),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 
 }  // namespace

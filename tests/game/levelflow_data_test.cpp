@@ -149,24 +149,39 @@ struct DataLevels : fixture::GameFlow {
     }
 };
 
-TEST_F(DataLevels, EveryClassicLevelFliesInAndSettles)
+// The classic levels in parts of twenty, each a case of its own: the whole
+// run takes minutes on the sanitizer build.
+constexpr int kClassicPartLength = 20;
+static_assert(kClassicLevelCount % kClassicPartLength == 0);
+
+struct ClassicLevels : DataLevels, ::testing::WithParamInterface<int> {};
+
+TEST_P(ClassicLevels, EveryLevelFliesInAndSettles)
 {
+    const int first = GetParam();
+    const int last = first + kClassicPartLength - 1;
     std::vector<std::string> failures;
     for (int n = 1; n <= kClassicLevelCount; ++n) {
         if (!BufferLevelFile(n - 1, n, LEVELFILE_CLASSIC)) {
             failures.push_back("classic level " + std::to_string(n) + ": the file is missing or refused");
         }
     }
-    for (int n = 1; n <= kClassicLevelCount; ++n) {
+    for (int n = first; n <= last; ++n) {
         if (const std::string why = Fly(MODE_ONE_PLAYER, n); !why.empty()) {
             failures.push_back("classic level " + std::to_string(n) + ": " + why);
         }
     }
-    EXPECT_GT(bombFrames, 1000) << "the aliens fire back";
+    EXPECT_GT(bombFrames, 1000 / (kClassicLevelCount / kClassicPartLength)) << "the aliens fire back";
     for (const std::string& f : failures) {
         ADD_FAILURE() << f;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(InParts, ClassicLevels, ::testing::Range(1, kClassicLevelCount + 1, kClassicPartLength),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "From" + std::to_string(info.param) + "To" +
+                                    std::to_string(info.param + kClassicPartLength - 1);
+                         });
 
 TEST_F(DataLevels, EveryTimeTrialLevelFliesInAndSettles)
 {
