@@ -30,6 +30,17 @@ void ResetPromotionForProgram() { g_promotionForProgram = PromotionForProgram{};
 
 void ResetPromotionForGame() { g_promotionForGame = PromotionForGame{}; }
 
+void EndPromotionScreen()
+{
+    PromotionForGame& s = g_promotionForGame;
+    s.showUntil = g_nowMs;
+    s.waitUntil = g_nowMs;
+    s.bannerOn = 0;
+    g_gameStateForGame.promotionWaitsForFire = 0;
+    s.overlayOn = 0;
+    s.planetOn = 0;
+}
+
 namespace {
 
 constexpr uint32_t kBlinkMs = 400;
@@ -61,17 +72,6 @@ void TurnGlows(float a, float b, float c)
     }
 }
 
-// FIRE or the song's end: the screen is over at once.
-void EndPromotionScreen()
-{
-    PromotionForGame& s = g_promotionForGame;
-    s.showUntil = g_nowMs;
-    s.waitUntil = g_nowMs;
-    s.bannerOn = 0;
-    g_gameStateForGame.promotionWaitsForFire = 0;
-    s.overlayOn = 0;
-    s.planetOn = 0;
-}
 
 void QueueGlow(SysTexture* texture, float x1, float y1, float x2, float y2, uint8_t r, uint8_t g, uint8_t b,
                uint8_t alpha, float angle)

@@ -54,6 +54,8 @@ inline constexpr int kPromotionPlanetSize = 256;
 // True once the screen has ended; false while it shows or when no promotion
 // was ever started (the show time is off).
 bool PromotionScreenOver();
+// FIRE, the song's end or leaving the game: the screen is over at once.
+void EndPromotionScreen();
 
 // One spoken line of the fanfare: a voice (VOICE_*) and the gap before the
 // next line.

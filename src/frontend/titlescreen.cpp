@@ -569,12 +569,7 @@ void ReturnToTitle()
 {
     SysSetFrameRate(kTitleFrameRate);
     g_sceneryForGame.backgroundZone = 1;
-    g_promotionForGame.showUntil = g_nowMs;
-    g_promotionForGame.waitUntil = g_nowMs;
-    g_promotionForGame.bannerOn = 0;
-    g_gameStateForGame.promotionWaitsForFire = 0;
-    g_promotionForGame.overlayOn = 0;
-    g_promotionForGame.planetOn = 0;
+    EndPromotionScreen();
     ResetDrawQueues();
     g_shopForGame.leftOnce = 1;
     g_attractCycleForProgram.titleEntered = 1;
