@@ -28,6 +28,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -207,11 +208,16 @@ inline bool RecordsInRangeAfterTheGame()
     ClearProfileRecord();
     s_checked = s_record;
     if (ValidateProfileRecord(s_checked, 0) != 0 || std::memcmp(&s_checked, &s_record, sizeof s_record) != 0) {
+        std::fprintf(stderr, "the profile's records after the game are out of range\n");
         return false;
     }
     static Settings s_settings;
     s_settings = g_settings;
-    return ValidateSettings(s_settings, "saved game") == 0;
+    if (ValidateSettings(s_settings, "saved game") != 0) {
+        std::fprintf(stderr, "the settings after the game are out of range\n");
+        return false;
+    }
+    return true;
 }
 
 // Before each file: the clock and draw of the start, profile 0 as it was
@@ -246,6 +252,8 @@ inline Outcome Run(Driver& d, bool toTheEnd)
     ResumeSavedGame(0);
     const bool resumed = g_gameState == GS_SHOP;
     if (offered != resumed || std::filesystem::exists(d.path) == resumed) {
+        std::fprintf(stderr, "offered %d, resumed %d, file left %d\n", offered, resumed,
+                     std::filesystem::exists(d.path) ? 1 : 0);
         return Outcome::kFailed;
     }
     if (!resumed) {
@@ -256,6 +264,7 @@ inline Outcome Run(Driver& d, bool toTheEnd)
         return Outcome::kPlayed;
     }
     if (!SaveReadsBack(d)) {
+        std::fprintf(stderr, "the resumed game did not read back as it was saved\n");
         return Outcome::kFailed;
     }
     PlayToTheEnd();
