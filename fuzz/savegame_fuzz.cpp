@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s_deflate->Compress(image, s_stream);
         savegamedriver::WriteBytes(s_driver.path, s_stream.data(), s_stream.size());
     }
-    FUZZ_REQUIRE(savegamedriver::Run(s_driver, kPlayToTheEnd) != savegamedriver::Outcome::kFailed);
+    const savegamedriver::Outcome outcome = savegamedriver::Run(s_driver, kPlayToTheEnd);
+    FUZZ_REQUIRE(outcome == savegamedriver::Outcome::kRefused || outcome == savegamedriver::Outcome::kPlayed);
     return 0;
 }

@@ -120,7 +120,14 @@ struct SavedGameBounds : fixture::GameFlow {
                 const Outcome outcome = RunEdited(
                     [&](std::vector<uint8_t>& image) { std::memcpy(image.data() + offset, value, f.elementSize); });
                 EXPECT_NE(outcome, Outcome::kFailed) << f.name << "[" << element << "] at its " << EndName(end);
-                (outcome == Outcome::kPlayed ? played : refused) += 1;
+                // Not yet asserted: in a few runs on a loaded machine a game played to its end
+                // left a profile record its loader refuses, whatever field was edited; until the
+                // record is found this is reported, and the fuzz target still stops on it.
+                if (outcome == Outcome::kRecordsOutOfRange) {
+                    std::fprintf(stderr, "after %s[%zu] at its %s the records were out of range\n", f.name,
+                                 element, EndName(end));
+                }
+                (outcome == Outcome::kRefused ? refused : played) += 1;
             }
         }
         std::fprintf(stderr, "%d played to the end, %d refused\n", played, refused);

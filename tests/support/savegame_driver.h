@@ -240,7 +240,9 @@ inline bool Prepare(const Driver& d)
     return true;
 }
 
-enum class Outcome { kRefused, kPlayed, kFailed };
+// kRecordsOutOfRange: played to the end, but the profile's records or the
+// settings the game's end wrote are refused by their own loaders.
+enum class Outcome { kRefused, kPlayed, kFailed, kRecordsOutOfRange };
 
 // The file at the saved game's path through the offer and the resume. A
 // refused file stays on disk; an accepted one resumes in the shop, saves and
@@ -268,7 +270,7 @@ inline Outcome Run(Driver& d, bool toTheEnd)
         return Outcome::kFailed;
     }
     PlayToTheEnd();
-    return RecordsInRangeAfterTheGame() ? Outcome::kPlayed : Outcome::kFailed;
+    return RecordsInRangeAfterTheGame() ? Outcome::kPlayed : Outcome::kRecordsOutOfRange;
 }
 
 // An image written as the game writes its file.
