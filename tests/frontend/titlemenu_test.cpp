@@ -4,20 +4,24 @@
 // guard that keeps keys held from the demo from acting on the title.
 #include "levelflow_fixture.h"
 #include "frontend/dialogs.h"
+#include "gui_window_probe.h"
 #include "log_fixture.h"
 #include "queue_text.h"
 #include "sound_fixture.h"
 
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"
+#include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "engine/text.h"
+#include "engine/typingkeys.h"
 #include "frontend/attractcycle.h"
 #include "frontend/guiwindows.h"
 #include "frontend/infopages.h"
 #include "frontend/inputconfig.h"
 #include "frontend/menubuttons.h"
+#include "frontend/profilewindow.h"
 #include "frontend/titlemenu.h"
 #include "frontend/titlekeys.h"
 #include "frontend/titlescreen.h"
@@ -878,6 +882,165 @@ TEST_F(TitleMenu, ALoggedInProfileKeepsToTheDifficultiesOfItsKind)
     EXPECT_EQ(g_settings.difficulty, 1);
     EXPECT_EQ(g_settings.difficultyPace, 60);
     g_currentProfile = -1;
+}
+
+}  // namespace
+
+namespace {
+
+// The text fields of the front end's windows, each opened the way a click
+// opens it. A player types names and passwords there: no letter or digit may
+// act as a hot key meanwhile.
+struct TypingField {
+    const char* name;
+    void (*open)(int profile);
+    int tabs;  // TAB presses from the first field to this one
+};
+
+void ClickDialogButton(int id)
+{
+    g_clickedWindow = fixture::WindowWithButton(id);
+    ASSERT_GE(g_clickedWindow, 0) << "no open window has button " << id;
+    g_clickedButtonId = id;
+    DialogActions();
+}
+
+// The logged-in profile's window on the title, and one of its buttons.
+void FromOwnProfileWindow(int profile, int id)
+{
+    g_currentProfile = profile;
+    g_profileWindowOpen = 1;
+    OpenProfileWindow(false);
+    ClickDialogButton(id);
+}
+
+// The window with a focused text field, or null.
+GuiWindow* TypingWindow()
+{
+    for (GuiWindow& w : g_guiWindowsForProgram.windows) {
+        if (w.active && w.acceptsInput && w.focusedTextField >= 0 && w.focusedTextField <= w.lastTextField) {
+            return &w;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(TitleMenu, LettersAndDigitsTypedIntoAFieldChangeNoSettingAndStartNothing)
+{
+    ASSERT_TRUE(EnsureUserFolder());
+    const int other = CreateProfile("OTHER", "SECRET", false);
+    const int own = CreateProfile("OWN", "WORD", false);
+    ASSERT_GE(other, 0);
+    ASSERT_GE(own, 0);
+    static int s_other = -1;
+    s_other = other;
+    const TypingField fields[] = {
+        {"NEW PROFILE, user name",
+         [](int) {
+             OpenProfileList();
+             ClickDialogButton(DLG_NEW_PROFILE);
+         },
+         0},
+        {"NEW PROFILE, password",
+         [](int) {
+             OpenProfileList();
+             ClickDialogButton(DLG_NEW_PROFILE);
+         },
+         1},
+        {"USE PROFILE, password",
+         [](int) {
+             OpenProfileList();
+             ClickDialogButton(DLG_USE_PROFILE_BASE + s_other);
+         },
+         0},
+        {"CHANGE USER NAME",
+         [](int profile) { FromOwnProfileWindow(profile, DLG_CHANGE_NAME); },
+         0},
+        {"CHANGE PASSWORD, old",
+         [](int profile) { FromOwnProfileWindow(profile, DLG_CHANGE_PASSWORD); },
+         0},
+        {"CHANGE PASSWORD, new",
+         [](int profile) { FromOwnProfileWindow(profile, DLG_CHANGE_PASSWORD); },
+         1},
+        {"start-up log-in", [](int profile) { ASSERT_TRUE(OpenStartupLogin(profile)); }, 0},
+    };
+    std::vector<int> typed;
+    for (int k = GK_A; k <= GK_Z; ++k) {
+        typed.push_back(k);
+    }
+    for (int k = GK_0; k <= GK_9; ++k) {
+        typed.push_back(k);
+    }
+    for (int k = GK_KP_0; k <= GK_KP_9; ++k) {
+        typed.push_back(k);
+    }
+    // Settings away from every limit, so that a step either way would show.
+    g_settings.explosionSparks = 100.0f;
+    g_settings.starCount = 500.0f;
+    g_settings.difficulty = 1;
+    g_settings.difficultyPace = 60;
+    for (const TypingField& field : fields) {
+        SCOPED_TRACE(field.name);
+        g_currentProfile = -1;
+        g_profileWindowOpen = 0;
+        InitGuiWindows();
+        field.open(own);
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (int i = 0; i < field.tabs; ++i) {
+            TapKey(GK_TAB);
+        }
+        GuiWindow* w = TypingWindow();
+        ASSERT_NE(w, nullptr) << "a field has the focus";
+        ASSERT_EQ(w->focusedTextField, field.tabs);
+        const int loggedIn = g_currentProfile;
+        for (const bool shift : {false, true}) {
+            for (const int key : typed) {
+                // With Shift the keypad's digits are its other keys, and type nothing.
+                if (shift && key >= GK_KP_0 && key <= GK_KP_9) {
+                    continue;
+                }
+                SCOPED_TRACE(std::string(key >= GK_KP_0 ? "keypad " : "") + KeyCodeToChar(key) +
+                             (shift ? " with Shift" : ""));
+                GuiTextField& f = w->textFields[w->focusedTextField];
+                f.length = 0;
+                f.text[0] = '\0';
+                Settings before;
+                std::memcpy(&before, &g_settings, sizeof before);
+                const int sparkBudget = g_settingsForProgram.sparkBudget;
+                const int page = g_attractCycleForProgram.page;
+                const int pageStart = g_attractCycleForProgram.pageStart;
+                const int table = g_session.hallOfFameTable;
+                const int fps = g_hudForProgram.showFps;
+                // Held for two frames, as a typing finger does.
+                if (shift) {
+                    Key(GK_LSHIFT, true);
+                }
+                Key(key, true);
+                TitleFrame();
+                TitleFrame();
+                Key(key, false);
+                Key(GK_LSHIFT, false);
+                TitleFrame();
+                ASSERT_EQ(TypingWindow(), w) << "the window stays with its field focused";
+                EXPECT_EQ(std::string(f.text), std::string(1, KeyCodeToChar(key))) << "typed into the field";
+                EXPECT_EQ(std::memcmp(&before, &g_settings, sizeof before), 0) << "a setting changed";
+                EXPECT_EQ(g_settingsForProgram.sparkBudget, sparkBudget);
+                EXPECT_EQ(g_attractCycleForProgram.page, page);
+                EXPECT_EQ(g_attractCycleForProgram.pageStart, pageStart);
+                EXPECT_EQ(g_session.hallOfFameTable, table);
+                EXPECT_EQ(g_hudForProgram.showFps, fps);
+                EXPECT_EQ(g_gameState, GS_MAIN_MENU) << "nothing started";
+                EXPECT_FALSE(DemoRunning());
+                EXPECT_FALSE(SysQuitRequested());
+                EXPECT_EQ(g_currentProfile, loggedIn);
+            }
+        }
+    }
+    g_currentProfile = -1;
+    g_profileWindowOpen = 0;
+    InitGuiWindows();
 }
 
 }  // namespace
