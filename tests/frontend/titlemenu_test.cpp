@@ -271,27 +271,41 @@ int Interpolation() { return g_settings.interpolation; }
 int SongsRandom() { return g_settings.songsRandom; }
 int Windowed() { return g_settings.windowed; }
 
-// The setting buttons that act once per press (and W, the screen mode's key)
-// show the controls page for a minute with the 500-ms lock, as every other
-// setting action does; a button held on does not act again.
+int PlayerOneFireKey() { return g_settings.fireKey[0]; }
+void TwoFireKeys()
+{
+    g_settings.fireKey[0] = GK_SPACE;
+    g_settings.fireKey[1] = GK_N;
+}
+
+// The setting buttons that act once per press (and W and T, the keys of two
+// of them) show the controls page for a minute with the 500-ms lock, as
+// every other setting action does; a button held on does not act again.
 TEST_F(TitleMenu, OncePerPressSettingButtonsShowTheControlsPageAndLock)
 {
     const struct {
         const char* name;
-        int id;  // a menu item, or 0 for the key W
+        int id;   // a menu item, or 0 for the key
+        int key;  // the key, when no item
         void (*prepare)();
         int (*read)();
         int expected;
+        bool click;
     } cases[] = {
-        {"CYCLE RENDERER", MENU_CYCLE_RENDERER, [] { g_settings.renderer = 6; }, Renderer, 1},
-        {"TOGGLE VSYNC", MENU_TOGGLE_VSYNC, [] { g_settings.vsyncOff = 0; }, VSyncOff, 1},
-        {"CYCLE INTERPOLATION", MENU_CYCLE_INTERPOLATION, [] { g_settings.interpolation = 0; }, Interpolation, 1},
-        {"USE SEQ/RANDOM MODE", MENU_SONG_ORDER, [] { g_settings.songsRandom = 0; }, SongsRandom, 1},
-        {"TOGGLE SCREENMODE", MENU_TOGGLE_SCREEN, [] { g_settings.windowed = 1; }, Windowed, 0},
-        {"key W", 0, [] { g_settings.windowed = 0; }, Windowed, 1},
+        {"CYCLE RENDERER", MENU_CYCLE_RENDERER, -1, [] { g_settings.renderer = 6; }, Renderer, 1, true},
+        {"TOGGLE VSYNC", MENU_TOGGLE_VSYNC, -1, [] { g_settings.vsyncOff = 0; }, VSyncOff, 1, true},
+        {"CYCLE INTERPOLATION", MENU_CYCLE_INTERPOLATION, -1, [] { g_settings.interpolation = 0; }, Interpolation, 1,
+         true},
+        {"USE SEQ/RANDOM MODE", MENU_SONG_ORDER, -1, [] { g_settings.songsRandom = 0; }, SongsRandom, 1, true},
+        {"TOGGLE SCREENMODE", MENU_TOGGLE_SCREEN, -1, [] { g_settings.windowed = 1; }, Windowed, 0, true},
+        {"key W", 0, GK_W, [] { g_settings.windowed = 0; }, Windowed, 1, true},
+        // The swap's own page lasts 15 s; from the title it is the minute.
+        {"TOGGLE INPUT", MENU_TOGGLE_INPUT, -1, TwoFireKeys, PlayerOneFireKey, GK_N, false},
+        {"key T", 0, GK_T, TwoFireKeys, PlayerOneFireKey, GK_N, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        MouseAt(0, 0, false);  // a key's action took the press: the button is up between cases
         BuildMainMenu();
         g_attractCycleForProgram.page = 0;
         g_attractCycleForProgram.pageDuration = 0;
@@ -305,7 +319,7 @@ TEST_F(TitleMenu, OncePerPressSettingButtonsShowTheControlsPageAndLock)
             MouseAt(b->x + b->width / 2, b->y + b->height / 2, true);
             TitleFrame();
         } else {
-            TapKey(GK_W);
+            TapKey(c.key);
         }
         const uint32_t now = g_nowMs;
         EXPECT_EQ(c.read(), c.expected);
@@ -314,7 +328,7 @@ TEST_F(TitleMenu, OncePerPressSettingButtonsShowTheControlsPageAndLock)
         EXPECT_EQ(g_attractCycleForProgram.pageDuration, static_cast<int>(kPageLongMs));
         EXPECT_EQ(g_inputLock, 1);
         EXPECT_EQ(g_inputLockUntil, now + kTitleLockMs);
-        EXPECT_EQ(g_idleDeadline, now + kKeyClickIdleMs) << "a key click";
+        EXPECT_EQ(g_idleDeadline == now + kKeyClickIdleMs, c.click) << "a key click";
         if (c.id != 0) {
             const MenuButton* b = Find(c.id);
             ASSERT_NE(b, nullptr);
@@ -325,6 +339,20 @@ TEST_F(TitleMenu, OncePerPressSettingButtonsShowTheControlsPageAndLock)
             TitleFrame();
         }
     }
+}
+
+// The online hall of fame keeps its own page and time, and locks the title
+// as a setting action does.
+TEST_F(TitleMenu, TheOnlineHallOfFameShowsItsPageAndLocks)
+{
+    AddMenuButton(-1, 516, "VIEW THE ONLINE HALL OF FAME", 3, MENU_ONLINE_HALL_OF_FAME, -1, 2);
+    ClickItem(MENU_ONLINE_HALL_OF_FAME);
+    const uint32_t now = g_nowMs;
+    EXPECT_EQ(g_attractCycleForProgram.page, 5);
+    EXPECT_EQ(g_attractCycleForProgram.pageStart, static_cast<int>(now));
+    EXPECT_EQ(g_attractCycleForProgram.pageDuration, 50000);
+    EXPECT_EQ(g_inputLock, 1);
+    EXPECT_EQ(g_inputLockUntil, now + kTitleLockMs);
 }
 
 // V on the title loads the next voice set as in play: one whole frame of the
