@@ -48,6 +48,7 @@ void ResetEndGameForGame() { g_endGameForGame = EndGameForGame{}; }
 namespace {
 
 constexpr int kBackgroundZoneAfterGame = 1;
+constexpr int32_t kPaceAfterGame = 60;
 constexpr int kHallOfFameShowMs = 60000;
 constexpr int kFireworkChance = 2;  // in 100, per frame
 constexpr uint32_t kCursorBlinkMs = 250;
@@ -288,10 +289,10 @@ void EndGame()
     ReleaseEscortsOf(1);
 
     if (g_session.gameMode == MODE_TIME_TRIAL) {
-        // The pace goes back with the difficulty it belongs to.
         g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
-        g_settings.difficultyPace = g_newGameForProgram.difficultyPaceBeforeTimeTrial;
     }
+    // NORMAL's pace, as a quit leaves it: the next game's pace does not hang on how this one ended.
+    g_settings.difficultyPace = kPaceAfterGame;
 
     ResetHiscorePlaces();
     // A save from here on uses one of the profile's.

@@ -25,6 +25,7 @@
 #include "frontend/titlemenu.h"
 #include "frontend/titlekeys.h"
 #include "frontend/titlescreen.h"
+#include "game/endgame.h"
 #include "game/hotkeys.h"
 #include "game/hud.h"
 #include "persist/profiles.h"
@@ -1069,6 +1070,58 @@ TEST_F(TitleMenu, LettersAndDigitsTypedIntoAFieldChangeNoSettingAndStartNothing)
     g_currentProfile = -1;
     g_profileWindowOpen = 0;
     InitGuiWindows();
+}
+
+}  // namespace
+
+namespace {
+
+// HARD chosen with its key plays at HARD's pace; the game after it plays at
+// the same pace whether the last one ran out of ships or was quit.
+TEST_F(TitleMenu, TheNextGamesPaceDoesNotHangOnHowTheLastEnded)
+{
+    struct Case {
+        const char* name;
+        int startKey;
+        int mode;
+        bool quit;  // QUIT CURRENT GAME, else the last ship lost
+    };
+    const Case cases[] = {
+        {"one player, ships lost", GK_F1, MODE_ONE_PLAYER, false},
+        {"one player, quit", GK_F1, MODE_ONE_PLAYER, true},
+        {"time trial, over", GK_F5, MODE_TIME_TRIAL, false},
+        {"time trial, quit", GK_F5, MODE_TIME_TRIAL, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_gameState = GS_MAIN_MENU;
+        g_inputLock = 0;
+        g_inputLockUntil = 0;
+        g_demoExitGuard = 0;
+        TapKey(GK_3);
+        ASSERT_EQ(g_settings.difficultyPace, 70);
+        TapKey(c.startKey);
+        ASSERT_EQ(g_gameState, GS_GET_READY);
+        ASSERT_EQ(g_session.gameMode, c.mode);
+        EXPECT_EQ(g_players[0].difficultyPace, 70) << "HARD's pace for the game the key chose";
+        if (c.quit) {
+            ReturnToTitle();
+        } else {
+            EndGame();
+            g_gameState = GS_MAIN_MENU;  // past the tally and the hall of fame
+        }
+        EXPECT_EQ(g_settings.difficulty, DIFFICULTY_HARD) << "the difficulty stays";
+        // The next game, with the difficulty still HARD.
+        g_inputLock = 0;
+        g_inputLockUntil = 0;
+        g_demoExitGuard = 0;
+        TapKey(GK_F1);
+        ASSERT_EQ(g_gameState, GS_GET_READY);
+        EXPECT_EQ(g_players[0].difficultyPace, 60);
+        for (int& latch : g_keyLatches) {
+            latch = 1;
+        }
+    }
 }
 
 }  // namespace
