@@ -492,7 +492,7 @@ void MoveCursor(const Player& p, int player)
         if (col >= 0 && col < Columns(p) && row >= 0 && row < Rows(p)) {
             g_memoryStationForGame.cursorCol = col;
             g_memoryStationForGame.cursorRow = row;
-            PlaySample(g_effectSamples[SFX_OVER], -1, 60, 0.0f);
+            PlaySample(g_effectSamples[SFX_OVER], -1, kCardCursorVolume, 0.0f);
         }
     }
 }
@@ -549,7 +549,7 @@ void PickCardWithMouse(const Player& p)
             if (c != g_memoryStationForGame.hoverCol || r != g_memoryStationForGame.hoverRow) {
                 g_memoryStationForGame.hoverCol = c;
                 g_memoryStationForGame.hoverRow = r;
-                PlaySample(g_effectSamples[SFX_OVER], -1, 60, 0.0f);
+                PlaySample(g_effectSamples[SFX_OVER], -1, kCardCursorVolume, 0.0f);
             }
             return;
         }

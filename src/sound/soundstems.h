@@ -416,8 +416,9 @@ inline constexpr std::array<EffectRate, kEffectRateUses> kEffectRates = {{
 }};
 
 // Effects the game plays only at a volume index of its own, which the data
-// builder weighs them at: the fireworks, their volume drawn from RandInt's
-// two ends.
+// builder weighs them at: the memory station's cursor, and the fireworks,
+// their volume drawn from RandInt's two ends.
+inline constexpr int kCardCursorVolume = 60;
 inline constexpr int kFireworkVolumeLow = 30, kFireworkVolumeHigh = 100;
 
 // By weapon: the player's gun sounds, each at its place in the rate table

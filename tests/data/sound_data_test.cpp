@@ -242,6 +242,7 @@ void ExpectTheMixHolds(const std::vector<double>& music)
                 weighHz = gun.lowHz;
             }
         // Played only at a volume of its own, it is weighed at it.
+        if (id == SFX_OVER) volume = kCardCursorVolume;
         if (id == kEffectRates[RATE_FIREWORK].sample) volume = kFireworkVolumeHigh - 1;
         // An effect the game plays at rates of its own is made for the lowest
         // to the highest of them and weighed at each end of each.

@@ -257,7 +257,8 @@ int main(int argc, char** argv)
 
     // Each effect's part of the mix, its gain as heard and the rate its
     // loudness is weighed at: the player's weapons play at their shot kind's
-    // volume index and rate, the fireworks at their loudest.
+    // volume index and rate, the memory station's cursor at its own volume
+    // and the fireworks at their loudest.
     std::vector<MixPart> parts(kEffectCount);
     std::vector<double> heardGains(kEffectCount, HeardGainDb(kStartEffectsVolume, 255));
     std::vector<double> weighRates(kEffectCount);
@@ -271,6 +272,7 @@ int main(int argc, char** argv)
         heardGains[size_t(gun.sample)] = HeardGainDb(kStartEffectsVolume, shot.volume);
         weighRates[size_t(gun.sample)] = gun.lowHz;
     }
+    heardGains[SFX_OVER] = HeardGainDb(kStartEffectsVolume, kCardCursorVolume);
     const SoundEffectId firework = kEffectRates[RATE_FIREWORK].sample;
     heardGains[firework] = HeardGainDb(kStartEffectsVolume, kFireworkVolumeHigh - 1);
     // The rates each effect is weighed at: the ends of each of its places in
