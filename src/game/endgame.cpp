@@ -357,7 +357,8 @@ void RunHiscoreEntryScreen()
     } else {
         if (g_gameState != GS_PAUSED && RandInt(0, 100) < kFireworkChance) {
             LaunchFirework();
-            PlaySample(g_effectSamples[SFX_EXPLO3], -1, RandInt(30, 100), g_panByX[kScreenWidth / 2]);
+            PlaySample(g_effectSamples[SFX_EXPLO3], kEffectRates[RATE_FIREWORK_OWN].lowHz,
+                       RandInt(kFireworkVolumeLow, kFireworkVolumeHigh), g_panByX[kScreenWidth / 2]);
         }
         Typing();
         confirm = g_demoExitGuard < 1 && SysKeyPressedOnce(GK_RETURN);
