@@ -84,16 +84,6 @@ int64_t PlayTicks()
                     g_timestampsForGame.pausedPlayTime);
 }
 
-// A resumed game's counters may be as large as their type: more hits than
-// shots must still give a percentage an int holds.
-int HitPercentOf(const Player& p)
-{
-    if (p.shotsFired <= 0) {
-        return 0;
-    }
-    return static_cast<int>(std::min<int64_t>(PercentOf(p.hits, p.shotsFired), std::numeric_limits<int>::max()));
-}
-
 void EmptyName()
 {
     std::memset(g_hiscoresForProgram.nameEntry, '_', kHiscoreNameSize);
@@ -262,7 +252,7 @@ void RecordProfileGameStatistics()
             AddProfileGamesPlayed(n);
         }
         if (p.level > 25) {
-            RecordProfileHitPercent(n, HitPercentOf(p));
+            RecordProfileHitPercent(n, HitPercent(p.hits, p.shotsFired));
         }
         RecordProfileRank(n, p.rank);
     } else {
