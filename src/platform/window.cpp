@@ -12,6 +12,8 @@
 
 #include <SDL3_image/SDL_image.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -82,6 +84,10 @@ const char* SysRendererNameForIndex(int index) { return (index >= 2 && index <= 
 
 void SysInit()
 {
+    // First of all: a write past the file-size limit (ulimit -f) then fails
+    // as on a full disk, which every store reports and survives, instead of
+    // the kernel ending the game in the middle of a write.
+    signal(SIGXFSZ, SIG_IGN);
     SDL_SetAppMetadata("Valkoren", VALKOREN_VERSION, "org.valkoren.game");
     // The software renderer presents through the display's own shared
     // memory, not through an OpenGL texture: that would load the OpenGL

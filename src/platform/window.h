@@ -37,6 +37,8 @@ extern float g_clearRed, g_clearGreen, g_clearBlue;
 // Windows-only 2..4, which fail here and fall back) mean automatic.
 const char* SysRendererNameForIndex(int index);
 
+// The start-up's first step: the process takes a file-size limit as a full
+// disk, then SDL's video and joysticks come up.
 void SysInit();
 bool SysOpenWindow(int width, int height, bool windowed, const char* title, const char* driver);
 void SysCloseWindow();
