@@ -48,7 +48,13 @@ bool SysHasWindow();
 void SysResetWindowForProgram();
 void SysFlip();
 void SysPumpEvents();
+// While the window has lost the focus: no frame is run, events are handled
+// and a window uncovered meanwhile is painted again with the last frame.
 void SysWaitWhileInactive();
+// Paints the window again with the back buffer (at the start of a frame, the
+// last one shown): after a box that covered it, so that its picture does not
+// stay on screen while the game finishes the work the box interrupted.
+void SysRepaintWindow();
 bool SysQuitRequested();
 void SysRequestQuit();
 void SysSetFocusCallback(void (*callback)(int gained));
