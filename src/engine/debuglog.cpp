@@ -137,6 +137,7 @@ bool CheckGameSubfolder(const char* name, char* out, unsigned outSize, bool crea
     return create && SysCreateDirectory(out) && SysProbeFolder(out, false) == SYS_FOLDER_REAL;
 }
 
+// A log that cannot be made is told in a box: silent, the player would never know this run logs nothing.
 void CreateDebugLog()
 {
     g_debugLogForProgram.off = false;

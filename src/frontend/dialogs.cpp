@@ -1239,7 +1239,7 @@ bool CopyFileContents(const char* source, const char* destination)
     }
     static const uint8_t kNothing = 0;
     if (!SysWriteFileAtomic(destination, bytes.empty() ? &kNothing : bytes.data(), bytes.size())) {
-        WriteDebugLogF("Copy: %s could not be written\r\n", destination);
+        WriteDebugLogF("Copy: %s could not be written: %s\r\n", destination, SysLastFileError());
         return false;
     }
     return true;

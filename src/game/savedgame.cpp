@@ -20,6 +20,7 @@
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/savefile.h"
+#include "platform/files.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/levelcache.h"
@@ -143,7 +144,7 @@ bool SaveGame(int profile)
     const int64_t token = GenerateRecordId();
     PutHeaderToken(token);
     if (!EnsureProfilesFolder() || !WriteSaveFile(path)) {
-        WriteDebugLogF("The game could not be saved to %s\r\n", path);
+        WriteDebugLogF("The game could not be saved to %s: %s\r\n", path, SysLastFileError());
         return false;
     }
     SetProfileSaveToken(profile, token);

@@ -204,6 +204,7 @@ int ValidateSettings(Settings& s, const char* origin, const SettingsFallbacks& f
     c.PerPlayer("joySpareButton", s.joySpareButton, IsButtonMask, &PlayerDefaults::joySpareButton);
     c.Range("voicePack", s.voicePack, 1, 99, 1);
     c.Range("voiceVolume", s.voiceVolume, 0, 255, 255);
+    // Above 100 too: the options stop there, so a larger count comes from an edited or damaged file.
     c.Range("alienGfxBuffers", s.alienGfxBuffers, 5, kMaxAlienGfxBuffers, 5);
     c.Range<uint8_t>("renderer", s.renderer, 1, 6, 1);
     c.Range<uint8_t>("songsRandom", s.songsRandom, 0, 1, 1);

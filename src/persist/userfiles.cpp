@@ -2,7 +2,7 @@
 
 #include "engine/debuglog.h"
 #include "persist/profiles.h"
-
+#include "platform/files.h"
 #include "platform/system.h"
 
 #include <cstdio>
@@ -26,7 +26,7 @@ void NoteUserStoreSaved(UserStore store)
 void ReportUserStoreSaveFailed(UserStore store, const char* what, const char* path, const char* title,
                                const char* text)
 {
-    WriteDebugLogF("Could not write the %s %s\r\n", what, path);
+    WriteDebugLogF("Could not write the %s %s: %s\r\n", what, path, SysLastFileError());
     if (store < 0 || store >= kUserStoreCount || g_userFilesForProgram.failureShown[store]) {
         return;
     }

@@ -27,7 +27,8 @@ void ResetUserFilesForProgram();
 
 // A save of the store went through: a later failure is told again.
 void NoteUserStoreSaved(UserStore store);
-// A save of the store failed: a log line names what and where every time;
+// A save of the store failed: a log line names what and where every time,
+// ending with the system's reason (SysLastFileError of the failed write);
 // the box (title, text) is shown only for the first failure since the
 // store's last good save, so a read-only folder stops the player once per
 // store, not at every toggle, log-in and quit.

@@ -18,6 +18,10 @@ namespace {
 
 bool s_failWritesForTesting = false;
 uint64_t s_filesWritten = 0;
+char s_lastError[256] = "unknown reason";
+
+// The system's words for errno, noted as the reason of the failure at hand.
+void NoteErrno(int error) { SysNoteFileError(std::strerror(error)); }
 
 // Opens a file for reading without ever waiting: a pipe or a device in the
 // place of a file would otherwise hold open() (or the first read) until some
@@ -184,37 +188,57 @@ bool SysWriteFileAtomic(const char* path, const void* data, size_t size)
         temp = TemporaryNameFor(path);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0 && errno != EEXIST) {
+            NoteErrno(errno);
             return false;
         }
     }
     if (fd < 0) {
+        NoteErrno(EEXIST);
         return false;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
     size_t done = 0;
-    bool ok = true;
+    int error = 0;
     while (done < size) {
         const ssize_t n = ::write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            ok = false;
+            error = n < 0 ? errno : ENOSPC;
             break;
         }
         done += static_cast<size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0 && !s_failWritesForTesting;
-    ok = (::close(fd) == 0) && ok;
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (error == 0 && s_failWritesForTesting) {
+        error = ENOSPC;  // as on a full disk
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
     // The rename replaces the name itself: a link there is replaced, never
     // followed.
-    if (ok && std::rename(temp.c_str(), path) == 0) {
-        SyncFolderOf(path);
-        s_filesWritten += 1;
-        return true;
+    if (error == 0) {
+        if (std::rename(temp.c_str(), path) == 0) {
+            SyncFolderOf(path);
+            s_filesWritten += 1;
+            return true;
+        }
+        error = errno;
     }
+    NoteErrno(error);
     ::unlink(temp.c_str());
     return false;
+}
+
+const char* SysLastFileError() { return s_lastError; }
+
+void SysNoteFileError(const char* reason)
+{
+    std::snprintf(s_lastError, sizeof s_lastError, "%s", reason && reason[0] != '\0' ? reason : "unknown reason");
 }
 
 void SysFailFileWritesForTesting(bool fail) { s_failWritesForTesting = fail; }
@@ -283,6 +307,7 @@ bool SysRenameNoReplace(const char* from, const char* to)
         return true;
     }
     if (errno != ENOSYS && errno != EINVAL) {
+        NoteErrno(errno);
         return false;  // EEXIST among them: the target stays
     }
 #endif
@@ -290,6 +315,7 @@ bool SysRenameNoReplace(const char* from, const char* to)
     // fails when the target exists, so nothing is replaced either. Folders
     // cannot be linked and are not moved this way.
     if (::link(from, to) != 0) {
+        NoteErrno(errno);
         return false;
     }
     ::unlink(from);

@@ -25,6 +25,14 @@ bool SysReadDiskFilePrefix(const char* path, size_t maxBytes, std::vector<uint8_
 // share a temporary: the last rename wins, and a reader sees one whole file.
 bool SysWriteFileAtomic(const char* path, const void* data, size_t size);
 
+// Why the last file routine of the platform that failed (a write, a rename,
+// a folder made) did, in the system's own words ("Permission denied", "No
+// space left on device", "Not a directory"...), for the log line that tells
+// of the failure; "unknown reason" before any failed.
+const char* SysLastFileError();
+// The platform's folder routines note their failures here too.
+void SysNoteFileError(const char* reason);
+
 // Tests: while on, every SysWriteFileAtomic fails once its temporary file is
 // written, as on a full disk, and leaves the old file as it was.
 void SysFailFileWritesForTesting(bool fail);

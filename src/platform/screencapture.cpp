@@ -25,7 +25,7 @@ bool WriteJpeg(SDL_Surface* surface, const char* path)
             SDL_GetPointerProperty(SDL_GetIOProperties(io), SDL_PROP_IOSTREAM_DYNAMIC_MEMORY_POINTER, nullptr);
         ok = bytes && size > 0 && SysWriteFileAtomic(path, bytes, static_cast<size_t>(size));
         if (!ok) {
-            SDL_Log("Could not write %s", path);
+            SDL_Log("Could not write %s: %s", path, SysLastFileError());
         }
     }
     SDL_CloseIO(io);

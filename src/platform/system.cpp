@@ -3,6 +3,7 @@
 #include "platform/boxfocus.h"
 #include "platform/files.h"
 #include "platform/sdl_handles.h"
+#include "platform/window.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -201,7 +202,14 @@ const char* SysDataFolderPath(const char* inDataFolder)
 
 bool SysPathExists(const char* path) { return path && SDL_GetPathInfo(path, nullptr); }
 
-bool SysCreateDirectory(const char* path) { return path && SDL_CreateDirectory(path); }
+bool SysCreateDirectory(const char* path)
+{
+    if (path && SDL_CreateDirectory(path)) {
+        return true;
+    }
+    SysNoteFileError(path ? SDL_GetError() : "no path");
+    return false;
+}
 
 int SysErrorBoxesShown() { return s_errorBoxesShown; }
 
@@ -217,8 +225,14 @@ void SysErrorBox(const char* title, const char* text)
         SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
     const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, g_window, title, text, 1, &button, nullptr};
     int pressed = 0;
-    const BoxFocus focus(g_window, title);
-    SDL_ShowMessageBox(&box, &pressed);
+    {
+        const BoxFocus focus(g_window, title);
+        SDL_ShowMessageBox(&box, &pressed);
+    }
+    // The display keeps the box's picture where it covered the window until
+    // the window is painted again, and on a busy machine the next frames may
+    // take a while to come.
+    SysRepaintWindow();
 }
 
 bool SysOpenURL(const char* address)

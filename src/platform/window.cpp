@@ -12,6 +12,8 @@
 
 #include <SDL3_image/SDL_image.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,6 +65,15 @@ constexpr uint64_t kBacklogPeriods = 4;
 // clock that stands still (or a present that does not wait) cannot hold the
 // flip for ever.
 constexpr int kMaxInBetweenFrames = 32;
+// A late logic frame is not shown, to catch up, unless the window has shown
+// nothing for this long: on a machine too busy to ever catch up (or after a
+// box held the game) the window would otherwise keep its old picture.
+constexpr uint64_t kMaxUnshownNs = 100000000ULL;
+// When the window was last presented to.
+uint64_t s_lastPresentNs = 0;
+// The window was covered (by a box, by another window) and the display kept
+// nothing of it: it shows what covered it until it is presented again.
+bool s_windowExposed = false;
 
 float CurrentRefreshRate()
 {
@@ -82,6 +93,10 @@ const char* SysRendererNameForIndex(int index) { return (index >= 2 && index <= 
 
 void SysInit()
 {
+    // First of all: a write past the file-size limit (ulimit -f) then fails
+    // as on a full disk, which every store reports and survives, instead of
+    // the kernel ending the game in the middle of a write.
+    signal(SIGXFSZ, SIG_IGN);
     SDL_SetAppMetadata("Valkoren", VALKOREN_VERSION, "org.valkoren.game");
     // The software renderer presents through the display's own shared
     // memory, not through an OpenGL texture: that would load the OpenGL
@@ -197,6 +212,8 @@ void SysResetWindowForProgram()
     g_lastFlipNs = 0;
     g_logicFrameStartNs = 0;
     g_nextDisplayNs = 0;
+    s_lastPresentNs = 0;
+    s_windowExposed = false;
     g_clearRed = g_clearGreen = g_clearBlue = 0.0f;
 }
 
@@ -230,9 +247,8 @@ SysFRect SysLetterboxRect()
 
 namespace {
 
-// The whole back buffer letterboxed into the window, then paced from the end
-// of the last flip.
-void PresentPlainFrame()
+// The whole back buffer letterboxed into the window.
+void PresentBackBuffer()
 {
     if (g_renderer && g_backBuffer) {
         SDL_SetRenderTarget(g_renderer, nullptr);
@@ -242,9 +258,17 @@ void PresentPlainFrame()
         const SDL_FRect dst{box.x, box.y, box.w, box.h};
         SDL_RenderTexture(g_renderer, g_backBuffer, nullptr, &dst);
         SDL_RenderPresent(g_renderer);
+        s_lastPresentNs = SysNowNs();
         // Every screen repaints the back buffer, so it is not cleared here.
         SDL_SetRenderTarget(g_renderer, g_backBuffer);
     }
+    s_windowExposed = false;
+}
+
+// The back buffer, then paced from the end of the last flip.
+void PresentPlainFrame()
+{
+    PresentBackBuffer();
 
     SysPumpEvents();
 
@@ -285,17 +309,19 @@ void PresentInterpolatedFrames()
     uint64_t now = SysNowNs();
     bool presentedOnce = false;
     for (int shown = 0; shown < kMaxInBetweenFrames && !g_quitRequested && g_windowActive; ++shown) {
+        const bool starved = now - s_lastPresentNs >= kMaxUnshownNs;
         if (refreshNs == 0) {
             // The present waits for the display; at least one in-between
-            // frame shows unless the logic is more than a period late.
-            if (now >= deadline && (presentedOnce || now >= deadline + period)) {
+            // frame shows unless the logic is more than a period late (and
+            // the window has shown a frame lately).
+            if (now >= deadline && (presentedOnce || (now >= deadline + period && !starved))) {
                 break;
             }
         } else {
             if (g_nextDisplayNs + refreshNs < now || now + refreshNs < g_nextDisplayNs) {
                 g_nextDisplayNs = now;
             }
-            if (g_nextDisplayNs >= deadline) {
+            if (g_nextDisplayNs >= deadline && (presentedOnce || !starved)) {
                 break;
             }
             if (now < g_nextDisplayNs) {
@@ -312,6 +338,7 @@ void PresentInterpolatedFrames()
         }
         SDL_RenderPresent(g_renderer);
         presentedOnce = true;
+        s_lastPresentNs = SysNowNs();
         SysPumpEvents();
         now = SysNowNs();
     }
@@ -386,6 +413,9 @@ void SysHandleEvent(const SDL_Event& event)
                 g_focusCallback(0);
             }
             break;
+        case SDL_EVENT_WINDOW_EXPOSED:
+            s_windowExposed = true;
+            break;
         default:
             break;  // keys, mouse and joysticks are read as state
     }
@@ -408,8 +438,18 @@ void SysWaitWhileInactive()
         if (SDL_WaitEventTimeout(&event, 100)) {
             SysHandleEvent(event);
         }
+        // No frame comes while the game waits: an uncovered window gets the
+        // last one again.
+        if (s_windowExposed) {
+            PresentBackBuffer();
+        }
         SysUpdateSound();
     }
+}
+
+void SysRepaintWindow()
+{
+    PresentBackBuffer();
 }
 
 bool SysQuitRequested() { return g_quitRequested != 0; }

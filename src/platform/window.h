@@ -37,6 +37,8 @@ extern float g_clearRed, g_clearGreen, g_clearBlue;
 // Windows-only 2..4, which fail here and fall back) mean automatic.
 const char* SysRendererNameForIndex(int index);
 
+// The start-up's first step: the process takes a file-size limit as a full
+// disk, then SDL's video and joysticks come up.
 void SysInit();
 bool SysOpenWindow(int width, int height, bool windowed, const char* title, const char* driver);
 void SysCloseWindow();
@@ -46,7 +48,13 @@ bool SysHasWindow();
 void SysResetWindowForProgram();
 void SysFlip();
 void SysPumpEvents();
+// While the window has lost the focus: no frame is run, events are handled
+// and a window uncovered meanwhile is painted again with the last frame.
 void SysWaitWhileInactive();
+// Paints the window again with the back buffer (at the start of a frame, the
+// last one shown): after a box that covered it, so that its picture does not
+// stay on screen while the game finishes the work the box interrupted.
+void SysRepaintWindow();
 bool SysQuitRequested();
 void SysRequestQuit();
 void SysSetFocusCallback(void (*callback)(int gained));

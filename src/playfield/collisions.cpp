@@ -813,6 +813,7 @@ bool MasksOverlap(const MaskSide& a, const MaskSide& b, int pixelFlag)
     int64_t bottom = std::min<int64_t>(a.box.y2, b.box.y2);
     auto cut = [&](const MaskSide& s, int64_t& baseX, int64_t& baseY) {
         // mask column of screen column X is X + baseX, row of Y is Y + baseY.
+        // The box lies offset pixels into the picture, so its mask starts there too, not at the cell's corner.
         baseX = int64_t{s.cell.x1} + s.offsetX - s.box.x1;
         baseY = int64_t{s.cell.y1} + s.offsetY - s.box.y1;
         const int64_t colLo = std::max<int64_t>(s.cell.x1, 0);

@@ -30,6 +30,7 @@
 #include <SDL3/SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -504,7 +505,24 @@ TEST_F(Dialogs, CopyFileContentsCopiesAProfileSizedFileAndRefusesMore)
         EXPECT_EQ(fixture::ReadFileBytes(target), c.copied ? bytes : old);
     }
     EXPECT_FALSE(CopyFileContents((folder / "missing.bin").c_str(), target.c_str()));
-    EXPECT_FALSE(CopyFileContents(source.c_str(), (folder / "no" / "such" / "folder.bin").c_str()));
+
+    // A copy that cannot be written says why, in the system's words.
+    CreateDebugLog();
+    fixture::WriteFileBytes(source, {1, 2, 3});
+    struct Unwritable {
+        fs::path target;
+        int error;
+    };
+    const Unwritable unwritable[] = {
+        {folder / "no" / "such" / "folder.bin", ENOENT},
+        {source / "folder.bin", ENOTDIR},  // a file where the folder should be
+    };
+    for (const Unwritable& u : unwritable) {
+        SCOPED_TRACE(u.target);
+        EXPECT_FALSE(CopyFileContents(source.c_str(), u.target.c_str()));
+        const std::string line = "Copy: " + u.target.string() + " could not be written: " + std::strerror(u.error);
+        EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), line + "\r\n"), 1) << line;
+    }
 }
 
 // ---- The log-in and the profile window

@@ -27,6 +27,7 @@
 #include "core/settings.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
+#include "engine/debuglog.h"
 #include "engine/explosions.h"
 #include "engine/random.h"
 #include "engine/scorepopups.h"
@@ -57,6 +58,7 @@
 #include "persist/hiscores.h"
 #include "persist/profilestats.h"
 #include "persist/savefile.h"
+#include "persist/userfiles.h"
 #include "playfield/aliendraw.h"
 #include "playfield/aliens.h"
 #include "playfield/collisions.h"
@@ -69,6 +71,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
 #include <type_traits>
 
 namespace {
@@ -80,11 +90,14 @@ using fixture::GameFlow;
 using fixture::NewLevel;
 
 // Bytes no start value has, in every field of the record.
+constexpr unsigned char kJunk = 0x5a;
+// A record with a bool takes 1 instead, the one byte besides 0 a bool may hold.
+constexpr unsigned char kFlagJunk = 0x01;
 template <class T>
-void FillWithJunk(T& state)
+void FillWithJunk(T& state, unsigned char junk = kJunk)
 {
     static_assert(std::is_trivially_copyable_v<T>);
-    std::memset(static_cast<void*>(&state), 0x5a, sizeof state);
+    std::memset(static_cast<void*>(&state), junk, sizeof state);
 }
 
 // One unit's state of one lifetime: junk in, a copy kept, the copy compared.
@@ -95,10 +108,10 @@ struct UnitState {
     bool (*same)();
 };
 
-template <auto& State>
+template <auto& State, unsigned char Junk = kJunk>
 struct Kept {
     static inline std::remove_reference_t<decltype(State)> copy{};
-    static void Fill() { FillWithJunk(State); }
+    static void Fill() { FillWithJunk(State, Junk); }
     static void Keep() { copy = State; }
     static bool Same() { return State == copy; }
 };
@@ -109,6 +122,10 @@ constexpr UnitState Record(const char* name)
 {
     return UnitState{name, Kept<State>::Fill, Kept<State>::Keep, Kept<State>::Same};
 }
+
+// The tables name each record by its global: the scan of the headers below
+// finds a record that has no row.
+#define RECORD(state) Record<state>(#state)
 
 // The saved session record is kept whole; each lifetime resets its fields.
 GameSession s_keptSession{};
@@ -133,42 +150,42 @@ void KeepFirstLogEntry() { s_keptFirstLogEntry = g_gameLog[0]; }
 bool SameFirstLogEntry() { return std::memcmp(&g_gameLog[0], &s_keptFirstLogEntry, sizeof(GameLogEntry)) == 0; }
 
 const UnitState kForGame[] = {
-    Record<g_warpForGame>("warp"),
-    Record<g_gameStateForGame>("gamestate"),
-    Record<g_meteorStormForGame>("meteorstorm"),
-    Record<g_memoryStationForGame>("memorystation"),
-    Record<g_gemDropForGame>("gemdrop"),
-    Record<g_messagesForGame>("messages"),
-    Record<g_scorePopupsForGame>("scorepopups"),
-    Record<g_profileStatsForGame>("profilestats"),
-    Record<g_promotionForGame>("promotion"),
-    Record<g_timestampsForGame>("timestamps"),
-    Record<g_sessionForGame>("session"),
+    RECORD(g_warpForGame),
+    RECORD(g_gameStateForGame),
+    RECORD(g_meteorStormForGame),
+    RECORD(g_memoryStationForGame),
+    RECORD(g_gemDropForGame),
+    RECORD(g_messagesForGame),
+    RECORD(g_scorePopupsForGame),
+    RECORD(g_profileStatsForGame),
+    RECORD(g_promotionForGame),
+    RECORD(g_timestampsForGame),
+    RECORD(g_sessionForGame),
     {"session record", FillSessionForGame, KeepSession, SameSession},
-    Record<g_playerCountsForLevel>("player"),
-    Record<g_aliensForGame>("aliens"),
-    Record<g_levelStartForGame>("levelstart"),
-    Record<g_specialAliensForGame>("specialaliens"),
-    Record<g_sceneryForGame>("scenery"),
-    Record<g_levelFlowForGame>("levelflow"),
-    Record<g_frameDriverForGame>("framedriver"),
-    Record<g_tallyForGame>("tally"),
-    Record<g_endGameForGame>("endgame"),
-    Record<g_endingPictureIndex>("ending"),
-    Record<g_endScreensForGame>("endscreens"),
-    Record<g_shopForGame>("shop"),
-    Record<g_bonusForGame>("bonuseffects"),
-    Record<g_bonusWeights>("bonus weights"),
+    RECORD(g_playerCountsForLevel),
+    RECORD(g_aliensForGame),
+    RECORD(g_levelStartForGame),
+    RECORD(g_specialAliensForGame),
+    RECORD(g_sceneryForGame),
+    RECORD(g_levelFlowForGame),
+    RECORD(g_frameDriverForGame),
+    RECORD(g_tallyForGame),
+    RECORD(g_endGameForGame),
+    RECORD(g_endingPictureIndex),
+    RECORD(g_endScreensForGame),
+    RECORD(g_shopForGame),
+    RECORD(g_bonusForGame),
+    RECORD(g_bonusWeights),
     {"gamelog", FillFirstLogEntry, KeepFirstLogEntry, SameFirstLogEntry},
 };
 
 const UnitState kForLevel[] = {
     {"session record", FillSessionForLevel, KeepSession, SameSession},
-    Record<g_playerCountsForLevel>("player"),
-    Record<g_aliensForLevel>("aliens"),
-    Record<g_levelStartForLevel>("levelstart"),
-    Record<g_shopForLevel>("shop"),
-    Record<g_specialAliensForLevel>("specialaliens"),
+    RECORD(g_playerCountsForLevel),
+    RECORD(g_aliensForLevel),
+    RECORD(g_levelStartForLevel),
+    RECORD(g_shopForLevel),
+    RECORD(g_specialAliensForLevel),
 };
 
 // State kept for the whole program: a new game does not bring it back to its
@@ -183,11 +200,11 @@ struct ProgramState {
     bool newGameHandsItBack = false;
 };
 
-template <auto& State, void (*Reset)()>
+template <auto& State, void (*Reset)(), unsigned char Junk = kJunk>
 constexpr ProgramState ProgramRecord(const char* name)
 {
     using T = std::remove_reference_t<decltype(State)>;
-    return ProgramState{name, Kept<State>::Fill, Reset, [] { return State == T{}; }};
+    return ProgramState{name, Kept<State, Junk>::Fill, Reset, [] { return State == T{}; }};
 }
 
 template <auto& State, void (*Reset)()>
@@ -198,54 +215,60 @@ constexpr ProgramState HandedBackRecord(const char* name)
     return state;
 }
 
+#define PROGRAM_RECORD(state, reset) ProgramRecord<state, reset>(#state)
+#define FLAG_PROGRAM_RECORD(state, reset) ProgramRecord<state, reset, kFlagJunk>(#state)
+#define HANDED_BACK_RECORD(state, reset) HandedBackRecord<state, reset>(#state)
+
 const ProgramState kForProgram[] = {
-    ProgramRecord<g_bonusRoundsForProgram, ResetBonusRoundsForProgram>("bonusrounds"),
-    ProgramRecord<g_meteorStormForProgram, ResetMeteorStormForProgram>("meteorstorm"),
-    ProgramRecord<g_guiWindowsForProgram, ResetGuiWindowsForProgram>("guiwindows"),
-    ProgramRecord<g_attractCycleForProgram, ResetAttractCycleForProgram>("attractcycle"),
-    ProgramRecord<g_titleScreenForProgram, ResetTitleScreenForProgram>("titlescreen"),
-    ProgramRecord<g_infoPagesForProgram, ResetInfoPagesForProgram>("infopages"),
-    ProgramRecord<g_shopForProgram, ResetShopForProgram>("shop"),
-    ProgramRecord<g_secretViewerForProgram, ResetSecretViewerForProgram>("secretviewer"),
-    ProgramRecord<g_shopScreenForProgram, ResetShopScreenForProgram>("shopscreen"),
-    ProgramRecord<g_bonusForProgram, ResetBonusForProgram>("bonuseffects"),
-    ProgramRecord<g_promotionForProgram, ResetPromotionForProgram>("promotion"),
-    ProgramRecord<g_warpForProgram, ResetWarpForProgram>("warp"),
-    ProgramRecord<g_roundObjectsForProgram, ResetRoundObjectsForProgram>("roundobjects"),
-    ProgramRecord<g_frameDriverForProgram, ResetFrameDriverForProgram>("framedriver"),
-    ProgramRecord<g_frameLayersForProgram, ResetFrameLayersForProgram>("framelayers"),
-    ProgramRecord<g_tallyForProgram, ResetTallyForProgram>("tally"),
-    ProgramRecord<g_gameMessagesForProgram, ResetGameMessagesForProgram>("messages"),
-    ProgramRecord<g_hudForProgram, ResetHudForProgram>("hud"),
-    ProgramRecord<g_inputBindingsForProgram, ResetInputBindingsForProgram>("inputbindings"),
-    ProgramRecord<g_newGameForProgram, ResetNewGameForProgram>("newgame"),
+    PROGRAM_RECORD(g_bonusRoundsForProgram, ResetBonusRoundsForProgram),
+    PROGRAM_RECORD(g_meteorStormForProgram, ResetMeteorStormForProgram),
+    PROGRAM_RECORD(g_guiWindowsForProgram, ResetGuiWindowsForProgram),
+    PROGRAM_RECORD(g_attractCycleForProgram, ResetAttractCycleForProgram),
+    PROGRAM_RECORD(g_titleScreenForProgram, ResetTitleScreenForProgram),
+    PROGRAM_RECORD(g_infoPagesForProgram, ResetInfoPagesForProgram),
+    PROGRAM_RECORD(g_shopForProgram, ResetShopForProgram),
+    PROGRAM_RECORD(g_secretViewerForProgram, ResetSecretViewerForProgram),
+    PROGRAM_RECORD(g_shopScreenForProgram, ResetShopScreenForProgram),
+    PROGRAM_RECORD(g_bonusForProgram, ResetBonusForProgram),
+    PROGRAM_RECORD(g_promotionForProgram, ResetPromotionForProgram),
+    PROGRAM_RECORD(g_warpForProgram, ResetWarpForProgram),
+    PROGRAM_RECORD(g_roundObjectsForProgram, ResetRoundObjectsForProgram),
+    PROGRAM_RECORD(g_frameDriverForProgram, ResetFrameDriverForProgram),
+    PROGRAM_RECORD(g_frameLayersForProgram, ResetFrameLayersForProgram),
+    PROGRAM_RECORD(g_tallyForProgram, ResetTallyForProgram),
+    PROGRAM_RECORD(g_gameMessagesForProgram, ResetGameMessagesForProgram),
+    PROGRAM_RECORD(g_hudForProgram, ResetHudForProgram),
+    PROGRAM_RECORD(g_inputBindingsForProgram, ResetInputBindingsForProgram),
+    PROGRAM_RECORD(g_newGameForProgram, ResetNewGameForProgram),
     // The hiscore music of the last game's end goes back to the title's.
-    HandedBackRecord<g_endGameForProgram, ResetEndGameForProgram>("endgame"),
-    ProgramRecord<g_menuButtonsForProgram, ResetMenuButtonsForProgram>("menubuttons"),
-    ProgramRecord<g_inputConfigForProgram, ResetInputConfigForProgram>("inputconfig"),
-    ProgramRecord<g_titleSettingsForProgram, ResetTitleSettingsForProgram>("titlesettings"),
-    ProgramRecord<g_dialogsForProgram, ResetDialogsForProgram>("dialogs"),
-    ProgramRecord<g_timestampsForProgram, ResetTimestampsForProgram>("timestamps"),
-    ProgramRecord<g_screenFlashForProgram, ResetScreenFlashForProgram>("screenflash"),
-    ProgramRecord<g_backdropForProgram, ResetBackdropForProgram>("backdrop"),
-    ProgramRecord<g_textForProgram, ResetTextForProgram>("text"),
-    ProgramRecord<g_typingKeysForProgram, ResetTypingKeysForProgram>("typingkeys"),
-    ProgramRecord<g_aliensForProgram, ResetAliensForProgram>("aliens"),
-    ProgramRecord<g_alienDrawForProgram, ResetAlienDrawForProgram>("aliendraw"),
-    ProgramRecord<g_pickupsForProgram, ResetPickupsForProgram>("pickups"),
-    ProgramRecord<g_playerShotsForProgram, ResetPlayerShotsForProgram>("playershots"),
-    ProgramRecord<g_autopilotForProgram, ResetAutopilotForProgram>("autopilot"),
-    ProgramRecord<g_shipDrawForProgram, ResetShipDrawForProgram>("shipdraw"),
-    ProgramRecord<g_collisionsForProgram, ResetCollisionsForProgram>("collisions"),
-    ProgramRecord<g_messagesForProgram, ResetMessagesForProgram>("messages, core"),
-    ProgramRecord<g_randomForProgram, ResetRandomForProgram>("random"),
-    ProgramRecord<g_debrisForProgram, ResetDebrisForProgram>("debris"),
-    ProgramRecord<g_explosionsForProgram, ResetExplosionsForProgram>("explosions"),
-    ProgramRecord<g_panelStateForProgram, ResetPanelStateForProgram>("panelstate"),
-    ProgramRecord<g_burstsForProgram, ResetBurstsForProgram>("bursts"),
-    ProgramRecord<g_settingsForProgram, ResetSettingsForProgram>("settings"),
-    ProgramRecord<g_hiscoresForProgram, ResetHiscoresForProgram>("hiscores"),
-    ProgramRecord<g_saveFileForProgram, ResetSaveFileForProgram>("savefile"),
+    HANDED_BACK_RECORD(g_endGameForProgram, ResetEndGameForProgram),
+    PROGRAM_RECORD(g_menuButtonsForProgram, ResetMenuButtonsForProgram),
+    PROGRAM_RECORD(g_inputConfigForProgram, ResetInputConfigForProgram),
+    PROGRAM_RECORD(g_titleSettingsForProgram, ResetTitleSettingsForProgram),
+    PROGRAM_RECORD(g_dialogsForProgram, ResetDialogsForProgram),
+    PROGRAM_RECORD(g_timestampsForProgram, ResetTimestampsForProgram),
+    PROGRAM_RECORD(g_screenFlashForProgram, ResetScreenFlashForProgram),
+    PROGRAM_RECORD(g_backdropForProgram, ResetBackdropForProgram),
+    PROGRAM_RECORD(g_textForProgram, ResetTextForProgram),
+    PROGRAM_RECORD(g_typingKeysForProgram, ResetTypingKeysForProgram),
+    PROGRAM_RECORD(g_aliensForProgram, ResetAliensForProgram),
+    PROGRAM_RECORD(g_alienDrawForProgram, ResetAlienDrawForProgram),
+    PROGRAM_RECORD(g_pickupsForProgram, ResetPickupsForProgram),
+    PROGRAM_RECORD(g_playerShotsForProgram, ResetPlayerShotsForProgram),
+    PROGRAM_RECORD(g_autopilotForProgram, ResetAutopilotForProgram),
+    PROGRAM_RECORD(g_shipDrawForProgram, ResetShipDrawForProgram),
+    PROGRAM_RECORD(g_collisionsForProgram, ResetCollisionsForProgram),
+    PROGRAM_RECORD(g_messagesForProgram, ResetMessagesForProgram),
+    PROGRAM_RECORD(g_randomForProgram, ResetRandomForProgram),
+    PROGRAM_RECORD(g_debrisForProgram, ResetDebrisForProgram),
+    PROGRAM_RECORD(g_explosionsForProgram, ResetExplosionsForProgram),
+    PROGRAM_RECORD(g_panelStateForProgram, ResetPanelStateForProgram),
+    PROGRAM_RECORD(g_burstsForProgram, ResetBurstsForProgram),
+    PROGRAM_RECORD(g_settingsForProgram, ResetSettingsForProgram),
+    PROGRAM_RECORD(g_hiscoresForProgram, ResetHiscoresForProgram),
+    PROGRAM_RECORD(g_saveFileForProgram, ResetSaveFileForProgram),
+    FLAG_PROGRAM_RECORD(g_debugLogForProgram, ResetDebugLogForProgram),
+    FLAG_PROGRAM_RECORD(g_userFilesForProgram, ResetUserFilesForProgram),
 };
 
 constexpr int kSeed = 4711;
@@ -351,6 +374,51 @@ TEST_F(Lifetime, TheResetOfAllProgramStateStartsEveryProgramRecordAfresh)
         unit.fill();
         ResetProgramState();
         EXPECT_TRUE(unit.fresh()) << "the reset of all program state left the junk";
+    }
+}
+
+// Every record a header under src/ declares for a lifetime has its row in
+// that lifetime's table, and every row of a table names such a record.
+TEST(LifetimeTables, EveryRecordDeclaredInAHeaderHasItsRow)
+{
+    namespace fs = std::filesystem;
+    const std::regex declaration(R"(extern\s+\w+\s+(g_\w+For(Program|Game|Level))\s*;)");
+    std::map<std::string, std::set<std::string>> declared;  // by lifetime
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(VALKOREN_SOURCE_DIR) / "src")) {
+        if (entry.path().extension() != ".h") {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it) {
+            declared[(*it)[2].str()].insert((*it)[1].str());
+        }
+    }
+    // A table may hold rows of other kinds (the session record, a record of
+    // another lifetime that its starts reset too): only the lifetime's own count.
+    auto rowsOf = [](const std::string& lifetime, auto& table) {
+        std::set<std::string> names;
+        const std::regex own("g_\\w+For" + lifetime);
+        for (const auto& row : table) {
+            if (std::regex_match(row.name, own)) {
+                names.insert(row.name);
+            }
+        }
+        return names;
+    };
+    const std::pair<std::string, std::set<std::string>> tables[] = {
+        {"Game", rowsOf("Game", kForGame)},
+        {"Level", rowsOf("Level", kForLevel)},
+        {"Program", rowsOf("Program", kForProgram)},
+    };
+    for (const auto& [lifetime, rows] : tables) {
+        EXPECT_FALSE(declared[lifetime].empty()) << "no header declares a record for the " << lifetime;
+        for (const std::string& name : declared[lifetime]) {
+            EXPECT_TRUE(rows.count(name)) << name << " is declared in a header but has no row";
+        }
+        for (const std::string& name : rows) {
+            EXPECT_TRUE(declared[lifetime].count(name)) << name << " has a row but no header declares it";
+        }
     }
 }
 

@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -121,7 +122,10 @@ TEST_F(SavedGameFlow, AFailedWriteChargesNothingAndRecordsNoToken)
     EXPECT_FALSE(SaveGame(0));
     EXPECT_EQ(GetProfileSavesLeft(0), 1);
     EXPECT_EQ(SaveToken(0), 0);
-    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "could not be saved"), 1);
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "could not be saved to " + SvgPath(0).string() + ": " +
+                                                                     std::strerror(EISDIR) + "\r\n"),
+              1)
+        << "the line ends with the system's reason";
 }
 
 TEST_F(SavedGameFlow, AResumedGameIsTheSavedOneInTheShopWithItsTimersDifficultyAndToken)

@@ -11,6 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -59,6 +67,81 @@ TEST_F(ProfileStoreTest, EachStoreTellsItsFailedSavesOnceAndLogsEveryOne)
     }
     SysFailFileWritesForTesting(false);
     EXPECT_EQ(SysErrorBoxesShown() - boxes, 4) << "the settings failed again after a good save";
+}
+
+// A folder nobody may write to while this lives, root included: root's
+// power to write anywhere is dropped from the thread meanwhile.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const fs::path& folder) : folder_(folder)
+    {
+        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+        if (geteuid() == 0 && syscall(SYS_capget, &header_, kept_) == 0) {
+            __user_cap_data_struct less[2];
+            std::memcpy(less, kept_, sizeof less);
+            less[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_FOWNER));
+            dropped_ = syscall(SYS_capset, &header_, less) == 0;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (dropped_) {
+            syscall(SYS_capset, &header_, kept_);
+        }
+        fs::permissions(folder_, fs::perms::owner_all);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    // Whether a file can be made in the folder now.
+    bool Holds() const
+    {
+        const fs::path probe = folder_ / "write-probe";
+        const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) {
+            return errno == EACCES;
+        }
+        close(fd);
+        fs::remove(probe);
+        return false;
+    }
+
+private:
+    fs::path folder_;
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct kept_[2]{};
+    bool dropped_ = false;
+};
+
+// The line of a failed save says why, in the system's words, so that the
+// player (or whoever reads his log) knows what to put right.
+TEST_F(ProfileStoreTest, AFailedSaveEndsItsLogLineWithTheSystemsReason)
+{
+    LoadHiscoreFile();
+    ASSERT_EQ(CreateProfile("Pilot", "", false), 0);
+    struct Store {
+        const char* what;
+        fs::path folder;
+        fs::path file;
+        bool (*save)();
+    };
+    const fs::path game = GameUserFolder();
+    const Store stores[] = {
+        {"settings file", game, game / kSettingsFileName, [] { return SaveSettings(); }},
+        {"hiscore file", game, game / kHiscoreFileName, [] { return WriteHiscoreFile(); }},
+        {"profile file", fixture::ProfilesFolder(), fixture::ProfileFile(0), [] { return WriteProfileFile(0); }},
+    };
+    for (const Store& store : stores) {
+        SCOPED_TRACE(store.what);
+        {
+            const ReadOnlyFolder readOnly(store.folder);
+            ASSERT_TRUE(readOnly.Holds()) << "the folder could not be made read-only";
+            EXPECT_FALSE(store.save());
+        }
+        const std::string line = std::string("Could not write the ") + store.what + " " + store.file.string() + ": " +
+                                 std::strerror(EACCES) + "\r\n";
+        EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), line), 1) << line;
+        EXPECT_TRUE(store.save()) << "writable again";
+    }
 }
 
 // With profiles/ a link to a folder outside the user folder, the start (the

@@ -622,6 +622,39 @@ TEST_F(InBetweenFrames, AFastDisplayShowsSeveralBlendedFramesWhileTheLogicKeepsI
     }
 }
 
+std::vector<uint64_t> s_presentTimes;
+void NotePresent(float) { s_presentTimes.push_back(s_now); }
+
+// A machine too busy ever to catch up (every logic frame three periods
+// late) still shows a frame at least every tenth of a second: the window
+// never keeps an old picture, such as a box closed long ago, for as long as
+// the load lasts.
+TEST_F(InBetweenFrames, ALogicThatIsAlwaysLateStillShowsAFrameEveryTenthOfASecond)
+{
+    constexpr uint64_t kWork = 48000000;        // three periods
+    constexpr uint64_t kLongest = 100000000 + kWork;  // a tenth of a second, and the frame that ends it
+    SysSetDisplayRefreshForTesting(60.0f);
+    SysSetInBetweenFrameHook(NotePresent);
+    for (const bool vsync : {false, true}) {
+        SCOPED_TRACE(vsync ? "the present waits for the display" : "the flip waits for the display");
+        SysSetVSync(vsync);
+        SysFlip();
+        s_presentTimes.clear();
+        const uint64_t start = s_now;
+        for (int k = 0; k < 20; ++k) {
+            Frame(100.0f + static_cast<float>(k), kWork);
+        }
+        ASSERT_GE(s_presentTimes.size(), (s_now - start) / kLongest) << "frames shown in " << (s_now - start) << " ns";
+        uint64_t last = start;
+        for (const uint64_t at : s_presentTimes) {
+            EXPECT_LE(at - last, kLongest);
+            last = at;
+        }
+        EXPECT_LE(s_now - last, kLongest);
+    }
+    SysSetVSync(false);
+}
+
 TEST_F(InBetweenFrames, TheOffModeAndAFailedListPresentThePlainFrame)
 {
     SysSetDisplayRefreshForTesting(144.0f);

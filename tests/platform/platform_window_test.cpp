@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "platform/sdl_handles.h"
+#include "platform/system.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,61 @@ TEST_F(RealWindow, QuitEndsTheWaitWhileInactive)
     SysRequestQuit();
     SysWaitWhileInactive();  // returns at once
     EXPECT_TRUE(SysQuitRequested());
+}
+
+// What the window itself shows at a point (the back buffer stays the target).
+uint32_t WindowPixel(int x, int y)
+{
+    SDL_SetRenderTarget(g_renderer, nullptr);
+    const SDL_Rect r{x, y, 1, 1};
+    SDL_Surface* s = SDL_RenderReadPixels(g_renderer, &r);
+    SDL_SetRenderTarget(g_renderer, g_backBuffer);
+    EXPECT_NE(s, nullptr);
+    if (!s) {
+        return 0;
+    }
+    Uint8 red, green, blue, alpha;
+    SDL_ReadSurfacePixel(s, 0, 0, &red, &green, &blue, &alpha);
+    SDL_DestroySurface(s);
+    return (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue;
+}
+
+// The window as a box or another window leaves it on a display that keeps
+// nothing of what they covered: their picture, until the game paints again.
+void CoverWindow()
+{
+    SDL_SetRenderTarget(g_renderer, nullptr);
+    SDL_SetRenderDrawColor(g_renderer, 20, 30, 240, 255);
+    SDL_RenderClear(g_renderer);
+    SDL_FlushRenderer(g_renderer);
+    SDL_SetRenderTarget(g_renderer, g_backBuffer);
+}
+
+// No frame may follow for seconds (the work the box interrupted, or a game
+// waiting for the focus): the window shows the last frame again at once.
+TEST_F(RealWindow, AWindowUncoveredShowsTheLastFrameAgain)
+{
+    constexpr uint32_t kLastFrame = 0xC8280Au;
+    constexpr uint32_t kCover = 0x141EF0u;
+    SDL_SetRenderDrawColor(g_renderer, 200, 40, 10, 255);
+    SDL_RenderClear(g_renderer);
+    SysFlip();
+    ASSERT_EQ(WindowPixel(400, 300), kLastFrame);
+
+    CoverWindow();
+    ASSERT_EQ(WindowPixel(400, 300), kCover);
+    SysErrorBox("Valkoren", "a box over the window");
+    EXPECT_EQ(WindowPixel(400, 300), kLastFrame) << "after a box";
+
+    PushWindowEvent(SDL_EVENT_WINDOW_FOCUS_LOST);
+    SysPumpEvents();
+    ASSERT_EQ(g_windowActive, 0);
+    CoverWindow();
+    PushWindowEvent(SDL_EVENT_WINDOW_EXPOSED);
+    PushWindowEvent(SDL_EVENT_WINDOW_FOCUS_GAINED);
+    SysWaitWhileInactive();
+    EXPECT_EQ(WindowPixel(400, 300), kLastFrame) << "uncovered while the game waited for the focus";
+    EXPECT_EQ(BackBufferPixel(400, 300), kLastFrame) << "the back buffer is left as it was";
 }
 
 TEST_F(RealWindow, FullscreenCallOnlyWhenTheStateChanges)
