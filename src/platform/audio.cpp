@@ -36,6 +36,33 @@ struct AudioChannel {
     int64_t pendingStartFrame = 0;
 };
 
+// The fade the mixer's thread gives the sound of a taken voice: from the gain
+// it had to nothing along an S that starts and ends flat, so that the fade
+// adds no step of its own to the sound's (a straight fade would, on a low
+// tone, at its first frame).
+struct TakenFade {
+    float fromGain = 0.0f;
+    int64_t frame = 0;
+    int64_t frames = 1;
+};
+
+// A spare track of a sample, onto which the sound of a taken voice moves to
+// fade out while the voice starts its new sound on the track it was given in
+// exchange: cut off at once, the old sound would click.
+struct FadingTrack {
+    MIX_Track* track = nullptr;
+    TakenFade fade;         // shared with the mixer's thread: written under the mixer lock
+    bool sounding = false;  // a taken sound is on it, not yet stopped
+};
+
+// Spare tracks per sample: a fade is over within a few milliseconds, so more
+// takes of one sample than this inside one fade are rare; the take that finds
+// none free cuts the fade closest to its end.
+constexpr int kFadingTracks = 4;
+// Long enough that the fade leaves no step, short enough that the taken sound
+// is gone before the new one has faded in.
+constexpr int kTakenVoiceFadeMs = 5;
+
 struct SampleSlot {
     bool used = false;
     int generation = 0;
@@ -45,6 +72,9 @@ struct SampleSlot {
     int maxChannels = 0;
     // Allocated once at load; the mixer's thread holds pointers into it.
     std::unique_ptr<AudioChannel[]> channels;
+    // Tracks made on the first take that needs them; the mixer's thread
+    // holds pointers into these too, which stay put in the global slot.
+    std::array<FadingTrack, kFadingTracks> fading;
 };
 
 // A song plays from its file, read as it plays: held whole in memory it
@@ -65,6 +95,7 @@ struct StreamSlot {
 };
 
 MIX_Mixer* g_mixer = nullptr;
+bool g_mixerInMemory = false;  // mixed by SysMixAudioInto, with no device
 SDL_AudioDeviceID g_audioDevice = 0;
 int g_mixerRate = 0;
 std::array<SampleSlot, kMaxSamples> g_samples;
@@ -152,8 +183,24 @@ int AudioRate(MIX_Audio* audio)
 void SDLCALL ChannelGainCallback(void* userdata, MIX_Track* /*track*/, const SDL_AudioSpec* spec, float* pcm,
                                  int samples)
 {
-    auto* ch = static_cast<AudioChannel*>(userdata);
-    SysApplyGainRamp(ch->ramp, pcm, samples, spec ? spec->channels : 2);
+    SysApplyGainRamp(*static_cast<AudioGainRamp*>(userdata), pcm, samples, spec ? spec->channels : 2);
+}
+
+void SDLCALL TakenFadeCallback(void* userdata, MIX_Track* /*track*/, const SDL_AudioSpec* spec, float* pcm, int samples)
+{
+    auto& fade = *static_cast<TakenFade*>(userdata);
+    const int perFrame = std::max(spec ? spec->channels : 2, 1);
+    const int frames = samples / perFrame;
+    for (int f = 0; f < frames; ++f) {
+        // The first frame has taken one step, as in a gain ramp.
+        fade.frame = std::min(fade.frame + 1, fade.frames);
+        const float u = static_cast<float>(fade.frame) / static_cast<float>(fade.frames);
+        const float gain = fade.fromGain * (1.0f - u * u * (3.0f - 2.0f * u));
+        float* frame = pcm + static_cast<ptrdiff_t>(f) * perFrame;
+        for (int c = 0; c < perFrame; ++c) {
+            frame[c] *= gain;
+        }
+    }
 }
 
 bool InitVoice(AudioChannel& ch, MIX_Audio* audio, int rate, bool loop)
@@ -164,7 +211,7 @@ bool InitVoice(AudioChannel& ch, MIX_Audio* audio, int rate, bool loop)
         return false;
     }
     MIX_SetTrackAudio(ch.track, audio);
-    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch);
+    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
     ch.rate = rate;
     ch.loop = loop;
     return true;
@@ -240,7 +287,7 @@ bool InitStreamVoice(AudioChannel& ch, const char* path, int rate)
         ch.track = nullptr;
         return false;
     }
-    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch);
+    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
     ch.rate = rate;
     ch.loop = true;
     return true;
@@ -303,6 +350,11 @@ void FreeSampleSlot(SampleSlot& slot)
             MIX_DestroyTrack(slot.channels[static_cast<size_t>(i)].track);
         }
     }
+    for (FadingTrack& fading : slot.fading) {
+        if (fading.track) {
+            MIX_DestroyTrack(fading.track);
+        }
+    }
     MIX_DestroyAudio(slot.audio);
     slot = SampleSlot{};
 }
@@ -316,6 +368,77 @@ void FreeStreamSlot(StreamSlot& slot)
         MIX_DestroyAudioDecoder(slot.counter);
     }
     slot = StreamSlot{};
+}
+
+// Stops the track of a taken sound once its fade has ended: silent by then,
+// it would only go on being mixed to its end. True when the spare is free
+// (also when its track was stopped with all sound). Called under the mixer
+// lock.
+bool EndFinishedFade(FadingTrack& fading)
+{
+    if (fading.sounding && MIX_TrackPlaying(fading.track) && fading.fade.frame < fading.fade.frames) {
+        return false;
+    }
+    MIX_StopTrack(fading.track, 0);
+    fading.sounding = false;
+    return true;
+}
+
+// A spare track of the sample that is not sounding, made when there is none
+// yet. When every spare is still fading, the fade nearest its end is cut: it
+// is all but silent by then. Null when no track can be made. Called under the
+// mixer lock.
+FadingTrack* SpareTrack(SampleSlot& slot)
+{
+    FadingTrack* nearestEnd = nullptr;
+    for (FadingTrack& fading : slot.fading) {
+        if (!fading.track) {
+            fading.track = MIX_CreateTrack(g_mixer);
+            if (!fading.track) {
+                break;
+            }
+            MIX_SetTrackAudio(fading.track, slot.audio);
+            return &fading;
+        }
+        if (EndFinishedFade(fading)) {
+            return &fading;
+        }
+        if (!nearestEnd || fading.fade.frames - fading.fade.frame < nearestEnd->fade.frames - nearestEnd->fade.frame) {
+            nearestEnd = &fading;
+        }
+    }
+    if (nearestEnd) {
+        MIX_StopTrack(nearestEnd->track, 0);
+        nearestEnd->sounding = false;
+    }
+    return nearestEnd;
+}
+
+// Takes a voice that is sounding for a new play: its sound moves onto a spare
+// track and fades out there from the gain it had, and the voice gets the
+// spare's silent track. Nothing can reach the moved sound any more, so the
+// voice's old handle, already stale, stays so. A sound still at gain 0 has
+// not been heard yet and is simply stopped, which keeps the spares for the
+// takes that need them.
+void TakeSoundingVoice(SampleSlot& slot, AudioChannel& ch)
+{
+    MixerLock lock;  // the moved sound carries on from the very gain the mixer left it at
+    if (!MIX_TrackPlaying(ch.track) || ch.ramp.gain == 0.0f) {
+        return;
+    }
+    FadingTrack* spare = SpareTrack(slot);
+    if (!spare) {
+        return;  // no track to be had: the sound is cut as the voice is reset
+    }
+    // In output frames, so that the fade is as long at any pitch. The
+    // mixer's own fade is no use here: it counts the sample's frames, starts
+    // steeply, and its end cuts what its resampler still holds.
+    const int64_t fadeFrames = std::max<int64_t>(int64_t{kTakenVoiceFadeMs} * g_mixerRate / 1000, 1);
+    spare->fade = TakenFade{ch.ramp.gain, 0, fadeFrames};
+    spare->sounding = true;
+    std::swap(spare->track, ch.track);
+    MIX_SetTrackCookedCallback(spare->track, TakenFadeCallback, &spare->fade);
+    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
 }
 
 // Frames decoded per stream per SysUpdateSound: about a fifth of a second of
@@ -379,7 +502,10 @@ void SysApplyGainRamp(AudioGainRamp& ramp, float* pcm, int samples, int channels
     ramp.gain = gain;
 }
 
-bool SysOpenAudio()
+namespace {
+
+// The device's mixer, or one that mixes only when asked, into memory.
+bool OpenMixer(bool onDevice)
 {
     ClearError();
     if (g_mixer) {
@@ -397,19 +523,34 @@ bool SysOpenAudio()
         return false;
     }
     const SDL_AudioSpec spec{SDL_AUDIO_F32LE, 2, kDefaultAudioRate};
-    g_mixer = MIX_CreateMixerDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec);
+    g_mixer = onDevice ? MIX_CreateMixerDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec) : MIX_CreateMixer(&spec);
     if (!g_mixer) {
-        SDL_Log("MIX_CreateMixerDevice failed: %s", SDL_GetError());
+        SDL_Log(onDevice ? "MIX_CreateMixerDevice failed: %s" : "MIX_CreateMixer failed: %s", SDL_GetError());
         MIX_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_soundError = SNDERR_START;
         return false;
     }
+    g_mixerInMemory = !onDevice;
     g_audioDevice = static_cast<SDL_AudioDeviceID>(
         SDL_GetNumberProperty(MIX_GetMixerProperties(g_mixer), MIX_PROP_MIXER_DEVICE_NUMBER, 0));
     SDL_AudioSpec mixed{};
     g_mixerRate = MIX_GetMixerFormat(g_mixer, &mixed) && mixed.freq > 0 ? mixed.freq : kDefaultAudioRate;
     return true;
+}
+
+}  // namespace
+
+bool SysOpenAudio() { return OpenMixer(true); }
+
+bool SysOpenAudioInMemory() { return OpenMixer(false); }
+
+bool SysMixAudioInto(float* stereo, int frames)
+{
+    if (!g_mixer || !g_mixerInMemory || !stereo || frames < 1) {
+        return false;
+    }
+    return MIX_Generate(g_mixer, stereo, frames * 2 * static_cast<int>(sizeof(float))) >= 0;
 }
 
 void SysCloseAudio()
@@ -429,6 +570,7 @@ void SysCloseAudio()
     }
     MIX_DestroyMixer(g_mixer);
     g_mixer = nullptr;
+    g_mixerInMemory = false;
     g_audioDevice = 0;
     g_mixerRate = 0;
     MIX_Quit();
@@ -543,6 +685,7 @@ SoundHandle SysGetSampleChannel(SoundHandle sample)
             chosen = i;
         }
     }
+    bool taken = false;
     if (chosen < 0) {
         MixerLock lock;
         chosen = 0;
@@ -551,8 +694,13 @@ SoundHandle SysGetSampleChannel(SoundHandle sample)
                 chosen = i;
             }
         }
+        taken = true;
     }
     AudioChannel& ch = voices[chosen];
+    if (taken) {
+        // Not stopped at once like the others: a sound cut off clicks.
+        TakeSoundingVoice(*slot, ch);
+    }
     MIX_StopTrack(ch.track, 0);
     {
         MixerLock lock;
@@ -838,6 +986,12 @@ void SysUpdateSound()
             AudioChannel& ch = slot.channels[static_cast<size_t>(i)];
             if (ch.track) {
                 StepSlides(ch, now);
+            }
+        }
+        for (FadingTrack& fading : slot.fading) {
+            if (fading.sounding) {
+                MixerLock lock;
+                EndFinishedFade(fading);
             }
         }
     }

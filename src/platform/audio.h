@@ -53,12 +53,21 @@ bool SysAudioPaused();
 // Stops every track at once and pauses the device; callers resume it with
 // SysResumeAudio when they want sound again.
 void SysStopAllSound();
+// A mixer with no device behind it: nothing is heard, and sound is mixed only
+// when SysMixAudioInto asks, on the calling thread, so that a test or a tool
+// gets every frame a player would hear at a known place. Everything else
+// works as on a device; SysCloseAudio closes it.
+bool SysOpenAudioInMemory();
+// Mixes the next `frames` frames into `stereo` (interleaved left and right
+// floats at SysAudioRate). False without an in-memory mixer.
+bool SysMixAudioInto(float* stereo, int frames);
 
 // Samples.
 SoundHandle SysLoadSample(const char* path, int maxChannels, int flags);
 void SysFreeSample(SoundHandle sample);
 // A voice of the sample for one play: a free one, else one that is not
-// playing, else the quietest (which is cut off).
+// playing, else the quietest, whose sound fades out over a few milliseconds
+// beside the new one (its handle stops working at once).
 SoundHandle SysGetSampleChannel(SoundHandle sample);
 
 // Streams; a stream handle is used directly as a channel handle.

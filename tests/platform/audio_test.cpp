@@ -5,6 +5,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -347,6 +348,159 @@ TEST_F(AudioFixture, StopAllSoundStopsEveryVoiceAndPausesTheDevice)
     EXPECT_TRUE(SysAudioPaused());
     SysResumeAudio();
     EXPECT_FALSE(SysAudioPaused());
+}
+
+// ---- A taken voice, heard through the mixer that mixes into memory.
+
+// The largest difference between neighbouring frames on either side, from
+// frame `from` (compared with the one before it) to the end.
+float LargestStep(const std::vector<float>& stereo, size_t from)
+{
+    float largest = 0.0f;
+    for (size_t i = std::max<size_t>(from, 1) * 2; i < stereo.size(); ++i) {
+        largest = std::max(largest, std::fabs(stereo[i] - stereo[i - 2]));
+    }
+    return largest;
+}
+
+struct InMemoryMixer : ::testing::Test {
+    std::string sineWav;  // 2 s of a steady sine
+
+    void SetUp() override
+    {
+        const fs::path dir = fixture::UseSoundFolder("audiomemory");
+        sineWav = (dir / "sine.wav").string();
+        fixture::WriteFile(sineWav, fixture::WavBytes(88200));
+        ASSERT_TRUE(SysOpenAudioInMemory());
+        ASSERT_EQ(SysAudioRate(), 44100);
+    }
+    void TearDown() override { SysCloseAudio(); }
+
+    // A play as the effects start theirs: from silence up to the gain in 8 ms.
+    static SoundHandle Play(SoundHandle sample, float hz)
+    {
+        const SoundHandle ch = SysGetSampleChannel(sample);
+        SysSetChannelAttribute(ch, ATTR_FREQUENCY, hz);
+        SysSetChannelAttribute(ch, ATTR_VOLUME, 0.0f);
+        SysSlideChannelAttribute(ch, ATTR_VOLUME, 0.8f, 8);
+        EXPECT_TRUE(SysPlayChannel(ch, true));
+        return ch;
+    }
+    static void Mix(std::vector<float>& out, int frames)
+    {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(frames) * 2);
+        ASSERT_TRUE(SysMixAudioInto(out.data() + at, frames));
+    }
+};
+
+TEST_F(InMemoryMixer, ATakenVoiceFadesOutWithoutAStepWhileTheNewSoundStarts)
+{
+    const struct {
+        float hz;
+        int takenAt;  // output frames into the first play
+    } cases[] = {{44100.0f, 1602}, {22050.0f, 2200}, {20100.0f, 3000}, {10000.0f, 6000}, {88200.0f, 1500}};
+    // A play at a pitch of its own comes a few frames short in the first
+    // block the mixer's resampler makes of it; that gap belongs to every
+    // start, not to the take, so each play's first block is mixed on its own
+    // and left out of the steps measured.
+    constexpr int kFirstBlock = 1024;
+    constexpr size_t kTakeWindow = 900;  // frames after the take: the fade, inside the new play's first block
+    constexpr int kAfter = 4410;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hz << " Hz, taken after " << c.takenAt << " frames");
+        // The new sound alone, as a free voice would play it.
+        std::vector<float> alone;
+        const SoundHandle single = SysLoadSample(sineWav.c_str(), 1, 0);
+        Play(single, c.hz);
+        Mix(alone, kFirstBlock);
+        Mix(alone, kAfter - kFirstBlock);
+        SysFreeSample(single);
+
+        // One voice, so the second play must take it from the first.
+        const SoundHandle sample = SysLoadSample(sineWav.c_str(), 1, 0);
+        const SoundHandle first = Play(sample, c.hz);
+        std::vector<float> heard;
+        Mix(heard, kFirstBlock);
+        Mix(heard, c.takenAt - kFirstBlock);
+        const float ownStep = LargestStep(heard, kFirstBlock + 1);
+        const float atTake = std::max(std::fabs(heard[heard.size() - 2]), std::fabs(heard.back()));
+        ASSERT_GT(atTake, 4.0f * ownStep) << "the take comes where a cut would be heard";
+
+        const SoundHandle second = Play(sample, c.hz);
+        EXPECT_EQ(SysInspectChannel(second).voiceIndex, 0);
+        EXPECT_FALSE(SysInspectChannel(first).resolved) << "the taken voice's handle is stale at once";
+        EXPECT_FALSE(SysChannelPlaying(first));
+        SysStopChannel(first);
+        SysSetChannelAttribute(first, ATTR_VOLUME, 1.0f);
+        Mix(heard, kFirstBlock);
+        Mix(heard, kAfter - kFirstBlock);
+
+        // What the take leaves of the old sound: the output less the new
+        // sound, which is what it would be alone.
+        const size_t takenAt = static_cast<size_t>(c.takenAt);
+        std::vector<float> left(heard.begin(), heard.begin() + static_cast<ptrdiff_t>((takenAt + kTakeWindow) * 2));
+        for (size_t i = takenAt * 2; i < left.size(); ++i) {
+            left[i] -= alone[i - takenAt * 2];
+        }
+        const float stepAtTake = LargestStep(left, takenAt);
+        EXPECT_LE(stepAtTake, ownStep) << "largest step at the take and the sound's own, dBFS: "
+                                       << 20.0f * std::log10(stepAtTake) << ", " << 20.0f * std::log10(ownStep);
+        // Past the take's window the taken sound is gone: the new one sounds
+        // exactly as it would alone.
+        float apart = 0.0f;
+        for (size_t i = kTakeWindow * 2; i < alone.size(); ++i) {
+            apart = std::max(apart, std::fabs(heard[takenAt * 2 + i] - alone[i]));
+        }
+        EXPECT_LT(apart, 1e-6f);
+        SysFreeSample(sample);
+    }
+}
+
+TEST_F(InMemoryMixer, TakesFasterThanTheFadesEndLeaveOnlyTheVoicesSounding)
+{
+    for (float hz : {44100.0f, 10000.0f}) {
+        SCOPED_TRACE(hz);
+        const SoundHandle sample = SysLoadSample(sineWav.c_str(), 2, 0);
+        std::vector<float> heard;
+        // A take every 0.7 ms, heard at once: more fades at a time than spares.
+        for (int i = 0; i < 40; ++i) {
+            const SoundHandle ch = SysGetSampleChannel(sample);
+            SysSetChannelAttribute(ch, ATTR_FREQUENCY, hz);
+            SysSetChannelAttribute(ch, ATTR_VOLUME, 0.5f);
+            ASSERT_TRUE(SysPlayChannel(ch, true));
+            Mix(heard, 32);
+        }
+        EXPECT_EQ(SysSampleVoicesPlaying(sample), 2);
+        SysStopChannel(SysSampleVoiceChannel(sample, 0));
+        SysStopChannel(SysSampleVoiceChannel(sample, 1));
+        EXPECT_EQ(SysSampleVoicesPlaying(sample), 0);
+        // The last take's fade has 5 ms to run; after that, nothing.
+        std::vector<float> after;
+        Mix(after, 220);
+        after.clear();
+        Mix(after, 441);
+        float loudest = 0.0f;
+        for (float v : after) {
+            loudest = std::max(loudest, std::fabs(v));
+        }
+        EXPECT_EQ(loudest, 0.0f) << "every taken sound ended within its fade";
+        SysFreeSample(sample);
+    }
+}
+
+TEST(AudioInMemory, OnlyTheInMemoryMixerMixesIntoMemory)
+{
+    float block[64] = {};
+    EXPECT_FALSE(SysMixAudioInto(block, 32)) << "closed";
+    ASSERT_TRUE(SysOpenAudio());
+    EXPECT_FALSE(SysMixAudioInto(block, 32)) << "the device mixes for itself";
+    SysCloseAudio();
+    ASSERT_TRUE(SysOpenAudioInMemory());
+    EXPECT_TRUE(SysMixAudioInto(block, 32));
+    EXPECT_FALSE(SysMixAudioInto(block, 0));
+    EXPECT_EQ(block[0], 0.0f) << "nothing playing is silence";
+    SysCloseAudio();
 }
 
 TEST(AudioClosed, EveryOperationIsHarmlessWithoutTheDevice)
