@@ -53,10 +53,6 @@ void ResetDialogsForProgram() { g_dialogsForProgram = DialogsForProgram{}; }
 
 namespace {
 
-constexpr int kScreenW = 800;
-constexpr int kScreenH = 600;
-constexpr uint32_t kGoodbyeMs = 2500;
-constexpr uint32_t kWaitStepNs = 1000000;
 constexpr uint32_t kLoginSongDelayMs = 1500;
 constexpr uint32_t kPlaylistPageMs = 15000;
 constexpr int kPlaylistPage = 3;
@@ -363,56 +359,11 @@ void OpenChangePasswordWindow()
     SetDefaultButton(slot, DLG_CHANGE_PASSWORD_OK);
 }
 
-// ---- Waits
-// Sleeps through the platform's delay until ms have passed on the frame
-// clock, keeping the sound moving.
-void WaitMs(uint32_t ms)
-{
-    const uint32_t start = SysGetTicks();
-    for (;;) {
-        uint32_t now = SysGetTicks();
-        if (now == 0) {
-            now = SysGetTicks();
-        }
-        g_nowMs = now;
-        if (now - start >= ms) {
-            return;
-        }
-        if (g_soundEnabled) {
-            SysUpdateSound();
-        }
-        SysDelayNs(kWaitStepNs);
-    }
-}
-
-void GoodbyePause()
-{
-    SysFillRect(0, 0, kScreenW, kScreenH, 0, 0, 0, 1);
-    const SoundHandle goodbye = g_voiceSamples[VOICE_GOODBYE];
-    if (goodbye != 0) {
-        SysStopAllSound();
-        SysResumeAudio();
-        PlaySample(goodbye, -1, 255, 0.0f);
-        WaitMs(kGoodbyeMs);
-    }
-}
-
 void ResumeUnlessOnTitle()
 {
     if (g_gameState != GS_MAIN_MENU) {
         ResumeGame();
     }
-}
-
-// Saves what a quit keeps and asks the main loop to end.
-void QuitToDesktop()
-{
-    StoreSettingsInProfile(g_currentProfile);
-    SaveSettings();
-    WriteHiscoreFile();
-    ResetDrawQueues();
-    SysFillRect(0, 0, kScreenW, kScreenH, 0, 0, 0, 1);
-    SysRequestQuit();
 }
 
 // ---- Actions
@@ -892,21 +843,11 @@ void RetireFromGame()
     EndGame();
 }
 
-void QuitGameToDesktop()
-{
-    GoodbyePause();
-    ResumeUnlessOnTitle();
-    PlayMinimizeSound();
-    CloseAll();
-    g_quitGameDialogOpen = 0;
-    QuitToDesktop();
-}
-
 void QuitProgram()
 {
     ApplyMusicVolume();
     SetEffectsVolume(g_settings.effectVolume);
-    GoodbyePause();
+    SayGoodbye();
     ResumeUnlessOnTitle();
     CloseAll();
     g_dialogsForProgram.quitProgramDialogOpen = 0;

@@ -49,8 +49,6 @@ namespace {
 constexpr uint32_t kMouseIdleMs = 120000;
 constexpr int kMouseModeIdleFrames = 300;
 constexpr uint32_t kDialogDebounceMs = 750;
-constexpr uint32_t kGoodbyeMs = 2500;
-constexpr uint64_t kGoodbyeSleepNs = 10'000'000;
 
 void OpenWebPageFromMenu(const char* address)
 {
@@ -332,25 +330,7 @@ void QuitProgram()
     StoreSettingsInProfile(g_currentProfile);
     SaveSettings();
     WriteHiscoreFile();
-    SysFillRect(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight), 0.0f, 0.0f, 0.0f,
-                1.0f);
-    const SoundHandle goodbye = g_voiceSamples[VOICE_GOODBYE];
-    if (goodbye != 0) {
-        SysStopAllSound();
-        SysResumeAudio();
-        PlaySample(goodbye, -1, 255, 0.0f);
-        uint32_t start = SysGetTicks();
-        if (start == 0) {
-            start = SysGetTicks();
-        }
-        // Sleep between looks at the clock: the goodbye plays on meanwhile.
-        while (SysGetTicks() - start < kGoodbyeMs) {
-            if (g_soundEnabled) {
-                SysUpdateSound();
-            }
-            SysDelayNs(kGoodbyeSleepNs);
-        }
-    }
+    SayGoodbye();
     SysRequestQuit();
 }
 
