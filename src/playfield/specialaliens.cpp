@@ -174,21 +174,7 @@ void Leave(Alien& a, const AlienFrame& frame) { FreeEscapedAlien(a, frame.player
 // frame counts up (direction 0) or down through `frames`.
 void StepShipFrame(Alien& a, float s, int frames)
 {
-    a.frameDelayCounter -= s;
-    if (a.frameDelayCounter < 0.0f) {
-        a.frameDelayCounter = a.turnTimer;
-        if (a.animDirection == 0) {
-            a.animFrame += 1.0f;
-            if (a.animFrame >= static_cast<float>(frames)) {
-                a.animFrame = 0.0f;
-            }
-        } else {
-            a.animFrame -= 1.0f;
-            if (a.animFrame < 0.0f) {
-                a.animFrame = static_cast<float>(frames - 1);
-            }
-        }
-    }
+    StepFrameRing(a, s, frames, a.turnTimer);
     if (!(a.animFrame >= 0.0f && a.animFrame < static_cast<float>(frames))) {
         a.animFrame = 0.0f;
     }
@@ -771,25 +757,10 @@ void RunMoneyShip(Alien& a, const AlienFrame& frame)
     const float s = frame.s;
     MoveWanderer(a, s);
     SteerWanderer(a, s, a.malfunctionTurnPeriod);
-    a.frameDelayCounter -= s;
-    if (a.frameDelayCounter < 0.0f) {
-        const float divisor = a.animDivisor == 0.0f ? 1.0f : a.animDivisor;
-        a.frameDelayCounter = a.hitPoints / divisor * 0.25f;
-        const auto last = static_cast<float>(a.lastAnimFrame);
-        if (a.animDirection == 0) {
-            a.animFrame -= 1.0f;
-            if (a.animFrame < 0.0f) {
-                a.animFrame = a.pingPong ? 1.0f : last;
-                a.animDirection = a.pingPong ? 1 : a.animDirection;
-            }
-        } else {
-            a.animFrame += 1.0f;
-            if (a.animFrame > last) {
-                a.animFrame = a.pingPong ? last - 1.0f : 0.0f;
-                a.animDirection = a.pingPong ? 0 : a.animDirection;
-            }
-        }
-    }
+    const float divisor = a.animDivisor == 0.0f ? 1.0f : a.animDivisor;
+    const auto last = static_cast<float>(a.lastAnimFrame);
+    StepFrameBackAndForth(a, s, a.hitPoints / divisor * 0.25f,
+                          FrameRunEnds{.top = last, .endsOnTop = false, .turnTo = last - 1.0f, .wrapTo = last});
     const int frames = SheetHeight(a.sheet) / kMoneyShipSize;
     const int f = std::clamp(Frame(a), 0, std::max(frames - 1, 0));
     a.cellX = 0;
