@@ -13,6 +13,7 @@
 #include "engine/debris.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
+#include "engine/slots.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
 #include "playfield/levelcache.h"
@@ -92,16 +93,6 @@ Player& PlayerAt(int i) { return g_players[static_cast<size_t>(std::clamp(i, 0, 
 
 AlienField& SpawnField() { return g_aliens[static_cast<size_t>(AlienFieldIndex(CurrentIndex()))]; }
 
-int FirstFreeAlien(const AlienField& field)
-{
-    for (int i = 0; i < kAlienFieldSize; ++i) {
-        if (!field[static_cast<size_t>(i)].active) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 bool FieldHolds(const AlienField& field, int32_t mode)
 {
     return std::any_of(field.begin(), field.end(), [mode](const Alien& a) { return a.active && a.mode == mode; });
@@ -109,7 +100,7 @@ bool FieldHolds(const AlienField& field, int32_t mode)
 
 bool AnyAlienShotFree()
 {
-    return std::any_of(g_alienShots.begin(), g_alienShots.end(), [](const AlienShot& s) { return s.active == 0; });
+    return FirstFreeIndex(g_alienShots) >= 0;
 }
 
 // One more alien the wave must see off: for both players with two ships at
@@ -186,7 +177,7 @@ int Frame(const Alien& a) { return static_cast<int>(a.animFrame); }
 
 void SpawnMoneyShip(AlienField& field, int fieldIndex)
 {
-    const int i = FirstFreeAlien(field);
+    const int i = FirstFreeIndex(field);
     if (i < 0) {
         return;  // no record, no ship: the wave stays as it is
     }
@@ -518,7 +509,7 @@ void UpdateHurryUp()
     }
     const int fieldIndex = AlienFieldIndex(CurrentIndex());
     AlienField& field = g_aliens[static_cast<size_t>(fieldIndex)];
-    const int i = FirstFreeAlien(field);
+    const int i = FirstFreeIndex(field);
     if (i < 0) {
         return;
     }
@@ -581,7 +572,7 @@ void SpawnMoneySucker()
         return;
     }
     g_specialAliensForGame.moneySuckerEarliestMs = g_nowMs + kMoneySuckerGapMs;
-    const int i = FirstFreeAlien(field);
+    const int i = FirstFreeIndex(field);
     if (i < 0) {
         return;
     }
@@ -616,7 +607,7 @@ void SpawnGuardShip()
         return;
     }
     const int fieldIndex = AlienFieldIndex(CurrentIndex());
-    const int i = FirstFreeAlien(field);
+    const int i = FirstFreeIndex(field);
     if (i < 0) {
         return;
     }
