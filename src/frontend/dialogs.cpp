@@ -20,6 +20,7 @@
 #include "game/inputbindings.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
+#include "game/logout.h"
 #include "game/newgame.h"
 #include "game/savedgame.h"
 #include "game/videooptions.h"

@@ -24,6 +24,7 @@
 #include "game/framedriver.h"
 #include "game/hud.h"
 #include "game/inputbindings.h"
+#include "game/logout.h"
 #include "game/videooptions.h"
 #include "persist/hiscores.h"
 #include "persist/playlist.h"

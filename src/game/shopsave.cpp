@@ -9,6 +9,7 @@
 #include "engine/drawqueues.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
+#include "game/logout.h"
 #include "game/savedgame.h"
 #include "persist/hiscores.h"
 #include "persist/playlist.h"

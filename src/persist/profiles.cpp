@@ -1,15 +1,9 @@
 #include "persist/profiles.h"
 
-#include "persist/playlist.h"
-#include "sound/effects.h"
-#include "sound/music.h"
-
-#include "core/frontendroutines.h"
-#include "core/frontstate.h"
-#include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "engine/random.h"
 #include "persist/fieldchecker.h"
+#include "persist/playlist.h"
 #include "persist/settingsfile.h"
 #include "persist/userfiles.h"
 #include "platform/clock.h"
@@ -846,31 +840,12 @@ int AllocateProfileNumber()
     return g_profileCount;
 }
 
-void BeginLogOut()
+void ReleaseLoggedInProfile()
 {
     StoreSettingsInProfile(g_currentProfile);
     DeleteSetProFile();
     ClearProfileRecord();
     g_currentProfile = -1;
-    PlayMinimizeSound();
-}
-
-void EndLogOut()
-{
-    g_frontEnd.closeAllGuiWindows();
-    // The click that asked for the log-out is spent, and the profile window
-    // (closed with the others) no longer counts as open.
-    g_clickedWindow = -1;
-    g_clickedButtonId = -1;
-    g_profileWindowOpen = 0;
-    LoadPlaylist();
-    PlayMusicForScene();
-}
-
-void LogOutProfile()
-{
-    BeginLogOut();
-    EndLogOut();
 }
 
 int LoadProfileBackupSlot(int n)
