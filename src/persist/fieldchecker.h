@@ -25,8 +25,8 @@ public:
             WriteDebugLogF("%s: %s = %g is out of range, using %g\r\n", where_, name, static_cast<double>(value),
                            static_cast<double>(fallback));
         } else {
-            WriteDebugLogF("%s: %s = %lld is out of range, using %lld\r\n", where_, name,
-                           static_cast<long long>(value), static_cast<long long>(fallback));
+            WriteDebugLogF("%s: %s = %lld is out of range, using %lld\r\n", where_, name, static_cast<long long>(value),
+                           static_cast<long long>(fallback));
         }
         value = fallback;
         ++replaced_;

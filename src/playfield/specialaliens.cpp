@@ -98,10 +98,7 @@ bool FieldHolds(const AlienField& field, int32_t mode)
     return std::any_of(field.begin(), field.end(), [mode](const Alien& a) { return a.active && a.mode == mode; });
 }
 
-bool AnyAlienShotFree()
-{
-    return FirstFreeIndex(g_alienShots) >= 0;
-}
+bool AnyAlienShotFree() { return FirstFreeIndex(g_alienShots) >= 0; }
 
 // One more alien the wave must see off: for both players with two ships at
 // once. Only ever called once a record is taken.
