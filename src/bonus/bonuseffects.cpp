@@ -707,8 +707,9 @@ void EnterGemDrop(Player& p, bool super, bool renewMessage)
 
 void Gem(Player& p)
 {
-    const int hz = RandInt(22000, 41000);
-    PlaySample(g_effectSamples[SFX_BELL1], hz, 255, g_panByX[kMarkerPanX]);
+    const EffectRate& bell = kEffectRates[RATE_GEM_BELL];
+    const int hz = RandInt(bell.lowHz, bell.highHz);
+    PlaySample(g_effectSamples[bell.sample], hz, 255, g_panByX[kMarkerPanX]);
     AddGemSteps(1);
     p.score += kGemPoints * Multiplier();
     SpawnScorePopup(TruncToInt(p.x + 5.0f), TruncToInt(p.y - 10.0f), kGemPoints, false);
@@ -742,8 +743,9 @@ void SuperAutoFire(Player& p)
 void RankMarker(Player& p, int kind)
 {
     p.markersCollected += 1;
-    const int hz = RandInt(22000, 32000);
-    PlaySample(g_effectSamples[SFX_BELL1], hz, 255, g_panByX[kMarkerPanX]);
+    const EffectRate& bell = kEffectRates[RATE_RANK_MARKER_BELL];
+    const int hz = RandInt(bell.lowHz, bell.highHz);
+    PlaySample(g_effectSamples[bell.sample], hz, 255, g_panByX[kMarkerPanX]);
     Say(VOICE_RANKMARKER);
     const int marker = kind - BONUS_RANK_MARKER_1;  // 0..5
     const int bit = 1 << marker;
@@ -773,8 +775,9 @@ void RankMarker(Player& p, int kind)
 
 void Demotion(Player& p)
 {
-    const int hz = RandInt(9000, 10100);
-    PlaySample(g_effectSamples[SFX_BELL1], hz, 255, 0.0f);
+    const EffectRate& bell = kEffectRates[RATE_DEMOTION_BELL];
+    const int hz = RandInt(bell.lowHz, bell.highHz);
+    PlaySample(g_effectSamples[bell.sample], hz, 255, 0.0f);
     Say(VOICE_OHNO);
     RecordSecret(24);
     p.rankMarkers = 0.0f;

@@ -290,7 +290,7 @@ bool ApplyPrize(Player& p, int kind)
             break;
         case 11:
             g_memoryStationForGame.deadline += 10000;
-            PlayBell(40000);
+            PlayBell(kEffectRates[RATE_MEMORY_EXTRA_TIME_BELL].lowHz);
             break;
         case 12:
             ExtraLife(p);
@@ -301,7 +301,7 @@ bool ApplyPrize(Player& p, int kind)
         case 16:
         case 17:
         case 18:
-            PlayBell(RandInt(22000, 32000));
+            PlayBell(RandInt(kEffectRates[RATE_MEMORY_BELL].lowHz, kEffectRates[RATE_MEMORY_BELL].highHz));
             AddRankMarker(p, 32 >> (kind - 13));
             AddPoints(p, 5000);
             break;
@@ -320,7 +320,7 @@ bool ApplyPrize(Player& p, int kind)
         case 28:
         case 29:
         case 30:
-            PlayBell(RandInt(22000, 32000));
+            PlayBell(RandInt(kEffectRates[RATE_MEMORY_BELL].lowHz, kEffectRates[RATE_MEMORY_BELL].highHz));
             AddRoundGemSteps(kMemoryGemSteps);
             if (g_gameState == GS_GEM_DROP) {
                 // The station is left for the gem drop: the warp it put
@@ -492,7 +492,7 @@ void MoveCursor(const Player& p, int player)
         if (col >= 0 && col < Columns(p) && row >= 0 && row < Rows(p)) {
             g_memoryStationForGame.cursorCol = col;
             g_memoryStationForGame.cursorRow = row;
-            PlaySample(g_effectSamples[SFX_OVER], -1, 60, 0.0f);
+            PlaySample(g_effectSamples[SFX_OVER], -1, kCardCursorVolume, 0.0f);
         }
     }
 }
@@ -549,7 +549,7 @@ void PickCardWithMouse(const Player& p)
             if (c != g_memoryStationForGame.hoverCol || r != g_memoryStationForGame.hoverRow) {
                 g_memoryStationForGame.hoverCol = c;
                 g_memoryStationForGame.hoverRow = r;
-                PlaySample(g_effectSamples[SFX_OVER], -1, 60, 0.0f);
+                PlaySample(g_effectSamples[SFX_OVER], -1, kCardCursorVolume, 0.0f);
             }
             return;
         }
@@ -569,7 +569,8 @@ void KillTime(Player& p)
     const int x = kScreenWidth / 2 - 150 + RandInt(0, 300);
     const int y = kScreenHeight / 2 - 150 + RandInt(0, 300);
     SpawnScorePopup(x, y, r * 100, false);
-    PlaySample(g_effectSamples[SFX_BELL1], RandInt(10000, 41000), 255, PanForX(319.0f));
+    const EffectRate& bell = kEffectRates[RATE_MEMORY_TICK_BELL];
+    PlaySample(g_effectSamples[bell.sample], RandInt(bell.lowHz, bell.highHz), 255, PanForX(319.0f));
 }
 
 }  // namespace

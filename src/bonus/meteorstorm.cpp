@@ -56,7 +56,6 @@ constexpr float kSparkleReload = 5.0f;
 constexpr int kCoinWidth = 64, kCoinHeight = 37, kCoinLastRow = 333;
 constexpr int kGemWidth = 80, kGemHeight = 51, kGemLastRow = 510;
 constexpr int kStormGemSteps = 5;
-constexpr int kPassSoundHz = 15000;
 constexpr int kPassSoundLine = -40;
 constexpr int kAutoplayHitIgnore = 992;
 
@@ -185,7 +184,7 @@ void MoveObjects(float dt)
         const float fall = step + o.fallSpeed;
         if (o.kind == STORM_METEOR) {
             if (o.y <= kPassSoundLine && o.y + fall >= kPassSoundLine) {
-                PlaySample(g_effectSamples[SFX_METEORPASS], kPassSoundHz, o.whooshVolume,
+                PlaySample(g_effectSamples[SFX_METEORPASS], kEffectRates[RATE_METEOR_PASS].lowHz, o.whooshVolume,
                            PanForX(static_cast<float>(ClampToScreenX(TruncToInt(o.x)))));
             }
             o.y += fall * dt;
@@ -377,7 +376,8 @@ bool GemCaught(Player& p, int player, StormObject& o)
     }
     FreeObject(o);
     QueueSpeech(g_voiceSamples[VOICE_BONUS], 0, 0);
-    PlaySample(g_effectSamples[SFX_BELL1], RandInt(22000, 32000), 255, PanForX(319.0f));
+    const EffectRate& bell = kEffectRates[RATE_STORM_BELL];
+    PlaySample(g_effectSamples[bell.sample], RandInt(bell.lowHz, bell.highHz), 255, PanForX(319.0f));
     return gemDrop;
 }
 

@@ -5,6 +5,7 @@
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/ranks.h"
+#include "core/saturating.h"
 #include "core/session.h"
 #include "engine/drawqueues.h"
 #include "engine/images.h"
@@ -244,11 +245,7 @@ void DrawStatusLines()
     std::snprintf(line, sizeof line, "SCORE PER LEVEL : %s", grouped);
     DrawTextSmallProportional(line, px + 116, py + 483, 1);
     if (p.shotsFired > 0) {
-        // A beam hits on through the wave, so hits can outnumber shots: held
-        // at 100 % as the tally and the profile hold it.
-        const double ratio = static_cast<double>(p.hits) / p.shotsFired * 100.0;
-        const int percent = static_cast<int>(std::clamp(ratio, 0.0, 100.0));
-        std::snprintf(line, sizeof line, "HIT PERCENTAGE : %d %%", percent);
+        std::snprintf(line, sizeof line, "HIT PERCENTAGE : %d %%", HitPercent(p.hits, p.shotsFired));
     } else {
         std::snprintf(line, sizeof line, "HIT PERCENTAGE : 0");
     }

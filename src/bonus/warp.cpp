@@ -41,8 +41,6 @@ constexpr float kStarDepthMax = 2000.0f;
 constexpr int kMalfunctionOdds = 4;  // in the interval, per frame
 constexpr int kShortIntervalChance = 11;
 constexpr int kFullVolume = 255;
-constexpr int kMalfunctionPitchMin = 10000;
-constexpr int kMalfunctionPitchMax = 14000;
 constexpr uint32_t kMalfunctionMessageMs = 2000;
 constexpr uint32_t kBlinkFirstToggleMs = 100;
 constexpr uint32_t kMalfunctionVoiceDelayMs = 300;
@@ -285,8 +283,9 @@ void CheckWarpMalfunction()
     } else {
         g_warpForGame.malfunctionInterval = 22000 + RandInt(-2000, 6000);
     }
-    const int pitch = RandInt(kMalfunctionPitchMin, kMalfunctionPitchMax);
-    PlaySample(g_effectSamples[SFX_ALIENSHOOT15], pitch, kFullVolume, PanForX(kScreenWidth / 2.0f));
+    const EffectRate& alarm = kEffectRates[RATE_WARP_MALFUNCTION];
+    const int pitch = RandInt(alarm.lowHz, alarm.highHz);
+    PlaySample(g_effectSamples[alarm.sample], pitch, kFullVolume, PanForX(kScreenWidth / 2.0f));
     ShowBlinkMessage("W A R P   M A L F U N C T I O N", kMalfunctionMessageMs);
     g_messagesForProgram.blinkMessageToggleMs = g_nowMs + kBlinkFirstToggleMs;
     g_screenFlashForProgram.active = 1;

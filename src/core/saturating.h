@@ -44,3 +44,18 @@ inline int64_t PercentOf(int64_t part, int64_t whole)
     }
     return percent >= 0x1p63 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(percent);
 }
+
+// The hit percentage of a game, a hall-of-fame entry or a profile's totals,
+// 0..100: mirror images and escorts fire with a count of 0 and a beam hits on
+// through a row, so hits may outnumber shots, and every screen and store
+// that shows or keeps the percentage holds it at 100 alike. 0 without shots.
+// Worked in double, multiplied first so that a percentage a game reaches
+// (29 hits of 100 shots) truncates to itself.
+inline int HitPercent(int64_t hits, int64_t shots)
+{
+    if (shots <= 0 || hits <= 0) {
+        return 0;
+    }
+    const double percent = static_cast<double>(hits) * 100.0 / static_cast<double>(shots);
+    return percent >= 100.0 ? 100 : static_cast<int>(percent);
+}

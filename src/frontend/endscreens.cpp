@@ -374,9 +374,10 @@ void RunDuelResultScreen()
     if (g_gameState != GS_PAUSED && RandInt(0, 100) < kFireworkChance) {
         LaunchFirework();
         // Drawn in this order whatever the compiler's order of arguments.
-        const int hz = RandInt(10000, 22000);
-        const int volume = RandInt(30, 100);
-        PlaySample(g_effectSamples[SFX_EXPLO3], hz, volume, g_panByX[static_cast<size_t>(ClampToScreenX(400))]);
+        const EffectRate& firework = kEffectRates[RATE_FIREWORK];
+        const int hz = RandInt(firework.lowHz, firework.highHz);
+        const int volume = RandInt(kFireworkVolumeLow, kFireworkVolumeHigh);
+        PlaySample(g_effectSamples[firework.sample], hz, volume, g_panByX[static_cast<size_t>(ClampToScreenX(400))]);
     }
     if (g_debrisForProgram.fireworksLive) {
         DrawFireworks();

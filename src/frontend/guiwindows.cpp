@@ -37,7 +37,6 @@ constexpr float kSlideOutFactor = 1.2f;
 // Once a slide-out has carried the window this far left it is gone.
 constexpr float kSlideGone = -750.0f;
 constexpr float kBlinkFrames = 25.0f;
-constexpr int kOpenSoundHz = 30000;
 constexpr int kOpenSoundVolume = 200;
 constexpr int kClickSoundVolume = 150;
 // The pointer is idle this long after a press before the idle demo may start.
@@ -693,7 +692,8 @@ int OpenGuiWindow(int x, int y, int width, int height, int frameStyle)
     if (slot == kGuiWindowSlots) {
         return -1;
     }
-    PlaySample(g_effectSamples[SFX_MAXIMIZE], kOpenSoundHz, kOpenSoundVolume, 0.0f);
+    const EffectRate& opens = kEffectRates[RATE_WINDOW_OPENS];
+    PlaySample(g_effectSamples[opens.sample], opens.lowHz, kOpenSoundVolume, 0.0f);
     GuiWindow& w = g_guiWindowsForProgram.windows[slot];
     w.active = 1;
     w.acceptsInput = 1;

@@ -4,6 +4,7 @@
 #include "core/gamestate.h"
 #include "core/pictures.h"
 #include "core/ranks.h"
+#include "core/saturating.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"
@@ -846,9 +847,7 @@ int HallOfFameEntryAtPointer(int y)
 
 int HiscoreHitRate(int shots, int hits)
 {
-    const int64_t fired = shots > 0 ? shots : 1;
-    const int64_t rate = static_cast<int64_t>(std::max(hits, 0)) * 100 / fired;
-    return static_cast<int>(std::min<int64_t>(rate, 100));
+    return HitPercent(hits, std::max(shots, 1));
 }
 
 int FormatHallOfFameDetails(const HiscoreEntry& entry, int table, char (*lines)[kDetailLineSize])

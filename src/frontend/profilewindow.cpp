@@ -425,15 +425,9 @@ bool ProfileControlPressed()
 
 int64_t TotalHitPercent(int64_t hits, int64_t shots)
 {
-    if (shots <= 0) {
-        return 0;
-    }
-    // Totals read from a profile may be as large as the type: the product
-    // would not fit.
-    if (hits > std::numeric_limits<int64_t>::max() / 100) {
-        return PercentOf(hits, shots);
-    }
-    return hits * 100 / shots;
+    // Held at 100 as the best one beside it: the totals add up games whose
+    // beams and mirror images hit more often than they fired.
+    return HitPercent(hits, shots);
 }
 
 ProfileWindowLayout ProfileWindowLayoutFor(bool viewingOther, int highestRank, bool anyShield)

@@ -32,6 +32,6 @@ void OpenProfileWindow(bool pressTabHint);
 // player's profile control closes it and resumes the game.
 void RunPausedProfileWindow();
 
-// The total hit percentage of a profile, computed in 64 bits; 0 without
-// shots.
+// The total hit percentage of a profile, 0..100 as every hit percentage;
+// 0 without shots.
 int64_t TotalHitPercent(int64_t hits, int64_t shots);

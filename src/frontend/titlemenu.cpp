@@ -371,7 +371,8 @@ void UpdateTitleMenu()
     if (MenuClicked(MENU_TUNELOFT) && !AnyGuiWindowOpen()) {
         LaunchMusicPlayer();
     }
-    if (SysKeyDown(GK_E)) {
+    // A letter typed into a name or a password is no hot key: E waits while a field has the focus.
+    if (SysKeyDown(GK_E) && !AnyTextFieldFocused()) {
         StepSparks(!keys.shift);
     }
     if (MenuClicked(MENU_SPARKS_DOWN) || MenuClicked(MENU_SPARKS_UP)) {

@@ -480,7 +480,8 @@ void ResetTitleIntro()
     t.glowScale = 1.0f;
     t.glowAlpha = 50.0f;
     t.glowSpeed = RandFloat(1.0f, 4.0f) / 1.5f;
-    PlaySample(g_effectSamples[SFX_ZOOM], 54000, 200, 0.0f);
+    const EffectRate& zoom = kEffectRates[RATE_TITLE_ZOOM];
+    PlaySample(g_effectSamples[zoom.sample], zoom.lowHz, 200, 0.0f);
     t.cueArmed.fill(1);
 }
 

@@ -333,12 +333,14 @@ void RunSettingButtons(const TitleKeys& k)
         if (k.t) {
             PlayKeyClick();
         }
+        SettingShown();
         ConsumeMenuPress();
     }
     if (MenuClicked(MENU_ONLINE_HALL_OF_FAME)) {
         PlayMinimizeSound();
         CloseAllGuiWindows();
         ShowAttractPage(5, kOnlineHallMs);
+        LockTitleInput(kTitleLockMs);
         OpenWebPageForPlayer(WebLinkAddress(WEBLINK_HALL_OF_FAME));
         ConsumeMenuPress();
     }

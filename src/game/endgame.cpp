@@ -48,6 +48,7 @@ void ResetEndGameForGame() { g_endGameForGame = EndGameForGame{}; }
 namespace {
 
 constexpr int kBackgroundZoneAfterGame = 1;
+constexpr int32_t kPaceAfterGame = 60;
 constexpr int kHallOfFameShowMs = 60000;
 constexpr int kFireworkChance = 2;  // in 100, per frame
 constexpr uint32_t kCursorBlinkMs = 250;
@@ -81,16 +82,6 @@ int64_t PlayTicks()
 {
     return PlaySpan(g_hiscoresForProgram.playStopTicks, g_hiscoresForProgram.playStartTicks,
                     g_timestampsForGame.pausedPlayTime);
-}
-
-// A resumed game's counters may be as large as their type: more hits than
-// shots must still give a percentage an int holds.
-int HitPercentOf(const Player& p)
-{
-    if (p.shotsFired <= 0) {
-        return 0;
-    }
-    return static_cast<int>(std::min<int64_t>(PercentOf(p.hits, p.shotsFired), std::numeric_limits<int>::max()));
 }
 
 void EmptyName()
@@ -261,7 +252,7 @@ void RecordProfileGameStatistics()
             AddProfileGamesPlayed(n);
         }
         if (p.level > 25) {
-            RecordProfileHitPercent(n, HitPercentOf(p));
+            RecordProfileHitPercent(n, HitPercent(p.hits, p.shotsFired));
         }
         RecordProfileRank(n, p.rank);
     } else {
@@ -288,10 +279,10 @@ void EndGame()
     ReleaseEscortsOf(1);
 
     if (g_session.gameMode == MODE_TIME_TRIAL) {
-        // The pace goes back with the difficulty it belongs to.
         g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
-        g_settings.difficultyPace = g_newGameForProgram.difficultyPaceBeforeTimeTrial;
     }
+    // NORMAL's pace, as a quit leaves it: the next game's pace does not hang on how this one ended.
+    g_settings.difficultyPace = kPaceAfterGame;
 
     ResetHiscorePlaces();
     // A save from here on uses one of the profile's.
@@ -356,7 +347,8 @@ void RunHiscoreEntryScreen()
     } else {
         if (g_gameState != GS_PAUSED && RandInt(0, 100) < kFireworkChance) {
             LaunchFirework();
-            PlaySample(g_effectSamples[SFX_EXPLO3], -1, RandInt(30, 100), g_panByX[kScreenWidth / 2]);
+            PlaySample(g_effectSamples[SFX_EXPLO3], kEffectRates[RATE_FIREWORK_OWN].lowHz,
+                       RandInt(kFireworkVolumeLow, kFireworkVolumeHigh), g_panByX[kScreenWidth / 2]);
         }
         Typing();
         confirm = g_demoExitGuard < 1 && SysKeyPressedOnce(GK_RETURN);

@@ -391,6 +391,8 @@ const HotkeyRow kHotkeyRows[] = {
 
 }  // namespace
 
+// Every press searches its three rounds afresh, with no count of wraps kept from a press that found
+// nothing: a voice set put into the data folder after such a press is found by the next one.
 int FindNextVoiceSet(int current)
 {
     int n = std::clamp(current, 0, kLastVoiceSetNumber) + 1;

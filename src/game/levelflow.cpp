@@ -398,8 +398,8 @@ void LaunchPromotionFireworks()
         return;
     }
     LaunchFirework();
-    const int volume = RandInt(30, 100);
-    PlaySample(g_effectSamples[SFX_EXPLO3], -1, volume, PanForX(400.0f));
+    const int volume = RandInt(kFireworkVolumeLow, kFireworkVolumeHigh);
+    PlaySample(g_effectSamples[SFX_EXPLO3], kEffectRates[RATE_FIREWORK_OWN].lowHz, volume, PanForX(400.0f));
 }
 
 void AfterPromotion()

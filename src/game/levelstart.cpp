@@ -319,7 +319,8 @@ bool PlaceBoss(int fieldIndex, AlienField& field)
     a.pingPong = g_level.anims[0].pingPong;
     a.scoreValue = std::clamp(g_level.attackerScores[0], 0, kMaxBossScore);
     SoundHandle& hum = g_effectChannels[static_cast<size_t>(fieldIndex)][static_cast<size_t>(i)];
-    hum = PlaySampleOnChannel(hum, g_effectSamples[SFX_BOSS], -1, kBossHumVolume, 0.0f);
+    hum = PlaySampleOnChannel(hum, g_effectSamples[SFX_BOSS], kEffectRates[RATE_BOSS_HUM_START].lowHz, kBossHumVolume,
+                              0.0f);
     StartBossHum();
     const int formations = std::clamp(g_level.formationCount, 0, kMaxFormations);
     for (int f = 0; f < formations; ++f) {

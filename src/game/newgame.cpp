@@ -281,7 +281,6 @@ void StartNewGame(bool refillSaves)
 
     if (g_session.gameMode == MODE_TIME_TRIAL) {
         g_newGameForProgram.difficultyBeforeTimeTrial = g_settings.difficulty;
-        g_newGameForProgram.difficultyPaceBeforeTimeTrial = g_settings.difficultyPace;
         g_settings.difficultyPace = kTimeTrialPace;
         g_settings.difficulty = DIFFICULTY_NORMAL;
         // NORMAL's frame rate too: the frame rate is the game's speed, and

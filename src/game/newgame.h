@@ -13,7 +13,8 @@ inline constexpr int kEasyFrameRate = 54;
 int FrameRateFor(int32_t difficulty);
 
 // The time trial always plays on NORMAL at this pace and speed; the game's
-// end puts the difficulty and the pace back from the two values below.
+// end puts the difficulty back from the value below (the pace goes to
+// NORMAL's, as after every game).
 inline constexpr int32_t kTimeTrialPace = 70;
 inline constexpr float kTimeTrialSpeed = 1.1666666f;
 inline constexpr int kTimeTrialBackgroundZone = 5;
@@ -22,7 +23,6 @@ inline constexpr int kTimeTrialBackgroundZone = 5;
 // at its end, after the game it belongs to.
 struct NewGameForProgram {
     int32_t difficultyBeforeTimeTrial = DIFFICULTY_NORMAL;
-    int32_t difficultyPaceBeforeTimeTrial = 60;  // NORMAL's pace, as in the settings' defaults
     bool operator==(const NewGameForProgram&) const = default;
 };
 extern NewGameForProgram g_newGameForProgram;

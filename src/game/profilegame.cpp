@@ -2,6 +2,7 @@
 
 #include "bonus/bonuseffects.h"
 #include "core/gamestate.h"
+#include "core/saturating.h"
 #include "core/session.h"
 #include "game/levelflow.h"
 #include "game/newgame.h"
@@ -22,15 +23,6 @@ constexpr int kGemPullSecret = 4;
 // A hit percentage counts once a player is past the easy first levels.
 constexpr int kHitPercentFromLevel = 26;
 
-int HitPercent(const Player& p)
-{
-    if (p.shotsFired <= 0) {
-        return 0;
-    }
-    const int64_t percent = static_cast<int64_t>(std::max(p.hits, 0)) * 100 / p.shotsFired;
-    return static_cast<int>(std::min<int64_t>(percent, 100));
-}
-
 }  // namespace
 
 void RecordLevelStats()
@@ -44,7 +36,7 @@ void RecordLevelStats()
     for (int i = 0; i < (twoPlayers ? 2 : 1); ++i) {
         const Player& p = g_players[static_cast<size_t>(i)];
         if (p.level >= kHitPercentFromLevel && p.shotsFired > 0) {
-            RecordProfileHitPercent(n, HitPercent(p));
+            RecordProfileHitPercent(n, HitPercent(p.hits, p.shotsFired));
         }
     }
     if (g_session.gameMode != MODE_ONE_PLAYER) {

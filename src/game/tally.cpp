@@ -199,8 +199,7 @@ void PrepareTally(int slot, int player)
     if (p.shotsFired == 0) {
         p.shotsFired = 1;
     }
-    const double percent = static_cast<double>(p.hits) / static_cast<double>(p.shotsFired) * 100.0;
-    t.hitPercent = std::isfinite(percent) ? static_cast<int32_t>(std::clamp(percent, 0.0, 100.0)) : 0;
+    t.hitPercent = HitPercent(p.hits, p.shotsFired);
 }
 
 bool StepTally(int players)

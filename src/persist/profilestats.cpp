@@ -252,7 +252,12 @@ void RecordProfileTimeTrialScore(int n, int64_t score) { KeepBest(n, &ProfileRec
 void RecordProfileMoney(int n, int64_t credits) { KeepBest(n, &ProfileRecord::mostMoney, credits); }
 void RecordProfileRank(int n, int rank) { KeepBest(n, &ProfileRecord::highestRank, rank); }
 void RecordProfileLevelReached(int n, int level) { KeepBest(n, &ProfileRecord::highestLevel, level); }
-void RecordProfileHitPercent(int n, int percent) { KeepBest(n, &ProfileRecord::bestHitPercent, percent); }
+// The last guard of a percentage the loader holds to 0..100: a larger one
+// would be put back to 0 at the next start.
+void RecordProfileHitPercent(int n, int percent)
+{
+    KeepBest(n, &ProfileRecord::bestHitPercent, std::clamp(percent, 0, 100));
+}
 
 void RecordProfileScoreAtLevel100(int n, int64_t score)
 {

@@ -1,5 +1,6 @@
 #include "persist/savefile.h"
 
+#include "core/deadlines.h"
 #include "core/gamestate.h"
 #include "engine/debuglog.h"
 #include "persist/profiles.h"
@@ -55,7 +56,7 @@ constexpr SavedField kPlayerFieldList[] = {
     SAVED_FIELD(Player, x),
     SAVED_FIELD(Player, y),
     SAVED_FIELD(Player, mirrorAnchorX),
-    SAVED_FIELD(Player, hasLetterE),
+    SAVED_FIELD_AS(Player, hasLetterE, SAVED_FLAG),
     SAVED_FIELD(Player, speed),
     SAVED_FIELD(Player, bank),
     SAVED_FIELD_AS(Player, spare28, SAVED_ZERO),
@@ -70,17 +71,17 @@ constexpr SavedField kPlayerFieldList[] = {
     SAVED_FIELD(Player, lives),
     SAVED_FIELD(Player, deathsThisWave),
     SAVED_FIELD(Player, armourHitsThisWave),
-    SAVED_FIELD(Player, hasLetterR),
+    SAVED_FIELD_AS(Player, hasLetterR, SAVED_FLAG),
     SAVED_FIELD(Player, score),
-    SAVED_FIELD(Player, autoFire),
-    SAVED_FIELD(Player, autoFireKept),
+    SAVED_FIELD_AS(Player, autoFire, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, autoFireKept, SAVED_FLAG),
     SAVED_FIELD(Player, aimDrawReduction),
     SAVED_FIELD_AS(Player, gap148, SAVED_ZERO),
     SAVED_FIELD(Player, stormResult),
-    SAVED_FIELD(Player, suckerFlagB),
+    SAVED_FIELD_AS(Player, suckerFlagB, SAVED_FLAG),
     SAVED_FIELD_AS(Player, gap164, SAVED_ZERO),
     SAVED_FIELD(Player, stormScore),
-    SAVED_FIELD(Player, superAutoFire),
+    SAVED_FIELD_AS(Player, superAutoFire, SAVED_FLAG),
     SAVED_FIELD(Player, money),
     SAVED_FIELD(Player, rank),
     SAVED_FIELD(Player, highestRank),
@@ -88,8 +89,8 @@ constexpr SavedField kPlayerFieldList[] = {
     SAVED_FIELD(Player, gems),
     SAVED_FIELD_AS(Player, bombsCollected, SAVED_COUNT),
     SAVED_FIELD(Player, rankMarkers),
-    SAVED_FIELD(Player, hasLetterX),
-    SAVED_FIELD(Player, demotionMarkerAllowed),
+    SAVED_FIELD_AS(Player, hasLetterX, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, demotionMarkerAllowed, SAVED_FLAG),
     SAVED_FIELD_AS(Player, gap213, SAVED_ZERO),
     SAVED_FIELD(Player, medals),
     SAVED_FIELD(Player, level),
@@ -100,23 +101,23 @@ constexpr SavedField kPlayerFieldList[] = {
     SAVED_FIELD(Player, artxeOrder),
     SAVED_FIELD_AS(Player, gap238, SAVED_ZERO),
     SAVED_FIELD(Player, levelShown),
-    SAVED_FIELD(Player, hasLetterA),
-    SAVED_FIELD(Player, suckerFlagC),
+    SAVED_FIELD_AS(Player, hasLetterA, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, suckerFlagC, SAVED_FLAG),
     SAVED_FIELD(Player, armour),
     SAVED_FIELD_AS(Player, freezeUntil, SAVED_DEADLINE),
-    SAVED_FIELD(Player, hasLetterT),
+    SAVED_FIELD_AS(Player, hasLetterT, SAVED_FLAG),
     SAVED_FIELD_AS(Player, x2Until, SAVED_DEADLINE),
     SAVED_FIELD_AS(Player, x5Until, SAVED_DEADLINE),
     SAVED_FIELD_AS(Player, mirrorUntil, SAVED_DEADLINE),
     SAVED_FIELD_AS(Player, drunkUntil, SAVED_DEADLINE),
     SAVED_FIELD_AS(Player, scoopUntil, SAVED_DEADLINE),
     SAVED_FIELD_AS(Player, shieldUntil, SAVED_DEADLINE),
-    SAVED_FIELD(Player, suckerFlagA),
+    SAVED_FIELD_AS(Player, suckerFlagA, SAVED_FLAG),
     SAVED_FIELD(Player, nextAutoFireAt),
     SAVED_FIELD(Player, autoFireInterval),
-    SAVED_FIELD(Player, leftEscortUsed),
+    SAVED_FIELD_AS(Player, leftEscortUsed, SAVED_FLAG),
     SAVED_FIELD(Player, leftEscortAlien),
-    SAVED_FIELD(Player, rightEscortUsed),
+    SAVED_FIELD_AS(Player, rightEscortUsed, SAVED_FLAG),
     SAVED_FIELD(Player, rightEscortAlien),
     SAVED_FIELD(Player, weapon),
     SAVED_FIELD(Player, bullets),
@@ -125,7 +126,7 @@ constexpr SavedField kPlayerFieldList[] = {
     SAVED_FIELD(Player, bulletSpeed),
     SAVED_FIELD_AS(Player, spare328, SAVED_ZERO),
     SAVED_FIELD(Player, powerSeconds),
-    SAVED_FIELD(Player, destroyed),
+    SAVED_FIELD_AS(Player, destroyed, SAVED_FLAG),
     SAVED_FIELD_AS(Player, respawnAt, SAVED_DEADLINE),
     SAVED_FIELD_AS(Player, hurryAt, SAVED_DEADLINE),
     SAVED_FIELD_AS(Player, shopPurchases, SAVED_COUNT),
@@ -143,9 +144,9 @@ constexpr SavedField kPlayerFieldList[] = {
     SAVED_FIELD(Player, shieldGreenStep),
     SAVED_FIELD(Player, shieldBlueStep),
     SAVED_FIELD(Player, flameFrame),
-    SAVED_FIELD(Player, swarmLevel),
-    SAVED_FIELD(Player, bonusLevel),
-    SAVED_FIELD(Player, stormEntered),
+    SAVED_FIELD_AS(Player, swarmLevel, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, bonusLevel, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, stormEntered, SAVED_FLAG),
     SAVED_FIELD_AS(Player, spare444, SAVED_ZERO),
     SAVED_FIELD(Player, counterCode),
     SAVED_FIELD(Player, swayX),
@@ -162,11 +163,11 @@ constexpr SavedField kPlayerFieldList[] = {
     SAVED_FIELD(Player, breakUpRemaining),
     SAVED_FIELD(Player, waveKilled),
     SAVED_FIELD(Player, waveEscaped),
-    SAVED_FIELD(Player, waveDone),
+    SAVED_FIELD_AS(Player, waveDone, SAVED_FLAG),
     SAVED_FIELD_AS(Player, waveDoneAt, SAVED_DEADLINE),
     SAVED_FIELD_AS(Player, gap580, SAVED_ZERO),
     SAVED_FIELD(Player, swarmGroupBonus),
-    SAVED_FIELD(Player, getReadyDone),
+    SAVED_FIELD_AS(Player, getReadyDone, SAVED_FLAG),
     SAVED_FIELD(Player, starDriftX),
     SAVED_FIELD(Player, starFallSpeed),
     SAVED_FIELD(Player, starDepthSpeed),
@@ -178,46 +179,46 @@ constexpr SavedField kPlayerFieldList[] = {
     SAVED_FIELD(Player, warpRunning),
     SAVED_FIELD(Player, warpSave),
     SAVED_FIELD(Player, warpSpeed),
-    SAVED_FIELD(Player, warpPending),
-    SAVED_FIELD(Player, warpOwnsLevelEnd),
+    SAVED_FIELD_AS(Player, warpPending, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, warpOwnsLevelEnd, SAVED_FLAG),
     SAVED_FIELD(Player, hurryIntervalMs),
-    SAVED_FIELD(Player, warpBonus),
-    SAVED_FIELD(Player, fireReleased),
-    SAVED_FIELD(Player, rocketReleased),
-    SAVED_FIELD(Player, pauseLatch),
-    SAVED_FIELD(Player, profileInfoLatch),
+    SAVED_FIELD_AS(Player, warpBonus, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, fireReleased, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, rocketReleased, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, pauseLatch, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, profileInfoLatch, SAVED_FLAG),
     SAVED_FIELD(Player, tallyShown),
     SAVED_FIELD(Player, tallyTickFrames),
     SAVED_FIELD(Player, tallyTickTimer),
     SAVED_FIELD(Player, tallyTextSize),
     SAVED_FIELD(Player, tallyTextStep),
-    SAVED_FIELD(Player, tallyPaid),
-    SAVED_FIELD(Player, tallyDone),
+    SAVED_FIELD_AS(Player, tallyPaid, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, tallyDone, SAVED_FLAG),
     SAVED_FIELD(Player, bonusLevelKills),
     SAVED_FIELD(Player, suckerBCount),
-    SAVED_FIELD(Player, gemCounterOn),
-    SAVED_FIELD(Player, scoreAtLevel100Flag),
+    SAVED_FIELD_AS(Player, gemCounterOn, SAVED_FLAG),
+    SAVED_FIELD_AS(Player, scoreAtLevel100Flag, SAVED_FLAG),
     SAVED_FIELD(Player, suckerACount),
-    SAVED_FIELD(Player, blueMoneyOn),
+    SAVED_FIELD_AS(Player, blueMoneyOn, SAVED_FLAG),
     SAVED_FIELD(Player, suckerCCount),
-    SAVED_FIELD(Player, stormMultiplierOn),
+    SAVED_FIELD_AS(Player, stormMultiplierOn, SAVED_FLAG),
     SAVED_FIELD_AS(Player, spare760, SAVED_ZERO),
-    SAVED_FIELD(Player, secretsFound),
+    SAVED_FIELD_AS(Player, secretsFound, SAVED_FLAG),
     SAVED_FIELD(Player, secretsCount),
     SAVED_FIELD(Player, perfectBonusPoints),
     SAVED_FIELD(Player, perfectBonusCount),
     SAVED_FIELD(Player, stormPerfectStreak),
     SAVED_FIELD(Player, rockets),
-    SAVED_FIELD(Player, alienLock),
+    SAVED_FIELD_AS(Player, alienLock, SAVED_FLAG),
     SAVED_FIELD_AS(Player, gap1197, SAVED_ZERO),
     SAVED_FIELD(Player, memoryTries),
-    SAVED_FIELD(Player, centuryScoreLogged),
+    SAVED_FIELD_AS(Player, centuryScoreLogged, SAVED_FLAG),
     SAVED_FIELD_AS(Player, gap1205, SAVED_ZERO),
     SAVED_FIELD(Player, medalCardWeight),
     SAVED_FIELD(Player, medalWeightCountdown),
     SAVED_FIELD(Player, stormLength),
     SAVED_FIELD(Player, difficultyPace),
-    SAVED_FIELD(Player, demotionMarkerBought),
+    SAVED_FIELD_AS(Player, demotionMarkerBought, SAVED_FLAG),
     SAVED_FIELD_AS(Player, gap1225, SAVED_ZERO),
     SAVED_FIELD(Player, levelsAddedCooldown),
     SAVED_FIELD(Player, nextFireSoundAt),
@@ -709,8 +710,30 @@ void KeepPlainValuesWithinReach(uint8_t* record, std::span<const SavedField> fie
     }
 }
 
-void KeepPlayerWithinReach(Player& p)
+// No deadline of a player runs longer than the longest timed power (a
+// shield, x2, x5, the scoop, mirror and drunk powers); the ship's return, the
+// hurry-up ship and the wave's end come sooner. A deadline past already is
+// one the game ends at once. The freeze is cleared when the game resumes.
+constexpr int64_t kLongestDeadlineMs = int64_t{kLongestPowerSeconds} * 1000;
+
+void KeepDeadlinesWithinReach(uint8_t* record, std::span<const SavedField> fields, uint32_t now)
 {
+    for (const SavedField& f : fields) {
+        if (f.kind != SAVED_DEADLINE) {
+            continue;
+        }
+        Deadline d = kDeadlineOff;
+        std::memcpy(&d, record + f.offset, sizeof d);
+        if (DeadlineRunning(d) && int64_t{d} - int64_t{now} > kLongestDeadlineMs) {
+            d = static_cast<Deadline>(int64_t{now} + kLongestDeadlineMs);
+            std::memcpy(record + f.offset, &d, sizeof d);
+        }
+    }
+}
+
+void KeepPlayerWithinReach(Player& p, uint32_t now)
+{
+    KeepDeadlinesWithinReach(BytesOf(p), kPlayerFieldList, now);
     KeepLevelWithinReach(p);
     KeepCountsWithinReach(BytesOf(p), kPlayerFieldList);
     KeepPlainValuesWithinReach(BytesOf(p), kPlayerFieldList);
@@ -721,6 +744,10 @@ void KeepPlayerWithinReach(Player& p)
     }
     p.money = std::clamp(p.money, 0, std::max(p.maxMoney, 0));
     p.powerSeconds = std::clamp(p.powerSeconds, 0, kLongestPowerSeconds);
+    // The most a player holds: only the computer's game, which saves nothing,
+    // starts with more lives.
+    ClampLivesToMax(p);
+    ClampArmourToMax(p);
     p.autoFireInterval = std::clamp(p.autoFireInterval, kMinSuperAutoFireInterval, kAutoFireInterval);
 }
 
@@ -728,11 +755,36 @@ void KeepPlayerWithinReach(Player& p)
 // within what an int holds when a position or a speed is cast to one.
 constexpr float kLargestPlayerFloat = 1.0e7f;
 
+// A flag that is neither 0 nor 1, null when none is.
+const char* FlagOutOfReach(const uint8_t* record, std::span<const SavedField> fields)
+{
+    for (const SavedField& f : fields) {
+        if (f.kind != SAVED_FLAG) {
+            continue;
+        }
+        for (size_t i = 0; i < f.count; ++i) {
+            const int64_t v =
+                SignedValue(LoadNative(record + f.offset + i * f.elementSize, f.elementSize), f.elementSize);
+            if (v != 0 && v != 1) {
+                return f.name;
+            }
+        }
+    }
+    return nullptr;
+}
+
 // A value no game of the player's could have reached refuses the file: the
 // record is not one the game wrote. Runs after the record was brought within
 // its tables and its reach.
 const char* PlayerValueOutOfReach(const Player& p)
 {
+    if (const char* flag = FlagOutOfReach(BytesOf(p), kPlayerFieldList)) {
+        return flag;
+    }
+    // A lost ship always has the time it comes back; without one it never would.
+    if (p.destroyed && !DeadlineRunning(p.respawnAt)) {
+        return "destroyed";
+    }
     for (const SavedField& f : kPlayerFieldList) {
         if (f.kind != SAVED_FLOAT) {
             continue;
@@ -755,6 +807,40 @@ const char* PlayerValueOutOfReach(const Player& p)
     }
     if (p.perfectBonusCount < 0 || p.perfectBonusCount > p.level) {
         return "perfectBonusCount";
+    }
+    return nullptr;
+}
+
+// The player who resumes stands in the shop: his bonus level's result table,
+// if he had one, has ended, and the next one must be shown for the warp to
+// start.
+const char* ShopPlayerValueOutOfReach(const Player& p)
+{
+    if (p.tallyDone) {
+        return "tallyDone";
+    }
+    return nullptr;
+}
+
+// Far beyond the screen and any alien's speed, timer or frame, as the
+// player's floats; hit points grow with the levels as the session's ships'
+// do, and are held where the counts are.
+const char* AlienValueOutOfReach(const Alien& a)
+{
+    for (const SavedField& f : kAlienFieldList) {
+        if (f.kind != SAVED_FLOAT) {
+            continue;
+        }
+        const bool hitPoints = std::strcmp(f.name, "hitPoints") == 0 || std::strcmp(f.name, "hitPointsPerLayer") == 0 ||
+                               std::strcmp(f.name, "leaderSavedHitPoints") == 0;
+        const float most = hitPoints ? static_cast<float>(kHighestSavedCount) : kLargestPlayerFloat;
+        for (size_t i = 0; i < f.count; ++i) {
+            float v = 0.0f;
+            std::memcpy(&v, BytesOf(a) + f.offset + i * sizeof v, sizeof v);
+            if (!(std::fabs(v) <= most)) {
+                return f.name;
+            }
+        }
     }
     return nullptr;
 }
@@ -947,13 +1033,28 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
     for (size_t p = 0; p < kPlayerSlots; ++p) {
         s_before = out.players[p];
         KeepPlayerWithinTables(out.players[p]);
-        KeepPlayerWithinReach(out.players[p]);
+        KeepPlayerWithinReach(out.players[p], now);
         if (const char* field = PlayerValueOutOfReach(out.players[p])) {
             std::snprintf(s_reason, sizeof s_reason, "player %d's %s is beyond what a game reaches",
                           static_cast<int>(p), field);
             return s_reason;
         }
         playerKept[p] = std::memcmp(&s_before, &out.players[p], sizeof(Player)) != 0;
+    }
+    const int32_t shopper = out.session.currentPlayer;
+    if (const char* field = ShopPlayerValueOutOfReach(out.players[static_cast<size_t>(shopper)])) {
+        std::snprintf(s_reason, sizeof s_reason, "player %d's %s is beyond what a game saved in the shop holds",
+                      static_cast<int>(shopper), field);
+        return s_reason;
+    }
+    for (size_t field = 0; field < kAlienFields; ++field) {
+        for (size_t a = 0; a < kAlienFieldSize; ++a) {
+            if (const char* name = AlienValueOutOfReach(out.aliens[field][a])) {
+                std::snprintf(s_reason, sizeof s_reason, "alien %d of field %d's %s is beyond what a game reaches",
+                              static_cast<int>(a), static_cast<int>(field), name);
+                return s_reason;
+            }
+        }
     }
     if (sessionKept) {
         WriteDebugLog("Saved game: the session's counters were brought within reach\r\n");

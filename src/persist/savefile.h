@@ -67,6 +67,7 @@ enum SavedFieldKind : uint8_t {
     SAVED_DEADLINE = 3,  // stored as the time left (see EncodeSavedDeadline)
     SAVED_ZERO = 4,      // a spare word or gap: written as zero, never read
     SAVED_REF = 5,       // a reference: not in the image, keeps its live value
+    SAVED_FLAG = 6,      // an integer a game sets to 0 or 1 only
 };
 struct SavedField {
     const char* name;

@@ -336,17 +336,18 @@ void StartDive(AlienField& field, int index, float s)
         }
     }
     // The dive call by the leader's sheet; an escorted dive sounds bigger.
-    SoundEffectId call = SFX_COUNT;
+    EffectRateUse call = RATE_USE_COUNT;
     if (SheetIsActiveSlot(a, 0)) {
-        call = SFX_ALIENATTACK;
+        call = RATE_DIVE_CALL;
     } else if (SheetIsActiveSlot(a, 1)) {
-        call = escortsFound ? SFX_ALIENATTACK4 : SFX_ALIENATTACK3;
+        call = escortsFound ? RATE_DIVE_CALL_ESCORTED : RATE_DIVE_CALL_SECOND;
     } else if (SheetIsActiveSlot(a, 2)) {
-        call = escortsFound ? SFX_ALIENATTACK4 : SFX_ALIENATTACK5;
+        call = escortsFound ? RATE_DIVE_CALL_ESCORTED : RATE_DIVE_CALL_THIRD;
     }
-    if (call != SFX_COUNT) {
-        const int hz = RandInt(35000, 50000);
-        PlaySample(g_effectSamples[call], hz, VolumeForY(a.y), PanForX(a.x));
+    if (call != RATE_USE_COUNT) {
+        const EffectRate& rate = kEffectRates[call];
+        const int hz = RandInt(rate.lowHz, rate.highHz);
+        PlaySample(g_effectSamples[rate.sample], hz, VolumeForY(a.y), PanForX(a.x));
     }
 }
 
@@ -466,7 +467,7 @@ void RunEntering(AlienField& field, Alien& a, const FrameContext& ctx)
                 g_aliensForLevel.entryWaitFrames = kEntryWaitAfterStart;
                 g_aliensForProgram.entryWaitStep = 1;
                 if (g_level.kind == LEVEL_SWARM) {
-                    const int hz = RandInt(30000, 40000);
+                    const int hz = RandInt(kEffectRates[RATE_SWARM_CALL].lowHz, kEffectRates[RATE_SWARM_CALL].highHz);
                     PlaySample(g_effectSamples[SFX_ALIENATTACK2], hz, kSwarmCallVolume, PanForX(a.x));
                 }
             }
@@ -550,7 +551,8 @@ void RunDiving(Alien& a, const FrameContext& ctx)
             DropAlienBombWithDrift(a, 0.0f);
             DropAlienBombWithDrift(a, 0.3f * s);
         } else if (DropAlienBomb(a)) {
-            PlaySample(g_effectSamples[SFX_ALIENSHOOT18], -1, VolumeForY(a.y), PanForX(a.x));
+            PlaySample(g_effectSamples[SFX_ALIENSHOOT18], kEffectRates[RATE_ALIEN_BOMB].lowHz, VolumeForY(a.y),
+                       PanForX(a.x));
         }
     }
     a.x += a.vx * s;

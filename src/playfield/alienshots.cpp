@@ -135,7 +135,7 @@ bool UpdateMissile(AlienShot& m, float s)
     m.life -= s;
     if (m.life < 0.0f) {
         m.active = 0;
-        const int hz = RandInt(38000, 44100);
+        const int hz = RandInt(kEffectRates[RATE_MISSILE_BURNT_OUT].lowHz, kEffectRates[RATE_MISSILE_BURNT_OUT].highHz);
         PlaySample(g_effectSamples[SFX_EXPLO1], hz, VolumeForY(m.y), PanForX(m.x));
         SpawnSmallExplosion(m.x, m.y, kMissileCell, kMissileCell, 0, kGlowTag, 255, 160, 60);
         Glow(g_flareTable[0], m.x + kMissileCell / 2, m.y + kMissileCell / 2, 96.0f, 255, 160, 60, 255, 30.0f);

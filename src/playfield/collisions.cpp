@@ -67,22 +67,22 @@ bool Throttled(uint32_t& next, int lo, int hi)
     next = g_nowMs + static_cast<uint32_t>(RandInt(lo, hi));
     return true;
 }
-void ThrottledAtRate(uint32_t& next, int lo, int hi, int rateLo, int rateHi, SoundEffectId sample, int volume,
-                     float pan = 0.0f)
+void ThrottledAtRate(uint32_t& next, int lo, int hi, EffectRateUse use, int volume, float pan = 0.0f)
 {
     if (next >= g_nowMs) {
         return;
     }
-    const int hz = RandInt(rateLo, rateHi);
-    PlaySample(g_effectSamples[sample], hz, volume, pan);
+    const EffectRate& rate = kEffectRates[use];
+    const int hz = RandInt(rate.lowHz, rate.highHz);
+    PlaySample(g_effectSamples[rate.sample], hz, volume, pan);
     next = g_nowMs + static_cast<uint32_t>(RandInt(lo, hi));
 }
 
 // The hurry-up, money and guard ships all blow up with the same two blasts.
 void BigShipExplosionSound()
 {
-    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 230);
-    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 200);
+    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, RATE_BIG_BLAST_HIGH, 230);
+    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, RATE_BIG_BLAST_MIDDLE, 200);
 }
 
 Player& PlayerAt(int index) { return g_players[static_cast<size_t>(Clamp(index, 0, kPlayerSlots - 1))]; }
@@ -285,7 +285,7 @@ void SpendShot(PlayerShot& s, int slot, const ShotHitContext& ctx)
     } else {
         s.power /= 2.0f;
         if (s.power > 0.0f) {
-            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.current, 60, 300, 10000, 20100, SFX_CURRENT, 100);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.current, 60, 300, RATE_BEAM_HIT, 100);
         } else {
             EndPlayerShot(slot);
             const int c1 = s.child1, c2 = s.child2;
@@ -327,11 +327,10 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
         SpawnSmokePuff(impactX, impactY);
     }
     // The impact rings out where the boss is, as its gun volleys do.
-    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit1, 100, 300, 25000, 44100, SFX_HIT1, 250,
-                    PanForX(boss.x));
+    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit1, 100, 300, RATE_BOSS_HIT, 250, PanForX(boss.x));
     boss.hitPoints -= std::max(1.0f, s.power / 10.0f);
     if (boss.hitPoints < 50.0f) {
-        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit2, 100, 300, 25000, 44100, SFX_HIT2, 200);
+        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit2, 100, 300, RATE_BOSS_WOUNDED, 200);
         const int count = RandInt(10, 20);
         const int across = RandInt(0, 224);
         const int down = RandInt(0, 96);
@@ -360,9 +359,9 @@ void HitBoss(Alien& boss, PlayerShot& s, int slot, ShotHitContext& ctx)
         const int secondBurst = RandInt(50, 100);
         SpawnParticles(firstBurst, centreX, centreY, 2.0f, 8.0f, 1.0f, 3.0f);
         SpawnParticles(secondBurst, centreX, centreY, 1.0f, 5.0f, 1.0f, 4.0f);
-        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, 35000, 44100, SFX_EXPLO4, 255);
-        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, 30000, 40100, SFX_EXPLO4, 255);
-        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, 25000, 30100, SFX_EXPLO4, 255);
+        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, RATE_BIG_BLAST_HIGH, 255);
+        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, RATE_BIG_BLAST_MIDDLE, 255);
+        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo4, 40, 200, RATE_BIG_BLAST_LOW, 255);
         AddScore(owner, boss.scoreValue * Multiplier(owner) * kBossScoreFactor);
         SpawnScorePopup(kScreenWidth / 2, kScreenHeight / 2, boss.scoreValue * kBossScoreFactor, true);
         CountAlienKilled(owner);
@@ -395,12 +394,12 @@ void ExplodeNeighbours(int self, int owner, ShotHitContext& ctx)
         const float dropY = b.y + (swaying ? b.swayOffsetY : 0.0f);
         if (b.mode == ALIEN_WANDERER) {
             if (Throttled(g_collisionsForProgram.impactSoundTimes.explo2, 30, 300)) {
-                PlaySample(g_effectSamples[SFX_EXPLO2], -1, 200, 0.0f);
+                PlaySample(g_effectSamples[SFX_EXPLO2], kEffectRates[RATE_WANDERER_BLAST_OWN].lowHz, 200, 0.0f);
             }
             SpawnSmallExplosion(b.x, b.y, 2 * kAlienCell, 2 * kAlienCell, 0, kEffectTag, 50, 255, 50);
             SpawnRankMarker(dropX, dropY, PlayerAt(owner).demotionMarkerAllowed != 0);
         }
-        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo1, 40, 200, 35000, 44100, SFX_EXPLO1, 210);
+        ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo1, 40, 200, RATE_ALIEN_BLAST, 210);
         const DeathSpot at = DeathSpotOf(b);
         TintedAlienExplosion(b, at, 50, 255, 50);
         SpawnGem(dropX + 9.0f, dropY + 2.0f);
@@ -524,7 +523,7 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
                 AlienExplosion(a, DeathSpotOf(a));
                 AlienDeathFlare(a, DeathSpotOf(a));
             }
-            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo1, 40, 200, 35000, 44100, SFX_EXPLO1, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo1, 40, 200, RATE_ALIEN_BLAST, 200);
             ctx.killCounter += 1;
             CountAlienKilled(owner);
             if (RandInt(1, static_cast<int>(g_session.dropChance)) < 4) {
@@ -533,10 +532,10 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
             CountBonusLevelKill(owner);
             break;
         case ALIEN_WANDERER:
-            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, 35000, 44100, SFX_EXPLO2, 200);
-            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, 30000, 40100, SFX_EXPLO2, 200);
-            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
-            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, 25000, 30100, SFX_EXPLO2, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, RATE_WANDERER_BLAST_HIGH, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, RATE_WANDERER_BLAST_MIDDLE, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, RATE_WANDERER_BLAST_LOW, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, RATE_WANDERER_BLAST_LOW, 200);
             SpawnSmallExplosion(static_cast<float>(box.x1), static_cast<float>(box.y1), 2 * kAlienCell, 2 * kAlienCell,
                                 0, kEffectTag, a.explosionColour[0], a.explosionColour[1], a.explosionColour[2]);
             FlareAt(FlareOf(a.explosionFlare), static_cast<float>(box.x1 + 32), static_cast<float>(box.y1 + 32),
@@ -559,8 +558,8 @@ void KillByMode(Alien& a, int index, const IntRect& box, int owner, ShotHitConte
             break;
         }
         case ALIEN_MONEY_SUCKER:
-            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo5, 40, 200, 35000, 44100, SFX_EXPLO5, 200);
-            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, 30000, 40100, SFX_EXPLO2, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo5, 40, 200, RATE_SUCKER_BLAST, 200);
+            ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.explo2, 40, 300, RATE_WANDERER_BLAST_MIDDLE, 200);
             ShipBlast(box, 128, 51, 100, 255, 100, static_cast<float>(box.x1 + 64), static_cast<float>(box.y1 + 25),
                       FlareOf(0), 300, 100, 255, 100);
             CountAlienKilled(owner);
@@ -612,10 +611,10 @@ void HitAlien(Alien& a, int index, PlayerShot& s, int slot, ShotHitContext& ctx,
             FlareAt(g_texRingFlare, static_cast<float>(alien.box.x1 + alien.box.x2) / 2.0f,
                     static_cast<float>(alien.box.y1 + alien.box.y2) / 2.0f, kImpactFlareSize, 255, 255, 255);
             if (RandInt(0, 100) < 50) {
-                ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit3, 100, 300, 20000, 50000, SFX_HIT3,
+                ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit3, 100, 300, RATE_BIG_SHIP_HIT_RING,
                                 VolumeForY(a.y));
             } else {
-                ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit4, 100, 300, 15000, 40000, SFX_HIT4,
+                ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.hit4, 100, 300, RATE_BIG_SHIP_HIT_CLANG,
                                 VolumeForY(a.y));
             }
         }
@@ -675,7 +674,7 @@ void LoseEscort(Player& p, bool left, float testX)
         a.escortDocked = 0;
     }
     (left ? p.leftEscortUsed : p.rightEscortUsed) = 0;
-    const int hz = RandInt(35000, 44100);
+    const int hz = RandInt(kEffectRates[RATE_ESCORT_LOST].lowHz, kEffectRates[RATE_ESCORT_LOST].highHz);
     PlaySample(g_effectSamples[SFX_EXPLO1], hz, 255, PanForX(testX));
     SpawnRotatingExplosion(testX + (left ? -32.0f : 32.0f), p.y, kAlienCell, kAlienCell, 100, 0, kEffectTag, 255, 255,
                            0, 255, 255, 0);
@@ -701,7 +700,7 @@ void ShieldWithArmour(Player& p, float testX)
     p.shieldUntil = g_nowMs + static_cast<uint32_t>(std::max(0, p.powerSeconds / 5)) * 1000u;
     UseArmour(p);
     p.armourHitsThisWave += 1;
-    PlaySample(g_effectSamples[SFX_EXPLO2], -1, 255, PanForX(testX));
+    PlaySample(g_effectSamples[SFX_EXPLO2], kEffectRates[RATE_WANDERER_BLAST_OWN].lowHz, 255, PanForX(testX));
     g_shieldHumChannel =
         PlaySampleOnChannel(g_shieldHumChannel, g_effectSamples[SFX_SHIELDHUM], -1, kShieldHumVolume, 0.0f);
 }
@@ -710,8 +709,8 @@ void LoseShip(Player& p, float testX)
 {
     // Twice at once for a blast twice as loud: the two copies add in phase,
     // and the sample is made with the room under full scale that this needs.
-    PlaySample(g_effectSamples[SFX_EXPLO4], -1, 255, 0.0f);
-    PlaySample(g_effectSamples[SFX_EXPLO4], -1, 255, 0.0f);
+    PlaySample(g_effectSamples[SFX_EXPLO4], kEffectRates[RATE_SHIP_LOST].lowHz, 255, 0.0f);
+    PlaySample(g_effectSamples[SFX_EXPLO4], kEffectRates[RATE_SHIP_LOST].lowHz, 255, 0.0f);
     const bool second = &p == &g_players[1];
     const int red = second ? 50 : 255, green = second ? 100 : 200, blue = second ? 255 : 50;
     SpawnSmallExplosion(p.x, p.y, kAlienCell, kAlienCell, 0, kEffectTag, red, green, blue);
@@ -773,7 +772,7 @@ void KnockAway(Alien& a, Player& p, int player, int ay)
         p.bonusLevelKills += 1;
     }
     CountAlienKilled(player);
-    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.mouww, 30, 300, 15000, 22000, SFX_MOUWW, 130);
+    ThrottledAtRate(g_collisionsForProgram.impactSoundTimes.mouww, 30, 300, RATE_KNOCKED_AWAY, 130);
     QueueSpeech(g_voiceSamples[VOICE_BONUS], kBonusVoiceGapMs, 0);
     RecordSecret(8);
 }

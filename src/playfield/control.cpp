@@ -348,7 +348,7 @@ void FireRocket(Player& p, int player)
     s.dy = 0.0f;
     s.frameTimer = 1.0f;
     SetPlayerShotCell(s);
-    PlaySample(g_effectSamples[SFX_ROCKET], 32000, 255, PanForX(s.x));
+    PlaySample(g_effectSamples[SFX_ROCKET], kEffectRates[RATE_PLAYER_ROCKET].lowHz, 255, PanForX(s.x));
 }
 
 bool RocketsHeldBack(int state)

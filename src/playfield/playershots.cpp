@@ -247,7 +247,7 @@ void EndRocketByLife(PlayerShot& s, int slot)
     if (ValidAlien(s.target)) {
         field[static_cast<size_t>(s.target)].targetedByRocket = 0;
     }
-    const int hz = RandInt(35000, 44100);
+    const int hz = RandInt(kEffectRates[RATE_ROCKET_BLAST].lowHz, kEffectRates[RATE_ROCKET_BLAST].highHz);
     PlaySample(g_effectSamples[SFX_EXPLO1], hz, VolumeForY(s.y), PanForX(s.x));
     SpawnRotatingExplosion(s.x, s.y, kRocketCell, kRocketCell, 150, 0, 1, 50, 100, 255, 50, 100, 255);
     const float growth = 30.0f + RandFloat(0.0f, 5.0f);

@@ -46,7 +46,6 @@ constexpr uint32_t kHurryLoopFadeMs = 800;
 constexpr int kHurryVoiceGapMs = 50;
 constexpr int32_t kHurryRepeatMs = 10000;
 constexpr int kMoneyShipEvery = 8;
-constexpr int kMoneyShipHumHz = 40000;
 constexpr int kFullVolume = 255;
 constexpr int32_t kMoneySuckerMinCredits = 751;
 constexpr uint32_t kMoneySuckerGapMs = 120000;
@@ -55,7 +54,6 @@ constexpr float kSuckerTurnMargin = 100.0f;
 constexpr int kGuardFirstLevel = 16;
 constexpr int kGuardLevelGap = 10;
 constexpr float kGuardLeaveMargin = 100.0f;
-constexpr int kRocketHz = 32000;
 constexpr float kBossHomeFactor = 0.96f;
 
 constexpr int64_t kHurryUpScore = 2500;
@@ -204,7 +202,8 @@ void SpawnMoneyShip(AlienField& field, int fieldIndex)
     a.pingPong = 1;
     a.scoreValue = kMoneyShipScore;
     SoundHandle& hum = LoopOf(fieldIndex, i);
-    hum = PlaySampleOnChannel(hum, g_effectSamples[SFX_MSHIPHUM], kMoneyShipHumHz, kFullVolume, 0.0f);
+    hum = PlaySampleOnChannel(hum, g_effectSamples[SFX_MSHIPHUM], kEffectRates[RATE_MONEY_SHIP_HUM].lowHz, kFullVolume,
+                              0.0f);
 }
 
 void ReleaseHurryMissile(const Alien& a)
@@ -223,7 +222,7 @@ void ReleaseHurryMissile(const Alien& a)
     m.steerPeriod = static_cast<float>(RandInt(0, 5) + 3);
     SpawnMissileShot(m);
     LaunchFlare(kMissileFlare, m.x + 12.0f, m.y + 12.0f);
-    PlaySample(g_effectSamples[SFX_ROCKET], kRocketHz, kFullVolume, PanForX(m.x));
+    PlaySample(g_effectSamples[SFX_ROCKET], kEffectRates[RATE_MONEY_SHIP_ROCKET].lowHz, kFullVolume, PanForX(m.x));
 }
 
 // ---- The money sucker
@@ -356,7 +355,7 @@ void FireBossGuns(const Alien& boss, float s)
         const float y = boss.y + boss.gunYA[k];
         SpawnBossGunShot(x, y, (aimX - boss.x) / frames * s, (aimY - boss.y) / frames * s);
         LaunchFlare(kBossGunFlare, x + 16.0f, y + 16.0f);
-        const int hz = RandInt(28000, 32000);
+        const int hz = RandInt(kEffectRates[RATE_BOSS_GUN_FIRE].lowHz, kEffectRates[RATE_BOSS_GUN_FIRE].highHz);
         PlaySample(g_effectSamples[SFX_BIGSMALL], hz, kFullVolume, PanForX(x));
     }
 }
@@ -771,7 +770,7 @@ void RunGuardShip(Alien& a, const AlienFrame& frame)
                     break;
                 }
             }
-            const int hz = RandInt(12000, 20000);
+            const int hz = RandInt(kEffectRates[RATE_GUARD_BEAM].lowHz, kEffectRates[RATE_GUARD_BEAM].highHz);
             PlaySample(g_effectSamples[SFX_WOOING], hz, kFullVolume, PanForX(a.x));
         }
     } else {
@@ -835,7 +834,7 @@ void FireBossPortVolley(const Alien& boss)
         }
         LaunchFlare(kBossPortFlare, boss.x + static_cast<float>(port.x) + 16.0f,
                     boss.y + static_cast<float>(port.y) + 64.0f);
-        const int hz = RandInt(28000, 32000);
+        const int hz = RandInt(kEffectRates[RATE_BOSS_PORT_FIRE].lowHz, kEffectRates[RATE_BOSS_PORT_FIRE].highHz);
         PlaySample(g_effectSamples[SFX_BIGFIRE], hz, kFullVolume, 0.0f);
     }
 }

@@ -15,6 +15,7 @@
 
 #include "core/deadlines.h"
 #include "playfield/aliens.h"
+#include "sound/soundstems.h"
 
 #include <array>
 #include <cstdint>
@@ -23,8 +24,8 @@ inline constexpr int kHurryBombMarks = 8;
 // The boss's gun groups A, B and C: firing, and mounts in use.
 inline constexpr int kBossGunGroups = 3;
 // The boss hum's pitch walks between bounds that start here.
-inline constexpr int32_t kBossHumPitchMin = 15000;
-inline constexpr int32_t kBossHumPitchMax = 30000;
+inline constexpr int32_t kBossHumPitchMin = kEffectRates[RATE_BOSS_HUM].lowHz;
+inline constexpr int32_t kBossHumPitchMax = kEffectRates[RATE_BOSS_HUM].highHz;
 
 // Special ships' travelState.
 inline constexpr int32_t kShipMovingRight = 0;

@@ -110,7 +110,7 @@ void QueueAlienShotSound(float x, float y)
 {
     PendingSound& slot = g_pendingSounds[kAlienShotSoundSlot];
     slot.sample = g_effectSamples[SFX_ALIENSHOOT2];
-    slot.hz = RandInt(24000, 30000);
+    slot.hz = RandInt(kEffectRates[RATE_ALIEN_SHOTS].lowHz, kEffectRates[RATE_ALIEN_SHOTS].highHz);
     slot.volume = static_cast<float>(VolumeForY(y));
     slot.x = std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, static_cast<float>(kScreenWidth - 1));
 }

@@ -147,8 +147,9 @@ void InitSound(int voiceSet)
     WriteDebugLog("All samples loaded is passed...\r\n");
     for (int kind = 0; kind < kShotSoundKinds; ++kind) {
         const ShotSound& s = kShotSounds[static_cast<size_t>(kind)];
-        g_shotSamples[static_cast<size_t>(kind)] = g_effectSamples[static_cast<size_t>(s.sample)];
-        g_shotFrequencies[static_cast<size_t>(kind)] = s.hz;
+        const EffectRate& gun = kEffectRates[static_cast<size_t>(s.rate)];
+        g_shotSamples[static_cast<size_t>(kind)] = g_effectSamples[static_cast<size_t>(gun.sample)];
+        g_shotFrequencies[static_cast<size_t>(kind)] = gun.lowHz;
         g_shotVolumes[static_cast<size_t>(kind)] = s.volume;
     }
     LoadVoiceSamples(voiceSet);
@@ -367,7 +368,11 @@ void PlayKeyClick()
     PlaySample(g_effectSamples[SFX_TAST], -1, kFullVolume, 0.0f);
 }
 
-void PlayMinimizeSound() { PlaySample(g_effectSamples[SFX_MINIMIZE], -1, kMinimizeVolume, 0.0f); }
+void PlayMinimizeSound()
+{
+    const EffectRate& closes = kEffectRates[RATE_WINDOW_CLOSES];
+    PlaySample(g_effectSamples[closes.sample], closes.lowHz, kMinimizeVolume, 0.0f);
+}
 
 namespace {
 

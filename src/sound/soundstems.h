@@ -255,21 +255,12 @@ enum MusicScene : int {
 
 extern const std::array<const char*, MUSIC_SCENE_COUNT> kMusicStems;
 
-// By shot kind: the player's weapons' sounds, the rate they play at and
-// their volume index. The data builder sets their loudness by it.
-struct ShotSound {
-    SoundEffectId sample;
-    int hz;
-    int volume;
-};
-inline constexpr int kShotSoundKinds = 10;
-extern const std::array<ShotSound, kShotSoundKinds> kShotSounds;
-
 // Every place the game plays an effect at a rate of its own choosing: one
-// rate, or a range it draws the rate from at random. An effect listed here is
-// listed at each of its rates, its own 44,100 Hz included where a place plays
-// it so. The data builder makes each such effect for its lowest to highest
-// rate and checks its length and loudness as heard at every one of them.
+// rate, or a range it draws the rate from at random (RandInt's two ends, the
+// high one never reached). An effect listed here is listed at each of its
+// rates, its own 44,100 Hz included where a place plays it so. The data
+// builder makes each such effect for its lowest to highest rate and checks
+// its length, its body and its loudness as heard at both ends of every entry.
 enum EffectRateUse : int {
     RATE_TITLE_THUMPBIG = 0,
     RATE_TITLE_THUMP = 1,
@@ -284,14 +275,160 @@ enum EffectRateUse : int {
     RATE_MEMORY_DOUBLER_MALFUNCTION = 10,
     RATE_MEMORY_CARD = 11,
     RATE_GEM_CAUGHT = 12,
-    RATE_USE_COUNT = 13,
+    // The player's guns, in the weapons' order.
+    RATE_GUN_SINGLE = 13,
+    RATE_GUN_DOUBLE = 14,
+    RATE_GUN_TRIPLE = 15,
+    RATE_GUN_QUAD = 16,
+    RATE_GUN_SUPER_TRIPLE = 17,
+    RATE_GUN_PLASMA = 18,
+    RATE_GUN_FIRE_BALLS = 19,
+    RATE_GUN_LASER_BEAM = 20,
+    RATE_GUN_WAR_PLASMA = 21,
+    RATE_GUN_TIME_TRIAL = 22,
+    RATE_PLAYER_ROCKET = 23,
+    RATE_ROCKET_BLAST = 24,
+    RATE_BEAM_HIT = 25,  // retriggered every 60-300 ms while a beam burns
+    RATE_ALIEN_SHOTS = 26,
+    RATE_MISSILE_BURNT_OUT = 27,
+    RATE_DIVE_CALL = 28,  // by the diver's sheet: first, second, third, and with escorts
+    RATE_DIVE_CALL_SECOND = 29,
+    RATE_DIVE_CALL_THIRD = 30,
+    RATE_DIVE_CALL_ESCORTED = 31,
+    RATE_SWARM_CALL = 32,
+    RATE_ALIEN_BLAST = 33,
+    RATE_ESCORT_LOST = 34,
+    RATE_WANDERER_BLAST_HIGH = 35,  // the wanderer's four blasts, from the high to the low
+    RATE_WANDERER_BLAST_MIDDLE = 36,
+    RATE_WANDERER_BLAST_LOW = 37,
+    RATE_WANDERER_BLAST_OWN = 38,  // a ranked wanderer's and the armour's, at the sample's own rate
+    RATE_SUCKER_BLAST = 39,
+    RATE_BIG_BLAST_HIGH = 40,  // a big ship's or the boss's blasts, from the high to the low
+    RATE_BIG_BLAST_MIDDLE = 41,
+    RATE_BIG_BLAST_LOW = 42,
+    RATE_SHIP_LOST = 43,
+    RATE_BIG_SHIP_HIT_RING = 44,  // a big ship hit and still flying, one of the two at random
+    RATE_BIG_SHIP_HIT_CLANG = 45,
+    RATE_BOSS_HIT = 46,
+    RATE_BOSS_WOUNDED = 47,
+    RATE_KNOCKED_AWAY = 48,
+    RATE_BOSS_PORT_FIRE = 49,
+    RATE_BOSS_GUN_FIRE = 50,
+    RATE_BOSS_HUM_START = 51,
+    RATE_BOSS_HUM = 52,  // the range its pitch wanders in
+    RATE_GUARD_BEAM = 53,
+    RATE_MONEY_SHIP_HUM = 54,
+    RATE_MONEY_SHIP_ROCKET = 55,
+    RATE_WARP_MALFUNCTION = 56,
+    RATE_METEOR_PASS = 57,
+    RATE_STORM_BELL = 58,
+    RATE_GEM_BELL = 59,
+    RATE_RANK_MARKER_BELL = 60,
+    RATE_DEMOTION_BELL = 61,
+    RATE_MEMORY_BELL = 62,
+    RATE_MEMORY_TICK_BELL = 63,
+    RATE_MEMORY_EXTRA_TIME_BELL = 64,
+    RATE_TITLE_ZOOM = 65,
+    RATE_WINDOW_OPENS = 66,
+    RATE_WINDOW_CLOSES = 67,
+    RATE_FIREWORK = 68,      // over the duel's result
+    RATE_FIREWORK_OWN = 69,  // over a promotion, a perfect wave and the name entry
+    RATE_ALIEN_BOMB = 70,
+    RATE_USE_COUNT = 71,
 };
 struct EffectRate {
     SoundEffectId sample;
     int lowHz, highHz;  // the same for a fixed rate
 };
 inline constexpr int kEffectRateUses = RATE_USE_COUNT;
-extern const std::array<EffectRate, kEffectRateUses> kEffectRates;
+inline constexpr std::array<EffectRate, kEffectRateUses> kEffectRates = {{
+    {SFX_THUMPBIG, 44100, 44100},        // RATE_TITLE_THUMPBIG
+    {SFX_THUMP, 24000, 24000},           // RATE_TITLE_THUMP
+    {SFX_WHIP, 32000, 32000},            // RATE_TITLE_WHIP
+    {SFX_SWORD, 34000, 34000},           // RATE_TITLE_SWORD
+    {SFX_COMING, 32000, 32000},          // RATE_TITLE_COMING
+    {SFX_THUMPBIG, 30000, 30000},        // RATE_STORM_HIT
+    {SFX_SLIDE, 20000, 20000},           // RATE_SHOP_PANEL
+    {SFX_CAPTURE, 15000, 18000},         // RATE_ESCORT_CAPTURED
+    {SFX_CHACHING, 44100, 44100},        // RATE_DOUBLER
+    {SFX_CHACHING, 15000, 18000},        // RATE_DOUBLER_MALFUNCTION
+    {SFX_CHACHING, 12000, 16000},        // RATE_MEMORY_DOUBLER_MALFUNCTION
+    {SFX_CLICK, 40000, 40000},           // RATE_MEMORY_CARD
+    {SFX_JINGLES, 30000, 45000},         // RATE_GEM_CAUGHT
+    {SFX_SINGLESHOT, 44100, 44100},      // RATE_GUN_SINGLE
+    {SFX_ALIENSHOOT2, 25000, 25000},     // RATE_GUN_DOUBLE
+    {SFX_ALIENSHOOT17, 22000, 22000},    // RATE_GUN_TRIPLE
+    {SFX_ALIENSHOOT12_2, 32000, 32000},  // RATE_GUN_QUAD
+    {SFX_ALIENSHOOT3, 32000, 32000},     // RATE_GUN_SUPER_TRIPLE
+    {SFX_ALIENSHOOT9, 17500, 17500},     // RATE_GUN_PLASMA
+    {SFX_ALIENSHOOT18, 28000, 28000},    // RATE_GUN_FIRE_BALLS
+    {SFX_LASER2, 24000, 24000},          // RATE_GUN_LASER_BEAM
+    {SFX_ALIENSHOOT16, 44100, 44100},    // RATE_GUN_WAR_PLASMA
+    {SFX_ALIENSHOOT4, 20000, 20000},     // RATE_GUN_TIME_TRIAL
+    {SFX_ROCKET, 32000, 32000},          // RATE_PLAYER_ROCKET
+    {SFX_EXPLO1, 35000, 44100},          // RATE_ROCKET_BLAST
+    {SFX_CURRENT, 10000, 20100},         // RATE_BEAM_HIT
+    {SFX_ALIENSHOOT2, 24000, 30000},     // RATE_ALIEN_SHOTS
+    {SFX_EXPLO1, 38000, 44100},          // RATE_MISSILE_BURNT_OUT
+    {SFX_ALIENATTACK, 35000, 50000},     // RATE_DIVE_CALL
+    {SFX_ALIENATTACK3, 35000, 50000},    // RATE_DIVE_CALL_SECOND
+    {SFX_ALIENATTACK5, 35000, 50000},    // RATE_DIVE_CALL_THIRD
+    {SFX_ALIENATTACK4, 35000, 50000},    // RATE_DIVE_CALL_ESCORTED
+    {SFX_ALIENATTACK2, 30000, 40000},    // RATE_SWARM_CALL
+    {SFX_EXPLO1, 35000, 44100},          // RATE_ALIEN_BLAST
+    {SFX_EXPLO1, 35000, 44100},          // RATE_ESCORT_LOST
+    {SFX_EXPLO2, 35000, 44100},          // RATE_WANDERER_BLAST_HIGH
+    {SFX_EXPLO2, 30000, 40100},          // RATE_WANDERER_BLAST_MIDDLE
+    {SFX_EXPLO2, 25000, 30100},          // RATE_WANDERER_BLAST_LOW
+    {SFX_EXPLO2, 44100, 44100},          // RATE_WANDERER_BLAST_OWN
+    {SFX_EXPLO5, 35000, 44100},          // RATE_SUCKER_BLAST
+    {SFX_EXPLO4, 35000, 44100},          // RATE_BIG_BLAST_HIGH
+    {SFX_EXPLO4, 30000, 40100},          // RATE_BIG_BLAST_MIDDLE
+    {SFX_EXPLO4, 25000, 30100},          // RATE_BIG_BLAST_LOW
+    {SFX_EXPLO4, 44100, 44100},          // RATE_SHIP_LOST
+    {SFX_HIT3, 20000, 50000},            // RATE_BIG_SHIP_HIT_RING
+    {SFX_HIT4, 15000, 40000},            // RATE_BIG_SHIP_HIT_CLANG
+    {SFX_HIT1, 25000, 44100},            // RATE_BOSS_HIT
+    {SFX_HIT2, 25000, 44100},            // RATE_BOSS_WOUNDED
+    {SFX_MOUWW, 15000, 22000},           // RATE_KNOCKED_AWAY
+    {SFX_BIGFIRE, 28000, 32000},         // RATE_BOSS_PORT_FIRE
+    {SFX_BIGSMALL, 28000, 32000},        // RATE_BOSS_GUN_FIRE
+    {SFX_BOSS, 44100, 44100},            // RATE_BOSS_HUM_START
+    {SFX_BOSS, 15000, 30000},            // RATE_BOSS_HUM
+    {SFX_WOOING, 12000, 20000},          // RATE_GUARD_BEAM
+    {SFX_MSHIPHUM, 40000, 40000},        // RATE_MONEY_SHIP_HUM
+    {SFX_ROCKET, 32000, 32000},          // RATE_MONEY_SHIP_ROCKET
+    {SFX_ALIENSHOOT15, 10000, 14000},    // RATE_WARP_MALFUNCTION
+    {SFX_METEORPASS, 15000, 15000},      // RATE_METEOR_PASS
+    {SFX_BELL1, 22000, 32000},           // RATE_STORM_BELL
+    {SFX_BELL1, 22000, 41000},           // RATE_GEM_BELL
+    {SFX_BELL1, 22000, 32000},           // RATE_RANK_MARKER_BELL
+    {SFX_BELL1, 9000, 10100},            // RATE_DEMOTION_BELL
+    {SFX_BELL1, 22000, 32000},           // RATE_MEMORY_BELL
+    {SFX_BELL1, 10000, 41000},           // RATE_MEMORY_TICK_BELL
+    {SFX_BELL1, 40000, 40000},           // RATE_MEMORY_EXTRA_TIME_BELL
+    {SFX_ZOOM, 54000, 54000},            // RATE_TITLE_ZOOM
+    {SFX_MAXIMIZE, 30000, 30000},        // RATE_WINDOW_OPENS
+    {SFX_MINIMIZE, 44100, 44100},        // RATE_WINDOW_CLOSES
+    {SFX_EXPLO3, 10000, 22000},          // RATE_FIREWORK
+    {SFX_EXPLO3, 44100, 44100},          // RATE_FIREWORK_OWN
+    {SFX_ALIENSHOOT18, 44100, 44100},    // RATE_ALIEN_BOMB
+}};
+
+// Effects the game plays only at a volume index of its own, which the data
+// builder weighs them at: the memory station's cursor, and the fireworks,
+// their volume drawn from RandInt's two ends.
+inline constexpr int kCardCursorVolume = 60;
+inline constexpr int kFireworkVolumeLow = 30, kFireworkVolumeHigh = 100;
+
+// By weapon: the player's gun sounds, each at its place in the rate table
+// and at its volume index. The data builder sets their loudness by it.
+struct ShotSound {
+    EffectRateUse rate;
+    int volume;
+};
+inline constexpr int kShotSoundKinds = 10;
+extern const std::array<ShotSound, kShotSoundKinds> kShotSounds;
 
 inline constexpr int kEffectCount = SFX_COUNT;
 inline constexpr int kVoiceCount = VOICE_COUNT;

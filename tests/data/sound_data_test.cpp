@@ -107,7 +107,17 @@ TEST_F(SoundData, EveryEffectIsThereLoadsAndPassesItsChecks)
         EXPECT_EQ(l.spec.channels, pcm.channels);
         EXPECT_EQ(l.frames, Sint64(pcm.Frames()));
 
-        const Failures f = CheckEffect(pcm, r.family, r.lowHz, r.highHz);
+        Failures f = CheckEffect(pcm, r.family, r.lowHz, r.highHz);
+        // At both ends of every place the game plays it at a rate of its own.
+        for (const EffectRate& use : kEffectRates) {
+            if (use.sample != int(&e - kEffectStems.data())) continue;
+            EXPECT_TRUE(r.lowHz <= use.lowHz && use.highHz <= r.highHz)
+                << "made for " << r.lowHz << "-" << r.highHz << " Hz, played at " << use.lowHz << "-" << use.highHz;
+            for (const int hz : {use.lowHz, use.highHz}) {
+                const Failures heard = CheckEffectAtRate(pcm, r.family, hz);
+                f.insert(f.end(), heard.begin(), heard.end());
+            }
+        }
         EXPECT_TRUE(f.empty()) << Show(f);
         names.push_back(stem);
         sounds.push_back(std::move(pcm));
@@ -224,12 +234,16 @@ void ExpectTheMixHolds(const std::vector<double>& music)
         const Recipe& r = *byStem[stem];
         MixPart part = PartOf(r.family);
         int volume = 255;
+        double weighHz = r.DesignRate();
         for (const ShotSound& shot : kShotSounds)
-            if (shot.sample == id) {
+            if (const EffectRate& gun = kEffectRates[size_t(shot.rate)]; gun.sample == id) {
                 part = MixPart::Weapon;
                 volume = shot.volume;
-                EXPECT_EQ(double(shot.hz), r.DesignRate()) << stem << " is made for the rate it is fired at";
+                weighHz = gun.lowHz;
             }
+        // Played only at a volume of its own, it is weighed at it.
+        if (id == SFX_OVER) volume = kCardCursorVolume;
+        if (id == kEffectRates[RATE_FIREWORK].sample) volume = kFireworkVolumeHigh - 1;
         // An effect the game plays at rates of its own is made for the lowest
         // to the highest of them and weighed at each end of each.
         std::vector<double> rates;
@@ -248,9 +262,21 @@ void ExpectTheMixHolds(const std::vector<double>& music)
             const Failures f = CheckHeardLoudness(pcm, hz, gain, part);
             EXPECT_TRUE(f.empty()) << stem << " at " << hz << " Hz: " << Show(f);
         }
-        if (part == MixPart::Weapon) levels.weapons.push_back(IntegratedLufs(pcm, r.DesignRate()) + gain);
+        if (part == MixPart::Weapon) levels.weapons.push_back(IntegratedLufs(pcm, weighHz) + gain);
     }
     EXPECT_EQ(levels.weapons.size(), size_t(kShotSoundKinds));
+    // The fireworks' pops over the loudest tune even at their quietest volume.
+    const SoundEffectId firework = kEffectRates[RATE_FIREWORK].sample;
+    Pcm pops;
+    ASSERT_TRUE(
+        DecodeWav(ReadBytes(kData / "samples" / (std::string(kEffectStems[firework].stem) + ".wav")), pops, &why));
+    for (const EffectRate& use : kEffectRates)
+        if (use.sample == firework)
+            for (const int hz : {use.lowHz, use.highHz}) {
+                const Failures f = CheckPopsOverMusic(pops, hz, HeardGainDb(kStartEffectsVolume, kFireworkVolumeLow),
+                                                      *std::max_element(music.begin(), music.end()), 0.0);
+                EXPECT_TRUE(f.empty()) << "fireworks at " << hz << " Hz: " << Show(f);
+            }
     for (int set : {1, 2}) {
         levels.voices.clear();
         for (const auto& entry : fs::directory_iterator(kData / "samples" / "voices" / std::to_string(set))) {

@@ -4,23 +4,28 @@
 // guard that keeps keys held from the demo from acting on the title.
 #include "levelflow_fixture.h"
 #include "frontend/dialogs.h"
+#include "gui_window_probe.h"
 #include "log_fixture.h"
 #include "queue_text.h"
 #include "sound_fixture.h"
 
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"
+#include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "engine/text.h"
+#include "engine/typingkeys.h"
 #include "frontend/attractcycle.h"
 #include "frontend/guiwindows.h"
 #include "frontend/infopages.h"
 #include "frontend/inputconfig.h"
 #include "frontend/menubuttons.h"
+#include "frontend/profilewindow.h"
 #include "frontend/titlemenu.h"
 #include "frontend/titlekeys.h"
 #include "frontend/titlescreen.h"
+#include "game/endgame.h"
 #include "game/hotkeys.h"
 #include "game/hud.h"
 #include "persist/profiles.h"
@@ -267,27 +272,41 @@ int Interpolation() { return g_settings.interpolation; }
 int SongsRandom() { return g_settings.songsRandom; }
 int Windowed() { return g_settings.windowed; }
 
-// The setting buttons that act once per press (and W, the screen mode's key)
-// show the controls page for a minute with the 500-ms lock, as every other
-// setting action does; a button held on does not act again.
+int PlayerOneFireKey() { return g_settings.fireKey[0]; }
+void TwoFireKeys()
+{
+    g_settings.fireKey[0] = GK_SPACE;
+    g_settings.fireKey[1] = GK_N;
+}
+
+// The setting buttons that act once per press (and W and T, the keys of two
+// of them) show the controls page for a minute with the 500-ms lock, as
+// every other setting action does; a button held on does not act again.
 TEST_F(TitleMenu, OncePerPressSettingButtonsShowTheControlsPageAndLock)
 {
     const struct {
         const char* name;
-        int id;  // a menu item, or 0 for the key W
+        int id;   // a menu item, or 0 for the key
+        int key;  // the key, when no item
         void (*prepare)();
         int (*read)();
         int expected;
+        bool click;
     } cases[] = {
-        {"CYCLE RENDERER", MENU_CYCLE_RENDERER, [] { g_settings.renderer = 6; }, Renderer, 1},
-        {"TOGGLE VSYNC", MENU_TOGGLE_VSYNC, [] { g_settings.vsyncOff = 0; }, VSyncOff, 1},
-        {"CYCLE INTERPOLATION", MENU_CYCLE_INTERPOLATION, [] { g_settings.interpolation = 0; }, Interpolation, 1},
-        {"USE SEQ/RANDOM MODE", MENU_SONG_ORDER, [] { g_settings.songsRandom = 0; }, SongsRandom, 1},
-        {"TOGGLE SCREENMODE", MENU_TOGGLE_SCREEN, [] { g_settings.windowed = 1; }, Windowed, 0},
-        {"key W", 0, [] { g_settings.windowed = 0; }, Windowed, 1},
+        {"CYCLE RENDERER", MENU_CYCLE_RENDERER, -1, [] { g_settings.renderer = 6; }, Renderer, 1, true},
+        {"TOGGLE VSYNC", MENU_TOGGLE_VSYNC, -1, [] { g_settings.vsyncOff = 0; }, VSyncOff, 1, true},
+        {"CYCLE INTERPOLATION", MENU_CYCLE_INTERPOLATION, -1, [] { g_settings.interpolation = 0; }, Interpolation, 1,
+         true},
+        {"USE SEQ/RANDOM MODE", MENU_SONG_ORDER, -1, [] { g_settings.songsRandom = 0; }, SongsRandom, 1, true},
+        {"TOGGLE SCREENMODE", MENU_TOGGLE_SCREEN, -1, [] { g_settings.windowed = 1; }, Windowed, 0, true},
+        {"key W", 0, GK_W, [] { g_settings.windowed = 0; }, Windowed, 1, true},
+        // The swap's own page lasts 15 s; from the title it is the minute.
+        {"TOGGLE INPUT", MENU_TOGGLE_INPUT, -1, TwoFireKeys, PlayerOneFireKey, GK_N, false},
+        {"key T", 0, GK_T, TwoFireKeys, PlayerOneFireKey, GK_N, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        MouseAt(0, 0, false);  // a key's action took the press: the button is up between cases
         BuildMainMenu();
         g_attractCycleForProgram.page = 0;
         g_attractCycleForProgram.pageDuration = 0;
@@ -301,7 +320,7 @@ TEST_F(TitleMenu, OncePerPressSettingButtonsShowTheControlsPageAndLock)
             MouseAt(b->x + b->width / 2, b->y + b->height / 2, true);
             TitleFrame();
         } else {
-            TapKey(GK_W);
+            TapKey(c.key);
         }
         const uint32_t now = g_nowMs;
         EXPECT_EQ(c.read(), c.expected);
@@ -310,7 +329,7 @@ TEST_F(TitleMenu, OncePerPressSettingButtonsShowTheControlsPageAndLock)
         EXPECT_EQ(g_attractCycleForProgram.pageDuration, static_cast<int>(kPageLongMs));
         EXPECT_EQ(g_inputLock, 1);
         EXPECT_EQ(g_inputLockUntil, now + kTitleLockMs);
-        EXPECT_EQ(g_idleDeadline, now + kKeyClickIdleMs) << "a key click";
+        EXPECT_EQ(g_idleDeadline == now + kKeyClickIdleMs, c.click) << "a key click";
         if (c.id != 0) {
             const MenuButton* b = Find(c.id);
             ASSERT_NE(b, nullptr);
@@ -321,6 +340,20 @@ TEST_F(TitleMenu, OncePerPressSettingButtonsShowTheControlsPageAndLock)
             TitleFrame();
         }
     }
+}
+
+// The online hall of fame keeps its own page and time, and locks the title
+// as a setting action does.
+TEST_F(TitleMenu, TheOnlineHallOfFameShowsItsPageAndLocks)
+{
+    AddMenuButton(-1, 516, "VIEW THE ONLINE HALL OF FAME", 3, MENU_ONLINE_HALL_OF_FAME, -1, 2);
+    ClickItem(MENU_ONLINE_HALL_OF_FAME);
+    const uint32_t now = g_nowMs;
+    EXPECT_EQ(g_attractCycleForProgram.page, 5);
+    EXPECT_EQ(g_attractCycleForProgram.pageStart, static_cast<int>(now));
+    EXPECT_EQ(g_attractCycleForProgram.pageDuration, 50000);
+    EXPECT_EQ(g_inputLock, 1);
+    EXPECT_EQ(g_inputLockUntil, now + kTitleLockMs);
 }
 
 // V on the title loads the next voice set as in play: one whole frame of the
@@ -878,6 +911,217 @@ TEST_F(TitleMenu, ALoggedInProfileKeepsToTheDifficultiesOfItsKind)
     EXPECT_EQ(g_settings.difficulty, 1);
     EXPECT_EQ(g_settings.difficultyPace, 60);
     g_currentProfile = -1;
+}
+
+}  // namespace
+
+namespace {
+
+// The text fields of the front end's windows, each opened the way a click
+// opens it. A player types names and passwords there: no letter or digit may
+// act as a hot key meanwhile.
+struct TypingField {
+    const char* name;
+    void (*open)(int profile);
+    int tabs;  // TAB presses from the first field to this one
+};
+
+void ClickDialogButton(int id)
+{
+    g_clickedWindow = fixture::WindowWithButton(id);
+    ASSERT_GE(g_clickedWindow, 0) << "no open window has button " << id;
+    g_clickedButtonId = id;
+    DialogActions();
+}
+
+// The logged-in profile's window on the title, and one of its buttons.
+void FromOwnProfileWindow(int profile, int id)
+{
+    g_currentProfile = profile;
+    g_profileWindowOpen = 1;
+    OpenProfileWindow(false);
+    ClickDialogButton(id);
+}
+
+// The window with a focused text field, or null.
+GuiWindow* TypingWindow()
+{
+    for (GuiWindow& w : g_guiWindowsForProgram.windows) {
+        if (w.active && w.acceptsInput && w.focusedTextField >= 0 && w.focusedTextField <= w.lastTextField) {
+            return &w;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(TitleMenu, LettersAndDigitsTypedIntoAFieldChangeNoSettingAndStartNothing)
+{
+    ASSERT_TRUE(EnsureUserFolder());
+    const int other = CreateProfile("OTHER", "SECRET", false);
+    const int own = CreateProfile("OWN", "WORD", false);
+    ASSERT_GE(other, 0);
+    ASSERT_GE(own, 0);
+    static int s_other = -1;
+    s_other = other;
+    const TypingField fields[] = {
+        {"NEW PROFILE, user name",
+         [](int) {
+             OpenProfileList();
+             ClickDialogButton(DLG_NEW_PROFILE);
+         },
+         0},
+        {"NEW PROFILE, password",
+         [](int) {
+             OpenProfileList();
+             ClickDialogButton(DLG_NEW_PROFILE);
+         },
+         1},
+        {"USE PROFILE, password",
+         [](int) {
+             OpenProfileList();
+             ClickDialogButton(DLG_USE_PROFILE_BASE + s_other);
+         },
+         0},
+        {"CHANGE USER NAME",
+         [](int profile) { FromOwnProfileWindow(profile, DLG_CHANGE_NAME); },
+         0},
+        {"CHANGE PASSWORD, old",
+         [](int profile) { FromOwnProfileWindow(profile, DLG_CHANGE_PASSWORD); },
+         0},
+        {"CHANGE PASSWORD, new",
+         [](int profile) { FromOwnProfileWindow(profile, DLG_CHANGE_PASSWORD); },
+         1},
+        {"start-up log-in", [](int profile) { ASSERT_TRUE(OpenStartupLogin(profile)); }, 0},
+    };
+    std::vector<int> typed;
+    for (int k = GK_A; k <= GK_Z; ++k) {
+        typed.push_back(k);
+    }
+    for (int k = GK_0; k <= GK_9; ++k) {
+        typed.push_back(k);
+    }
+    for (int k = GK_KP_0; k <= GK_KP_9; ++k) {
+        typed.push_back(k);
+    }
+    // Settings away from every limit, so that a step either way would show.
+    g_settings.explosionSparks = 100.0f;
+    g_settings.starCount = 500.0f;
+    g_settings.difficulty = 1;
+    g_settings.difficultyPace = 60;
+    for (const TypingField& field : fields) {
+        SCOPED_TRACE(field.name);
+        g_currentProfile = -1;
+        g_profileWindowOpen = 0;
+        InitGuiWindows();
+        field.open(own);
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (int i = 0; i < field.tabs; ++i) {
+            TapKey(GK_TAB);
+        }
+        GuiWindow* w = TypingWindow();
+        ASSERT_NE(w, nullptr) << "a field has the focus";
+        ASSERT_EQ(w->focusedTextField, field.tabs);
+        const int loggedIn = g_currentProfile;
+        for (const bool shift : {false, true}) {
+            for (const int key : typed) {
+                // With Shift the keypad's digits are its other keys, and type nothing.
+                if (shift && key >= GK_KP_0 && key <= GK_KP_9) {
+                    continue;
+                }
+                SCOPED_TRACE(std::string(key >= GK_KP_0 ? "keypad " : "") + KeyCodeToChar(key) +
+                             (shift ? " with Shift" : ""));
+                GuiTextField& f = w->textFields[w->focusedTextField];
+                f.length = 0;
+                f.text[0] = '\0';
+                Settings before;
+                std::memcpy(&before, &g_settings, sizeof before);
+                const int sparkBudget = g_settingsForProgram.sparkBudget;
+                const int page = g_attractCycleForProgram.page;
+                const int pageStart = g_attractCycleForProgram.pageStart;
+                const int table = g_session.hallOfFameTable;
+                const int fps = g_hudForProgram.showFps;
+                // Held for two frames, as a typing finger does.
+                if (shift) {
+                    Key(GK_LSHIFT, true);
+                }
+                Key(key, true);
+                TitleFrame();
+                TitleFrame();
+                Key(key, false);
+                Key(GK_LSHIFT, false);
+                TitleFrame();
+                ASSERT_EQ(TypingWindow(), w) << "the window stays with its field focused";
+                EXPECT_EQ(std::string(f.text), std::string(1, KeyCodeToChar(key))) << "typed into the field";
+                EXPECT_EQ(std::memcmp(&before, &g_settings, sizeof before), 0) << "a setting changed";
+                EXPECT_EQ(g_settingsForProgram.sparkBudget, sparkBudget);
+                EXPECT_EQ(g_attractCycleForProgram.page, page);
+                EXPECT_EQ(g_attractCycleForProgram.pageStart, pageStart);
+                EXPECT_EQ(g_session.hallOfFameTable, table);
+                EXPECT_EQ(g_hudForProgram.showFps, fps);
+                EXPECT_EQ(g_gameState, GS_MAIN_MENU) << "nothing started";
+                EXPECT_FALSE(DemoRunning());
+                EXPECT_FALSE(SysQuitRequested());
+                EXPECT_EQ(g_currentProfile, loggedIn);
+            }
+        }
+    }
+    g_currentProfile = -1;
+    g_profileWindowOpen = 0;
+    InitGuiWindows();
+}
+
+}  // namespace
+
+namespace {
+
+// HARD chosen with its key plays at HARD's pace; the game after it plays at
+// the same pace whether the last one ran out of ships or was quit.
+TEST_F(TitleMenu, TheNextGamesPaceDoesNotHangOnHowTheLastEnded)
+{
+    struct Case {
+        const char* name;
+        int startKey;
+        int mode;
+        bool quit;  // QUIT CURRENT GAME, else the last ship lost
+    };
+    const Case cases[] = {
+        {"one player, ships lost", GK_F1, MODE_ONE_PLAYER, false},
+        {"one player, quit", GK_F1, MODE_ONE_PLAYER, true},
+        {"time trial, over", GK_F5, MODE_TIME_TRIAL, false},
+        {"time trial, quit", GK_F5, MODE_TIME_TRIAL, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_gameState = GS_MAIN_MENU;
+        g_inputLock = 0;
+        g_inputLockUntil = 0;
+        g_demoExitGuard = 0;
+        TapKey(GK_3);
+        ASSERT_EQ(g_settings.difficultyPace, 70);
+        TapKey(c.startKey);
+        ASSERT_EQ(g_gameState, GS_GET_READY);
+        ASSERT_EQ(g_session.gameMode, c.mode);
+        EXPECT_EQ(g_players[0].difficultyPace, 70) << "HARD's pace for the game the key chose";
+        if (c.quit) {
+            ReturnToTitle();
+        } else {
+            EndGame();
+            g_gameState = GS_MAIN_MENU;  // past the tally and the hall of fame
+        }
+        EXPECT_EQ(g_settings.difficulty, DIFFICULTY_HARD) << "the difficulty stays";
+        // The next game, with the difficulty still HARD.
+        g_inputLock = 0;
+        g_inputLockUntil = 0;
+        g_demoExitGuard = 0;
+        TapKey(GK_F1);
+        ASSERT_EQ(g_gameState, GS_GET_READY);
+        EXPECT_EQ(g_players[0].difficultyPace, 60);
+        for (int& latch : g_keyLatches) {
+            latch = 1;
+        }
+    }
 }
 
 }  // namespace

@@ -124,7 +124,6 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         g_settings.difficulty = DIFFICULTY_NORMAL;
         g_settings.difficultyPace = 70;
         g_newGameForProgram.difficultyBeforeTimeTrial = DIFFICULTY_ACE;
-        g_newGameForProgram.difficultyPaceBeforeTimeTrial = 80;
         g_settings.totalPlayTime = 1000;
         g_timestampsForProgram.gameStartTime = 0;
         g_timestampsForGame.pausedPlayTime = 0;
@@ -154,10 +153,10 @@ TEST_F(GameEnd, TheBookkeepingOfEachKindOfGame)
         EXPECT_EQ(g_tallyForProgram.gameOverPageMs, 3000);
         if (c.mode == MODE_TIME_TRIAL) {
             EXPECT_EQ(g_settings.difficulty, DIFFICULTY_ACE) << "the difficulty from before the trial";
-            EXPECT_EQ(g_settings.difficultyPace, 80);
         } else {
             EXPECT_EQ(g_settings.difficulty, DIFFICULTY_NORMAL);
         }
+        EXPECT_EQ(g_settings.difficultyPace, 60) << "NORMAL's pace after every game";
         const ProfileRecord after = Stored();
         if (c.profile) {
             const bool onePlayer = c.mode == MODE_ONE_PLAYER;

@@ -386,6 +386,7 @@ TEST_F(Hotkeys, VLoadsTheNextVoiceSetOrChangesNothing)
     EXPECT_EQ(g_settings.voicePack, 3) << "no set exists";
     EXPECT_EQ(g_messagesForGame.centreMessageUntil, kDeadlineOff);
 
+    // Sets put in after the press that found none: the next press finds them.
     fixture::WriteFile(dir / "data/samples/voices/1/wv.id", "one\n");
     fixture::WriteFile(dir / "data/samples/voices/3/wv.id", "three\n");
     Hold({GK_V}, 2);

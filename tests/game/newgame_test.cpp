@@ -254,20 +254,20 @@ TEST_F(NewGame, FrameRateAndDifficultyPerModeAndSetting)
     }
 }
 
-// The game's end puts back what the time trial overrode, so the time trial
-// keeps both the difficulty and the pace; other games leave the kept pair.
-TEST_F(NewGame, TheTimeTrialKeepsTheDifficultyAndPaceForTheGamesEnd)
+// The game's end puts back the difficulty the time trial overrode, so the
+// time trial keeps it; other games leave the kept one.
+TEST_F(NewGame, TheTimeTrialKeepsTheDifficultyForTheGamesEnd)
 {
     struct Case {
         int mode;
         int32_t difficulty, pace;
-        int32_t keptDifficulty, keptPace;  // after the game's start
+        int32_t keptDifficulty;  // after the game's start
         int32_t paceDuring;
     };
     const Case games[] = {
-        {MODE_TIME_TRIAL, DIFFICULTY_HARD, 75, DIFFICULTY_HARD, 75, kTimeTrialPace},
-        {MODE_ONE_PLAYER, DIFFICULTY_EASY, 50, DIFFICULTY_HARD, 75, 50},
-        {MODE_TIME_TRIAL, DIFFICULTY_ACE, 80, DIFFICULTY_ACE, 80, kTimeTrialPace},
+        {MODE_TIME_TRIAL, DIFFICULTY_HARD, 75, DIFFICULTY_HARD, kTimeTrialPace},
+        {MODE_ONE_PLAYER, DIFFICULTY_EASY, 50, DIFFICULTY_HARD, 50},
+        {MODE_TIME_TRIAL, DIFFICULTY_ACE, 80, DIFFICULTY_ACE, kTimeTrialPace},
     };
     for (const Case& c : games) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " pace " << c.pace);
@@ -276,7 +276,6 @@ TEST_F(NewGame, TheTimeTrialKeepsTheDifficultyAndPaceForTheGamesEnd)
         g_settings.difficultyPace = c.pace;
         StartNewGame(false);
         EXPECT_EQ(g_newGameForProgram.difficultyBeforeTimeTrial, c.keptDifficulty);
-        EXPECT_EQ(g_newGameForProgram.difficultyPaceBeforeTimeTrial, c.keptPace);
         EXPECT_EQ(g_settings.difficultyPace, c.paceDuring);
     }
 }

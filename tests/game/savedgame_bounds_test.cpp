@@ -12,6 +12,8 @@
 #include "savegame_driver.h"
 
 #include "core/session.h"
+#include "engine/random.h"
+#include "game/tally.h"
 #include "persist/profiles.h"
 #include "persist/savefile.h"
 #include "playfield/player.h"
@@ -119,14 +121,9 @@ struct SavedGameBounds : fixture::GameFlow {
                 std::fprintf(stderr, "%s[%zu] at its %s\n", f.name, element, EndName(end));
                 const Outcome outcome = RunEdited(
                     [&](std::vector<uint8_t>& image) { std::memcpy(image.data() + offset, value, f.elementSize); });
-                EXPECT_NE(outcome, Outcome::kFailed) << f.name << "[" << element << "] at its " << EndName(end);
-                // Not yet asserted: in a few runs on a loaded machine a game played to its end
-                // left a profile record its loader refuses, whatever field was edited; until the
-                // record is found this is reported, and the fuzz target still stops on it.
-                if (outcome == Outcome::kRecordsOutOfRange) {
-                    std::fprintf(stderr, "after %s[%zu] at its %s the records were out of range\n", f.name,
-                                 element, EndName(end));
-                }
+                EXPECT_TRUE(outcome == Outcome::kRefused || outcome == Outcome::kPlayed)
+                    << f.name << "[" << element << "] at its " << EndName(end) << ": "
+                    << savegamedriver::OutcomeName(outcome);
                 (outcome == Outcome::kRefused ? refused : played) += 1;
             }
         }
@@ -215,6 +212,16 @@ TEST_F(SavedGameBounds, TheValuesThatOverflowedInPlayAreRefusedWithOneLine)
          "the session's perfectBonusLevels is beyond what a game reaches"},
         {"a ship far off the screen", PlayerAt(offsetof(Player, x)), bitsOf(-3.0e38f),
          "player 0's x is beyond what a game reaches"},
+        // The ship never came back: nothing brings back a ship without a time.
+        {"a lost ship without its time to come back", PlayerAt(offsetof(Player, destroyed)), 1,
+         "player 0's destroyed is beyond what a game reaches"},
+        // The next bonus level's result table was skipped and its warp never started.
+        {"a bonus level's result table still on in the shop", PlayerAt(offsetof(Player, tallyDone)), 1,
+         "player 0's tallyDone is beyond what a game saved in the shop holds"},
+        {"a flag that is neither 0 nor 1", PlayerAt(offsetof(Player, bonusLevel)), 2,
+         "player 0's bonusLevel is beyond what a game reaches"},
+        {"an alien far off the screen", kSaveAliensOffset + SavedAlienOffset(offsetof(Alien, x)), bitsOf(3.0e38f),
+         "alien 0 of field 0's x is beyond what a game reaches"},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,6 +232,62 @@ TEST_F(SavedGameBounds, TheValuesThatOverflowedInPlayAreRefusedWithOneLine)
         // One line for the offer, one for the resume.
         EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), c.line), lines + 2);
     }
+}
+
+// Mirror images, escorts and beams give a game more hits than shots; past
+// level 25 its end keeps the hit percentage with the profile, and the next
+// start must find there what the tally showed.
+TEST_F(SavedGameBounds, TheBestHitPercentageOfAGameWithMoreHitsThanShotsOutlivesARestart)
+{
+    const Outcome outcome = RunEdited([](std::vector<uint8_t>& image) {
+        const int32_t level = 30, shots = 400, hits = 1000;
+        std::memcpy(image.data() + PlayerAt(offsetof(Player, level)), &level, 4);
+        std::memcpy(image.data() + PlayerAt(offsetof(Player, levelShown)), &level, 4);
+        std::memcpy(image.data() + PlayerAt(offsetof(Player, shotsFired)), &shots, 4);
+        std::memcpy(image.data() + PlayerAt(offsetof(Player, hits)), &hits, 4);
+    });
+    ASSERT_EQ(outcome, Outcome::kPlayed) << savegamedriver::OutcomeName(outcome);
+    const int shown = g_tallyForProgram.entries[0].hitPercent;
+    EXPECT_EQ(shown, 100);
+
+    // The next start reads the profiles from disk again.
+    ASSERT_EQ(LoadAllProfiles(), 1);
+    ASSERT_TRUE(DecodeProfileSlot(0));
+    const int kept = g_profileRecord.bestHitPercent;
+    ClearProfileRecord();
+    EXPECT_EQ(kept, shown);
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "bestHitPercent"), 0);
+}
+
+// Each row starts from the whole generator put back: the seed sets three of
+// its five words, and the profile's creation (its id mixes in the local time)
+// and the row before leave all five.
+TEST_F(SavedGameBounds, EveryRowStartsFromTheWholeGeneratorPutBack)
+{
+    ResetRandomForProgram();
+    SeedRandom(1);
+    const RandomForProgram seeded = g_randomForProgram;
+    GenerateRecordId();
+    RandInt(0, 1000);
+    ASSERT_NE(g_randomForProgram, seeded);
+    ASSERT_TRUE(savegamedriver::Prepare(d));
+    EXPECT_EQ(g_randomForProgram, seeded);
+}
+
+// A timed power runs at most its longest time: a shield from the file that
+// would outlast the game is cut to it, with a line in the log.
+TEST_F(SavedGameBounds, AShieldFromTheFileRunsNoLongerThanTheLongestPower)
+{
+    ASSERT_TRUE(savegamedriver::Prepare(d));
+    std::vector<uint8_t> image = d.baseImage;
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    std::memcpy(image.data() + PlayerAt(offsetof(Player, shieldUntil)), &most, 4);
+    ASSERT_TRUE(savegamedriver::WriteImage(d, image));
+    const int lines = fixture::CountOccurrences(fixture::DebugLogText(), "player 0 was brought within");
+    ASSERT_TRUE(ResumeSavedGame(0));
+    ASSERT_TRUE(DeadlineRunning(g_players[0].shieldUntil));
+    EXPECT_LE(g_players[0].shieldUntil - g_nowMs, uint32_t{kLongestPowerSeconds} * 1000);
+    EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), "player 0 was brought within"), lines + 1);
 }
 
 TEST_F(SavedGameBounds, ValuesAGameReachesLoadAsTheyStand)
@@ -246,6 +309,13 @@ TEST_F(SavedGameBounds, ValuesAGameReachesLoadAsTheyStand)
         std::memcpy(image.data() + PlayerAt(offsetof(Player, stormPerfectStreak)), &level, 4);
     });
     EXPECT_EQ(perfect, Outcome::kPlayed);
+    // A ship lost with its time to come back: it comes back, and the game ends.
+    const Outcome lost = RunEdited([](std::vector<uint8_t>& image) {
+        const int32_t destroyed = 1, comesBackIn = 2000;
+        std::memcpy(image.data() + PlayerAt(offsetof(Player, destroyed)), &destroyed, 4);
+        std::memcpy(image.data() + PlayerAt(offsetof(Player, respawnAt)), &comesBackIn, 4);
+    });
+    EXPECT_EQ(lost, Outcome::kPlayed) << savegamedriver::OutcomeName(lost);
     // Every difficulty's own values, as a game on it saves them.
     for (const int32_t difficulty : {DIFFICULTY_EASY, DIFFICULTY_NORMAL, DIFFICULTY_HARD, DIFFICULTY_ACE}) {
         SCOPED_TRACE(difficulty);

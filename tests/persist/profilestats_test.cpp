@@ -286,7 +286,10 @@ TEST_F(ProfileStats, RecordsKeepTheBestAndClampToTheirField)
     RecordProfileRank(0, 2);
     RecordProfileLevelReached(0, 12);
     RecordProfileMoney(0, INT64_MAX);
+    // The loader puts a percentage above 100 back to 0: the store keeps 100.
+    RecordProfileHitPercent(0, 270);
     const ProfileRecord r = Stored();
+    EXPECT_EQ(r.bestHitPercent, 100);
     EXPECT_EQ(r.highScore, 500);
     EXPECT_EQ(r.highestRank, 4);
     EXPECT_EQ(r.highestLevel, 12);

@@ -71,6 +71,11 @@ void FillRecord(uint8_t* record, std::span<const SavedField> fields, uint32_t se
                     break;
                 }
                 case SAVED_REF: std::memset(p, 0x5A, f.elementSize); break;
+                case SAVED_FLAG:
+                    // A flag is 0 or 1 in every game; any other value refuses the file.
+                    std::memset(p, 0, f.elementSize);
+                    p[0] = static_cast<uint8_t>(n % 2);
+                    break;
                 case SAVED_ZERO: std::memset(p, 0xEE, f.elementSize); break;
                 default:
                     for (size_t b = 0; b < f.elementSize; ++b) {
@@ -198,6 +203,10 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
         q.stormPerfectStreak = static_cast<int32_t>(7 + p);
         q.bonusLevelCount = 5.0f + static_cast<float>(p);
         q.perfectBonusCount = static_cast<int32_t>(9 + p);
+        SetLifeCount(q, static_cast<int>(1 + p));
+        SetArmourCount(q, static_cast<int>(p % 3));
+        // In the shop no bonus level's result table runs.
+        q.tallyDone = 0;
     }
     for (size_t f = 0; f < kAlienFields; ++f) {
         for (size_t a = 0; a < kAlienFieldSize; ++a) {

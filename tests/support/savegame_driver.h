@@ -39,13 +39,17 @@
 
 namespace savegamedriver {
 
-// Each file starts at the same clock and draw, so a finding repeats alone.
+// Each file starts at the same clock and draw, so a finding repeats alone:
+// the whole generator is put back before the seed, since the seed sets only
+// three of its five words and the profile's id, drawn when the driver starts,
+// mixes the local time into all of them.
 inline constexpr uint32_t kStartClock = 100000000;
 inline uint32_t g_clock = kStartClock;
 inline uint32_t Clock() { return g_clock; }
 
 // Game time the autopilot gets to lose every ship: five minutes of frames.
-// A game that is not over by then (a file may grant many lives) stops there.
+// Every game the reader lets through is one a player could lose, so one that
+// is not over by then never ends.
 inline constexpr int kMaxPlayFrames = 5 * 60 * 60;
 
 struct Driver {
@@ -74,19 +78,22 @@ inline void WriteBytes(const char* path, const uint8_t* data, size_t size)
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// Level 1 with one formation and no pictures to load.
+// Level 1 with one formation and no pictures to load. Its aliens fire and
+// dive as often as the difficulty lets them, so that the autopilot, taking
+// every hit, loses a game well within kMaxPlayFrames.
 inline bool FileTestLevel()
 {
+    constexpr int kAliens = 8;
     auto level = std::make_unique<LevelFileImage>();
     MakeEmptyLevel(*level);
     level->kind = LEVEL_FORMATION;
     level->formationCount = 1;
     FileFormation& form = level->formations[0];
     form.y = -40;
-    form.entryCount = 4;
+    form.entryCount = kAliens;
     form.startVy = 512;
-    for (int e = 0; e < 4; ++e) {
-        form.entries[e] = FormationEntry{20 * e - 40, 80, 1, 3, 900, 2, 2000, 4};
+    for (int e = 0; e < kAliens; ++e) {
+        form.entries[e] = FormationEntry{20 * e - 80, 80, 1, 3, 1, 2, 1, 4};
     }
     level->pathPointCounts[0] = 1;
     level->paths[0][0] = FilePathPoint{64, -32, PATH_STOP, 0, 100};
@@ -121,6 +128,7 @@ inline void ResetLiveGame()
 // test level, profile 0 and the image of its fresh game.
 inline bool Start(Driver& d)
 {
+    ResetRandomForProgram();
     SeedRandom(1);
     ResetSettingsToDefaults();
     InitCounterCodes();
@@ -167,22 +175,22 @@ inline bool SaveReadsBack(Driver& d)
 
 // The shop's exit, then the game played by the autopilot at its own speed,
 // taking every hit, until it is over: the tally's first page, the game-over
-// pages and the name entry.
-inline void PlayToTheEnd()
+// pages and the name entry. False when it is not over after kMaxPlayFrames.
+inline bool PlayToTheEnd()
 {
     g_autoplay = 1;
     g_collisionsForProgram.autoplayIgnoreChance = 0;
     CompleteLevel();
-    for (int frame = 0; frame < kMaxPlayFrames; ++frame) {
+    bool over = false;
+    for (int frame = 0; frame < kMaxPlayFrames && !over; ++frame) {
         g_clock += 16;
         g_gameSpeed = kAutoplaySpeed;
         RunFrame();
-        if (g_gameState == GS_MAIN_MENU || g_gameState == GS_HISCORE_ENTRY) {
-            break;
-        }
+        over = g_gameState == GS_MAIN_MENU || g_gameState == GS_HISCORE_ENTRY;
     }
     g_autoplay = 0;
     g_collisionsForProgram.autoplayIgnoreChance = kAutoplayIgnoreChance;
+    return over;
 }
 
 // The shop's exit, then a few frames of the next level.
@@ -195,8 +203,8 @@ inline void PlayAFewFrames()
     }
 }
 
-// What the game's end added up: the profile's records and the settings are
-// what their loaders accept as they stand.
+// What the game's end added up: the profile's records are what their loader
+// accepts as they stand.
 inline bool RecordsInRangeAfterTheGame()
 {
     static ProfileRecord s_record;
@@ -207,17 +215,15 @@ inline bool RecordsInRangeAfterTheGame()
     s_record = g_profileRecord;
     ClearProfileRecord();
     s_checked = s_record;
-    if (ValidateProfileRecord(s_checked, 0) != 0 || std::memcmp(&s_checked, &s_record, sizeof s_record) != 0) {
-        std::fprintf(stderr, "the profile's records after the game are out of range\n");
-        return false;
-    }
+    return ValidateProfileRecord(s_checked, 0) == 0 && std::memcmp(&s_checked, &s_record, sizeof s_record) == 0;
+}
+
+// The settings after the game are what their loader accepts as they stand.
+inline bool SettingsInRangeAfterTheGame()
+{
     static Settings s_settings;
     s_settings = g_settings;
-    if (ValidateSettings(s_settings, "saved game") != 0) {
-        std::fprintf(stderr, "the settings after the game are out of range\n");
-        return false;
-    }
-    return true;
+    return ValidateSettings(s_settings, "saved game") == 0;
 }
 
 // Before each file: the clock and draw of the start, profile 0 as it was
@@ -226,7 +232,6 @@ inline bool Prepare(const Driver& d)
 {
     g_clock = kStartClock;
     g_nowMs = g_clock;
-    SeedRandom(1);
     char profilePath[kSavedGamePathSize];
     if (!ProfileFilePath(profilePath, sizeof profilePath, 0, kProfileFileExtension)) {
         return false;
@@ -237,12 +242,34 @@ inline bool Prepare(const Driver& d)
         return false;
     }
     ResetLiveGame();
+    ResetRandomForProgram();
+    SeedRandom(1);
     return true;
 }
 
-// kRecordsOutOfRange: played to the end, but the profile's records or the
-// settings the game's end wrote are refused by their own loaders.
-enum class Outcome { kRefused, kPlayed, kFailed, kRecordsOutOfRange };
+// kRefused and kPlayed are the two a file may have; every other outcome is
+// a fault: the reader's or the resume's checks failed (kFailed), the game
+// was still on after kMaxPlayFrames (kNotOver), or the profile's records or
+// the settings its end left are refused by their own loaders.
+enum class Outcome { kRefused, kPlayed, kFailed, kNotOver, kRecordsOutOfRange, kSettingsOutOfRange };
+
+inline const char* OutcomeName(Outcome outcome)
+{
+    switch (outcome) {
+        case Outcome::kRefused:
+            return "refused";
+        case Outcome::kPlayed:
+            return "played to its end";
+        case Outcome::kFailed:
+            return "failed a check";
+        case Outcome::kNotOver:
+            return "not over after five minutes of play";
+        case Outcome::kRecordsOutOfRange:
+            return "played, but the profile's records are out of range";
+        default:
+            return "played, but the settings are out of range";
+    }
+}
 
 // The file at the saved game's path through the offer and the resume. A
 // refused file stays on disk; an accepted one resumes in the shop, saves and
@@ -269,8 +296,13 @@ inline Outcome Run(Driver& d, bool toTheEnd)
         std::fprintf(stderr, "the resumed game did not read back as it was saved\n");
         return Outcome::kFailed;
     }
-    PlayToTheEnd();
-    return RecordsInRangeAfterTheGame() ? Outcome::kPlayed : Outcome::kRecordsOutOfRange;
+    if (!PlayToTheEnd()) {
+        return Outcome::kNotOver;
+    }
+    if (!RecordsInRangeAfterTheGame()) {
+        return Outcome::kRecordsOutOfRange;
+    }
+    return SettingsInRangeAfterTheGame() ? Outcome::kPlayed : Outcome::kSettingsOutOfRange;
 }
 
 // An image written as the game writes its file.

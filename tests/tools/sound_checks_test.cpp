@@ -120,7 +120,45 @@ TEST(SoundChecks, AnEffectHeardMostlyUnder80HzIsRefused)
         EXPECT_EQ(Names(CheckEffect(pcm, Family::Explosion, c.playHz, 44100), "body"), c.refused)
             << Show(CheckEffect(pcm, Family::Explosion, c.playHz, 44100));
     }
-    EXPECT_FALSE(Names(CheckEffect(Tone(50, 0.8, 0.4), Family::Loop, 44100, 44100), "body")) << "a hum may lie low";
+    // A loop too: a hum under 80 Hz is lost on small speakers, and one the
+    // game slides down to 15,000 Hz is heard there.
+    EXPECT_TRUE(Names(CheckEffect(Tone(50, 0.8, 0.4), Family::Loop, 44100, 44100), "body"));
+    EXPECT_TRUE(Names(CheckEffect(Tone(150, 0.8, 0.4), Family::Loop, 15000, 44100), "body"));  // heard at 51 Hz
+    EXPECT_FALSE(Names(CheckEffect(Tone(400, 0.8, 0.4), Family::Loop, 15000, 44100), "body"));
+}
+
+// One place of the rate table is checked at each of its ends: the sound's
+// length at the slowest and the fastest, its body at the slowest, its peak.
+TEST(SoundChecks, AnEffectIsCheckedAsHeardAtEachRate)
+{
+    const Pcm hit = Tone(300, 0.3, 0.4);  // 13,230 frames
+    struct Case {
+        const char* what;
+        Pcm pcm;
+        double hz;
+        const char* check;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"at its own rate", hit, 44100, nullptr},
+        {"slowed to 0.53 s, over the hit family's 0.5", hit, 25000, "length"},
+        {"sped up to 0.044 s, under its 0.05", hit, 300000, "length"},
+        {"its body slowed to 68 Hz", hit, 10000, "body"},
+        {"peaking at full scale", Tone(300, 0.3, 1.0), 44100, "clipping"},
+    };
+    for (const Case& c : cases) {
+        const Failures f = CheckEffectAtRate(c.pcm, Family::Hit, c.hz);
+        if (c.check)
+            EXPECT_TRUE(Names(f, c.check)) << c.what << ": " << Show(f);
+        else
+            EXPECT_TRUE(f.empty()) << c.what << ": " << Show(f);
+        for (const std::string& line : f)
+            EXPECT_NE(line.find(std::to_string(int(c.hz)) + " Hz"), std::string::npos) << "names the rate: " << line;
+    }
+    const HeardEffect slow = MeasureEffectAt(hit, 22050);
+    EXPECT_NEAR(slow.seconds, 0.6, 1e-3);
+    EXPECT_NEAR(slow.peakDb, ToDb(0.4), 0.1);
+    EXPECT_NEAR(slow.lowShare, 0.0, 0.05);  // 150 Hz as heard
+    EXPECT_NEAR(MeasureEffectAt(hit, 10000).lowShare, 1.0, 0.05);
 }
 
 TEST(SoundChecks, EffectsMustDiffer)

@@ -2,6 +2,7 @@
 // known level, as heard at another playback rate, and the order of the parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -52,6 +53,36 @@ TEST(SoundLoudness, IsWeighedAtTheRateTheGamePlaysTheSampleAt)
     EXPECT_GT(IntegratedLufs(bright, 44100), -18.0);
     // And a rumble heard at 20 Hz counts for little.
     EXPECT_LT(IntegratedLufs(Tone(80, 2.0, 0.1), 11025), -30.0);
+}
+
+// Pops over a tune are heard by their loudest 50 ms, not by the whole: a
+// crack of 40 ms in a second of silence stands as loud as a steady tone of
+// its level, and it must be bright to stand out over the music.
+TEST(SoundLoudness, PopsAreWeighedByTheirLoudest50MsAndTheirBrightness)
+{
+    const Pcm crack = Joined(Tone(3000, 0.04, 0.1, 44100, 1, 0.002), Silence(1.0));
+    const double steady = IntegratedLufs(Tone(3000, 1.0, 0.1), 44100);
+    EXPECT_NEAR(LoudestLufs(crack, 44100, 0.05), steady - 10 * std::log10(50.0 / 40.0), 0.5);
+    EXPECT_LT(IntegratedLufs(crack, 44100), steady - 8.0);
+    struct Case {
+        const char* what;
+        Pcm pops;
+        double playHz, gainDb;
+        const char* check;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"bright and over the music", crack, 44100, 0.0, nullptr},
+        {"too quiet at its volume", crack, 44100, -20.0, "pops: the loudest"},
+        {"slowed to 680 Hz, dull", crack, 10000, 0.0, "pops: 100 %"},
+    };
+    for (const Case& c : cases) {
+        const Failures f = CheckPopsOverMusic(c.pops, c.playHz, c.gainDb, steady - 6.0, 3.0);
+        if (c.check)
+            EXPECT_TRUE(std::any_of(f.begin(), f.end(), [&](const std::string& s) { return s.rfind(c.check, 0) == 0; }))
+                << c.what << ": " << ::testing::PrintToString(f);
+        else
+            EXPECT_TRUE(f.empty()) << c.what << ": " << ::testing::PrintToString(f);
+    }
 }
 
 TEST(SoundLoudness, RangeOfSoftAndLoudSections)

@@ -303,6 +303,33 @@ double LowShare(const Pcm& pcm, double playRate, double hz)
     return all > 0 ? low / all : 0.0;
 }
 
+HeardEffect MeasureEffectAt(const Pcm& pcm, double hz)
+{
+    HeardEffect e;
+    if (hz <= 0 || pcm.samples.empty()) return e;
+    // Played at another rate, a sample lasts frames / rate seconds; the
+    // mixer's interpolation between samples never passes their peak.
+    e.seconds = double(pcm.Frames()) / hz;
+    e.peakDb = PeakDb(pcm);
+    e.lowShare = LowShare(pcm, hz);
+    return e;
+}
+
+Failures CheckEffectAtRate(const Pcm& pcm, Family family, double hz)
+{
+    const FamilyLimits& lim = LimitsOf(family);
+    const HeardEffect e = MeasureEffectAt(pcm, hz);
+    Failures f;
+    if (e.seconds < lim.minSeconds - 1e-9 || e.seconds > lim.maxSeconds + 1e-9)
+        f.push_back(Format("length: %.3f s at %.0f Hz, outside ", e.seconds, hz) +
+                    Format("%.2f-%.2f s", lim.minSeconds, lim.maxSeconds));
+    // Played slower, everything in it is lower: the slowest rate is the test.
+    if (e.lowShare > 0.5)
+        f.push_back(Format("body: %.0f %% of its power under 80 Hz as heard at %.0f Hz", e.lowShare * 100, hz));
+    if (e.peakDb > -0.5) f.push_back(Format("clipping: peak %.2f dBFS at %.0f Hz", e.peakDb, hz));
+    return f;
+}
+
 Failures CheckEffect(const Pcm& pcm, Family family, double lowHz, double highHz)
 {
     const FamilyLimits& lim = LimitsOf(family);
@@ -313,18 +340,12 @@ Failures CheckEffect(const Pcm& pcm, Family family, double lowHz, double highHz)
         f.insert(f.end(), s.begin(), s.end());
     }
     if (pcm.rate != 44100) f.push_back(Format("format: %.0f Hz, not 44,100", pcm.rate));
-    // Played at another rate, a sample lasts frames / rate seconds.
-    const double frames = double(pcm.Frames());
-    for (double hz : {lowHz, highHz}) {
-        const double secs = frames / hz;
-        if (secs < lim.minSeconds - 1e-9 || secs > lim.maxSeconds + 1e-9)
-            f.push_back(Format("length: %.3f s at %.0f Hz, outside ", secs, hz) +
-                        Format("%.2f-%.2f s", lim.minSeconds, lim.maxSeconds));
+    const Failures slowest = CheckEffectAtRate(pcm, family, lowHz);
+    f.insert(f.end(), slowest.begin(), slowest.end());
+    if (highHz != lowHz) {
+        const Failures fastest = CheckEffectAtRate(pcm, family, highHz);
+        f.insert(f.end(), fastest.begin(), fastest.end());
     }
-    // Played slower, everything in it is lower: the slowest rate is the test.
-    // A loop is a hum under the rest and may lie that low.
-    if (const double low = loops ? 0.0 : LowShare(pcm, lowHz); low > 0.5)
-        f.push_back(Format("body: %.0f %% of its power under 80 Hz as heard at %.0f Hz", low * 100, lowHz));
     const double rms = LoudestWindowRmsDb(pcm);
     if (rms < lim.minRmsDb || rms > lim.maxRmsDb)
         f.push_back(Format("rms: %.1f dBFS outside %.0f..%.0f", rms, lim.minRmsDb, lim.maxRmsDb));

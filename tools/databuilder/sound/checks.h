@@ -65,8 +65,18 @@ Failures CheckEveryday(const Pcm& pcm, bool loops);
 // A loop's jump from its last sample to its first is no larger than its
 // largest step, and its two ends are equally loud.
 Failures CheckLoopSeam(const Pcm& pcm);
-// An effect played at rates lowHz..highHz: its length at both ends, and
-// (unless it loops) a body heard above 80 Hz even at the lowest.
+// An effect as heard at one rate the game plays it at: how long it lasts, its
+// peak and the share of its power under 80 Hz.
+struct HeardEffect {
+    double seconds = 0, peakDb = -200, lowShare = 0;
+};
+HeardEffect MeasureEffectAt(const Pcm& pcm, double hz);
+// As heard at hz: its length within its family's limits, most of its power
+// above 80 Hz (a loop's too: a hum under that is lost on small speakers) and
+// its peak clear of full scale. Each failure names the rate.
+Failures CheckEffectAtRate(const Pcm& pcm, Family family, double hz);
+// An effect played at rates lowHz..highHz: the everyday checks, its loudest
+// 50 ms and its start, and each end of the range as heard.
 Failures CheckEffect(const Pcm& pcm, Family family, double lowHz, double highHz);
 // Pairs of effects that are the same sound; names index the sounds.
 Failures CheckEffectsDiffer(const std::vector<std::string>& names, const std::vector<Pcm>& sounds);

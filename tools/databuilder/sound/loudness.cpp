@@ -131,6 +131,15 @@ double MaxShortTermLufs(const Pcm& pcm, double playRate)
     return best;
 }
 
+double LoudestLufs(const Pcm& pcm, double playRate, double windowSeconds)
+{
+    const size_t w = std::max<size_t>(1, size_t(windowSeconds * playRate));
+    const std::vector<double> windows = WindowPowers(WeightedPowerSums(pcm, playRate), w, std::max<size_t>(1, w / 5));
+    double best = -200.0;
+    for (double p : windows) best = std::max(best, Lufs(p));
+    return best;
+}
+
 double LoudnessRangeLu(const Pcm& pcm, double playRate)
 {
     const std::vector<double> windows =
@@ -188,6 +197,18 @@ Failures CheckMixOrder(const HeardLevels& levels)
         const double over = Median(levels.voices) - music;
         if (over < 6.0 || over > 10.0) f.push_back(Format("mix: the voices sit %.1f dB over the music, not 6 to 10", over));
     }
+    return f;
+}
+
+Failures CheckPopsOverMusic(const Pcm& pops, double playRate, double heardGainDb, double musicLufs, double marginDb)
+{
+    Failures f;
+    const double pop = LoudestLufs(pops, playRate, 0.05) + heardGainDb;
+    if (pop < musicLufs + marginDb)
+        f.push_back(Format("pops: the loudest 50 ms at %.1f LUFS as heard, not %.1f dB over the music's %.1f", pop,
+                           marginDb, musicLufs));
+    const double dull = LowShare(pops, playRate, 1000.0);
+    if (dull > 1.0 / 3.0) f.push_back(Format("pops: %.0f %% of the power under 1 kHz, more than a third", dull * 100));
     return f;
 }
 

@@ -27,6 +27,9 @@ namespace soundbuilder {
 double IntegratedLufs(const Pcm& pcm, double playRate);
 // The loudest 3 s (the whole sound when shorter) in LUFS.
 double MaxShortTermLufs(const Pcm& pcm, double playRate);
+// The loudest stretch of windowSeconds in LUFS: the level of a sound's pops
+// rather than of the whole.
+double LoudestLufs(const Pcm& pcm, double playRate, double windowSeconds);
 // Loudness range in LU: the spread between the 10th and 95th percentiles of
 // the 3 s loudness, gated at -70 LUFS and 20 LU under the mean.
 double LoudnessRangeLu(const Pcm& pcm, double playRate);
@@ -61,6 +64,11 @@ struct HeardLevels {
     std::vector<double> weapons, music, voices;  // LUFS of each sound
 };
 Failures CheckMixOrder(const HeardLevels& levels);
+
+// Pops over a tune, as heard at playRate through heardGainDb: their loudest
+// 50 ms at least marginDb over the tune's loudness as heard (musicLufs), and
+// bright, at most a third of their power under 1 kHz, where the tune is.
+Failures CheckPopsOverMusic(const Pcm& pops, double playRate, double heardGainDb, double musicLufs, double marginDb);
 
 // A busy scene summed as the mixer sums it, each sound already at its heard
 // gain and started at its offset; no output sample may reach the ceiling

@@ -97,7 +97,7 @@ void BringVoiceSetToItsLevel(std::vector<Pcm>& set)
 
 // Every part of the mix as heard at the starting volumes, for the log, then
 // the checks of their order and of a busy scene.
-void CheckTheMix(Report& report, const std::vector<const Recipe*>& byId, const std::vector<MixPart>& parts,
+void CheckTheMix(Report& report, const std::vector<double>& weighRates, const std::vector<MixPart>& parts,
                  const std::vector<double>& heardGains, const std::vector<Pcm>& effects,
                  const std::vector<std::vector<Pcm>>& voiceSets, const std::vector<const Pcm*>& tunes)
 {
@@ -106,7 +106,7 @@ void CheckTheMix(Report& report, const std::vector<const Recipe*>& byId, const s
     size_t loudestWeapon = 0, loudestExplosion = 0, loudestHit = 0, loudestFanfare = 0;
     double weaponPeak = -200, explosionPeak = -200, hitPeak = -200, fanfarePeak = -200;
     for (size_t id = 0; id < effects.size(); ++id) {
-        const double rate = byId[id]->DesignRate();
+        const double rate = weighRates[id];
         heard[size_t(parts[id])].push_back(IntegratedLufs(effects[id], rate) + heardGains[id]);
         const double peak = PeakDb(effects[id]) + heardGains[id];
         auto keep = [&](MixPart part, size_t& at, double& most) {
@@ -160,17 +160,15 @@ void CheckTheMix(Report& report, const std::vector<const Recipe*>& byId, const s
     const double peakSeconds = double(peakAt / size_t(tune.channels)) / 44100.0;
     std::vector<SceneSound> scene = {{&tune, musicGain, 0.0, 44100, std::max(0.0, peakSeconds - 1.0)}};
     for (int shot = 0; shot < 20; ++shot)
-        scene.push_back({&effects[loudestWeapon], heardGains[loudestWeapon], shot * 0.1,
-                         byId[loudestWeapon]->DesignRate()});
+        scene.push_back({&effects[loudestWeapon], heardGains[loudestWeapon], shot * 0.1, weighRates[loudestWeapon]});
     for (double at : {0.45, 0.95, 1.3})
-        scene.push_back({&effects[loudestHit], heardGains[loudestHit], at, byId[loudestHit]->DesignRate()});
-    scene.push_back(
-        {&effects[loudestExplosion], heardGains[loudestExplosion], 0.9, byId[loudestExplosion]->DesignRate()});
+        scene.push_back({&effects[loudestHit], heardGains[loudestHit], at, weighRates[loudestHit]});
+    scene.push_back({&effects[loudestExplosion], heardGains[loudestExplosion], 0.9, weighRates[loudestExplosion]});
     if (loudestVoice) {
         scene.push_back({loudestVoice, speechGain, 0.7, double(loudestVoice->rate)});
         scene.push_back({loudestVoice, speechGain, 2.6, double(loudestVoice->rate)});
     }
-    scene.push_back({&effects[loudestFanfare], heardGains[loudestFanfare], 2.6, byId[loudestFanfare]->DesignRate()});
+    scene.push_back({&effects[loudestFanfare], heardGains[loudestFanfare], 2.6, weighRates[loudestFanfare]});
     // A ship lost under fire: the game starts its blast twice at once at the
     // sample's own rate, and the two copies add in phase.
     const Pcm& blast = effects[SFX_EXPLO4];
@@ -190,7 +188,7 @@ void CheckTheMix(Report& report, const std::vector<const Recipe*>& byId, const s
                    &blastPeak);
     const std::vector<SceneSound> lostShip = {
         scene[0],
-        {&effects[loudestWeapon], heardGains[loudestWeapon], blastAt, byId[loudestWeapon]->DesignRate()},
+        {&effects[loudestWeapon], heardGains[loudestWeapon], blastAt, weighRates[loudestWeapon]},
         {&blast, blastCopy.gainDb, blastAt, 44100},
         {&blast, blastCopy.gainDb, blastAt, 44100}};
     report.Fail("mix", CheckBusyScene(lostShip, 3.0, &lostPeak, -1.0));
@@ -257,22 +255,32 @@ int main(int argc, char** argv)
             report.Fail("effects.txt", "no recipe for " + std::string(kEffectStems[size_t(id)].stem));
     if (!report.ok) return 1;
 
-    // Each effect's part of the mix and its gain as heard: the player's
-    // weapons play at their shot kind's volume index and rate.
+    // Each effect's part of the mix, its gain as heard and the rate its
+    // loudness is weighed at: the player's weapons play at their shot kind's
+    // volume index and rate, the memory station's cursor at its own volume
+    // and the fireworks at their loudest.
     std::vector<MixPart> parts(kEffectCount);
     std::vector<double> heardGains(kEffectCount, HeardGainDb(kStartEffectsVolume, 255));
-    for (int id = 0; id < kEffectCount; ++id) parts[size_t(id)] = PartOf(byId[size_t(id)]->family);
-    for (const ShotSound& shot : kShotSounds) {
-        const Recipe& r = *byId[size_t(shot.sample)];
-        if (r.lowHz != shot.hz || r.highHz != shot.hz)
-            report.Fail("effects.txt", r.stem + ": the game fires it at " + std::to_string(shot.hz) + " Hz");
-        parts[size_t(shot.sample)] = MixPart::Weapon;
-        heardGains[size_t(shot.sample)] = HeardGainDb(kStartEffectsVolume, shot.volume);
+    std::vector<double> weighRates(kEffectCount);
+    for (int id = 0; id < kEffectCount; ++id) {
+        parts[size_t(id)] = PartOf(byId[size_t(id)]->family);
+        weighRates[size_t(id)] = byId[size_t(id)]->DesignRate();
     }
+    for (const ShotSound& shot : kShotSounds) {
+        const EffectRate& gun = kEffectRates[size_t(shot.rate)];
+        parts[size_t(gun.sample)] = MixPart::Weapon;
+        heardGains[size_t(gun.sample)] = HeardGainDb(kStartEffectsVolume, shot.volume);
+        weighRates[size_t(gun.sample)] = gun.lowHz;
+    }
+    heardGains[SFX_OVER] = HeardGainDb(kStartEffectsVolume, kCardCursorVolume);
+    const SoundEffectId firework = kEffectRates[RATE_FIREWORK].sample;
+    heardGains[firework] = HeardGainDb(kStartEffectsVolume, kFireworkVolumeHigh - 1);
     // The rates each effect is weighed at: the ends of each of its places in
     // the game's rate table, which its recipe must span exactly, or else the
     // rate its recipe is made for.
     std::vector<std::vector<double>> heardRates(kEffectCount);
+    std::vector<bool> inTable(kEffectCount, false);
+    for (const EffectRate& use : kEffectRates) inTable[size_t(use.sample)] = true;
     for (const EffectRate& use : kEffectRates)
         for (const int hz : {use.lowHz, use.highHz}) {
             std::vector<double>& rates = heardRates[size_t(use.sample)];
@@ -301,6 +309,10 @@ int main(int argc, char** argv)
         effects[id] = RenderRecipe(r, parts[id], heardGains[id]);
         Failures f = CheckEffect(effects[id], r.family, r.lowHz, r.highHz);
         for (const double hz : heardRates[id]) {
+            if (hz != r.lowHz && hz != r.highHz) {
+                const Failures inside = CheckEffectAtRate(effects[id], r.family, hz);
+                f.insert(f.end(), inside.begin(), inside.end());
+            }
             Failures heard = CheckHeardLoudness(effects[id], hz, heardGains[id], parts[id]);
             for (std::string& line : heard) line += " at " + std::to_string(int(hz)) + " Hz";
             f.insert(f.end(), heard.begin(), heard.end());
@@ -311,6 +323,16 @@ int main(int argc, char** argv)
         }
     });
     for (const std::string& f : CheckEffectsDiffer(effectNames, effects)) report.Fail("samples", f);
+    // Every effect of the rate table as heard at its slowest and its fastest.
+    for (int id = 0; id < kEffectCount; ++id) {
+        const Recipe& r = *byId[size_t(id)];
+        if (!inTable[size_t(id)]) continue;
+        const HeardEffect slow = MeasureEffectAt(effects[size_t(id)], r.lowHz);
+        const HeardEffect fast = MeasureEffectAt(effects[size_t(id)], r.highHz);
+        std::printf("soundbuilder: %-13s %5.0f-%5.0f Hz: %.2f..%.2f s, peak %5.1f dBFS, under 80 Hz %2.0f..%2.0f %%\n",
+                    r.stem.c_str(), r.lowHz, r.highHz, slow.seconds, fast.seconds, slow.peakDb, slow.lowShare * 100,
+                    fast.lowShare * 100);
+    }
     // What each family came to, for the log.
     for (int fam = 0; fam <= int(Family::Loop); ++fam) {
         int count = 0;
@@ -515,7 +537,21 @@ int main(int argc, char** argv)
     for (const std::string& f : CheckBudget(sizes)) report.Fail("data", f);
     std::vector<const Pcm*> rendered;
     for (const Made& mk : made) rendered.push_back(&mk.rendered);
-    CheckTheMix(report, byId, parts, heardGains, effects, clips, rendered);
+    CheckTheMix(report, weighRates, parts, heardGains, effects, clips, rendered);
+    // The fireworks go off over the music at any of their volumes: even the
+    // quietest pops reach the loudest tune, at every rate.
+    double loudestTune = -200;
+    for (const Made& mk : made) loudestTune = std::max(loudestTune, mk.lufs + HeardGainDb(kStartMusicVolume, 255));
+    const double quietest = HeardGainDb(kStartEffectsVolume, kFireworkVolumeLow);
+    for (const double hz : heardRates[firework]) {
+        Failures pops = CheckPopsOverMusic(effects[firework], hz, quietest, loudestTune, 0.0);
+        for (std::string& line : pops) line += " at " + std::to_string(int(hz)) + " Hz";
+        report.Fail("samples/" + effectNames[firework] + ".wav", pops);
+        std::printf(
+            "soundbuilder: the fireworks at %5.0f Hz pop at %.1f..%.1f LUFS at their volumes, over music at %.1f\n", hz,
+            LoudestLufs(effects[firework], hz, 0.05) + quietest,
+            LoudestLufs(effects[firework], hz, 0.05) + heardGains[firework], loudestTune);
+    }
     lap("writing");
 
     if (!contactDir.empty()) {
