@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/scorepopups.h"
 #include "engine/screenflash.h"
+#include "engine/slots.h"
 #include "platform/window.h"
 #include "playfield/collisions.h"
 #include "playfield/specialaliens.h"
@@ -29,16 +30,6 @@ constexpr int kGemHeight = 51;
 constexpr int kGemFrames = 11;
 constexpr float kAllowanceStep = 0.002f;
 constexpr int64_t kPrizes[2][3] = {{50000, 100000, 500000}, {1000000, 5000000, 10000000}};
-
-int FirstFreeGem()
-{
-    for (int i = 0; i < kDropGems; ++i) {
-        if (g_roundObjectsForProgram.dropGems[static_cast<size_t>(i)].active == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
 
 // A new gem in the slot: a gem the allowance adds falls faster than one that
 // replaces a gem that fell out.
@@ -117,7 +108,7 @@ void UpdateGemDrop()
     const float dt = g_gameSpeed;
     g_gemDropForGame.allowance += kAllowanceStep;
     if (g_gemDropForGame.gemCount < TruncToInt(g_gemDropForGame.allowance) && g_gemDropForGame.time > 0.0f) {
-        const int slot = FirstFreeGem();
+        const int slot = FirstFreeIndex(g_roundObjectsForProgram.dropGems);
         if (slot >= 0) {
             SpawnDropGem(slot, false);
         }
@@ -136,7 +127,7 @@ void UpdateGemDrop()
             gem.active = 0;
             g_gemDropForGame.gemCount -= 1;
             while (g_gemDropForGame.gemCount < TruncToInt(g_gemDropForGame.allowance)) {
-                const int slot = FirstFreeGem();
+                const int slot = FirstFreeIndex(g_roundObjectsForProgram.dropGems);
                 if (slot < 0) {
                     break;
                 }

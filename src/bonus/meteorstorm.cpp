@@ -13,6 +13,7 @@
 #include "engine/random.h"
 #include "engine/scorepopups.h"
 #include "engine/screenflash.h"
+#include "engine/slots.h"
 #include "engine/text.h"
 #include "engine/timestamps.h"
 #include "persist/profiles.h"
@@ -96,17 +97,6 @@ int64_t Multiplier(int player) { return g_scoreMultiplier[static_cast<size_t>(pl
 
 void FreeObject(StormObject& o) { o.active = 0; }
 
-// The first inactive slot, or -1 when all thirty are in use.
-int FirstFreeSlot()
-{
-    for (int i = 0; i < kStormObjects; ++i) {
-        if (g_roundObjectsForProgram.stormObjects[static_cast<size_t>(i)].active == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // Walks h over the coin weights: index 0 while h is at most its weight, else
 // the weights are taken off until h is at most the next one; the walk ends
 // at the last coin.
@@ -174,7 +164,7 @@ void TopUp()
         !(g_meteorStormForProgram.distance > 0.0f)) {
         return;
     }
-    const int slot = FirstFreeSlot();
+    const int slot = FirstFreeIndex(g_roundObjectsForProgram.stormObjects);
     if (slot < 0) {
         return;  // no free slot: nothing is spawned
     }
@@ -202,7 +192,7 @@ void MoveObjects(float dt)
                 FreeObject(o);
                 g_meteorStormForProgram.objectCount -= 1;
                 if (g_meteorStormForProgram.objectCount < TruncToInt(g_meteorStormForProgram.objectTarget)) {
-                    const int slot = FirstFreeSlot();
+                    const int slot = FirstFreeIndex(g_roundObjectsForProgram.stormObjects);
                     if (slot >= 0) {
                         StormObject& refill = g_roundObjectsForProgram.stormObjects[static_cast<size_t>(slot)];
                         SpawnStormObject(slot);

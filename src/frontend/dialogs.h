@@ -1,9 +1,10 @@
 // The game's dialogs: the one handler that answers every window button the
-// toolkit reports (ProcessWindowEvents runs it right after the mouse), and
-// the windows those answers open: the profile list and its log-in, profile
-// creation, the profile window's resets, backup, restore, name and password,
-// the in-game "QUIT GAME?" window, the start-up log-in and PRESETS windows
-// and the create-profile prompt.
+// toolkit reports (ProcessWindowEvents runs it right after the mouse), the
+// ids it answers and what the dialogs keep for the whole program. Each answer
+// is its flow's: the windows are laid out in dialogwindows, the profile's
+// edits in profileedits, its backup and restore in profilebackup, the log-in
+// in login, the presets in presets, the quit windows' answers in quitflows,
+// and the browser and the music player are started in launches.
 //
 // Dialog ids share numbers with the title's menu ids (100, 30): they travel
 // only in the toolkit's click channel (g_clickedButtonId), never in the
@@ -80,35 +81,3 @@ void ResetDialogsForProgram();
 // Every frame, inside ProcessWindowEvents: the action of the clicked dialog
 // id, then the click is forgotten.
 void DialogActions();
-
-void OpenQuitGameDialog();
-// The USER PROFILES list (also the title's).
-void OpenProfileList();
-void OpenCreateProfilePrompt();
-void ShowMessageBox(const char* text);
-// The message box for a failure the player met: its OK closes only itself,
-// so it answers nothing else (ShowMessageBox's OK also resumes a pending
-// saved game or refills the saves).
-void ShowFailureBox(const char* text);
-// A web page opened from a menu or a link. The browser took it: the window
-// is minimised and the sound paused. Else the game stays as it was, with
-// the debug log's line and a failure box; false.
-bool OpenWebPageForPlayer(const char* address);
-// The music player started the same way: sound paused and window minimised
-// only when it runs, else a debug-log line and a failure box; false.
-bool LaunchMusicPlayerForPlayer();
-// The start-up windows. The log-in leads only to the profile window, so it
-// is not opened (false) while there is none.
-bool OpenStartupLogin(int profile);
-void OpenPresetsWindow();
-
-// The pause frame's part: the open quit windows, closed by ESC or by their
-// flag cleared elsewhere, and their events.
-void RunPausedQuitDialogs();
-bool PauseWindowOpen();
-
-// A byte-exact copy of a file no larger than a profile can be, written
-// atomically, so an interrupted copy never tears the destination. False
-// (destination untouched) when the source cannot be read or is too large,
-// or the write fails.
-bool CopyFileContents(const char* source, const char* destination);

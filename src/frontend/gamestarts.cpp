@@ -8,6 +8,7 @@
 #include "frontend/titlescreen.h"
 #include "game/framedriver.h"
 #include "game/inputbindings.h"
+#include "game/logout.h"
 #include "game/newgame.h"
 #include "persist/hiscores.h"
 #include "persist/profiles.h"

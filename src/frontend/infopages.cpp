@@ -15,6 +15,7 @@
 #include "engine/weblinks.h"
 #include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
+#include "frontend/launches.h"
 #include "frontend/menubuttons.h"
 #include "frontend/titlescreen.h"
 #include "frontend/titlesettings.h"

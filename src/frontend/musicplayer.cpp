@@ -3,6 +3,7 @@
 #include "core/gamestate.h"
 #include "frontend/attractcycle.h"
 #include "frontend/dialogs.h"
+#include "frontend/launches.h"
 #include "frontend/titlekeys.h"
 #include "persist/hiscores.h"
 #include "platform/input.h"

@@ -11,9 +11,11 @@
 #include "engine/weblinks.h"
 #include "frontend/attractcycle.h"
 #include "frontend/dialogs.h"
+#include "frontend/dialogwindows.h"
 #include "frontend/gamestarts.h"
 #include "frontend/guiwindows.h"
 #include "frontend/inputconfig.h"
+#include "frontend/launches.h"
 #include "frontend/menubuttons.h"
 #include "frontend/musicplayer.h"
 #include "frontend/profilewindow.h"
@@ -24,6 +26,7 @@
 #include "game/framedriver.h"
 #include "game/hud.h"
 #include "game/inputbindings.h"
+#include "game/logout.h"
 #include "game/videooptions.h"
 #include "persist/hiscores.h"
 #include "persist/playlist.h"
@@ -49,8 +52,6 @@ namespace {
 constexpr uint32_t kMouseIdleMs = 120000;
 constexpr int kMouseModeIdleFrames = 300;
 constexpr uint32_t kDialogDebounceMs = 750;
-constexpr uint32_t kGoodbyeMs = 2500;
-constexpr uint64_t kGoodbyeSleepNs = 10'000'000;
 
 void OpenWebPageFromMenu(const char* address)
 {
@@ -332,25 +333,7 @@ void QuitProgram()
     StoreSettingsInProfile(g_currentProfile);
     SaveSettings();
     WriteHiscoreFile();
-    SysFillRect(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight), 0.0f, 0.0f, 0.0f,
-                1.0f);
-    const SoundHandle goodbye = g_voiceSamples[VOICE_GOODBYE];
-    if (goodbye != 0) {
-        SysStopAllSound();
-        SysResumeAudio();
-        PlaySample(goodbye, -1, 255, 0.0f);
-        uint32_t start = SysGetTicks();
-        if (start == 0) {
-            start = SysGetTicks();
-        }
-        // Sleep between looks at the clock: the goodbye plays on meanwhile.
-        while (SysGetTicks() - start < kGoodbyeMs) {
-            if (g_soundEnabled) {
-                SysUpdateSound();
-            }
-            SysDelayNs(kGoodbyeSleepNs);
-        }
-    }
+    SayGoodbye();
     SysRequestQuit();
 }
 

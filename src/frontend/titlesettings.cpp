@@ -12,6 +12,7 @@
 #include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "frontend/inputconfig.h"
+#include "frontend/launches.h"
 #include "frontend/menubuttons.h"
 #include "frontend/titlekeys.h"
 #include "game/framedriver.h"

@@ -11,6 +11,7 @@
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/windowinput.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
@@ -309,6 +310,31 @@ void ExitGame()
     WriteDebugLog("\r\n*** EXITING VALKOREN ***\r\n");
     CloseSound();
     SysCloseWindow();
+}
+
+void QuitToDesktop()
+{
+    StoreSettingsInProfile(g_currentProfile);
+    SaveSettings();
+    WriteHiscoreFile();
+    ResetDrawQueues();
+    SysFillRect(0, 0, kScreenWidth, kScreenHeight, 0, 0, 0, 1);
+    SysRequestQuit();
+}
+
+void QuitGameToDesktop()
+{
+    SayGoodbye();
+    if (g_gameState != GS_MAIN_MENU) {
+        ResumeGame();
+    }
+    PlayMinimizeSound();
+    g_frontEnd.closeAllGuiWindows();
+    g_profileWindowOpen = 0;
+    g_clickedWindow = -1;
+    g_clickedButtonId = -1;
+    g_quitGameDialogOpen = 0;
+    QuitToDesktop();
 }
 
 int GameMain(int /*argc*/, char** /*argv*/)

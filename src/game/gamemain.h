@@ -9,6 +9,14 @@ int GameMain(int argc, char** argv);
 int InitGame();      // 1 on success, 0 on failure
 int LoadGraphics();  // 0 at the first picture that cannot be loaded
 void ExitGame();
+// What a quit keeps saved (the live settings into the logged-in profile, the
+// settings file, the hiscores), the draw queues emptied, the screen black,
+// and the main loop asked to end.
+void QuitToDesktop();
+// The way out of a running game, from "QUIT GAME?" and from the shop's save:
+// the goodbye, the game resumed unless on the title, every window closed
+// with the click that asked spent, then QuitToDesktop.
+void QuitGameToDesktop();
 void OnFocusChange(int gained);
 // Two black frames at 60 frames a second, then a cleared back buffer.
 void ShowBlackFrames();

@@ -12,6 +12,7 @@
 #include "engine/text.h"
 #include "game/framedriver.h"
 #include "game/framelayers.h"
+#include "game/gamemain.h"
 #include "game/pauserays.h"
 #include "game/shopexit.h"
 #include "game/shopsave.h"
@@ -69,7 +70,7 @@ void TakeInput(int n)
     const int px = static_cast<int>(g_shopForProgram.panelX);
     const int who = ShopPlayerIndex();
     if (Pressed(SysKeyDown(GK_F1), g_shopScreenForProgram.held.f1) && SecretViewerParked() && SaveForExit()) {
-        QuitAfterSave();
+        QuitGameToDesktop();
         return;
     }
     if (Pressed(SysKeyDown(GK_F2), g_shopScreenForProgram.held.f2) && SecretViewerParked() && SaveForExit()) {

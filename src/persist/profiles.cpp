@@ -1,14 +1,9 @@
 #include "persist/profiles.h"
 
-#include "persist/playlist.h"
-#include "sound/effects.h"
-#include "sound/music.h"
-
-#include "core/frontendroutines.h"
-#include "core/frontstate.h"
-#include "core/windowinput.h"
 #include "engine/debuglog.h"
 #include "engine/random.h"
+#include "persist/fieldchecker.h"
+#include "persist/playlist.h"
 #include "persist/settingsfile.h"
 #include "persist/userfiles.h"
 #include "platform/clock.h"
@@ -105,50 +100,6 @@ void FillDefaults(ProfileRecord& r)
     // settings come over whole.
     r.settingsCopy = g_settings;
 }
-
-// Replaces fields out of range by their defaults, one log line each.
-class ProfileChecker {
-public:
-    explicit ProfileChecker(int n) : n_(n) {}
-
-    template <typename T, typename Ok>
-    void Check(const char* name, T& value, Ok ok, T fallback)
-    {
-        if (ok(value)) {
-            return;
-        }
-        WriteDebugLogF("Profile %d: %s = %lld is out of range, using %lld\r\n", n_, name, static_cast<long long>(value),
-                       static_cast<long long>(fallback));
-        value = fallback;
-        ++replaced_;
-    }
-
-    template <typename T>
-    void Range(const char* name, T& value, long long lo, long long hi, T fallback)
-    {
-        Check(
-            name, value, [lo, hi](T v) { return v >= lo && v <= hi; }, fallback);
-    }
-
-    template <typename T>
-    void NotNegative(const char* name, T& value, T fallback = 0)
-    {
-        Check(
-            name, value, [](T v) { return v >= 0; }, fallback);
-    }
-
-    void Note(const char* what)
-    {
-        WriteDebugLogF("Profile %d: %s\r\n", n_, what);
-        ++replaced_;
-    }
-
-    int Replaced() const { return replaced_; }
-
-private:
-    int n_;
-    int replaced_ = 0;
-};
 
 bool IsShieldBit(long long v) { return v == 1 || v == 2 || v == 4 || v == 8 || v == 16 || v == 32; }
 
@@ -543,7 +494,9 @@ void NormalizeBonusLevelFigures(ProfileRecord& r)
 
 int ValidateProfileRecord(ProfileRecord& r, int n)
 {
-    ProfileChecker c(n);
+    char where[32];
+    std::snprintf(where, sizeof where, "Profile %d", n);
+    FieldChecker c(where);
     if (std::memchr(r.name, 0, sizeof r.name) == nullptr) {
         r.name[kProfileNameSize - 1] = '\0';
         c.Note("name has no end mark, cut to 29 characters");
@@ -887,31 +840,12 @@ int AllocateProfileNumber()
     return g_profileCount;
 }
 
-void BeginLogOut()
+void ReleaseLoggedInProfile()
 {
     StoreSettingsInProfile(g_currentProfile);
     DeleteSetProFile();
     ClearProfileRecord();
     g_currentProfile = -1;
-    PlayMinimizeSound();
-}
-
-void EndLogOut()
-{
-    g_frontEnd.closeAllGuiWindows();
-    // The click that asked for the log-out is spent, and the profile window
-    // (closed with the others) no longer counts as open.
-    g_clickedWindow = -1;
-    g_clickedButtonId = -1;
-    g_profileWindowOpen = 0;
-    LoadPlaylist();
-    PlayMusicForScene();
-}
-
-void LogOutProfile()
-{
-    BeginLogOut();
-    EndLogOut();
 }
 
 int LoadProfileBackupSlot(int n)

@@ -134,13 +134,10 @@ int LoadAllProfiles();
 // -1 with ten profiles (or when the next number's file exists but was not
 // loaded); else zeroes the working record and returns the new count.
 int AllocateProfileNumber();
-// The log-out: the profile keeps its settings, nobody is logged in and the
-// minimize sound plays (BeginLogOut); then every window closes, the click
-// that asked for it is spent and the music follows the player's list
-// (EndLogOut). A caller with more to do in between runs the two halves.
-void LogOutProfile();
-void BeginLogOut();
-void EndLogOut();
+// The profile store's part of a log-out (game/logout.h): the logged-in
+// profile keeps the live settings, the music player's hand-over file goes and
+// nobody is logged in.
+void ReleaseLoggedInProfile();
 // Backup file n into slot n; the bytes read, 0 when missing or unreadable.
 int LoadProfileBackupSlot(int n);
 

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "engine/debuglog.h"
+#include "persist/fieldchecker.h"
 #include "persist/userfiles.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -11,7 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -33,59 +33,16 @@ constexpr PlayerDefaults kPlayerDefaults[2] = {
 
 bool SettingsPath(char* out, unsigned size) { return GameUserPath(out, size, kSettingsFileName); }
 
-// Replaces out-of-range fields by their defaults, one log line each.
-class FieldChecker {
-public:
-    explicit FieldChecker(const char* origin) : origin_(origin ? origin : "settings") {}
-
-    template <typename T, typename Ok>
-    void Check(const char* name, T& value, Ok ok, T fallback)
-    {
-        if (ok(value)) {
-            return;
-        }
-        if constexpr (std::is_floating_point_v<T>) {
-            WriteDebugLogF("Settings (%s): %s = %g is out of range, using %g\r\n", origin_, name,
-                           static_cast<double>(value), static_cast<double>(fallback));
-        } else {
-            WriteDebugLogF("Settings (%s): %s = %lld is out of range, using %lld\r\n", origin_, name,
-                           static_cast<long long>(value), static_cast<long long>(fallback));
-        }
-        value = fallback;
-        ++replaced_;
+// Entries for players 1 and 2; entries 2 and 3 are unused and kept.
+template <typename Ok>
+void PerPlayer(FieldChecker& c, const char* name, int32_t (&values)[4], Ok ok, int32_t PlayerDefaults::*fallback)
+{
+    for (int p = 0; p < 2; ++p) {
+        char label[48];
+        std::snprintf(label, sizeof label, "%s[%d]", name, p);
+        c.Check(label, values[p], ok, kPlayerDefaults[p].*fallback);
     }
-
-    template <typename T>
-    void Range(const char* name, T& value, long long lo, long long hi, T fallback)
-    {
-        Check(
-            name, value, [lo, hi](T v) { return v >= lo && v <= hi; }, fallback);
-    }
-
-    void FloatRange(const char* name, float& value, float lo, float hi, float fallback)
-    {
-        // Written so that NaN fails too.
-        Check(
-            name, value, [lo, hi](float v) { return v >= lo && v <= hi; }, fallback);
-    }
-
-    // Entries for players 1 and 2; entries 2 and 3 are unused and kept.
-    template <typename Ok>
-    void PerPlayer(const char* name, int32_t (&values)[4], Ok ok, int32_t PlayerDefaults::*fallback)
-    {
-        for (int p = 0; p < 2; ++p) {
-            char label[48];
-            std::snprintf(label, sizeof label, "%s[%d]", name, p);
-            Check(label, values[p], ok, kPlayerDefaults[p].*fallback);
-        }
-    }
-
-    int Replaced() const { return replaced_; }
-
-private:
-    const char* origin_;
-    int replaced_ = 0;
-};
+}
 
 bool IsGameKey(int32_t key) { return key >= 0 && key <= 99; }
 bool IsButtonMask(int32_t mask) { return mask != 0; }  // a zero mask could never be pressed
@@ -171,7 +128,9 @@ void ResetSettingsToDefaults()
 
 int ValidateSettings(Settings& s, const char* origin, const SettingsFallbacks& fallbacks)
 {
-    FieldChecker c(origin);
+    char where[48];
+    std::snprintf(where, sizeof where, "Settings (%s)", origin ? origin : "settings");
+    FieldChecker c(where);
     c.Range("flareEffects", s.flareEffects, 0, 1, 1);
     c.Range<uint8_t>("scrollingBorder", s.scrollingBorder, 0, 2, 0);
     c.Range<uint8_t>("musicMode", s.musicMode, MUSIC_SOURCE_MOD, MUSIC_SOURCE_PLAYLIST, MUSIC_SOURCE_MP3);
@@ -186,22 +145,22 @@ int ValidateSettings(Settings& s, const char* origin, const SettingsFallbacks& f
     c.Range<uint8_t>("bulletIntensity", s.bulletIntensity, 0, 2, 0);
     c.Check(
         "totalPlayTime", s.totalPlayTime, [](int64_t v) { return v >= 0; }, int64_t{0});
-    c.PerPlayer("inputDevice", s.inputDevice, IsDevice, &PlayerDefaults::inputDevice);
-    c.PerPlayer("fireKey", s.fireKey, IsGameKey, &PlayerDefaults::fireKey);
-    c.PerPlayer("leftKey", s.leftKey, IsGameKey, &PlayerDefaults::leftKey);
-    c.PerPlayer("rightKey", s.rightKey, IsGameKey, &PlayerDefaults::rightKey);
-    c.PerPlayer("upKey", s.upKey, IsGameKey, &PlayerDefaults::upKey);
-    c.PerPlayer("downKey", s.downKey, IsGameKey, &PlayerDefaults::downKey);
-    c.PerPlayer("rocketKey", s.rocketKey, IsGameKey, &PlayerDefaults::rocketKey);
-    c.PerPlayer("spareKey", s.spareKey, IsGameKey, &PlayerDefaults::spareKey);
+    PerPlayer(c, "inputDevice", s.inputDevice, IsDevice, &PlayerDefaults::inputDevice);
+    PerPlayer(c, "fireKey", s.fireKey, IsGameKey, &PlayerDefaults::fireKey);
+    PerPlayer(c, "leftKey", s.leftKey, IsGameKey, &PlayerDefaults::leftKey);
+    PerPlayer(c, "rightKey", s.rightKey, IsGameKey, &PlayerDefaults::rightKey);
+    PerPlayer(c, "upKey", s.upKey, IsGameKey, &PlayerDefaults::upKey);
+    PerPlayer(c, "downKey", s.downKey, IsGameKey, &PlayerDefaults::downKey);
+    PerPlayer(c, "rocketKey", s.rocketKey, IsGameKey, &PlayerDefaults::rocketKey);
+    PerPlayer(c, "spareKey", s.spareKey, IsGameKey, &PlayerDefaults::spareKey);
     c.Range("difficulty", s.difficulty, 0, 3, 1);
     c.Range("backgroundOn", s.backgroundOn, 0, 1, 0);
     c.Check("backgroundBrightness", s.backgroundBrightness, IsBrightness, 55);
     c.FloatRange("explosionSparks", s.explosionSparks, 10.0f, 150.0f, fallbacks.explosionSparks);
     c.Range("defaultProfile", s.defaultProfile, -1, 9, -1);
-    c.PerPlayer("joyFireButton", s.joyFireButton, IsButtonMask, &PlayerDefaults::joyFireButton);
-    c.PerPlayer("joyRocketButton", s.joyRocketButton, IsButtonMask, &PlayerDefaults::joyRocketButton);
-    c.PerPlayer("joySpareButton", s.joySpareButton, IsButtonMask, &PlayerDefaults::joySpareButton);
+    PerPlayer(c, "joyFireButton", s.joyFireButton, IsButtonMask, &PlayerDefaults::joyFireButton);
+    PerPlayer(c, "joyRocketButton", s.joyRocketButton, IsButtonMask, &PlayerDefaults::joyRocketButton);
+    PerPlayer(c, "joySpareButton", s.joySpareButton, IsButtonMask, &PlayerDefaults::joySpareButton);
     c.Range("voicePack", s.voicePack, 1, 99, 1);
     c.Range("voiceVolume", s.voiceVolume, 0, 255, 255);
     // Above 100 too: the options stop there, so a larger count comes from an edited or damaged file.
@@ -209,10 +168,10 @@ int ValidateSettings(Settings& s, const char* origin, const SettingsFallbacks& f
     c.Range<uint8_t>("renderer", s.renderer, 1, 6, 1);
     c.Range<uint8_t>("songsRandom", s.songsRandom, 0, 1, 1);
     c.Range<uint8_t>("windowed", s.windowed, 0, 1, 1);
-    c.PerPlayer("pauseKey", s.pauseKey, IsGameKey, &PlayerDefaults::pauseKey);
-    c.PerPlayer("profileKey", s.profileKey, IsGameKey, &PlayerDefaults::profileKey);
-    c.PerPlayer("joyPauseButton", s.joyPauseButton, IsButtonMask, &PlayerDefaults::joyPauseButton);
-    c.PerPlayer("joyProfileButton", s.joyProfileButton, IsButtonMask, &PlayerDefaults::joyProfileButton);
+    PerPlayer(c, "pauseKey", s.pauseKey, IsGameKey, &PlayerDefaults::pauseKey);
+    PerPlayer(c, "profileKey", s.profileKey, IsGameKey, &PlayerDefaults::profileKey);
+    PerPlayer(c, "joyPauseButton", s.joyPauseButton, IsButtonMask, &PlayerDefaults::joyPauseButton);
+    PerPlayer(c, "joyProfileButton", s.joyProfileButton, IsButtonMask, &PlayerDefaults::joyProfileButton);
     return c.Replaced();
 }
 

@@ -141,41 +141,49 @@ void HoldHeadingFrame(Alien& a)
 
 }  // namespace
 
-void AnimateInFormation(Alien& a, float s)
+void StepFrameBackAndForth(Alien& a, float s, float reload, const FrameRunEnds& ends)
 {
     a.frameDelayCounter -= s;
-    if (a.frameDelayCounter < 0.0f) {
-        a.frameDelayCounter = a.frameDelay;
-        if (a.animDirection == 0) {
-            a.animFrame -= 1.0f;
-            if (a.animFrame < 0.0f) {
-                if (a.pingPong) {
-                    a.animFrame = 1.0f;
-                    a.animDirection = 1;
-                } else {
-                    a.animFrame = kFormationFrames - 1;
-                }
-            }
-        } else {
-            a.animFrame += 1.0f;
-            if (a.animFrame >= kFormationFrames) {
-                if (a.pingPong) {
-                    a.animFrame = kFormationFrames - 1;
-                    a.animDirection = 0;
-                } else {
-                    a.animFrame = 0.0f;
-                }
+    if (!(a.frameDelayCounter < 0.0f)) {
+        return;
+    }
+    a.frameDelayCounter = reload;
+    if (a.animDirection == 0) {
+        a.animFrame -= 1.0f;
+        if (a.animFrame < 0.0f) {
+            if (a.pingPong) {
+                a.animFrame = 1.0f;
+                a.animDirection = 1;
+            } else {
+                a.animFrame = ends.wrapTo;
             }
         }
+        return;
     }
+    a.animFrame += 1.0f;
+    if (ends.endsOnTop ? a.animFrame >= ends.top : a.animFrame > ends.top) {
+        if (a.pingPong) {
+            a.animFrame = ends.turnTo;
+            a.animDirection = 0;
+        } else {
+            a.animFrame = 0.0f;
+        }
+    }
+}
+
+void AnimateInFormation(Alien& a, float s)
+{
+    constexpr auto kLast = static_cast<float>(kFormationFrames - 1);
+    StepFrameBackAndForth(a, s, a.frameDelay,
+                          FrameRunEnds{.top = kFormationFrames, .endsOnTop = true, .turnTo = kLast, .wrapTo = kLast});
     ShowFormationCell(a);
 }
 
-void StepFrameRing(Alien& a, float s, int frames)
+void StepFrameRing(Alien& a, float s, int frames, float reload)
 {
     a.frameDelayCounter -= s;
     if (a.frameDelayCounter < 0.0f) {
-        a.frameDelayCounter = a.frameDelay;
+        a.frameDelayCounter = reload;
         if (a.animDirection == 0) {
             a.animFrame += 1.0f;
             if (a.animFrame >= frames) {
@@ -192,7 +200,7 @@ void StepFrameRing(Alien& a, float s, int frames)
 
 void AnimateFreeAttack(Alien& a, float s)
 {
-    StepFrameRing(a, s, kFormationFrames);
+    StepFrameRing(a, s, kFormationFrames, a.frameDelay);
     ShowFormationCell(a);
 }
 

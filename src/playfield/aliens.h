@@ -348,10 +348,27 @@ struct AlienFrame {
 void AnimateInFormation(Alien& alien, float s);
 // The free-attack rule: the directions run the other way and never turn.
 void AnimateFreeAttack(Alien& alien, float s);
-// Frame stepping round a ring of `frames` frames, at the alien's frame
-// delay: direction 0 counts up, 1 down, and each end comes round to the
-// other. The free attack and the wanderer's spin step so.
-void StepFrameRing(Alien& alien, float s, int frames);
+// Frame stepping round a ring of `frames` frames: the countdown at pace s,
+// reloaded with `reload` when it runs out; direction 0 counts up, 1 down, and
+// each end comes round to the other. The free attack and the wanderer's spin
+// step so at the alien's frame delay, the special ships at their turn timer.
+void StepFrameRing(Alien& alien, float s, int frames, float reload);
+
+// Where a frame that runs back and forth turns. Direction 0 counts down:
+// below 0 it wraps to `wrapTo`, or with ping-pong runs up again from frame 1.
+// Any other direction counts up: above `top` (or on reaching it, with
+// `endsOnTop`) it wraps to 0, or with ping-pong runs down again from `turnTo`.
+// The formation, the wanderers and the money ship each end their runs their
+// own way.
+struct FrameRunEnds {
+    float top = 0.0f;
+    bool endsOnTop = false;
+    float turnTo = 0.0f;
+    float wrapTo = 0.0f;
+};
+// The countdown at pace s; when it runs out it reloads with `reload` and the
+// frame takes one step within `ends`.
+void StepFrameBackAndForth(Alien& alien, float s, float reload, const FrameRunEnds& ends);
 
 // Stops the loop sound of alien `index` of field `field` (the hum of a
 // special ship or the boss). Every path that frees a record calls it, so

@@ -8,6 +8,7 @@
 #include "engine/explosions.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
+#include "engine/slots.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/player.h"
@@ -41,16 +42,6 @@ constexpr int kFormationCellX0 = 512;
 bool Paused() { return g_gameState == GS_PAUSED; }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-AlienShot* FirstFreeShot()
-{
-    for (AlienShot& s : g_alienShots) {
-        if (s.active == 0) {
-            return &s;
-        }
-    }
-    return nullptr;
-}
 
 // A record made fresh for a creator: nothing of an earlier shot is left.
 AlienShot& Fresh(AlienShot& s, int32_t kind)
@@ -299,7 +290,7 @@ void ClearAlienShots()
 
 bool SpawnPlainAlienShot(int32_t kind, const PlainShotSource& source, float x, float y, float dx, float dy)
 {
-    AlienShot* free = FirstFreeShot();
+    AlienShot* free = FirstFree(g_alienShots);
     if (!free) {
         return false;
     }
@@ -322,7 +313,7 @@ bool SpawnPlainAlienShot(int32_t kind, const PlainShotSource& source, float x, f
 
 bool SpawnMissileShot(const MissileLaunch& launch)
 {
-    AlienShot* free = FirstFreeShot();
+    AlienShot* free = FirstFree(g_alienShots);
     if (!free) {
         return false;
     }
@@ -350,7 +341,7 @@ bool SpawnMissileShot(const MissileLaunch& launch)
 
 bool SpawnBossPortShot(float x, float y, float dx, float dy, float frameDelay)
 {
-    AlienShot* free = FirstFreeShot();
+    AlienShot* free = FirstFree(g_alienShots);
     if (!free) {
         return false;
     }
@@ -368,7 +359,7 @@ bool SpawnBossPortShot(float x, float y, float dx, float dy, float frameDelay)
 
 bool SpawnBossGunShot(float x, float y, float dx, float dy)
 {
-    AlienShot* free = FirstFreeShot();
+    AlienShot* free = FirstFree(g_alienShots);
     if (!free) {
         return false;
     }
@@ -384,7 +375,7 @@ bool SpawnBossGunShot(float x, float y, float dx, float dy)
 
 bool SpawnGuardBeamSegment(float x, float y)
 {
-    AlienShot* free = FirstFreeShot();
+    AlienShot* free = FirstFree(g_alienShots);
     if (!free) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
+#include "engine/slots.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
@@ -290,13 +291,7 @@ int RocketWeight(int mode)
 
 void FireRocket(Player& p, int player)
 {
-    int slot = -1;
-    for (int i = 0; i < kPlayerShotSlots; ++i) {
-        if (!g_playerShots[static_cast<size_t>(i)].active) {
-            slot = i;
-            break;
-        }
-    }
+    const int slot = FirstFreeIndex(g_playerShots);
     if (slot < 0) {
         return;
     }

@@ -9,6 +9,7 @@
 #include "engine/explosions.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
+#include "engine/slots.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/player.h"
@@ -468,13 +469,7 @@ int SpawnPlayerShot(float x, float y, int owner, int kind, float power, int16_t 
     const float b = std::max(0.0f, m * bulletSpeed);
     const float lift = k.dy != 0.0f ? std::max(0.0f, -k.dy - 7.5f) / 5.0f : 1.0f;
 
-    int slot = -1;
-    for (int i = 0; i < kPlayerShotSlots; ++i) {
-        if (!g_playerShots[static_cast<size_t>(i)].active) {
-            slot = i;
-            break;
-        }
-    }
+    const int slot = FirstFreeIndex(g_playerShots);
     if (slot < 0) {
         return -1;
     }

@@ -13,6 +13,7 @@
 #include "engine/debris.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"
+#include "engine/slots.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
 #include "playfield/levelcache.h"
@@ -90,25 +91,12 @@ Player& PlayerAt(int i) { return g_players[static_cast<size_t>(std::clamp(i, 0, 
 
 AlienField& SpawnField() { return g_aliens[static_cast<size_t>(AlienFieldIndex(CurrentIndex()))]; }
 
-int FirstFreeAlien(const AlienField& field)
-{
-    for (int i = 0; i < kAlienFieldSize; ++i) {
-        if (!field[static_cast<size_t>(i)].active) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 bool FieldHolds(const AlienField& field, int32_t mode)
 {
     return std::any_of(field.begin(), field.end(), [mode](const Alien& a) { return a.active && a.mode == mode; });
 }
 
-bool AnyAlienShotFree()
-{
-    return std::any_of(g_alienShots.begin(), g_alienShots.end(), [](const AlienShot& s) { return s.active == 0; });
-}
+bool AnyAlienShotFree() { return FirstFreeIndex(g_alienShots) >= 0; }
 
 // One more alien the wave must see off: for both players with two ships at
 // once. Only ever called once a record is taken.
@@ -172,21 +160,7 @@ void Leave(Alien& a, const AlienFrame& frame) { FreeEscapedAlien(a, frame.player
 // frame counts up (direction 0) or down through `frames`.
 void StepShipFrame(Alien& a, float s, int frames)
 {
-    a.frameDelayCounter -= s;
-    if (a.frameDelayCounter < 0.0f) {
-        a.frameDelayCounter = a.turnTimer;
-        if (a.animDirection == 0) {
-            a.animFrame += 1.0f;
-            if (a.animFrame >= static_cast<float>(frames)) {
-                a.animFrame = 0.0f;
-            }
-        } else {
-            a.animFrame -= 1.0f;
-            if (a.animFrame < 0.0f) {
-                a.animFrame = static_cast<float>(frames - 1);
-            }
-        }
-    }
+    StepFrameRing(a, s, frames, a.turnTimer);
     if (!(a.animFrame >= 0.0f && a.animFrame < static_cast<float>(frames))) {
         a.animFrame = 0.0f;
     }
@@ -198,7 +172,7 @@ int Frame(const Alien& a) { return static_cast<int>(a.animFrame); }
 
 void SpawnMoneyShip(AlienField& field, int fieldIndex)
 {
-    const int i = FirstFreeAlien(field);
+    const int i = FirstFreeIndex(field);
     if (i < 0) {
         return;  // no record, no ship: the wave stays as it is
     }
@@ -531,7 +505,7 @@ void UpdateHurryUp()
     }
     const int fieldIndex = AlienFieldIndex(CurrentIndex());
     AlienField& field = g_aliens[static_cast<size_t>(fieldIndex)];
-    const int i = FirstFreeAlien(field);
+    const int i = FirstFreeIndex(field);
     if (i < 0) {
         return;
     }
@@ -594,7 +568,7 @@ void SpawnMoneySucker()
         return;
     }
     g_specialAliensForGame.moneySuckerEarliestMs = g_nowMs + kMoneySuckerGapMs;
-    const int i = FirstFreeAlien(field);
+    const int i = FirstFreeIndex(field);
     if (i < 0) {
         return;
     }
@@ -629,7 +603,7 @@ void SpawnGuardShip()
         return;
     }
     const int fieldIndex = AlienFieldIndex(CurrentIndex());
-    const int i = FirstFreeAlien(field);
+    const int i = FirstFreeIndex(field);
     if (i < 0) {
         return;
     }
@@ -770,25 +744,10 @@ void RunMoneyShip(Alien& a, const AlienFrame& frame)
     const float s = frame.s;
     MoveWanderer(a, s);
     SteerWanderer(a, s, a.malfunctionTurnPeriod);
-    a.frameDelayCounter -= s;
-    if (a.frameDelayCounter < 0.0f) {
-        const float divisor = a.animDivisor == 0.0f ? 1.0f : a.animDivisor;
-        a.frameDelayCounter = a.hitPoints / divisor * 0.25f;
-        const auto last = static_cast<float>(a.lastAnimFrame);
-        if (a.animDirection == 0) {
-            a.animFrame -= 1.0f;
-            if (a.animFrame < 0.0f) {
-                a.animFrame = a.pingPong ? 1.0f : last;
-                a.animDirection = a.pingPong ? 1 : a.animDirection;
-            }
-        } else {
-            a.animFrame += 1.0f;
-            if (a.animFrame > last) {
-                a.animFrame = a.pingPong ? last - 1.0f : 0.0f;
-                a.animDirection = a.pingPong ? 0 : a.animDirection;
-            }
-        }
-    }
+    const float divisor = a.animDivisor == 0.0f ? 1.0f : a.animDivisor;
+    const auto last = static_cast<float>(a.lastAnimFrame);
+    StepFrameBackAndForth(a, s, a.hitPoints / divisor * 0.25f,
+                          FrameRunEnds{.top = last, .endsOnTop = false, .turnTo = last - 1.0f, .wrapTo = last});
     const int frames = SheetHeight(a.sheet) / kMoneyShipSize;
     const int f = std::clamp(Frame(a), 0, std::max(frames - 1, 0));
     a.cellX = 0;

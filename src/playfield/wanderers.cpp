@@ -49,7 +49,7 @@ void TurnFor(Alien& a, int32_t state)
 // reload of its frame delay.
 void Spin(Alien& a, float s)
 {
-    StepFrameRing(a, s, kHeadingFrames);
+    StepFrameRing(a, s, kHeadingFrames, a.frameDelay);
     const int f = std::clamp(static_cast<int>(a.animFrame), 0, kHeadingFrames - 1);
     a.cellX = kAlienCellSize * f;
     a.cellY = kHeadingCellY;
@@ -59,33 +59,10 @@ void Spin(Alien& a, float s)
 // follows the hit points, so a damaged wanderer animates faster.
 void AnimateWanderer(Alien& a, float s)
 {
-    a.frameDelayCounter -= s;
-    if (a.frameDelayCounter < 0.0f) {
-        const float divisor = a.animDivisor == 0.0f ? 1.0f : a.animDivisor;
-        a.frameDelayCounter = a.hitPoints / divisor;
-        const auto last = static_cast<float>(a.lastAnimFrame);
-        if (a.animDirection == 0) {
-            a.animFrame -= 1.0f;
-            if (a.animFrame < 0.0f) {
-                if (a.pingPong) {
-                    a.animFrame = 1.0f;
-                    a.animDirection = 1;
-                } else {
-                    a.animFrame = last;
-                }
-            }
-        } else {
-            a.animFrame += 1.0f;
-            if (a.animFrame >= last) {
-                if (a.pingPong) {
-                    a.animFrame = last - 1.0f;
-                    a.animDirection = 0;
-                } else {
-                    a.animFrame = 0.0f;
-                }
-            }
-        }
-    }
+    const float divisor = a.animDivisor == 0.0f ? 1.0f : a.animDivisor;
+    const auto last = static_cast<float>(a.lastAnimFrame);
+    StepFrameBackAndForth(a, s, a.hitPoints / divisor,
+                          FrameRunEnds{.top = last, .endsOnTop = true, .turnTo = last - 1.0f, .wrapTo = last});
     const int f = std::clamp(static_cast<int>(a.animFrame), 0, kMaxAttackerFrames - 1);
     a.cellX = 64 * f;
 }

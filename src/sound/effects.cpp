@@ -3,7 +3,9 @@
 #include "core/gamestate.h"
 #include "core/settings.h"
 #include "engine/debuglog.h"
+#include "platform/clock.h"
 #include "platform/system.h"
+#include "platform/texture.h"
 #include "sound/music.h"
 
 #include <algorithm>
@@ -370,6 +372,45 @@ void PlayMinimizeSound()
 {
     const EffectRate& closes = kEffectRates[RATE_WINDOW_CLOSES];
     PlaySample(g_effectSamples[closes.sample], closes.lowHz, kMinimizeVolume, 0.0f);
+}
+
+namespace {
+
+constexpr uint32_t kGoodbyeMs = 2500;
+constexpr uint64_t kGoodbyeWaitStepNs = 1'000'000;
+
+// A reading of 0 may be the clock not yet started: it is read once more.
+uint32_t GoodbyeTicks()
+{
+    const uint32_t now = SysGetTicks();
+    return now != 0 ? now : SysGetTicks();
+}
+
+}  // namespace
+
+void SayGoodbye()
+{
+    SysFillRect(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight), 0.0f, 0.0f, 0.0f,
+                1.0f);
+    const SoundHandle goodbye = g_voiceSamples[VOICE_GOODBYE];
+    if (goodbye == 0) {
+        return;
+    }
+    SysStopAllSound();
+    SysResumeAudio();
+    PlaySample(goodbye, -1, 255, 0.0f);
+    // Sleeps between looks at the clock: the voice plays on meanwhile.
+    const uint32_t start = GoodbyeTicks();
+    for (;;) {
+        g_nowMs = GoodbyeTicks();
+        if (g_nowMs - start >= kGoodbyeMs) {
+            return;
+        }
+        if (g_soundEnabled) {
+            SysUpdateSound();
+        }
+        SysDelayNs(kGoodbyeWaitStepNs);
+    }
 }
 
 void PlayPendingPositionalSounds()

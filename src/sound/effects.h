@@ -109,6 +109,11 @@ void PlaySpeechSample(SoundHandle sample, int hz, int volumeIndex, float pan);
 // Also marks the player as present (g_idleDeadline), with sound off too.
 void PlayKeyClick();
 void PlayMinimizeSound();
+// The last the player sees and hears before the program ends: the screen
+// filled black and, when the goodbye voice is loaded, every other sound
+// stopped and the voice heard for its 2,500 ms, the frame clock following the
+// clock meanwhile.
+void SayGoodbye();
 // Per play frame: the waiting positional sounds, every second frame.
 void PlayPendingPositionalSounds();
 void ClearPendingSounds();

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/windowinput.h"
 #include "frontend/dialogs.h"
+#include "frontend/dialogwindows.h"
 #include "frontend/guiwindows.h"
 #include "game/framedriver.h"
 #include "persist/profiles.h"

@@ -8,6 +8,7 @@
 #include "engine/drawqueues.h"
 #include "engine/text.h"
 #include "frontend/dialogs.h"
+#include "frontend/dialogwindows.h"
 #include "frontend/guiwindows.h"
 #include "game/framedriver.h"
 #include "platform/input.h"

@@ -4,6 +4,7 @@
 // guard that keeps keys held from the demo from acting on the title.
 #include "levelflow_fixture.h"
 #include "frontend/dialogs.h"
+#include "frontend/dialogwindows.h"
 #include "gui_window_probe.h"
 #include "log_fixture.h"
 #include "queue_text.h"

@@ -1,12 +1,9 @@
 // The profile store in use: the slot codec, the accessors, the dialogs'
-// store routines, log-out and atomic writes.
-#include "core/frontstate.h"
-#include "core/windowinput.h"
+// store routines and atomic writes.
 #include "engine/debuglog.h"
 #include "persist/profiles.h"
 #include "platform/files.h"
 
-#include "frontend_scope.h"
 #include "profile_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +11,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -275,31 +271,6 @@ TEST_F(ProfileStoreTest, LogInPutsTheCheckedCopyInForceKeepingTheLiveMachineFiel
     ASSERT_TRUE(EncodeProfileSlot(0));
     EXPECT_FALSE(PutProfileSettingsInForce(0)) << "a copy of another version is not taken";
     EXPECT_EQ(g_settings.musicVolume, 12);
-}
-
-int s_hookCalls = 0;
-void CountHook() { ++s_hookCalls; }
-
-TEST_F(ProfileStoreTest, LogOutStoresTheSettingsAndLeavesNoProfile)
-{
-    ASSERT_EQ(CreateProfile("Leaver", "", false), 0);
-    g_currentProfile = 0;
-    g_settings.musicVolume = 42;
-    fixture::FrontEndScope frontEnd;
-    g_frontEnd.closeAllGuiWindows = CountHook;
-    std::ofstream(fs::path(GameUserFolder()) / "setpro.dat") << "hand-over";
-    g_profileWindowOpen = 1;
-    g_clickedWindow = 2;
-    g_clickedButtonId = 90;
-    LogOutProfile();
-    EXPECT_EQ(g_currentProfile, -1);
-    EXPECT_EQ(s_hookCalls, 1) << "the windows close";
-    EXPECT_EQ(g_profileWindowOpen, 0);
-    EXPECT_EQ(g_clickedWindow, -1) << "the log-out's click is spent";
-    EXPECT_EQ(g_clickedButtonId, -1);
-    EXPECT_FALSE(fs::exists(fs::path(GameUserFolder()) / "setpro.dat")) << "the hand-over file goes";
-    EXPECT_EQ(fixture::ReadProfileFixture(0).settingsCopy.musicVolume, 42);
-    EXPECT_EQ(std::memcmp(&g_profileRecord, &kZeroRecord, sizeof g_profileRecord), 0);
 }
 
 TEST_F(ProfileStoreTest, AnInterruptedWriteLeavesTheOldFileWholeAndTheSlotKeepsTheChange)

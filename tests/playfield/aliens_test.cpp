@@ -500,6 +500,25 @@ TEST_F(Aliens, AFormationAlienEasesToItsPlaceAndAnimates)
     Frames(1);
     EXPECT_FLOAT_EQ(a.animFrame, 1.0f);
     EXPECT_EQ(a.animDirection, 1);
+
+    // Counting up, the last cell shows twice as the run turns; without
+    // ping-pong it comes round to the first.
+    const struct {
+        int pingPong;
+        std::vector<int> frames;
+    } upward[] = {{1, {4, 5, 5, 4}}, {0, {4, 5, 0, 1}}};
+    for (const auto& c : upward) {
+        a.pingPong = c.pingPong;
+        a.animDirection = 1;
+        a.animFrame = 3.0f;
+        std::vector<int> frames;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            a.frameDelayCounter = 0.0f;
+            Frames(1);
+            frames.push_back(static_cast<int>(a.animFrame));
+        }
+        EXPECT_EQ(frames, c.frames) << "ping-pong " << c.pingPong;
+    }
 }
 
 TEST_F(Aliens, AFormationAlienPushedOffTheScreenComesBackAttacking)

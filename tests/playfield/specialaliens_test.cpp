@@ -331,6 +331,49 @@ TEST_F(SpecialAliens, HurryUpShipsAnimateThroughTwentyCellsInColumnsOfEight)
     EXPECT_EQ(ship.cellY, 0);
 }
 
+// Its run ends above the last frame, where a wanderer's ends on reaching it:
+// the money ship shows its last frame.
+TEST_F(SpecialAliens, TheMoneyShipShowsItsLastFrameBeforeItsRunTurns)
+{
+    struct Case {
+        int pingPong;
+        int direction;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {1, 1, {1, 2, 3, 2, 1, 0, 1, 2}},
+        {1, 0, {3, 2, 1, 0, 1, 2, 3, 2}},
+        {0, 1, {1, 2, 3, 0, 1}},
+        {0, 0, {3, 2, 1, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        for (Alien& a : Field()) {
+            a.active = 0;
+        }
+        P().hurryCount = 7;
+        HurryDue();
+        UpdateHurryUp();
+        Alien* ship = Find(ALIEN_MONEY_SHIP);
+        ASSERT_NE(ship, nullptr);
+        ship->x = 400.0f;
+        ship->y = 300.0f;
+        ship->speedFactor = 0.0f;
+        ship->lastAnimFrame = 3;
+        ship->pingPong = c.pingPong;
+        ship->animDirection = c.direction;
+        ship->animFrame = c.direction == 0 ? 4.0f : 0.0f;
+        ship->hitPoints = 1.0f;
+        ship->animDivisor = 1.0f;  // a new frame every frame
+        ship->frameDelayCounter = 0.0f;
+        std::vector<int> frames;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            Frames(1);
+            frames.push_back(static_cast<int>(ship->animFrame));
+        }
+        EXPECT_EQ(frames, c.frames) << "ping-pong " << c.pingPong << ", direction " << c.direction;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Reused records
 

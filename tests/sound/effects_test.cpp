@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "engine/debuglog.h"
 #include "platform/audio.h"
+#include "platform/clock.h"
 #include "sound/soundstems.h"
 
 #include "audio_driver_scope.h"
@@ -159,6 +160,54 @@ TEST_F(SoundFixture, WithoutItsVoiceSetTheGreetingsComeFromTheEffects)
 
     LoadVoiceSamples(2);
     EXPECT_NE(g_voiceSamples[VOICE_GETREADY], 0u) << "a change of set loads the new one";
+}
+
+// ---- The goodbye
+
+uint64_t s_goodbyeNowNs = 0;
+uint64_t s_goodbyeWaitedNs = 0;
+int s_goodbyeVoicesAtFirstWait = -1;
+uint64_t GoodbyeNow() { return s_goodbyeNowNs; }
+void GoodbyeDelay(uint64_t ns)
+{
+    if (s_goodbyeVoicesAtFirstWait < 0) {
+        s_goodbyeVoicesAtFirstWait = SysSampleVoicesPlaying(g_voiceSamples[VOICE_GOODBYE]);
+    }
+    s_goodbyeWaitedNs += ns;
+    s_goodbyeNowNs += ns;
+}
+
+// The program ends right after: the voice must be heard whole, and a game
+// without it must not keep the player waiting in silence.
+TEST_F(SoundFixture, TheGoodbyeIsHeardForItsWholeWaitAndWithoutItNothingWaits)
+{
+    fixture::WriteCompleteSoundData(dir);
+    fixture::WriteFile(dir / "data/samples/voices/1/goodbye.wav", fixture::WavBytes(3 * 44100));
+    InitSound(1);
+    ASSERT_NE(g_voiceSamples[VOICE_GOODBYE], 0u);
+    struct ClockScope {
+        ClockScope() { SysSetClockForTesting(GoodbyeNow, GoodbyeDelay); }
+        ~ClockScope() { SysSetClockForTesting(nullptr, nullptr); }
+    } clock;
+    const struct {
+        bool loaded;
+        uint64_t waitedMs;
+    } cases[] = {{true, 2500}, {false, 0}};
+    for (const auto& c : cases) {
+        s_goodbyeNowNs = 7'000'000'000ULL;
+        s_goodbyeWaitedNs = 0;
+        s_goodbyeVoicesAtFirstWait = -1;
+        if (!c.loaded) {
+            g_voiceSamples[VOICE_GOODBYE] = 0;
+        }
+        const uint32_t before = SysGetTicks();
+        SayGoodbye();
+        EXPECT_EQ(s_goodbyeWaitedNs / 1'000'000, c.waitedMs) << c.loaded;
+        if (c.loaded) {
+            EXPECT_EQ(s_goodbyeVoicesAtFirstWait, 1) << "the voice plays while the game waits";
+            EXPECT_EQ(g_nowMs, before + 2500) << "the frame clock follows the wait";
+        }
+    }
 }
 
 TEST_F(SoundFixture, VoiceSetsAreFoldersWithAnIdFile)
