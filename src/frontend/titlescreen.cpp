@@ -579,10 +579,7 @@ void ReturnToTitle()
     // The title draws the centre message (for the voice pack's loading line):
     // one the game left running must not follow the player there.
     g_messagesForGame.centreMessageUntil = kDeadlineOff;
-    if (g_session.gameMode == MODE_TIME_TRIAL) {
-        g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
-    }
-    g_settings.difficultyPace = 60;
+    RestoreDifficultyAfterGame();
     // The computer's play is nobody's play time.
     if (!DemoRunning()) {
         StampGameStop();

@@ -266,6 +266,14 @@ void RecordProfileGameStatistics()
     WriteHeldProfile();
 }
 
+void RestoreDifficultyAfterGame()
+{
+    if (g_session.gameMode == MODE_TIME_TRIAL) {
+        g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
+    }
+    g_settings.difficultyPace = kPaceAfterGame;
+}
+
 void EndGame()
 {
     SysSetFrameRate(kNormalFrameRate);
@@ -278,11 +286,7 @@ void EndGame()
     ReleaseEscortsOf(0);
     ReleaseEscortsOf(1);
 
-    if (g_session.gameMode == MODE_TIME_TRIAL) {
-        g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
-    }
-    // NORMAL's pace, as a quit leaves it: the next game's pace does not hang on how this one ended.
-    g_settings.difficultyPace = kPaceAfterGame;
+    RestoreDifficultyAfterGame();
 
     ResetHiscorePlaces();
     // A save from here on uses one of the profile's.

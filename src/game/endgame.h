@@ -33,6 +33,10 @@ inline constexpr int kMaxTypedNameLength = 29;
 
 // The game is over: bookkeeping, then the tally's first page.
 void EndGame();
+// Both ways out of a game, its end and a return to the title, give back the
+// difficulty a time trial borrowed and leave NORMAL's pace, so the next
+// game's pace does not hang on how this one ended.
+void RestoreDifficultyAfterGame();
 // A profile that plays one player or the time trial, outside the demo: the
 // games whose statistics count.
 bool ProfileGameEnded();
