@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (fuzzfiles::SeedFolder()) {
         // The file the game's writer makes of the fresh game, and the valid
         // image itself for both kinds of edits.
-        FUZZ_REQUIRE(WriteSaveFile(s_driver.path));
+        FUZZ_REQUIRE(WriteSaveFile(s_driver.path) == nullptr);
         fuzzfiles::WriteSeed("saved.svg", fuzzfiles::ReadBytes(s_driver.path));
         std::exit(0);
     }

@@ -11,7 +11,6 @@
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
 #include "engine/explosions.h"
@@ -25,7 +24,6 @@
 #include "persist/profilestats.h"
 #include "playfield/aliens.h"
 #include "playfield/collisions.h"
-#include "playfield/control.h"
 #include "playfield/levelcache.h"
 #include "playfield/pickups.h"
 #include "playfield/weapons.h"
@@ -1031,14 +1029,7 @@ void CollectPickups()
         if (item.active != 1 || item.collectible != 1) {
             continue;
         }
-        MaskSide side;
-        const int x = TruncToInt(item.x);
-        const int y = TruncToInt(item.y);
-        side.box = IntRect{x, y, x + item.frameWidth, y + item.frameHeight};
-        side.mask = item.mask;
-        side.maskWidth = item.maskWidth;
-        side.maskHeight = item.maskHeight;
-        side.cell = IntRect{item.maskRect[0], item.maskRect[1], item.maskRect[2], item.maskRect[3]};
+        const MaskSide side = FallingSide(item, item.frameWidth, item.frameHeight);
         if (!RectsOverlap(side.box, shipSide.box) || !MasksOverlap(side, shipSide, g_settings.collisionMode)) {
             continue;
         }

@@ -156,21 +156,12 @@ void CatchDropGems(int player)
         if (gem.active == 0) {
             continue;
         }
-        MaskSide side;
-        const int gx = TruncToInt(gem.x);
-        const int gy = TruncToInt(gem.y);
-        side.box = IntRect{gx, gy, gx + gem.width, gy + gem.height};
-        if (!(side.box.x1 < ship.box.x2 && ship.box.x1 < side.box.x2 && side.box.y1 < ship.box.y2 &&
-              ship.box.y1 < side.box.y2)) {
+        const MaskSide side = FallingSide(gem, gem.width, gem.height);
+        if (!RectsOverlap(side.box, ship.box) || !MasksOverlap(side, ship, g_settings.collisionMode)) {
             continue;
         }
-        side.mask = gem.mask;
-        side.maskWidth = gem.maskWidth;
-        side.maskHeight = gem.maskHeight;
-        side.cell = IntRect{gem.maskRect[0], gem.maskRect[1], gem.maskRect[2], gem.maskRect[3]};
-        if (!MasksOverlap(side, ship, g_settings.collisionMode)) {
-            continue;
-        }
+        const int gx = side.box.x1;
+        const int gy = side.box.y1;
         gem.active = 0;
         g_gemDropForGame.gemCount -= 1;
         const float centre = static_cast<float>(ClampToScreenX(gx + gem.width / 2));

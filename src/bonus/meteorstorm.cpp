@@ -3,7 +3,6 @@
 #include "bonus/bonuseffects.h"
 #include "bonus/meteorshapes.h"
 #include "core/gamestate.h"
-#include "core/messages.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -292,24 +291,6 @@ void EndStorm(Player& p, int player)
     g_gameState = GS_METEOR_STORM_END;
 }
 
-MaskSide ObjectSide(const StormObject& o)
-{
-    MaskSide side;
-    const int x = TruncToInt(o.x);
-    const int y = TruncToInt(o.y);
-    side.box = IntRect{x, y, x + o.width, y + o.height};
-    side.mask = o.mask;
-    side.maskWidth = o.maskWidth;
-    side.maskHeight = o.maskHeight;
-    side.cell = IntRect{o.maskRect[0], o.maskRect[1], o.maskRect[2], o.maskRect[3]};
-    return side;
-}
-
-bool BoxesOverlap(const IntRect& a, const IntRect& b)
-{
-    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
-}
-
 void MeteorHit(Player& p)
 {
     const uint32_t now = g_nowMs;
@@ -566,8 +547,8 @@ void CheckMeteorStormCollisions()
         if (o.active == 0) {
             continue;
         }
-        const MaskSide object = ObjectSide(o);
-        if (!BoxesOverlap(object.box, shipBox) || !MasksOverlap(object, ShipSide(p, p.x), g_settings.collisionMode)) {
+        const MaskSide object = FallingSide(o, o.width, o.height);
+        if (!RectsOverlap(object.box, shipBox) || !MasksOverlap(object, ShipSide(p, p.x), g_settings.collisionMode)) {
             continue;
         }
         switch (o.kind) {

@@ -20,6 +20,14 @@ enum Difficulty : int32_t {
     DIFFICULTY_ACE = 3,
 };
 
+// The pace each difficulty plays at (Settings.difficultyPace, also the
+// ship's shot power), by Difficulty. ACE is 80, not 200: the settings keep
+// the pace within 50..90 and would put 200 back to the default.
+inline constexpr int32_t kDifficultyPaces[4] = {50, 60, 70, 80};
+inline constexpr int32_t kEasyPace = kDifficultyPaces[DIFFICULTY_EASY];
+// Also the pace outside a game: start-up and every game's end set it.
+inline constexpr int32_t kNormalPace = kDifficultyPaces[DIFFICULTY_NORMAL];
+
 // Saved games store this record as it lies in memory, so its layout (natural
 // alignment, the two gaps spelled out) is pinned by the asserts below.
 // A field added here must be added to the saved-game field list too.

@@ -24,6 +24,12 @@ inline constexpr size_t kSettingsTextOffsets[5] = {438, 501, 756, 1011, 1266};
 enum MusicSource : uint8_t { MUSIC_SOURCE_MOD = 0, MUSIC_SOURCE_MP3 = 1, MUSIC_SOURCE_PLAYLIST = 2 };
 enum InputDevice : int32_t { INPUT_KEYBOARD = 0, INPUT_JOYSTICK_1 = 1, INPUT_JOYSTICK_2 = 2 };
 
+// The volumes of a fresh start, 0..255: the defaults, what an out-of-range
+// volume in the file becomes, and what every preset sets.
+inline constexpr int32_t kDefaultMusicVolume = 179;
+inline constexpr int32_t kDefaultEffectVolume = 204;
+inline constexpr int32_t kDefaultVoiceVolume = 255;
+
 // Arrays of four are indexed by player; entries 2 and 3 are unused and keep
 // whatever the file held, as do the reserved areas.
 struct Settings {
@@ -37,7 +43,7 @@ struct Settings {
     uint8_t reserved35[11];
     int32_t musicVolume;     // 0..255
     int32_t effectVolume;    // 0..255
-    int32_t difficultyPace;  // 50 easy, 60 normal, 70 hard, 80 ace
+    int32_t difficultyPace;  // the difficulty's, kDifficultyPaces (core/session.h)
     float starCount;         // 50..3000
     uint8_t reserved50;
     uint8_t vsyncOff;       // 1 = vertical sync off

@@ -4,6 +4,7 @@
 #include "engine/screenflash.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -168,6 +169,23 @@ void QueueTopBlit(float x, float y, SysTexture* texture, const IntRect* source)
 void QueueBlitClipped(int x, int y, SysTexture* texture, int srcX, int srcY, int width, int height)
 {
     AppendBlitClipped(g_blitQueue, g_blitQueueCount, kBlitQueueAccepted, x, y, texture, srcX, srcY, width, height);
+}
+
+bool ClippedCell(int x, int y, const IntRect& cell, int32_t (&kept)[4])
+{
+    const ClipRect& clip = g_clipRect;
+    const int64_t left = std::max<int64_t>(x, clip.left);
+    const int64_t top = std::max<int64_t>(y, clip.top);
+    const int64_t right = std::min<int64_t>(int64_t{x} + (cell.x2 - cell.x1), clip.right);
+    const int64_t bottom = std::min<int64_t>(int64_t{y} + (cell.y2 - cell.y1), clip.bottom);
+    if (left >= right || top >= bottom) {
+        return false;
+    }
+    kept[0] = static_cast<int32_t>(cell.x1 + (left - x));
+    kept[1] = static_cast<int32_t>(cell.y1 + (top - y));
+    kept[2] = static_cast<int32_t>(cell.x1 + (right - x));
+    kept[3] = static_cast<int32_t>(cell.y1 + (bottom - y));
+    return true;
 }
 
 void QueueTopBlitClipped(int x, int y, SysTexture* texture, int srcX, int srcY, int width, int height)

@@ -93,6 +93,11 @@ void QueueBlit(float x, float y, SysTexture* texture, const IntRect* source);
 void QueueTopBlit(float x, float y, SysTexture* texture, const IntRect* source);
 // Cut to g_clipRect first; nothing when wholly outside it.
 void QueueBlitClipped(int x, int y, SysTexture* texture, int srcX, int srcY, int width, int height);
+// What a clipped blit of the cell at (x, y) keeps of it, as corners in the
+// picture (left, top, right, bottom; right and bottom exclusive), for the
+// play field, which remembers what it drew. False, with kept untouched, when
+// nothing of the cell lies inside g_clipRect.
+bool ClippedCell(int x, int y, const IntRect& cell, int32_t (&kept)[4]);
 void QueueTopBlitClipped(int x, int y, SysTexture* texture, int srcX, int srcY, int width, int height);
 void QueueScaled(float dstX, float dstY, float dstW, float dstH, SysTexture* texture, float srcX, float srcY,
                  float srcW, float srcH);

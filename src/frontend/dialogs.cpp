@@ -94,8 +94,7 @@ bool Act(int id)
             CloseAllAndResume();
             return true;
         case DLG_CLOSE_PROFILE:
-            LogOutProfile();  // which closes every window
-            g_profileWindowOpen = 0;
+            LogOutProfile();  // which closes every window, the profile window's flag too
             return true;
         case DLG_TOGGLE_DEFAULT_PROFILE:
             ToggleDefaultProfile();
@@ -141,13 +140,13 @@ bool Act(int id)
             QuitGameToDesktop();
             return true;
         case DLG_CONTINUE_GAME:
-            ContinueGame(g_quitGameDialogOpen);
+            CloseWindowsAndResume(g_quitGameDialogOpen);
             return true;
         case DLG_QUIT_PROGRAM_YES:
             QuitProgramFromItsWindow();
             return true;
         case DLG_QUIT_PROGRAM_NO:
-            ContinueGame(g_dialogsForProgram.quitProgramDialogOpen);
+            CloseWindowsAndResume(g_dialogsForProgram.quitProgramDialogOpen);
             return true;
         case DLG_PRESETS_CLOSE:
         case DLG_CREATE_PROFILE_NO:

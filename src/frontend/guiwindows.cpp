@@ -4,11 +4,11 @@
 #include "core/pictures.h"
 #include "core/windowinput.h"
 #include "engine/drawqueues.h"
+#include "engine/slots.h"
 #include "engine/text.h"
 #include "engine/typingkeys.h"
 #include "engine/weblinks.h"
 #include "game/framedriver.h"
-#include "persist/hiscores.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "sound/effects.h"
@@ -685,11 +685,8 @@ void InitGuiWindows()
 
 int OpenGuiWindow(int x, int y, int width, int height, int frameStyle)
 {
-    int slot = 0;
-    while (slot < kGuiWindowSlots && g_guiWindowsForProgram.windows[slot].active) {
-        ++slot;
-    }
-    if (slot == kGuiWindowSlots) {
+    const int slot = FirstFreeIndex(g_guiWindowsForProgram.windows);
+    if (slot < 0) {
         return -1;
     }
     const EffectRate& opens = kEffectRates[RATE_WINDOW_OPENS];

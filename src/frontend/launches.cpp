@@ -2,9 +2,7 @@
 
 #include "core/frontstate.h"
 #include "core/gamestate.h"
-#include "core/windowinput.h"
 #include "engine/debuglog.h"
-#include "engine/timestamps.h"
 #include "frontend/dialogwindows.h"
 #include "persist/hiscores.h"
 #include "persist/playlist.h"

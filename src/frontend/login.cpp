@@ -11,7 +11,6 @@
 #include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "game/inputbindings.h"
-#include "game/savedgame.h"
 #include "game/videooptions.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
@@ -152,12 +151,12 @@ void LogInToProfile()
         if (g_settings.difficulty != DIFFICULTY_EASY) {
             g_settings.difficulty = DIFFICULTY_EASY;
             g_session.hallOfFameTable = DIFFICULTY_EASY;
-            g_settings.difficultyPace = 50;
+            g_settings.difficultyPace = kEasyPace;
         }
     } else if (g_settings.difficulty == DIFFICULTY_EASY) {
         g_settings.difficulty = DIFFICULTY_NORMAL;
         g_session.hallOfFameTable = DIFFICULTY_NORMAL;
-        g_settings.difficultyPace = 60;
+        g_settings.difficultyPace = kNormalPace;
     }
     ValidateSettings(g_settings, "log-in", kLoginFallbacks);
     g_settingsForProgram.sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);

@@ -1,12 +1,12 @@
 #include "frontend/menubuttons.h"
 
-#include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/pictures.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"
+#include "engine/slots.h"
 #include "engine/text.h"
 #include "frontend/guiwindows.h"
-#include "game/framedriver.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
@@ -159,20 +159,10 @@ void DrawMenuButton(const MenuButton& b)
     DrawTextSmallOnTop(b.text, b.x + b.fixedWidth / 2 - 4 * b.textLength, textY, colour);
 }
 
-MenuButton* FreeMenuRecord()
-{
-    for (MenuButton& b : g_menuButtonsForProgram.buttons) {
-        if (!b.active) {
-            return &b;
-        }
-    }
-    return nullptr;
-}
-
 void AddMenuRecord(int x, int y, const char* text, int page, int id, int parentId, int style, int width, int height,
                    int fixedWidth)
 {
-    MenuButton* b = FreeMenuRecord();
+    MenuButton* b = FirstFree(g_menuButtonsForProgram.buttons);
     if (!b) {
         return;
     }

@@ -32,9 +32,6 @@ constexpr Preset kPresets[kPresetCount] = {
     {" VERY POWERFUL PC ", 0, 3, 0, 1, 0, 1000.0f, 1, 2, 1, 1, 150.0f, 75},
 };
 
-constexpr int32_t kPresetEffectVolume = 204;
-constexpr int32_t kPresetMusicVolume = 179;
-constexpr int32_t kPresetVoiceVolume = 255;
 constexpr int32_t kPresetBrightness = 70;
 constexpr int32_t kPresetAlienGfxBuffers = 5;
 
@@ -46,9 +43,9 @@ void ApplyPreset(int preset)
 {
     const Preset& p = kPresets[preset];
     Settings& s = g_settings;
-    s.effectVolume = kPresetEffectVolume;
-    s.musicVolume = kPresetMusicVolume;
-    s.voiceVolume = kPresetVoiceVolume;
+    s.effectVolume = kDefaultEffectVolume;
+    s.musicVolume = kDefaultMusicVolume;
+    s.voiceVolume = kDefaultVoiceVolume;
     s.reserved30 = 0;
     s.musicMode = MUSIC_SOURCE_MOD;
     s.reserved50 = 1;

@@ -3,7 +3,6 @@
 #include "engine/debuglog.h"
 #include "frontend/dialogwindows.h"
 #include "persist/profiles.h"
-#include "persist/userfiles.h"
 #include "platform/files.h"
 
 #include <cstdio>

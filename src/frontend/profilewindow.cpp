@@ -314,7 +314,7 @@ void AddStatisticRows(int slot, int n, const ProfileFigures& f, bool own)
     }
 
     Caption(slot, 245, "       TOTAL HIT PERCENTAGE :");
-    std::snprintf(text, sizeof text, "%" PRId64 " %%", TotalHitPercent(f.totalHits, f.totalShotsFired));
+    std::snprintf(text, sizeof text, "%d %%", HitPercent(f.totalHits, f.totalShotsFired));
     Value(slot, 268, 245, text);
 
     Caption(slot, 265, " HIGHEST AMOUNT OF MONEY :");
@@ -423,13 +423,6 @@ bool ProfileControlPressed()
 
 }  // namespace
 
-int64_t TotalHitPercent(int64_t hits, int64_t shots)
-{
-    // Held at 100 as the best one beside it: the totals add up games whose
-    // beams and mirror images hit more often than they fired.
-    return HitPercent(hits, shots);
-}
-
 ProfileWindowLayout ProfileWindowLayoutFor(bool viewingOther, int highestRank, bool anyShield)
 {
     if (viewingOther) {
@@ -518,11 +511,6 @@ void RunPausedProfileWindow()
     if (!g_profileWindowOpen || !(tab || control)) {
         return;
     }
-    ResumeGame();
-    PlayMinimizeSound();
-    CloseAllGuiWindows();
-    g_profileWindowOpen = 0;
-    g_mouseMode = 0;
-    SysHideCursor();
+    CloseWindowsAndResume(g_profileWindowOpen);
     g_dialogDebounceMs = static_cast<int>(g_nowMs + kDebounceMs);
 }

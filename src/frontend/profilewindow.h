@@ -11,8 +11,6 @@
 // running game: the shields the window awards go to the own profile only.
 #pragma once
 
-#include <cstdint>
-
 // The window's height and its two offsets, from the profile's highest rank
 // and whether it holds any shield.
 struct ProfileWindowLayout {
@@ -31,7 +29,3 @@ void OpenProfileWindow(bool pressTabHint);
 // then TAB (without ALT, past the debounce, no demo) or the current
 // player's profile control closes it and resumes the game.
 void RunPausedProfileWindow();
-
-// The total hit percentage of a profile, 0..100 as every hit percentage;
-// 0 without shots.
-int64_t TotalHitPercent(int64_t hits, int64_t shots);

@@ -12,8 +12,6 @@
 #include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "platform/input.h"
-#include "platform/texture.h"
-#include "platform/window.h"
 #include "playfield/control.h"
 #include "sound/effects.h"
 #include "sound/music.h"
@@ -22,32 +20,18 @@ namespace {
 
 constexpr int kRetireFrames = 3;
 
-void ResumeUnlessOnTitle()
-{
-    if (g_gameState != GS_MAIN_MENU) {
-        ResumeGame();
-    }
-}
-
 }  // namespace
 
 void QuitCurrentGame()
 {
-    ResumeGame();
-    PlayMinimizeSound();
-    CloseAllWindows();
-    g_quitGameDialogOpen = 0;
+    CloseWindowsAndResume(g_quitGameDialogOpen);
     ReturnToTitle();
-    g_demoExitGuard = 100;
     g_autoplay = 0;
 }
 
 void RetireFromGame()
 {
-    ResumeGame();
-    PlayMinimizeSound();
-    CloseAllWindows();
-    g_quitGameDialogOpen = 0;
+    CloseWindowsAndResume(g_quitGameDialogOpen);
     for (int frame = 0; frame < kRetireFrames; ++frame) {
         if (g_screenCallback) {
             g_screenCallback();
@@ -63,18 +47,10 @@ void QuitProgramFromItsWindow()
     ApplyMusicVolume();
     SetEffectsVolume(g_settings.effectVolume);
     SayGoodbye();
-    ResumeUnlessOnTitle();
+    ResumeGame();
     CloseAllWindows();
     g_dialogsForProgram.quitProgramDialogOpen = 0;
     QuitToDesktop();
-}
-
-void ContinueGame(unsigned char& openFlag)
-{
-    ResumeUnlessOnTitle();
-    PlayMinimizeSound();
-    CloseAllWindows();
-    openFlag = 0;
 }
 
 void RunPausedQuitDialogs()
@@ -96,12 +72,7 @@ void RunPausedQuitDialogs()
             ClearButtonFocus();
         }
         if (SysKeyPressedOnce(GK_ESCAPE) || !d.open) {
-            ResumeGame();
-            PlayMinimizeSound();
-            CloseAllGuiWindows();
-            d.open = 0;
-            g_mouseMode = 0;
-            SysHideCursor();
+            CloseWindowsAndResume(d.open);
         }
         ProcessWindowEvents();
     }

@@ -33,16 +33,12 @@
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "persist/settingsfile.h"
-#include "platform/audio.h"
-#include "platform/clock.h"
 #include "platform/input.h"
-#include "platform/system.h"
 #include "platform/window.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "sound/effects.h"
 #include "sound/music.h"
-#include "sound/soundstems.h"
 
 #include <algorithm>
 

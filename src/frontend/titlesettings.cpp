@@ -1,25 +1,19 @@
 #include "frontend/titlesettings.h"
 
 #include "core/gamestate.h"
-#include "core/messages.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "engine/drawqueues.h"
 #include "engine/starfield.h"
 #include "engine/weblinks.h"
 #include "frontend/attractcycle.h"
-#include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "frontend/inputconfig.h"
 #include "frontend/launches.h"
 #include "frontend/menubuttons.h"
 #include "frontend/titlekeys.h"
-#include "game/framedriver.h"
 #include "game/hotkeys.h"
-#include "game/hud.h"
 #include "game/inputbindings.h"
-#include "game/messages.h"
 #include "game/videooptions.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
@@ -46,11 +40,6 @@ constexpr uint32_t kOnlineHallMs = 50000;
 
 constexpr uint32_t kRestartNoticeMs = 10000;
 
-
-// Pace of each difficulty: EASY, NORMAL, HARD, ACE. ACE is 80, not 200: the
-// settings keep the pace within 50..90 and would put 200 back to the default.
-constexpr int kDifficultyPaces[4] = {50, 60, 70, 80};
-constexpr int kNormalPace = 60;
 constexpr int kBrightnessSteps[6] = {40, 55, 70, 85, 100, 115};
 
 void SaveSettingsOfProfile()

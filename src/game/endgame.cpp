@@ -48,7 +48,6 @@ void ResetEndGameForGame() { g_endGameForGame = EndGameForGame{}; }
 namespace {
 
 constexpr int kBackgroundZoneAfterGame = 1;
-constexpr int32_t kPaceAfterGame = 60;
 constexpr int kHallOfFameShowMs = 60000;
 constexpr int kFireworkChance = 2;  // in 100, per frame
 constexpr uint32_t kCursorBlinkMs = 250;
@@ -271,7 +270,7 @@ void RestoreDifficultyAfterGame()
     if (g_session.gameMode == MODE_TIME_TRIAL) {
         g_settings.difficulty = g_newGameForProgram.difficultyBeforeTimeTrial;
     }
-    g_settings.difficultyPace = kPaceAfterGame;
+    g_settings.difficultyPace = kNormalPace;
 }
 
 void EndGame()

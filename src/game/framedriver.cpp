@@ -7,6 +7,7 @@
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/frontendroutines.h"
+#include "core/frontstate.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/debris.h"
@@ -649,6 +650,15 @@ void ResumeGame()
     RemovePiercingShots();
     g_mouseMode = 0;
     SysHideCursor();
+}
+
+void CloseWindowsAndResume(unsigned char& openFlag)
+{
+    ResumeGame();
+    PlayMinimizeSound();
+    g_frontEnd.closeAllGuiWindows();
+    g_profileWindowOpen = 0;
+    openFlag = 0;
 }
 
 OutOfLivesAction OutOfLivesOutcome(int gameMode, bool currentOut, bool otherOut)

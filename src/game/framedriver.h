@@ -67,6 +67,10 @@ void PauseGame();
 // Back to the paused state, with every running deadline moved on by the
 // paused time; nothing when not paused.
 void ResumeGame();
+// How the pause's windows and the quit windows close once answered: the game
+// resumes (when paused), every window goes with the minimise sound, the
+// profile window among them, and the answered window's open flag is cleared.
+void CloseWindowsAndResume(unsigned char& openFlag);
 
 // ---- The wave and game-over rules
 

@@ -1,18 +1,15 @@
 #include "game/gamemain.h"
 
-#include "bonus/bonuseffects.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
 #include "bonus/secretviewer.h"
 #include "bonus/shop.h"
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"
-#include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/windowinput.h"
-#include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
@@ -44,8 +41,6 @@
 #include "platform/version.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
-#include "playfield/alienshots.h"
-#include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
@@ -325,15 +320,10 @@ void QuitToDesktop()
 void QuitGameToDesktop()
 {
     SayGoodbye();
-    if (g_gameState != GS_MAIN_MENU) {
-        ResumeGame();
-    }
-    PlayMinimizeSound();
-    g_frontEnd.closeAllGuiWindows();
-    g_profileWindowOpen = 0;
+    CloseWindowsAndResume(g_quitGameDialogOpen);
+    // No click is left behind, whichever way the quit came (a window or the shop's save line).
     g_clickedWindow = -1;
     g_clickedButtonId = -1;
-    g_quitGameDialogOpen = 0;
     QuitToDesktop();
 }
 
@@ -496,7 +486,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     g_frameDriverForProgram.nextSongMs = g_nowMs + kTitleSongDelayMs;
     g_idleDeadline = g_nowMs + kStartIdleMs;
     ClearDebris();
-    g_settings.difficultyPace = 60;
+    g_settings.difficultyPace = kNormalPace;
     g_saveFileForProgram.formatTag = kSaveFormatTag;
 
     while (!SysQuitRequested()) {

@@ -9,13 +9,10 @@
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/messages.h"
-#include "core/panelstate.h"
 #include "core/saturating.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "engine/backdrop.h"
 #include "engine/debris.h"
-#include "engine/drawqueues.h"
 #include "engine/random.h"
 #include "engine/scorepopups.h"
 #include "engine/starfield.h"
@@ -229,7 +226,7 @@ void StartNewGame(bool refillSaves)
         if (g_profileRecord.easyProfile) {
             g_settings.difficulty = DIFFICULTY_EASY;
             g_session.hallOfFameTable = 0;
-            g_settings.difficultyPace = 50;
+            g_settings.difficultyPace = kEasyPace;
             SysSetFrameRate(kEasyFrameRate);
         }
         if (EncodeProfileSlot(g_currentProfile)) {

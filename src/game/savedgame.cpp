@@ -33,9 +33,6 @@
 
 namespace {
 
-// The pace each difficulty plays at (also the ship's shot power).
-constexpr int32_t kDifficultyPaces[] = {50, 60, 70, 80};
-
 // The image the resume checks, kept until the game is committed.
 SavedGameState s_resumeState;
 
@@ -143,8 +140,12 @@ bool SaveGame(int profile)
     g_session.saveFormatTag = g_saveFileForProgram.formatTag;
     const int64_t token = GenerateRecordId();
     PutHeaderToken(token);
-    if (!EnsureProfilesFolder() || !WriteSaveFile(path)) {
-        WriteDebugLogF("The game could not be saved to %s: %s\r\n", path, SysLastFileError());
+    if (!EnsureProfilesFolder()) {
+        WriteDebugLogF("The game could not be saved to %s: no profiles folder: %s\r\n", path, SysLastFileError());
+        return false;
+    }
+    if (const char* failure = WriteSaveFile(path)) {
+        WriteDebugLogF("The game could not be saved to %s: %s\r\n", path, failure);
         return false;
     }
     SetProfileSaveToken(profile, token);

@@ -12,7 +12,6 @@
 #include "persist/profiles.h"
 #include "persist/userfiles.h"
 #include "platform/files.h"
-#include "platform/system.h"
 #include "platform/version.h"
 #include "playfield/player.h"
 
@@ -359,7 +358,7 @@ bool WriteHiscoreFile()
     EnsureUserFolder();
     if (s_fileRefused) {
         if (SysProbePath(path) != SYS_PATH_MISSING && !SetUserFileAside(path, kHiscoreRefusedSuffix)) {
-            WriteDebugLog("Hiscores: not written, the refused file could not be kept aside\r\n");
+            WriteDebugLogF("Hiscores: not written, the refused file could not be kept aside: %s\r\n", SysLastFileError());
             return false;
         }
         s_fileRefused = false;

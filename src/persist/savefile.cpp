@@ -914,22 +914,22 @@ void CaptureGameState(std::span<uint8_t, kSaveImageSize> image, uint32_t now)
     StoreRecord(BytesOf(g_session), kSessionFieldList, image.data() + kSaveSessionOffset, SameOffset, now);
 }
 
-bool WriteSaveFile(const char* path)
+const char* WriteSaveFile(const char* path)
 {
     // Games are saved seldom (in the shop): the image and its stream, well
     // over a megabyte together, are held only while the file is written.
     const std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[kSaveImageSize]);
     const std::unique_ptr<uint8_t[]> stream(new (std::nothrow) uint8_t[kSaveFileMaxBytes]);
     if (!image || !stream) {
-        return false;
+        return "no memory for the image and its stream";
     }
     CaptureGameState(std::span<uint8_t, kSaveImageSize>(image.get(), kSaveImageSize), g_nowMs);
     uLongf length = static_cast<uLongf>(kSaveFileMaxBytes);
     if (compressBound(static_cast<uLong>(kSaveImageSize)) > kSaveFileMaxBytes ||
         compress(stream.get(), &length, image.get(), static_cast<uLong>(kSaveImageSize)) != Z_OK) {
-        return false;
+        return "the image could not be compressed";
     }
-    return SysWriteFileAtomic(path, stream.get(), length);
+    return SysWriteFileAtomic(path, stream.get(), length) ? nullptr : SysLastFileError();
 }
 
 const char* ReadSaveFile(const char* path, std::vector<uint8_t>& image)

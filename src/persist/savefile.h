@@ -102,8 +102,9 @@ struct SavedGameState {
 // aliens, game log and session; deadlines as the time they have left at now.
 void CaptureGameState(std::span<uint8_t, kSaveImageSize> image, uint32_t now);
 // Captures at g_nowMs, compresses and writes the file through the atomic
-// writer; true only when the whole file was written.
-bool WriteSaveFile(const char* path);
+// writer. Null when the whole file was written, else why not: what failed
+// before the file was touched, or the system's reason for the write.
+const char* WriteSaveFile(const char* path);
 // The file's image: at most kSaveFileMaxBytes read, expanded into exactly
 // kSaveImageSize bytes with "SDY" and the format tag. Null (with the reason)
 // when it is not a saved game; the missing file's reason is null.

@@ -69,9 +69,9 @@ void ResetSettingsToDefaults()
     s.scrollingBorder = 0;
     s.reserved30 = 0;
     s.musicMode = MUSIC_SOURCE_MP3;
-    s.musicVolume = 179;
-    s.effectVolume = 204;
-    s.difficultyPace = 60;
+    s.musicVolume = kDefaultMusicVolume;
+    s.effectVolume = kDefaultEffectVolume;
+    s.difficultyPace = kNormalPace;
     s.starCount = 600.0f;
     s.reserved50 = 1;
     s.vsyncOff = 0;
@@ -107,7 +107,7 @@ void ResetSettingsToDefaults()
     s.explosionSparks = 20.0f;
     s.defaultProfile = -1;
     s.voicePack = 1;
-    s.voiceVolume = 255;
+    s.voiceVolume = kDefaultVoiceVolume;
     s.formatVersion = kSettingsFormatVersion;
     std::memset(s.reserved14c, 0, sizeof s.reserved14c);
     s.reserved15c = 0;
@@ -134,8 +134,8 @@ int ValidateSettings(Settings& s, const char* origin, const SettingsFallbacks& f
     c.Range("flareEffects", s.flareEffects, 0, 1, 1);
     c.Range<uint8_t>("scrollingBorder", s.scrollingBorder, 0, 2, 0);
     c.Range<uint8_t>("musicMode", s.musicMode, MUSIC_SOURCE_MOD, MUSIC_SOURCE_PLAYLIST, MUSIC_SOURCE_MP3);
-    c.Range("musicVolume", s.musicVolume, 0, 255, 179);
-    c.Range("effectVolume", s.effectVolume, 0, 255, 204);
+    c.Range("musicVolume", s.musicVolume, 0, 255, kDefaultMusicVolume);
+    c.Range("effectVolume", s.effectVolume, 0, 255, kDefaultEffectVolume);
     c.Range("difficultyPace", s.difficultyPace, 50, 90, fallbacks.difficultyPace);
     c.FloatRange("starCount", s.starCount, 50.0f, 3000.0f, fallbacks.starCount);
     c.Range<uint8_t>("vsyncOff", s.vsyncOff, 0, 1, 0);
@@ -162,7 +162,7 @@ int ValidateSettings(Settings& s, const char* origin, const SettingsFallbacks& f
     PerPlayer(c, "joyRocketButton", s.joyRocketButton, IsButtonMask, &PlayerDefaults::joyRocketButton);
     PerPlayer(c, "joySpareButton", s.joySpareButton, IsButtonMask, &PlayerDefaults::joySpareButton);
     c.Range("voicePack", s.voicePack, 1, 99, 1);
-    c.Range("voiceVolume", s.voiceVolume, 0, 255, 255);
+    c.Range("voiceVolume", s.voiceVolume, 0, 255, kDefaultVoiceVolume);
     // Above 100 too: the options stop there, so a larger count comes from an edited or damaged file.
     c.Range("alienGfxBuffers", s.alienGfxBuffers, 5, kMaxAlienGfxBuffers, 5);
     c.Range<uint8_t>("renderer", s.renderer, 1, 6, 1);

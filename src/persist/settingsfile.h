@@ -3,6 +3,7 @@
 // core/settings.h.
 #pragma once
 
+#include "core/session.h"
 #include "core/settings.h"
 
 // Every default into g_settings (fields without one are left alone), the
@@ -19,7 +20,7 @@ bool SaveSettings();
 // defaults for the file, and the log-in's own for a profile's copy, which
 // comes into force only at log-in.
 struct SettingsFallbacks {
-    int32_t difficultyPace = 60;
+    int32_t difficultyPace = kNormalPace;
     float starCount = 600.0f;
     float explosionSparks = 20.0f;
 };

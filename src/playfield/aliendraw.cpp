@@ -44,23 +44,14 @@ bool IsSmallKind(int32_t mode)
 
 IntRect CellOfSize(const Alien& a, int w, int h) { return IntRect{a.cellX, a.cellY, a.cellX + w, a.cellY + h}; }
 
-// Queues the cell at (x, y) cut to the clip rectangle and keeps the cut
-// cell in srcRect. False when nothing of it is on the play field.
+// Queues the cell at (x, y) cut to the clip rectangle and, with keepCell,
+// keeps the cut cell in srcRect. False when nothing of it is on the play
+// field.
 bool DrawClipped(Alien& a, SysTexture* texture, const IntRect& cell, int x, int y, bool keepCell)
 {
-    const ClipRect& clip = g_clipRect;
-    const int64_t left = std::max<int64_t>(x, clip.left);
-    const int64_t top = std::max<int64_t>(y, clip.top);
-    const int64_t right = std::min<int64_t>(int64_t{x} + (cell.x2 - cell.x1), clip.right);
-    const int64_t bottom = std::min<int64_t>(int64_t{y} + (cell.y2 - cell.y1), clip.bottom);
-    if (left >= right || top >= bottom) {
+    int32_t notKept[4];
+    if (!ClippedCell(x, y, cell, keepCell ? a.srcRect : notKept)) {
         return false;
-    }
-    if (keepCell) {
-        a.srcRect[0] = static_cast<int32_t>(cell.x1 + (left - x));
-        a.srcRect[1] = static_cast<int32_t>(cell.y1 + (top - y));
-        a.srcRect[2] = static_cast<int32_t>(cell.x1 + (right - x));
-        a.srcRect[3] = static_cast<int32_t>(cell.y1 + (bottom - y));
     }
     QueueBlitClipped(x, y, texture, cell.x1, cell.y1, cell.x2 - cell.x1, cell.y2 - cell.y1);
     return true;

@@ -183,32 +183,13 @@ void AnimateBossShot(AlienShot& b, float s, int frames, float glowLife)
 
 // ---- Drawing
 
-// Stores the cell cut to the play clip rectangle, as the clipped blit cuts
-// it. False when the shot lies wholly outside.
-bool ClipCell(AlienShot& shot, const IntRect& cell)
+// The shot keeps the cell it drew, cut as the clipped blit cuts it.
+void DrawCell(AlienShot& shot, SysTexture* texture, const IntRect& cell)
 {
     const int x = TruncToInt(shot.x);
     const int y = TruncToInt(shot.y);
-    const ClipRect& clip = g_clipRect;
-    const int64_t left = std::max<int64_t>(x, clip.left);
-    const int64_t top = std::max<int64_t>(y, clip.top);
-    const int64_t right = std::min<int64_t>(int64_t{x} + (cell.x2 - cell.x1), clip.right);
-    const int64_t bottom = std::min<int64_t>(int64_t{y} + (cell.y2 - cell.y1), clip.bottom);
-    if (left >= right || top >= bottom) {
-        return false;
-    }
-    shot.srcRect[0] = static_cast<int32_t>(cell.x1 + (left - x));
-    shot.srcRect[1] = static_cast<int32_t>(cell.y1 + (top - y));
-    shot.srcRect[2] = static_cast<int32_t>(cell.x1 + (right - x));
-    shot.srcRect[3] = static_cast<int32_t>(cell.y1 + (bottom - y));
-    return true;
-}
-
-void DrawCell(AlienShot& shot, SysTexture* texture, const IntRect& cell)
-{
-    if (ClipCell(shot, cell)) {
-        QueueBlitClipped(TruncToInt(shot.x), TruncToInt(shot.y), texture, cell.x1, cell.y1, cell.x2 - cell.x1,
-                         cell.y2 - cell.y1);
+    if (ClippedCell(x, y, cell, shot.srcRect)) {
+        QueueBlitClipped(x, y, texture, cell.x1, cell.y1, cell.x2 - cell.x1, cell.y2 - cell.y1);
     }
 }
 
@@ -233,7 +214,7 @@ void DrawSpecialShot(AlienShot& s)
             if (FlareEffects()) {
                 // The flare streak stands in for the beam picture over the
                 // beam's own cell.
-                if (ClipCell(s, cell)) {
+                if (ClippedCell(TruncToInt(s.x), TruncToInt(s.y), cell, s.srcRect)) {
                     QueueTinted(g_texFlareStreakGuard, s.x, s.y, s.x + kGuardBeamWidth, s.y + kGuardBeamHeight, 255,
                                 255, 255, 255);
                 }

@@ -14,6 +14,7 @@
 #include "core/pictures.h"
 #include "core/session.h"
 #include "engine/drawqueues.h"
+#include "engine/mathtables.h"
 #include "engine/random.h"
 #include "playfield/player.h"
 
@@ -42,6 +43,23 @@ inline constexpr int kCollisionNormal = 3;
 // test the rectangles first. Reads nothing outside either cell or mask.
 bool MasksOverlap(const MaskSide& a, const MaskSide& b, int pixelFlag);
 bool RectsOverlap(const IntRect& a, const IntRect& b);
+// The side of a falling picture the ship catches (a pickup, a meteor storm's
+// object, a gem of the gem drop): its box the frame's size where it is, its
+// cell in its mask as the record keeps it (x, y, mask, maskWidth, maskHeight
+// and maskRect, which those records share).
+template <class Falling>
+MaskSide FallingSide(const Falling& o, int32_t width, int32_t height)
+{
+    MaskSide side;
+    const int x = TruncToInt(o.x);
+    const int y = TruncToInt(o.y);
+    side.box = IntRect{x, y, x + width, y + height};
+    side.mask = o.mask;
+    side.maskWidth = o.maskWidth;
+    side.maskHeight = o.maskHeight;
+    side.cell = IntRect{o.maskRect[0], o.maskRect[1], o.maskRect[2], o.maskRect[3]};
+    return side;
+}
 // The ship's side of a test, its box at testX (a mirrored ship tests where
 // it is drawn).
 MaskSide ShipSide(Player& p, float testX);

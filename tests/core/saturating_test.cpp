@@ -52,4 +52,18 @@ TEST(Saturating, PercentagesHoldWhateverTheCounts)
     }
 }
 
+// A profile's totals, the hall of fame's entries and a game's counts share
+// one percentage.
+TEST(Saturating, HitPercentagesNeedNoThirtyTwoBitRoomAndStopAtAHundred)
+{
+    EXPECT_EQ(HitPercent(0, 0), 0);
+    EXPECT_EQ(HitPercent(50, 200), 25);
+    EXPECT_EQ(HitPercent(2000000000, 2100000000), 95);
+    EXPECT_EQ(HitPercent(int64_t{5} * kMost32, int64_t{10} * kMost32), 50) << "totals past 32 bits";
+    // Beams and mirror images hit more often than they fire: 100 at most, as
+    // the best percentage beside it.
+    EXPECT_EQ(HitPercent(270, 100), 100);
+    EXPECT_EQ(HitPercent(29, 100), 29);
+}
+
 }  // namespace

@@ -257,7 +257,7 @@ void ExpectTheMixHolds(const std::vector<double>& music)
         }
         Pcm pcm;
         ASSERT_TRUE(DecodeWav(ReadBytes(kData / "samples" / (stem + ".wav")), pcm, &why)) << stem << ": " << why;
-        const double gain = HeardGainDb(kStartEffectsVolume, volume);
+        const double gain = HeardGainDb(kDefaultEffectVolume, volume);
         for (const double hz : rates) {
             const Failures f = CheckHeardLoudness(pcm, hz, gain, part);
             EXPECT_TRUE(f.empty()) << stem << " at " << hz << " Hz: " << Show(f);
@@ -273,7 +273,7 @@ void ExpectTheMixHolds(const std::vector<double>& music)
     for (const EffectRate& use : kEffectRates)
         if (use.sample == firework)
             for (const int hz : {use.lowHz, use.highHz}) {
-                const Failures f = CheckPopsOverMusic(pops, hz, HeardGainDb(kStartEffectsVolume, kFireworkVolumeLow),
+                const Failures f = CheckPopsOverMusic(pops, hz, HeardGainDb(kDefaultEffectVolume, kFireworkVolumeLow),
                                                       *std::max_element(music.begin(), music.end()), 0.0);
                 EXPECT_TRUE(f.empty()) << "fireworks at " << hz << " Hz: " << Show(f);
             }
@@ -283,7 +283,7 @@ void ExpectTheMixHolds(const std::vector<double>& music)
             if (entry.path().extension() != ".wav") continue;
             Pcm pcm;
             ASSERT_TRUE(DecodeWav(ReadBytes(entry.path()), pcm, &why)) << entry.path() << ": " << why;
-            levels.voices.push_back(IntegratedLufs(pcm, pcm.rate) + HeardGainDb(kStartSpeechVolume, 255));
+            levels.voices.push_back(IntegratedLufs(pcm, pcm.rate) + HeardGainDb(kDefaultVoiceVolume, 255));
         }
         std::vector<double> sorted = levels.voices;
         std::sort(sorted.begin(), sorted.end());
@@ -311,7 +311,7 @@ struct TuneMeasures {
 // checks are made here once all are in.
 TEST(SoundDataSet, TunesShareALevelTheMixHoldsAndTheWholeSetFitsItsBudget)
 {
-    const double gain = HeardGainDb(kStartMusicVolume, 255);
+    const double gain = HeardGainDb(kDefaultMusicVolume, 255);
     std::vector<TuneMeasures> measures(kMusicStems.size());
     {
         std::vector<std::thread> workers;

@@ -290,17 +290,6 @@ TEST_F(ProfileWindow, TheTabHintShowsOnlyItsLine)
     EXPECT_EQ(w.labels[w.lastLabel].y, w.height - 50);
 }
 
-TEST_F(ProfileWindow, TotalHitPercentageNeedsNoThirtyTwoBitRoom)
-{
-    EXPECT_EQ(TotalHitPercent(0, 0), 0);
-    EXPECT_EQ(TotalHitPercent(50, 200), 25);
-    EXPECT_EQ(TotalHitPercent(2000000000, 2100000000), 95);
-    // Beams and mirror images hit more often than they fire: 100 at most, as
-    // the best percentage beside it.
-    EXPECT_EQ(TotalHitPercent(270, 100), 100);
-    EXPECT_EQ(TotalHitPercent(29, 100), 29);
-}
-
 class PausedProfileWindow : public ProfileWindow {
 protected:
     bool keys[SDL_SCANCODE_COUNT] = {};

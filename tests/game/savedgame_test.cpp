@@ -209,7 +209,7 @@ TEST_F(SavedGameFlow, ARenumberedProfileResumesItsOwnGame)
     g_session.gameMode = MODE_ONE_PLAYER;
     g_players[0].score = 424242;
     fs::create_directories(SvgPath(2).parent_path());
-    ASSERT_TRUE(WriteSaveFile(SvgPath(2).c_str()));
+    ASSERT_EQ(WriteSaveFile(SvgPath(2).c_str()), nullptr);
     g_players[0].score = 0;
 
     ASSERT_EQ(LoadAllProfiles(), 2);

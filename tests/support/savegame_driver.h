@@ -164,7 +164,7 @@ inline bool Start(Driver& d)
 inline bool SaveReadsBack(Driver& d)
 {
     CaptureGameState(Image(d.captured), g_nowMs);
-    if (!WriteSaveFile(d.path) || !ReadSavedGame(d.path, *d.readBack, g_nowMs)) {
+    if (WriteSaveFile(d.path) != nullptr || !ReadSavedGame(d.path, *d.readBack, g_nowMs)) {
         return false;
     }
     CommitGameState(*d.readBack);

@@ -66,7 +66,7 @@ TEST(SoundRecipes, AreMadeForTheRateTheGamePlaysThemAt)
     EXPECT_LT(MeasurePitch(pcm.samples, 1, 44100, 100, 600) * scale, 560);
     EXPECT_LT(MeasurePitch(pcm.samples, 1, 44100, n - 600, n - 100) * scale, 560);
     // Brought to its family's loudness as heard at that rate.
-    EXPECT_TRUE(CheckHeardLoudness(pcm, 17500, HeardGainDb(kStartEffectsVolume, 255), MixPart::Pickup).empty());
+    EXPECT_TRUE(CheckHeardLoudness(pcm, 17500, HeardGainDb(kDefaultEffectVolume, 255), MixPart::Pickup).empty());
 }
 
 TEST(SoundRecipes, LoopsCloseOnThemselves)
@@ -124,7 +124,7 @@ TEST(SoundRecipes, AGunPlayedQuieterIsMadeLouderToBeHeardAsLoud)
     std::vector<Recipe> r;
     std::string why;
     ASSERT_TRUE(ParseRecipes("pew shot 32000 wave=square f=1400>300 a=0.001 h=0.02 d=0.09 punch=0.4", r, &why)) << why;
-    const double full = HeardGainDb(kStartEffectsVolume, 255), half = HeardGainDb(kStartEffectsVolume, 128);
+    const double full = HeardGainDb(kDefaultEffectVolume, 255), half = HeardGainDb(kDefaultEffectVolume, 128);
     const Pcm atFull = RenderRecipe(r[0], MixPart::Weapon, full), atHalf = RenderRecipe(r[0], MixPart::Weapon, half);
     EXPECT_NEAR(IntegratedLufs(atHalf, 32000) - IntegratedLufs(atFull, 32000), full - half, 0.3);
     EXPECT_TRUE(CheckHeardLoudness(atFull, 32000, full, MixPart::Weapon).empty());
@@ -146,7 +146,7 @@ TEST(SoundRecipes, ASoundGivenHeadroomPeaksUnderItsCeilingAtItsLoudness)
         << why;
     EXPECT_EQ(r[0].peakDb, -1.0);
     EXPECT_EQ(r[1].peakDb, -10.0);
-    const double gain = HeardGainDb(kStartEffectsVolume, 255);
+    const double gain = HeardGainDb(kDefaultEffectVolume, 255);
     const Pcm plain = RenderRecipe(r[0], MixPart::Explosion, gain), roomy = RenderRecipe(r[1], MixPart::Explosion, gain);
     EXPECT_GT(PeakDb(plain), -8.0);
     EXPECT_LE(PeakDb(roomy), -9.95);

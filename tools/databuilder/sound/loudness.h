@@ -4,8 +4,8 @@
 // and measured as heard: a sample the game plays at 17,500 Hz is weighed as
 // a 17,500 Hz sound, and a mono effect counts on both output channels, where
 // the game plays it. Each family of sounds has a target as heard at the
-// settings' starting volumes (effects 204, music 179, voices 255) through the
-// game's volume tables; the player's weapons are weighed at their own volume
+// settings' starting volumes (the game's own defaults, core/settings.h) through
+// the game's volume tables; the player's weapons are weighed at their own volume
 // index. The builder brings each effect and tune to its target and checks
 // that the targets keep their order: the guns above the music, the voices
 // above the guns, and a busy scene short of clipping.
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings.h"
 #include "sound/checks.h"
 #include "sound/wav.h"
 
@@ -47,8 +48,6 @@ struct LoudnessTarget {
 const LoudnessTarget& TargetOf(MixPart part);
 MixPart PartOf(Family f);
 
-// The game's starting volumes, 0..255.
-inline constexpr int kStartEffectsVolume = 204, kStartMusicVolume = 179, kStartSpeechVolume = 255;
 // Gain in dB of a sound played at volumeIndex through a volume table filled
 // for the given setting, as the game fills it (whole steps, rounded down).
 double HeardGainDb(int setting, int volumeIndex);

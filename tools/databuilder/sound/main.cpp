@@ -84,7 +84,7 @@ void BringVoiceSetToItsLevel(std::vector<Pcm>& set)
     std::vector<double> heard;
     double peak = 0;
     for (const Pcm& clip : set) {
-        heard.push_back(IntegratedLufs(clip, clip.rate) + HeardGainDb(kStartSpeechVolume, 255));
+        heard.push_back(IntegratedLufs(clip, clip.rate) + HeardGainDb(kDefaultVoiceVolume, 255));
         for (int16_t v : clip.samples) peak = std::max(peak, std::abs(double(v)) / 32768.0);
     }
     if (heard.empty() || peak <= 0) return;
@@ -117,7 +117,7 @@ void CheckTheMix(Report& report, const std::vector<double>& weighRates, const st
         keep(MixPart::Hit, loudestHit, hitPeak);
         keep(MixPart::Fanfare, loudestFanfare, fanfarePeak);
     }
-    const double musicGain = HeardGainDb(kStartMusicVolume, 255), speechGain = HeardGainDb(kStartSpeechVolume, 255);
+    const double musicGain = HeardGainDb(kDefaultMusicVolume, 255), speechGain = HeardGainDb(kDefaultVoiceVolume, 255);
     size_t loudestTune = 0;
     double tunePeak = -200;
     for (size_t i = 0; i < tunes.size(); ++i) {
@@ -260,7 +260,7 @@ int main(int argc, char** argv)
     // volume index and rate, the memory station's cursor at its own volume
     // and the fireworks at their loudest.
     std::vector<MixPart> parts(kEffectCount);
-    std::vector<double> heardGains(kEffectCount, HeardGainDb(kStartEffectsVolume, 255));
+    std::vector<double> heardGains(kEffectCount, HeardGainDb(kDefaultEffectVolume, 255));
     std::vector<double> weighRates(kEffectCount);
     for (int id = 0; id < kEffectCount; ++id) {
         parts[size_t(id)] = PartOf(byId[size_t(id)]->family);
@@ -269,12 +269,12 @@ int main(int argc, char** argv)
     for (const ShotSound& shot : kShotSounds) {
         const EffectRate& gun = kEffectRates[size_t(shot.rate)];
         parts[size_t(gun.sample)] = MixPart::Weapon;
-        heardGains[size_t(gun.sample)] = HeardGainDb(kStartEffectsVolume, shot.volume);
+        heardGains[size_t(gun.sample)] = HeardGainDb(kDefaultEffectVolume, shot.volume);
         weighRates[size_t(gun.sample)] = gun.lowHz;
     }
-    heardGains[SFX_OVER] = HeardGainDb(kStartEffectsVolume, kCardCursorVolume);
+    heardGains[SFX_OVER] = HeardGainDb(kDefaultEffectVolume, kCardCursorVolume);
     const SoundEffectId firework = kEffectRates[RATE_FIREWORK].sample;
-    heardGains[firework] = HeardGainDb(kStartEffectsVolume, kFireworkVolumeHigh - 1);
+    heardGains[firework] = HeardGainDb(kDefaultEffectVolume, kFireworkVolumeHigh - 1);
     // The rates each effect is weighed at: the ends of each of its places in
     // the game's rate table, which its recipe must span exactly, or else the
     // rate its recipe is made for.
@@ -481,7 +481,7 @@ int main(int argc, char** argv)
             mk.failures.push_back("compose: " + err);
             return;
         }
-        const double fileLufs = TargetOf(MixPart::Music).lufs - HeardGainDb(kStartMusicVolume, 255);
+        const double fileLufs = TargetOf(MixPart::Music).lufs - HeardGainDb(kDefaultMusicVolume, 255);
         const double gv = 64.0 * std::pow(10.0, (fileLufs - IntegratedLufs(mk.rendered, 44100)) / 20.0);
         ComposeTune(t, int(std::lround(std::min(64.0, gv))), m, &err);
         mk.module = EncodeXm(m);
@@ -496,7 +496,7 @@ int main(int argc, char** argv)
         mk.seam = MeasureSeam(mk.rendered);
         mk.failures = CheckTune(mk.rendered, info, TunePlan{t.planSeconds, t.bpm, 6});
         const Failures heard =
-            CheckHeardLoudness(mk.rendered, 44100, HeardGainDb(kStartMusicVolume, 255), MixPart::Music);
+            CheckHeardLoudness(mk.rendered, 44100, HeardGainDb(kDefaultMusicVolume, 255), MixPart::Music);
         mk.failures.insert(mk.failures.end(), heard.begin(), heard.end());
         Pcm decoded;
         if (!EncodeMp3(mk.rendered, kMp3Kbps, mk.mp3, &err) || !DecodeMp3(mk.mp3, decoded, &err)) {
@@ -541,8 +541,8 @@ int main(int argc, char** argv)
     // The fireworks go off over the music at any of their volumes: even the
     // quietest pops reach the loudest tune, at every rate.
     double loudestTune = -200;
-    for (const Made& mk : made) loudestTune = std::max(loudestTune, mk.lufs + HeardGainDb(kStartMusicVolume, 255));
-    const double quietest = HeardGainDb(kStartEffectsVolume, kFireworkVolumeLow);
+    for (const Made& mk : made) loudestTune = std::max(loudestTune, mk.lufs + HeardGainDb(kDefaultMusicVolume, 255));
+    const double quietest = HeardGainDb(kDefaultEffectVolume, kFireworkVolumeLow);
     for (const double hz : heardRates[firework]) {
         Failures pops = CheckPopsOverMusic(effects[firework], hz, quietest, loudestTune, 0.0);
         for (std::string& line : pops) line += " at " + std::to_string(int(hz)) + " Hz";

@@ -407,7 +407,7 @@ std::vector<int16_t> ToPcm16(const std::vector<double>& x, double gain)
 
 Pcm RenderRecipe(const Recipe& r)
 {
-    return RenderRecipe(r, PartOf(r.family), HeardGainDb(kStartEffectsVolume, 255));
+    return RenderRecipe(r, PartOf(r.family), HeardGainDb(kDefaultEffectVolume, 255));
 }
 
 Pcm RenderRecipe(const Recipe& r, MixPart part, double heardGainDb)
