@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,35 @@ TEST_F(HiscoreFile, AWriteThatCannotCompleteLeavesTheOldFile)
     SysFailFileWritesForTesting(false);
     EXPECT_TRUE(WriteHiscoreFile());
     EXPECT_NE(ReadBytes(HisPath()), before);
+}
+
+// Every name a refused file could be kept under is taken: the file stays as
+// it is, and the log says why in this failure's words, not in those of an
+// older failure that left its reason behind.
+TEST_F(HiscoreFile, ARefusedFileThatCannotBeKeptAsideStaysAndTheLogSaysWhy)
+{
+    SysFailFileWritesForTesting(true);
+    const bool earlierWritten = SysWriteFileAtomic((HisPath() + ".other").c_str(), "x", 1);
+    SysFailFileWritesForTesting(false);
+    ASSERT_FALSE(earlierWritten);
+    const std::string earlierReason = std::strerror(ENOSPC);
+    ASSERT_EQ(SysLastFileError(), earlierReason);
+
+    const std::vector<uint8_t> refused(5000, 0xab);
+    WriteBytes(HisPath(), refused);
+    LoadHiscoreFile();
+    WriteBytes(HisPath() + ".bad", {1});
+    for (int n = 1; n <= 9; ++n) {
+        WriteBytes(HisPath() + ".bad" + std::to_string(n), {1});
+    }
+    EXPECT_FALSE(WriteHiscoreFile());
+    EXPECT_EQ(ReadBytes(HisPath()), refused);
+    const std::string log = fixture::DebugLogText();
+    EXPECT_EQ(fixture::CountOccurrences(log, std::string("Hiscores: not written, the refused file could not be kept "
+                                                         "aside: ") +
+                                                 std::strerror(EEXIST) + "\r\n"),
+              1);
+    EXPECT_EQ(fixture::CountOccurrences(log, earlierReason), 0) << "an older failure's reason";
 }
 
 TEST_F(HiscoreFile, HostileEntriesAreBlankedAndNamesTakenAsThirtyBytes)
