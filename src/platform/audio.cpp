@@ -68,6 +68,7 @@ struct SampleSlot {
     int generation = 0;
     MIX_Audio* audio = nullptr;
     int rate = kDefaultAudioRate;
+    int layout = 1;  // channels of the audio
     bool loop = false;
     int maxChannels = 0;
     // Allocated once at load; the mixer's thread holds pointers into it.
@@ -83,6 +84,7 @@ struct StreamSlot {
     bool used = false;
     int generation = 0;
     int64_t frames = -1;  // the song's length as its header tells it; negative when it cannot be told
+    int layout = 2;       // channels of the song
     AudioChannel channel;
     std::string path;  // kept for the frame count, which reads the file again
     // The frame count: the file decoded a slice per SysUpdateSound, since a
@@ -102,6 +104,22 @@ std::array<SampleSlot, kMaxSamples> g_samples;
 std::array<StreamSlot, kMaxStreams> g_streams;
 int g_handleGeneration = 0;
 int g_soundError = SNDERR_NONE;
+
+// A new track's first mixed block comes out short of the resampler's
+// padding, which the library holds back for more input; once anything has
+// been mixed through a track it stays queued there, and every later play is
+// whole. So each track a voice, a spare or a song is given has first played
+// a little silence of its audio's layout, which the mixer ran before.
+struct PrimingFormat {
+    int channels = 0;  // 0: the entry is free
+    int rate = 0;
+    MIX_Audio* silence = nullptr;
+    std::array<MIX_Track*, 8> tracks{};  // primed or priming, given out one by one
+};
+// Layouts of sample and song: the data set has three.
+constexpr int kPrimingFormats = 8;
+constexpr int kPrimingFrames = 64;
+std::array<PrimingFormat, kPrimingFormats> g_primingFormats;
 
 constexpr int kGenerations = 1023;
 
@@ -180,6 +198,100 @@ int AudioRate(MIX_Audio* audio)
     return spec.freq;
 }
 
+int AudioLayout(MIX_Audio* audio)
+{
+    SDL_AudioSpec spec{};
+    return audio && MIX_GetAudioFormat(audio, &spec) ? spec.channels : 0;
+}
+
+// A track playing the format's silence, which the mixer primes at its next
+// pass; null when none can be made.
+MIX_Track* NewPrimingTrack(const PrimingFormat& format)
+{
+    MIX_Track* track = MIX_CreateTrack(g_mixer);
+    if (track && (!MIX_SetTrackAudio(track, format.silence) || !MIX_PlayTrack(track, 0))) {
+        MIX_DestroyTrack(track);
+        track = nullptr;
+    }
+    return track;
+}
+
+// The priming of the layout, started on first asking; null when the table
+// is full or the silence cannot be made.
+PrimingFormat* FindPrimingFormat(int channels, int rate)
+{
+    PrimingFormat* free = nullptr;
+    for (PrimingFormat& format : g_primingFormats) {
+        if (format.channels == channels && format.rate == rate) {
+            return &format;
+        }
+        if (!free && format.channels == 0) {
+            free = &format;
+        }
+    }
+    if (!free || channels < 1 || channels > 8 || rate < 1) {
+        return nullptr;
+    }
+    const std::array<float, kPrimingFrames * 8> zeros{};
+    const SDL_AudioSpec spec{SDL_AUDIO_F32, channels, rate};
+    free->silence = MIX_LoadRawAudio(g_mixer, zeros.data(),
+                                     static_cast<size_t>(kPrimingFrames * channels) * sizeof(float), &spec);
+    if (!free->silence) {
+        return nullptr;
+    }
+    free->channels = channels;
+    free->rate = rate;
+    for (MIX_Track*& track : free->tracks) {
+        track = NewPrimingTrack(*free);
+    }
+    return free;
+}
+
+// A track for audio of this layout, stopped and with nothing set on it:
+// one the mixer has primed when there is one (a new one is started in its
+// place), else a plain new one. Priming rather than converting each sample
+// to every rate it is played at: a play starts at once at any pitch, with
+// nothing converted or allocated for it.
+MIX_Track* FreshTrack(int channels, int rate)
+{
+    PrimingFormat* format = FindPrimingFormat(channels, rate);
+    if (!format) {
+        return MIX_CreateTrack(g_mixer);
+    }
+    MIX_Track** chosen = nullptr;
+    for (MIX_Track*& track : format->tracks) {
+        if (track && MIX_GetTrackPlaybackPosition(track) > 0) {
+            chosen = &track;  // the mixer has run it
+            break;
+        }
+        if (track && !chosen) {
+            chosen = &track;
+        }
+    }
+    if (!chosen) {
+        return MIX_CreateTrack(g_mixer);
+    }
+    MIX_Track* track = *chosen;
+    MIX_StopTrack(track, 0);
+    *chosen = NewPrimingTrack(*format);
+    return track;
+}
+
+void FreePrimingFormats()
+{
+    for (PrimingFormat& format : g_primingFormats) {
+        for (MIX_Track* track : format.tracks) {
+            if (track) {
+                MIX_DestroyTrack(track);
+            }
+        }
+        if (format.silence) {
+            MIX_DestroyAudio(format.silence);
+        }
+        format = PrimingFormat{};
+    }
+}
+
 void SDLCALL ChannelGainCallback(void* userdata, MIX_Track* /*track*/, const SDL_AudioSpec* spec, float* pcm,
                                  int samples)
 {
@@ -203,17 +315,17 @@ void SDLCALL TakenFadeCallback(void* userdata, MIX_Track* /*track*/, const SDL_A
     }
 }
 
-bool InitVoice(AudioChannel& ch, MIX_Audio* audio, int rate, bool loop)
+bool InitVoice(AudioChannel& ch, const SampleSlot& slot)
 {
     ch = AudioChannel{};
-    ch.track = MIX_CreateTrack(g_mixer);
+    ch.track = FreshTrack(slot.layout, slot.rate);
     if (!ch.track) {
         return false;
     }
-    MIX_SetTrackAudio(ch.track, audio);
+    MIX_SetTrackAudio(ch.track, slot.audio);
     MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
-    ch.rate = rate;
-    ch.loop = loop;
+    ch.rate = slot.rate;
+    ch.loop = slot.loop;
     return true;
 }
 
@@ -242,7 +354,7 @@ MIX_Audio* LoadWav(const char* path)
 
 // The rate and the length of a song, read by a decoder that is closed again
 // at once. False when the file is no audio the mixer can play.
-bool DescribeStream(const char* path, int& rate, int64_t& frames)
+bool DescribeStream(const char* path, int& rate, int& layout, int64_t& frames)
 {
     // A song named in a play list may be anything: a pipe would hold the
     // open, a folder or device is no song.
@@ -259,6 +371,7 @@ bool DescribeStream(const char* path, int& rate, int64_t& frames)
     if (decoder) {
         SDL_AudioSpec spec{};
         rate = MIX_GetAudioDecoderFormat(decoder, &spec) && spec.freq > 0 ? spec.freq : kDefaultAudioRate;
+        layout = spec.channels;
         const SDL_PropertiesID found = MIX_GetAudioDecoderProperties(decoder);
         frames = SDL_GetNumberProperty(found, MIX_PROP_METADATA_DURATION_FRAMES_NUMBER, -1);
         MIX_DestroyAudioDecoder(decoder);
@@ -267,24 +380,34 @@ bool DescribeStream(const char* path, int& rate, int64_t& frames)
     return decoder != nullptr;
 }
 
-// The stream's one voice, reading the file through a handle of its own.
-bool InitStreamVoice(AudioChannel& ch, const char* path, int rate)
+// A track reading the song's file through a handle of its own; null when
+// the file or the track fails.
+MIX_Track* OpenStreamTrack(const char* path, int layout, int rate)
 {
-    ch = AudioChannel{};
     // A song named in a play list may be anything: a pipe would hold the
     // open, a folder or device is no song.
     SDL_IOStream* io = SysProbePath(path) == SYS_PATH_FILE ? SDL_IOFromFile(path, "rb") : nullptr;
     if (!io) {
-        return false;
+        return nullptr;
     }
-    ch.track = MIX_CreateTrack(g_mixer);
-    if (!ch.track) {
+    MIX_Track* track = FreshTrack(layout, rate);
+    if (!track) {
         SDL_CloseIO(io);
-        return false;
+        return nullptr;
     }
-    if (!MIX_SetTrackIOStream(ch.track, io, true)) {  // the file is closed when this fails too
-        MIX_DestroyTrack(ch.track);
-        ch.track = nullptr;
+    if (!MIX_SetTrackIOStream(track, io, true)) {  // the file is closed when this fails too
+        MIX_DestroyTrack(track);
+        return nullptr;
+    }
+    return track;
+}
+
+// The stream's one voice.
+bool InitStreamVoice(AudioChannel& ch, const char* path, int layout, int rate)
+{
+    ch = AudioChannel{};
+    ch.track = OpenStreamTrack(path, layout, rate);
+    if (!ch.track) {
         return false;
     }
     MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
@@ -393,7 +516,7 @@ FadingTrack* SpareTrack(SampleSlot& slot)
     FadingTrack* nearestEnd = nullptr;
     for (FadingTrack& fading : slot.fading) {
         if (!fading.track) {
-            fading.track = MIX_CreateTrack(g_mixer);
+            fading.track = FreshTrack(slot.layout, slot.rate);
             if (!fading.track) {
                 break;
             }
@@ -568,6 +691,7 @@ void SysCloseAudio()
             FreeStreamSlot(slot);
         }
     }
+    FreePrimingFormats();
     MIX_DestroyMixer(g_mixer);
     g_mixer = nullptr;
     g_mixerInMemory = false;
@@ -644,7 +768,9 @@ SoundHandle SysLoadSample(const char* path, int maxChannels, int flags)
     slot.channels = std::make_unique<AudioChannel[]>(static_cast<size_t>(slot.maxChannels));
     slot.audio = audio;
     slot.rate = AudioRate(audio);
+    slot.layout = AudioLayout(audio);
     slot.loop = (flags & kSampleLoops) != 0;
+    FindPrimingFormat(slot.layout, slot.rate);  // primed by the time it first plays
     slot.used = true;
     slot.generation = NextGeneration();
     return MakeHandle(HANDLE_SAMPLE, slot.generation, static_cast<int>(free - g_samples.begin()), 0);
@@ -671,7 +797,7 @@ SoundHandle SysGetSampleChannel(SoundHandle sample)
     for (int i = 0; i < count && chosen < 0; ++i) {
         AudioChannel& ch = voices[i];
         if (!ch.track) {
-            if (!InitVoice(ch, slot->audio, slot->rate, slot->loop)) {
+            if (!InitVoice(ch, *slot)) {
                 g_soundError = SNDERR_NO_TRACK;
                 return 0;
             }
@@ -728,18 +854,20 @@ SoundHandle SysCreateStream(const char* path)
         return 0;
     }
     int rate = kDefaultAudioRate;
+    int layout = 2;
     int64_t frames = -1;
-    if (!path || !DescribeStream(path, rate, frames)) {
+    if (!path || !DescribeStream(path, rate, layout, frames)) {
         g_soundError = SNDERR_LOAD;
         return 0;
     }
     StreamSlot& slot = *free;
-    if (!InitStreamVoice(slot.channel, path, rate)) {
+    if (!InitStreamVoice(slot.channel, path, layout, rate)) {
         slot = StreamSlot{};
         g_soundError = SNDERR_NO_TRACK;
         return 0;
     }
     slot.frames = frames;
+    slot.layout = layout;
     slot.path = path;
     slot.used = true;
     slot.generation = NextGeneration();

@@ -363,18 +363,55 @@ float LargestStep(const std::vector<float>& stereo, size_t from)
     return largest;
 }
 
+// The longest run of frames at exact zero between the first and the last
+// frame that sounds: a hole in the sound.
+struct Hole {
+    size_t frames = 0;
+    size_t at = 0;
+    size_t lastSounding = 0;
+};
+Hole LongestHole(const std::vector<float>& stereo)
+{
+    Hole hole;
+    bool sounded = false;
+    size_t zeros = 0;
+    for (size_t f = 0; f < stereo.size() / 2; ++f) {
+        if (stereo[2 * f] == 0.0f && stereo[2 * f + 1] == 0.0f) {
+            zeros += sounded ? 1 : 0;
+            continue;
+        }
+        if (zeros > hole.frames) {
+            hole.frames = zeros;
+            hole.at = f - zeros;
+        }
+        zeros = 0;
+        sounded = true;
+        hole.lastSounding = f;
+    }
+    return hole;
+}
+
 struct InMemoryMixer : ::testing::Test {
+    fs::path dir;
     std::string sineWav;  // 2 s of a steady sine
 
     void SetUp() override
     {
-        const fs::path dir = fixture::UseSoundFolder("audiomemory");
+        dir = fixture::UseSoundFolder("audiomemory");
         sineWav = (dir / "sine.wav").string();
         fixture::WriteFile(sineWav, fixture::WavBytes(88200));
         ASSERT_TRUE(SysOpenAudioInMemory());
         ASSERT_EQ(SysAudioRate(), 44100);
     }
     void TearDown() override { SysCloseAudio(); }
+
+    // What a device mixes between the loading of the sounds and their first
+    // play, thrown away.
+    static void Idle()
+    {
+        std::vector<float> idle;
+        Mix(idle, 256);
+    }
 
     // A play as the effects start theirs: from silence up to the gain in 8 ms.
     static SoundHandle Play(SoundHandle sample, float hz)
@@ -400,30 +437,24 @@ TEST_F(InMemoryMixer, ATakenVoiceFadesOutWithoutAStepWhileTheNewSoundStarts)
         float hz;
         int takenAt;  // output frames into the first play
     } cases[] = {{44100.0f, 1602}, {22050.0f, 2200}, {20100.0f, 3000}, {10000.0f, 6000}, {88200.0f, 1500}};
-    // A play at a pitch of its own comes a few frames short in the first
-    // block the mixer's resampler makes of it; that gap belongs to every
-    // start, not to the take, so each play's first block is mixed on its own
-    // and left out of the steps measured.
-    constexpr int kFirstBlock = 1024;
-    constexpr size_t kTakeWindow = 900;  // frames after the take: the fade, inside the new play's first block
+    constexpr size_t kTakeWindow = 900;  // frames after the take: the fade, and the new sound's start
     constexpr int kAfter = 4410;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hz << " Hz, taken after " << c.takenAt << " frames");
         // The new sound alone, as a free voice would play it.
         std::vector<float> alone;
         const SoundHandle single = SysLoadSample(sineWav.c_str(), 1, 0);
+        Idle();
         Play(single, c.hz);
-        Mix(alone, kFirstBlock);
-        Mix(alone, kAfter - kFirstBlock);
+        Mix(alone, kAfter);
         SysFreeSample(single);
 
         // One voice, so the second play must take it from the first.
         const SoundHandle sample = SysLoadSample(sineWav.c_str(), 1, 0);
         const SoundHandle first = Play(sample, c.hz);
         std::vector<float> heard;
-        Mix(heard, kFirstBlock);
-        Mix(heard, c.takenAt - kFirstBlock);
-        const float ownStep = LargestStep(heard, kFirstBlock + 1);
+        Mix(heard, c.takenAt);
+        const float ownStep = LargestStep(heard, 1);
         const float atTake = std::max(std::fabs(heard[heard.size() - 2]), std::fabs(heard.back()));
         ASSERT_GT(atTake, 4.0f * ownStep) << "the take comes where a cut would be heard";
 
@@ -433,8 +464,7 @@ TEST_F(InMemoryMixer, ATakenVoiceFadesOutWithoutAStepWhileTheNewSoundStarts)
         EXPECT_FALSE(SysChannelPlaying(first));
         SysStopChannel(first);
         SysSetChannelAttribute(first, ATTR_VOLUME, 1.0f);
-        Mix(heard, kFirstBlock);
-        Mix(heard, kAfter - kFirstBlock);
+        Mix(heard, kAfter);
 
         // What the take leaves of the old sound: the output less the new
         // sound, which is what it would be alone.
@@ -453,6 +483,37 @@ TEST_F(InMemoryMixer, ATakenVoiceFadesOutWithoutAStepWhileTheNewSoundStarts)
             apart = std::max(apart, std::fabs(heard[takenAt * 2 + i] - alone[i]));
         }
         EXPECT_LT(apart, 1e-6f);
+        SysFreeSample(sample);
+    }
+}
+
+TEST_F(InMemoryMixer, TheFirstPlayOfANewVoiceComesOutWholeAtAnyPitch)
+{
+    const std::string stereoWav = (dir / "stereo22.wav").string();
+    fixture::WriteFile(stereoWav, fixture::WavBytes(44100, 22050, 2));
+    const struct {
+        const std::string* file;
+        float hz;
+    } cases[] = {
+        // From a quarter of the sample's rate to twice it.
+        {&sineWav, 11025.0f},  {&sineWav, 16000.0f},   {&sineWav, 22050.0f},  {&sineWav, 33075.0f},
+        {&sineWav, 44100.0f},  {&sineWav, 60000.0f},   {&sineWav, 88200.0f},  {&stereoWav, 22050.0f},
+        {&stereoWav, 8000.0f}, {&stereoWav, 44100.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << *c.file << " at " << c.hz << " Hz");
+        // A sample of its own, so that the play is its voice's first.
+        const SoundHandle sample = SysLoadSample(c.file->c_str(), 1, 0);
+        ASSERT_NE(sample, 0u);
+        Idle();
+        Play(sample, c.hz);
+        std::vector<float> heard;
+        for (int block = 0; block < 4; ++block) {
+            Mix(heard, 1024);  // in the blocks a device asks for
+        }
+        const Hole hole = LongestHole(heard);
+        EXPECT_LT(hole.frames, 2u) << "frames at zero from frame " << hole.at;
+        EXPECT_GT(hole.lastSounding, 4u * 1024u - 8u) << "the sound runs on through every block";
         SysFreeSample(sample);
     }
 }
