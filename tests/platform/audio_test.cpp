@@ -310,37 +310,17 @@ int OpenFileCount()
     return n;
 }
 
-TEST_F(AudioFixture, AStreamReadsItsFileAsItPlaysAndLetsGoOfIt)
-{
-    fixture::WriteFile(dir / "text.mp3", "this is not a song");
-    const int before = OpenFileCount();
-    for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(SysCreateStream((dir / "text.mp3").string().c_str()), 0u);
-        EXPECT_EQ(SysGetSoundError(), SNDERR_LOAD);
-    }
-    EXPECT_EQ(OpenFileCount(), before) << "a refused song leaves no file open";
-
-    const SoundHandle stream = SysCreateStream(longWav.c_str());
-    ASSERT_NE(stream, 0u);
-    SysSetChannelAttribute(stream, ATTR_FREQUENCY, 22050.0f);
-    EXPECT_FLOAT_EQ(SysInspectChannel(stream).frequencyRatio, 0.5f) << "ratios of the song's own rate";
-    EXPECT_FALSE(SysSetChannelPosition(stream, 44100));
-    ASSERT_TRUE(SysPlayChannel(stream, true));
-    EXPECT_GE(SysGetChannelPosition(stream), 44100) << "the song is read from where it was set";
-    EXPECT_TRUE(SysChannelPlaying(stream));
-    SysFreeStream(stream);
-    EXPECT_EQ(OpenFileCount(), before) << "a freed song closes its file";
-}
-
-TEST_F(AudioFixture, StopAllSoundStopsEveryVoiceAndPausesTheDevice)
+TEST_F(AudioFixture, StopAllSoundStopsEveryVoiceAtOnceAndPausesTheDeviceWhenNothingSounds)
 {
     const SoundHandle sample = SysLoadSample(longWav.c_str(), 3, 0);
     const SoundHandle playing = SysGetSampleChannel(sample);
+    // Silent, so that no fade holds the pause back.
+    SysSetChannelAttribute(playing, ATTR_VOLUME, 0.0f);
     ASSERT_TRUE(SysPlayChannel(playing, true));
     const SoundHandle claimed = SysGetSampleChannel(sample);
     const SoundHandle stream = SysCreateStream(longWav.c_str());
+    SysSetChannelAttribute(stream, ATTR_VOLUME, 0.0f);
     ASSERT_TRUE(SysPlayChannel(stream, true));
-    EXPECT_TRUE(SysChannelPlaying(playing));
     SysStopAllSound();
     EXPECT_FALSE(SysChannelPlaying(playing));
     EXPECT_FALSE(SysChannelPlaying(stream));
@@ -389,6 +369,33 @@ Hole LongestHole(const std::vector<float>& stereo)
         hole.lastSounding = f;
     }
     return hole;
+}
+
+// The largest sample of a stretch of interleaved frames.
+float Loudest(const std::vector<float>& stereo, size_t fromFrame)
+{
+    float loudest = 0.0f;
+    for (size_t i = fromFrame * 2; i < stereo.size(); ++i) {
+        loudest = std::max(loudest, std::fabs(stereo[i]));
+    }
+    return loudest;
+}
+
+// Mixes until the loudest side of the last frame is more than `times` the
+// step given; false when the sound never got there.
+bool MixUntilLouderThan(std::vector<float>& out, float step, float times)
+{
+    for (int frame = 0; frame < 2000; ++frame) {
+        const size_t at = out.size();
+        out.resize(at + 2);
+        if (!SysMixAudioInto(out.data() + at, 1)) {
+            return false;
+        }
+        if (std::max(std::fabs(out[at]), std::fabs(out[at + 1])) > times * step) {
+            return true;
+        }
+    }
+    return false;
 }
 
 struct InMemoryMixer : ::testing::Test {
@@ -516,6 +523,184 @@ TEST_F(InMemoryMixer, TheFirstPlayOfANewVoiceComesOutWholeAtAnyPitch)
         EXPECT_GT(hole.lastSounding, 4u * 1024u - 8u) << "the sound runs on through every block";
         SysFreeSample(sample);
     }
+}
+
+TEST_F(InMemoryMixer, AStreamReadsItsFileAsItPlaysAndLetsGoOfIt)
+{
+    // The effects, loaded before any song, make their layouts known.
+    ASSERT_NE(SysLoadSample(sineWav.c_str(), 1, 0), 0u);
+    Idle();
+    fixture::WriteFile(dir / "text.mp3", "this is not a song");
+    const int before = OpenFileCount();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(SysCreateStream((dir / "text.mp3").string().c_str()), 0u);
+        EXPECT_EQ(SysGetSoundError(), SNDERR_LOAD);
+    }
+    EXPECT_EQ(OpenFileCount(), before) << "a refused song leaves no file open";
+
+    const SoundHandle stream = SysCreateStream(sineWav.c_str());
+    ASSERT_NE(stream, 0u);
+    SysSetChannelAttribute(stream, ATTR_FREQUENCY, 22050.0f);
+    EXPECT_FLOAT_EQ(SysInspectChannel(stream).frequencyRatio, 0.5f) << "ratios of the song's own rate";
+    EXPECT_FALSE(SysSetChannelPosition(stream, 44100));
+    ASSERT_TRUE(SysPlayChannel(stream, true));
+    EXPECT_GE(SysGetChannelPosition(stream), 44100) << "the song is read from where it was set";
+    EXPECT_TRUE(SysChannelPlaying(stream));
+    std::vector<float> heard;
+    Mix(heard, 1000);
+    const float ownStep = LargestStep(heard, 441);  // past its start, halfway into the song
+    ASSERT_TRUE(MixUntilLouderThan(heard, ownStep, 4.0f)) << "a free where a cut would be heard";
+    const size_t freedAt = heard.size() / 2;
+    SysFreeStream(stream);
+    EXPECT_EQ(SysGetChannelLength(stream), -1.0) << "the handle is gone at once";
+    Mix(heard, 882);
+    SysUpdateSound();
+    EXPECT_LE(LargestStep(heard, freedAt), ownStep) << "a song still heard fades out";
+    EXPECT_EQ(Loudest(heard, freedAt + 441), 0.0f);
+    EXPECT_EQ(OpenFileCount(), before) << "a freed song closes its file once it has faded out";
+
+    const SoundHandle unheard = SysCreateStream(sineWav.c_str());
+    SysSetChannelAttribute(unheard, ATTR_VOLUME, 0.0f);
+    ASSERT_TRUE(SysPlayChannel(unheard, true));
+    Mix(heard, 441);
+    SysFreeStream(unheard);
+    EXPECT_EQ(OpenFileCount(), before) << "a song not heard closes its file at once";
+}
+
+TEST_F(InMemoryMixer, AStoppedLoopFadesOutWithoutAStepAndItsVoiceIsFreeAtOnce)
+{
+    for (float hz : {44100.0f, 22050.0f, 10000.0f}) {
+        SCOPED_TRACE(hz);
+        const SoundHandle sample = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
+        Idle();
+        // A loud hum, at its full gain from the start.
+        const SoundHandle hum = SysGetSampleChannel(sample);
+        SysSetChannelAttribute(hum, ATTR_FREQUENCY, hz);
+        ASSERT_TRUE(SysPlayChannel(hum, true));
+        std::vector<float> heard;
+        Mix(heard, 2000);
+        const float ownStep = LargestStep(heard, 1);
+        ASSERT_TRUE(MixUntilLouderThan(heard, ownStep, 4.0f)) << "a stop where a cut would be heard";
+        const size_t stoppedAt = heard.size() / 2;
+
+        SysStopChannel(hum);
+        EXPECT_FALSE(SysChannelPlaying(hum)) << "stopped for its caller at once";
+        EXPECT_FALSE(SysInspectChannel(hum).playing);
+        EXPECT_EQ(SysSampleVoicesPlaying(sample), 0);
+        Mix(heard, 4410);
+        SysUpdateSound();
+        const float stepAtStop = LargestStep(heard, stoppedAt);
+        EXPECT_LE(stepAtStop, ownStep) << "largest step at the stop and the sound's own, dBFS: "
+                                       << 20.0f * std::log10(stepAtStop) << ", " << 20.0f * std::log10(ownStep);
+        EXPECT_EQ(Loudest(heard, stoppedAt + 441), 0.0f) << "silent within its fade";
+
+        // Played again right after a stop, the voice starts at once, while
+        // what the stop left fades out beside it.
+        heard.clear();
+        Mix(heard, 1000);
+        SysStopChannel(hum);
+        ASSERT_TRUE(SysPlayChannel(hum, true));
+        EXPECT_TRUE(SysChannelPlaying(hum));
+        const int64_t before = SysGetChannelPosition(hum);
+        Mix(heard, 64);
+        EXPECT_GT(SysGetChannelPosition(hum), before) << "played from the next frame mixed";
+        SysFreeSample(sample);
+    }
+}
+
+TEST_F(InMemoryMixer, StoppingEverythingFadesItAllOutAndPausesOnlyOnceTheFadesAreMixed)
+{
+    for (bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "resumed at once, as the game does" : "left paused");
+        const SoundHandle hum = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
+        const SoundHandle shot = SysLoadSample(sineWav.c_str(), 2, 0);
+        Idle();
+        const SoundHandle humVoice = SysGetSampleChannel(hum);
+        SysSetChannelAttribute(humVoice, ATTR_FREQUENCY, 22050.0f);
+        SysSetChannelAttribute(humVoice, ATTR_VOLUME, 0.5f);
+        ASSERT_TRUE(SysPlayChannel(humVoice, true));
+        const SoundHandle shotVoice = SysGetSampleChannel(shot);
+        SysSetChannelAttribute(shotVoice, ATTR_VOLUME, 0.5f);
+        ASSERT_TRUE(SysPlayChannel(shotVoice, true));
+        const SoundHandle song = SysCreateStream(sineWav.c_str());
+        SysSetChannelAttribute(song, ATTR_FREQUENCY, 30000.0f);
+        SysSetChannelAttribute(song, ATTR_VOLUME, 0.5f);
+        ASSERT_TRUE(SysPlayChannel(song, true));
+        std::vector<float> heard;
+        Mix(heard, 3000);
+        const float ownStep = LargestStep(heard, 1);
+        ASSERT_TRUE(MixUntilLouderThan(heard, ownStep, 4.0f)) << "a stop where a cut would be heard";
+        const size_t stoppedAt = heard.size() / 2;
+
+        SysStopAllSound();
+        for (SoundHandle h : {humVoice, shotVoice, song}) {
+            EXPECT_FALSE(SysChannelPlaying(h)) << "stopped for its caller at once";
+        }
+        EXPECT_FALSE(SysAudioPaused()) << "not before the fades are mixed";
+        if (resumed) {
+            SysResumeAudio();
+        }
+        Mix(heard, 110);
+        SysUpdateSound();
+        EXPECT_FALSE(SysAudioPaused()) << "half way through the fades";
+        Mix(heard, 441);
+        SysUpdateSound();
+        EXPECT_EQ(SysAudioPaused(), !resumed);
+        Mix(heard, 441);
+        const float stepAtStop = LargestStep(heard, stoppedAt);
+        EXPECT_LE(stepAtStop, ownStep) << "largest step at the stop and the mix's own, dBFS: "
+                                       << 20.0f * std::log10(stepAtStop) << ", " << 20.0f * std::log10(ownStep);
+        EXPECT_EQ(Loudest(heard, stoppedAt + 441), 0.0f) << "everything silent within its fade";
+
+        // What a caller starts after the stop starts at once.
+        SysResumeAudio();
+        const SoundHandle again = Play(shot, 44100.0f);
+        heard.clear();
+        Mix(heard, 441);
+        EXPECT_TRUE(SysChannelPlaying(again));
+        EXPECT_GT(std::fabs(heard[2 * 440]), 0.0f);
+        SysFreeStream(song);
+        SysFreeSample(hum);
+        SysFreeSample(shot);
+        Mix(heard, 441);
+        SysUpdateSound();
+    }
+}
+
+TEST_F(InMemoryMixer, ASongStoppedAndPlayedAgainAtOnceFadesOutBesideItsNewStart)
+{
+    constexpr int kAfter = 1323;
+    // The song from its start, alone.
+    std::vector<float> alone;
+    const SoundHandle first = SysCreateStream(sineWav.c_str());
+    ASSERT_TRUE(SysPlayChannel(first, true));
+    Mix(alone, kAfter);
+    SysStopChannel(first);
+    SysFreeStream(first);
+    std::vector<float> rest;
+    Mix(rest, 441);
+    SysUpdateSound();
+
+    const SoundHandle song = SysCreateStream(sineWav.c_str());
+    ASSERT_TRUE(SysPlayChannel(song, true));
+    std::vector<float> heard;
+    Mix(heard, 2000);
+    const float ownStep = LargestStep(heard, 1);
+    ASSERT_TRUE(MixUntilLouderThan(heard, ownStep, 4.0f)) << "a stop where a cut would be heard";
+    const size_t stoppedAt = heard.size() / 2;
+    SysStopChannel(song);
+    EXPECT_FALSE(SysChannelPlaying(song));
+    ASSERT_TRUE(SysPlayChannel(song, true));
+    EXPECT_TRUE(SysChannelPlaying(song));
+    Mix(heard, kAfter);
+    EXPECT_EQ(SysGetChannelPosition(song), kAfter) << "from the start, and from the next frame mixed";
+    // What the stop left of the old play: the output less the new one.
+    for (size_t i = stoppedAt * 2; i < heard.size(); ++i) {
+        heard[i] -= alone[i - stoppedAt * 2];
+    }
+    EXPECT_LE(LargestStep(heard, stoppedAt), ownStep);
+    EXPECT_LT(Loudest(heard, stoppedAt + 441), 1e-6f) << "the old play is gone within its fade";
+    SysFreeStream(song);
 }
 
 TEST_F(InMemoryMixer, TakesFasterThanTheFadesEndLeaveOnlyTheVoicesSounding)
