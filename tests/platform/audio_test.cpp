@@ -274,32 +274,6 @@ TEST_F(AudioFixture, LengthsInSecondsForEveryKindOfHandle)
     EXPECT_EQ(SysGetChannelLength(stream), -1.0);
 }
 
-TEST_F(AudioFixture, WavSamplesKeepTheirOwnRateLengthAndLayout)
-{
-    struct Case {
-        const char* name;
-        int frames, rate, channels;
-        double seconds;
-    };
-    const Case cases[] = {
-        {"mono22.wav", 22050, 22050, 1, 1.0},
-        {"stereo.wav", 22050, 44100, 2, 0.5},
-        {"LOUD.WAV", 4410, 44100, 1, 0.1},
-    };
-    for (const Case& c : cases) {
-        fixture::WriteFile(dir / c.name, fixture::WavBytes(c.frames, c.rate, c.channels));
-        const SoundHandle sample = SysLoadSample((dir / c.name).string().c_str(), 1, 0);
-        ASSERT_NE(sample, 0u) << c.name;
-        EXPECT_NEAR(SysGetChannelLength(sample), c.seconds, 1e-9) << c.name;
-        const SoundHandle voice = SysGetSampleChannel(sample);
-        SysSetChannelAttribute(voice, ATTR_FREQUENCY, 44100.0f);
-        EXPECT_FLOAT_EQ(SysInspectChannel(voice).frequencyRatio, 44100.0f / static_cast<float>(c.rate)) << c.name;
-        ASSERT_TRUE(SysPlayChannel(voice, true)) << c.name;
-        EXPECT_TRUE(SysChannelPlaying(voice)) << c.name;
-        SysFreeSample(sample);
-    }
-}
-
 // The files this process has open.
 int OpenFileCount()
 {
@@ -437,6 +411,32 @@ struct InMemoryMixer : ::testing::Test {
         ASSERT_TRUE(SysMixAudioInto(out.data() + at, frames));
     }
 };
+
+TEST_F(InMemoryMixer, WavSamplesKeepTheirOwnRateLengthAndLayout)
+{
+    struct Case {
+        const char* name;
+        int frames, rate, channels;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"mono22.wav", 22050, 22050, 1, 1.0},
+        {"stereo.wav", 22050, 44100, 2, 0.5},
+        {"LOUD.WAV", 4410, 44100, 1, 0.1},
+    };
+    for (const Case& c : cases) {
+        fixture::WriteFile(dir / c.name, fixture::WavBytes(c.frames, c.rate, c.channels));
+        const SoundHandle sample = SysLoadSample((dir / c.name).string().c_str(), 1, 0);
+        ASSERT_NE(sample, 0u) << c.name;
+        EXPECT_NEAR(SysGetChannelLength(sample), c.seconds, 1e-9) << c.name;
+        const SoundHandle voice = SysGetSampleChannel(sample);
+        SysSetChannelAttribute(voice, ATTR_FREQUENCY, 44100.0f);
+        EXPECT_FLOAT_EQ(SysInspectChannel(voice).frequencyRatio, 44100.0f / static_cast<float>(c.rate)) << c.name;
+        ASSERT_TRUE(SysPlayChannel(voice, true)) << c.name;
+        EXPECT_TRUE(SysChannelPlaying(voice)) << c.name;
+        SysFreeSample(sample);
+    }
+}
 
 TEST_F(InMemoryMixer, ATakenVoiceFadesOutWithoutAStepWhileTheNewSoundStarts)
 {
