@@ -14,10 +14,10 @@
 
 namespace {
 
-// The fade the mixer's thread gives the sound of a taken or stopped voice: from the gain
-// it had to nothing along an S that starts and ends flat, so that the fade
-// adds no step of its own to the sound's (a straight fade would, on a low
-// tone, at its first frame).
+// The fade the mixer's thread gives the sound of a taken or stopped voice:
+// from the gain it had to nothing along an S that starts and ends flat, so
+// that the fade adds no step of its own to the sound's (a straight fade
+// would, on a low tone, at its first frame).
 struct TakenFade {
     float fromGain = 0.0f;
     int64_t frame = 0;
@@ -256,8 +256,8 @@ PrimingFormat* FindPrimingFormat(int channels, int rate)
     }
     const std::array<float, kPrimingFrames * 8> zeros{};
     const SDL_AudioSpec spec{SDL_AUDIO_F32, channels, rate};
-    free->silence = MIX_LoadRawAudio(g_mixer, zeros.data(),
-                                     static_cast<size_t>(kPrimingFrames * channels) * sizeof(float), &spec);
+    free->silence =
+        MIX_LoadRawAudio(g_mixer, zeros.data(), static_cast<size_t>(kPrimingFrames * channels) * sizeof(float), &spec);
     if (!free->silence) {
         return nullptr;
     }

@@ -503,8 +503,8 @@ TEST_F(InMemoryMixer, TheFirstPlayOfANewVoiceComesOutWholeAtAnyPitch)
         float hz;
     } cases[] = {
         // From a quarter of the sample's rate to twice it.
-        {&sineWav, 11025.0f},  {&sineWav, 16000.0f},   {&sineWav, 22050.0f},  {&sineWav, 33075.0f},
-        {&sineWav, 44100.0f},  {&sineWav, 60000.0f},   {&sineWav, 88200.0f},  {&stereoWav, 22050.0f},
+        {&sineWav, 11025.0f},  {&sineWav, 16000.0f},   {&sineWav, 22050.0f}, {&sineWav, 33075.0f},
+        {&sineWav, 44100.0f},  {&sineWav, 60000.0f},   {&sineWav, 88200.0f}, {&stereoWav, 22050.0f},
         {&stereoWav, 8000.0f}, {&stereoWav, 44100.0f},
     };
     for (const auto& c : cases) {
