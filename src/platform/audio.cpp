@@ -1103,7 +1103,7 @@ void SysFreeStream(SoundHandle stream)
     if (!slot) {
         return;
     }
-    // A song still heard fades out after its handle is gone.
+    // A song still heard fades out after its handle is gone: cut off, it clicks.
     StopVoice(slot->channel);
     if (slot->channel.stopping) {
         MixerLock lock;
