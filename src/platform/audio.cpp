@@ -14,6 +14,16 @@
 
 namespace {
 
+// The fade the mixer's thread gives the sound of a taken or stopped voice:
+// from the gain it had to nothing along an S that starts and ends flat, so
+// that the fade adds no step of its own to the sound's (a straight fade
+// would, on a low tone, at its first frame).
+struct TakenFade {
+    float fromGain = 0.0f;
+    int64_t frame = 0;
+    int64_t frames = 1;
+};
+
 // One voice of a sample, or the one voice of a stream.
 struct AudioChannel {
     MIX_Track* track = nullptr;
@@ -34,16 +44,9 @@ struct AudioChannel {
     uint64_t panStartMs = 0;
     uint64_t panDurationMs = 0;
     int64_t pendingStartFrame = 0;
-};
-
-// The fade the mixer's thread gives the sound of a taken voice: from the gain
-// it had to nothing along an S that starts and ends flat, so that the fade
-// adds no step of its own to the sound's (a straight fade would, on a low
-// tone, at its first frame).
-struct TakenFade {
-    float fromGain = 0.0f;
-    int64_t frame = 0;
-    int64_t frames = 1;
+    // Stopped for its callers, its sound still fading out on its track.
+    bool stopping = false;
+    TakenFade stopFade;  // shared with the mixer's thread: written under the mixer lock
 };
 
 // A spare track of a sample, onto which the sound of a taken voice moves to
@@ -62,12 +65,16 @@ constexpr int kFadingTracks = 4;
 // Long enough that the fade leaves no step, short enough that the taken sound
 // is gone before the new one has faded in.
 constexpr int kTakenVoiceFadeMs = 5;
+// Songs stopped and freed while still fading out: a scene change frees one
+// or two at a time.
+constexpr int kFadingSongs = 4;
 
 struct SampleSlot {
     bool used = false;
     int generation = 0;
     MIX_Audio* audio = nullptr;
     int rate = kDefaultAudioRate;
+    int layout = 1;  // channels of the audio
     bool loop = false;
     int maxChannels = 0;
     // Allocated once at load; the mixer's thread holds pointers into it.
@@ -83,6 +90,7 @@ struct StreamSlot {
     bool used = false;
     int generation = 0;
     int64_t frames = -1;  // the song's length as its header tells it; negative when it cannot be told
+    int layout = 2;       // channels of the song
     AudioChannel channel;
     std::string path;  // kept for the frame count, which reads the file again
     // The frame count: the file decoded a slice per SysUpdateSound, since a
@@ -100,8 +108,31 @@ SDL_AudioDeviceID g_audioDevice = 0;
 int g_mixerRate = 0;
 std::array<SampleSlot, kMaxSamples> g_samples;
 std::array<StreamSlot, kMaxStreams> g_streams;
+// The tracks of freed songs still fading out; each is destroyed, closing its
+// file, once its fade has been mixed.
+std::array<FadingTrack, kFadingSongs> g_fadingSongs;
+// A stop of all sound pauses the device only once its fades have been mixed.
+bool g_pauseWhenFaded = false;
+// The in-memory mixer's stand-in for a paused device: it mixes nothing.
+bool g_memoryPaused = false;
 int g_handleGeneration = 0;
 int g_soundError = SNDERR_NONE;
+
+// A new track's first mixed block comes out short of the resampler's
+// padding, which the library holds back for more input; once anything has
+// been mixed through a track it stays queued there, and every later play is
+// whole. So each track a voice, a spare or a song is given has first played
+// a little silence of its audio's layout, which the mixer ran before.
+struct PrimingFormat {
+    int channels = 0;  // 0: the entry is free
+    int rate = 0;
+    MIX_Audio* silence = nullptr;
+    std::array<MIX_Track*, 8> tracks{};  // primed or priming, given out one by one
+};
+// Layouts of sample and song: the data set has three.
+constexpr int kPrimingFormats = 8;
+constexpr int kPrimingFrames = 64;
+std::array<PrimingFormat, kPrimingFormats> g_primingFormats;
 
 constexpr int kGenerations = 1023;
 
@@ -152,7 +183,7 @@ StreamSlot* ValidStream(SoundHandle h)
     return slot.used && slot.generation == GenerationOf(h) ? &slot : nullptr;
 }
 
-AudioChannel* LookupChannel(SoundHandle h)
+AudioChannel* LookupChannel(SoundHandle h, SampleSlot** sample = nullptr, StreamSlot** stream = nullptr)
 {
     if (KindOf(h) == HANDLE_CHANNEL) {
         if (SlotOf(h) >= kMaxSamples) {
@@ -163,10 +194,19 @@ AudioChannel* LookupChannel(SoundHandle h)
             return nullptr;
         }
         AudioChannel& ch = slot.channels[static_cast<size_t>(VoiceOf(h))];
-        return ch.track && ch.generation == GenerationOf(h) ? &ch : nullptr;
+        if (!ch.track || ch.generation != GenerationOf(h)) {
+            return nullptr;
+        }
+        if (sample) {
+            *sample = &slot;
+        }
+        return &ch;
     }
-    if (StreamSlot* stream = ValidStream(h)) {
-        return &stream->channel;
+    if (StreamSlot* found = ValidStream(h)) {
+        if (stream) {
+            *stream = found;
+        }
+        return &found->channel;
     }
     return nullptr;
 }
@@ -178,6 +218,100 @@ int AudioRate(MIX_Audio* audio)
         return kDefaultAudioRate;
     }
     return spec.freq;
+}
+
+int AudioLayout(MIX_Audio* audio)
+{
+    SDL_AudioSpec spec{};
+    return audio && MIX_GetAudioFormat(audio, &spec) ? spec.channels : 0;
+}
+
+// A track playing the format's silence, which the mixer primes at its next
+// pass; null when none can be made.
+MIX_Track* NewPrimingTrack(const PrimingFormat& format)
+{
+    MIX_Track* track = MIX_CreateTrack(g_mixer);
+    if (track && (!MIX_SetTrackAudio(track, format.silence) || !MIX_PlayTrack(track, 0))) {
+        MIX_DestroyTrack(track);
+        track = nullptr;
+    }
+    return track;
+}
+
+// The priming of the layout, started on first asking; null when the table
+// is full or the silence cannot be made.
+PrimingFormat* FindPrimingFormat(int channels, int rate)
+{
+    PrimingFormat* free = nullptr;
+    for (PrimingFormat& format : g_primingFormats) {
+        if (format.channels == channels && format.rate == rate) {
+            return &format;
+        }
+        if (!free && format.channels == 0) {
+            free = &format;
+        }
+    }
+    if (!free || channels < 1 || channels > 8 || rate < 1) {
+        return nullptr;
+    }
+    const std::array<float, kPrimingFrames * 8> zeros{};
+    const SDL_AudioSpec spec{SDL_AUDIO_F32, channels, rate};
+    free->silence =
+        MIX_LoadRawAudio(g_mixer, zeros.data(), static_cast<size_t>(kPrimingFrames * channels) * sizeof(float), &spec);
+    if (!free->silence) {
+        return nullptr;
+    }
+    free->channels = channels;
+    free->rate = rate;
+    for (MIX_Track*& track : free->tracks) {
+        track = NewPrimingTrack(*free);
+    }
+    return free;
+}
+
+// A track for audio of this layout, stopped and with nothing set on it:
+// one the mixer has primed when there is one (a new one is started in its
+// place), else a plain new one. Priming rather than converting each sample
+// to every rate it is played at: a play starts at once at any pitch, with
+// nothing converted or allocated for it.
+MIX_Track* FreshTrack(int channels, int rate)
+{
+    PrimingFormat* format = FindPrimingFormat(channels, rate);
+    if (!format) {
+        return MIX_CreateTrack(g_mixer);
+    }
+    MIX_Track** chosen = nullptr;
+    for (MIX_Track*& track : format->tracks) {
+        if (track && MIX_GetTrackPlaybackPosition(track) > 0) {
+            chosen = &track;  // the mixer has run it
+            break;
+        }
+        if (track && !chosen) {
+            chosen = &track;
+        }
+    }
+    if (!chosen) {
+        return MIX_CreateTrack(g_mixer);
+    }
+    MIX_Track* track = *chosen;
+    MIX_StopTrack(track, 0);
+    *chosen = NewPrimingTrack(*format);
+    return track;
+}
+
+void FreePrimingFormats()
+{
+    for (PrimingFormat& format : g_primingFormats) {
+        for (MIX_Track* track : format.tracks) {
+            if (track) {
+                MIX_DestroyTrack(track);
+            }
+        }
+        if (format.silence) {
+            MIX_DestroyAudio(format.silence);
+        }
+        format = PrimingFormat{};
+    }
 }
 
 void SDLCALL ChannelGainCallback(void* userdata, MIX_Track* /*track*/, const SDL_AudioSpec* spec, float* pcm,
@@ -203,17 +337,17 @@ void SDLCALL TakenFadeCallback(void* userdata, MIX_Track* /*track*/, const SDL_A
     }
 }
 
-bool InitVoice(AudioChannel& ch, MIX_Audio* audio, int rate, bool loop)
+bool InitVoice(AudioChannel& ch, const SampleSlot& slot)
 {
     ch = AudioChannel{};
-    ch.track = MIX_CreateTrack(g_mixer);
+    ch.track = FreshTrack(slot.layout, slot.rate);
     if (!ch.track) {
         return false;
     }
-    MIX_SetTrackAudio(ch.track, audio);
+    MIX_SetTrackAudio(ch.track, slot.audio);
     MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
-    ch.rate = rate;
-    ch.loop = loop;
+    ch.rate = slot.rate;
+    ch.loop = slot.loop;
     return true;
 }
 
@@ -242,7 +376,7 @@ MIX_Audio* LoadWav(const char* path)
 
 // The rate and the length of a song, read by a decoder that is closed again
 // at once. False when the file is no audio the mixer can play.
-bool DescribeStream(const char* path, int& rate, int64_t& frames)
+bool DescribeStream(const char* path, int& rate, int& layout, int64_t& frames)
 {
     // A song named in a play list may be anything: a pipe would hold the
     // open, a folder or device is no song.
@@ -259,6 +393,7 @@ bool DescribeStream(const char* path, int& rate, int64_t& frames)
     if (decoder) {
         SDL_AudioSpec spec{};
         rate = MIX_GetAudioDecoderFormat(decoder, &spec) && spec.freq > 0 ? spec.freq : kDefaultAudioRate;
+        layout = spec.channels;
         const SDL_PropertiesID found = MIX_GetAudioDecoderProperties(decoder);
         frames = SDL_GetNumberProperty(found, MIX_PROP_METADATA_DURATION_FRAMES_NUMBER, -1);
         MIX_DestroyAudioDecoder(decoder);
@@ -267,24 +402,34 @@ bool DescribeStream(const char* path, int& rate, int64_t& frames)
     return decoder != nullptr;
 }
 
-// The stream's one voice, reading the file through a handle of its own.
-bool InitStreamVoice(AudioChannel& ch, const char* path, int rate)
+// A track reading the song's file through a handle of its own; null when
+// the file or the track fails.
+MIX_Track* OpenStreamTrack(const char* path, int layout, int rate)
 {
-    ch = AudioChannel{};
     // A song named in a play list may be anything: a pipe would hold the
     // open, a folder or device is no song.
     SDL_IOStream* io = SysProbePath(path) == SYS_PATH_FILE ? SDL_IOFromFile(path, "rb") : nullptr;
     if (!io) {
-        return false;
+        return nullptr;
     }
-    ch.track = MIX_CreateTrack(g_mixer);
-    if (!ch.track) {
+    MIX_Track* track = FreshTrack(layout, rate);
+    if (!track) {
         SDL_CloseIO(io);
-        return false;
+        return nullptr;
     }
-    if (!MIX_SetTrackIOStream(ch.track, io, true)) {  // the file is closed when this fails too
-        MIX_DestroyTrack(ch.track);
-        ch.track = nullptr;
+    if (!MIX_SetTrackIOStream(track, io, true)) {  // the file is closed when this fails too
+        MIX_DestroyTrack(track);
+        return nullptr;
+    }
+    return track;
+}
+
+// The stream's one voice.
+bool InitStreamVoice(AudioChannel& ch, const char* path, int layout, int rate)
+{
+    ch = AudioChannel{};
+    ch.track = OpenStreamTrack(path, layout, rate);
+    if (!ch.track) {
         return false;
     }
     MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
@@ -372,8 +517,7 @@ void FreeStreamSlot(StreamSlot& slot)
 
 // Stops the track of a taken sound once its fade has ended: silent by then,
 // it would only go on being mixed to its end. True when the spare is free
-// (also when its track was stopped with all sound). Called under the mixer
-// lock.
+// (also when the sound ended within its fade). Called under the mixer lock.
 bool EndFinishedFade(FadingTrack& fading)
 {
     if (fading.sounding && MIX_TrackPlaying(fading.track) && fading.fade.frame < fading.fade.frames) {
@@ -393,7 +537,7 @@ FadingTrack* SpareTrack(SampleSlot& slot)
     FadingTrack* nearestEnd = nullptr;
     for (FadingTrack& fading : slot.fading) {
         if (!fading.track) {
-            fading.track = MIX_CreateTrack(g_mixer);
+            fading.track = FreshTrack(slot.layout, slot.rate);
             if (!fading.track) {
                 break;
             }
@@ -414,31 +558,211 @@ FadingTrack* SpareTrack(SampleSlot& slot)
     return nearestEnd;
 }
 
-// Takes a voice that is sounding for a new play: its sound moves onto a spare
-// track and fades out there from the gain it had, and the voice gets the
-// spare's silent track. Nothing can reach the moved sound any more, so the
-// voice's old handle, already stale, stays so. A sound still at gain 0 has
-// not been heard yet and is simply stopped, which keeps the spares for the
-// takes that need them.
-void TakeSoundingVoice(SampleSlot& slot, AudioChannel& ch)
+int64_t FadeFrames()
 {
-    MixerLock lock;  // the moved sound carries on from the very gain the mixer left it at
-    if (!MIX_TrackPlaying(ch.track) || ch.ramp.gain == 0.0f) {
-        return;
-    }
-    FadingTrack* spare = SpareTrack(slot);
-    if (!spare) {
-        return;  // no track to be had: the sound is cut as the voice is reset
-    }
     // In output frames, so that the fade is as long at any pitch. The
     // mixer's own fade is no use here: it counts the sample's frames, starts
     // steeply, and its end cuts what its resampler still holds.
-    const int64_t fadeFrames = std::max<int64_t>(int64_t{kTakenVoiceFadeMs} * g_mixerRate / 1000, 1);
-    spare->fade = TakenFade{ch.ramp.gain, 0, fadeFrames};
+    return std::max<int64_t>(int64_t{kTakenVoiceFadeMs} * g_mixerRate / 1000, 1);
+}
+
+bool FadeOver(const TakenFade& fade) { return fade.frame >= fade.frames; }
+
+// Playing for its callers: a stopped voice whose sound still fades is not.
+bool Sounding(const AudioChannel& ch) { return ch.track && !ch.stopping && MIX_TrackPlaying(ch.track); }
+
+// Moves what a voice's track sounds onto a spare track of its sample, to fade
+// out there as `fade` says, and gives the voice the spare's silent track,
+// set to the voice's pitch and pan. Nothing can reach the moved sound any
+// more. False when no spare can be had. Called under the mixer lock.
+bool MoveToSpare(SampleSlot& slot, AudioChannel& ch, const TakenFade& fade)
+{
+    FadingTrack* spare = SpareTrack(slot);
+    if (!spare) {
+        return false;
+    }
+    spare->fade = fade;
     spare->sounding = true;
+    const float ratio = MIX_GetTrackFrequencyRatio(ch.track);
     std::swap(spare->track, ch.track);
     MIX_SetTrackCookedCallback(spare->track, TakenFadeCallback, &spare->fade);
     MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+    MIX_SetTrackFrequencyRatio(ch.track, ratio);
+    ApplyPan(ch, ch.pan);
+    return true;
+}
+
+// Takes a voice that is sounding for a new play: its sound fades out on a
+// spare track from the gain it had while the voice starts afresh, so the
+// voice's old handle, already stale, stays so. A sound still at gain 0 has
+// not been heard yet and is simply stopped, which keeps the spares for the
+// takes that need them; with no spare to be had, the sound is cut as the
+// voice is reset.
+void TakeSoundingVoice(SampleSlot& slot, AudioChannel& ch)
+{
+    MixerLock lock;  // the moved sound carries on from the very gain the mixer left it at
+    if (MIX_TrackPlaying(ch.track) && ch.ramp.gain != 0.0f) {
+        MoveToSpare(slot, ch, TakenFade{ch.ramp.gain, 0, FadeFrames()});
+    }
+}
+
+// The end of a stop's fade: the silent track stops and takes the voice's
+// gain again. Called under the mixer lock.
+void EndStopFade(AudioChannel& ch)
+{
+    MIX_StopTrack(ch.track, 0);
+    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+    ch.stopping = false;
+}
+
+// Stops a voice for its callers at once. A sound being heard is not cut,
+// which clicks, but fades out on its track as a taken one does; one paused
+// or not heard yet stops at once.
+void StopVoice(AudioChannel& ch)
+{
+    ch.claimed = false;
+    if (!ch.track || ch.stopping) {
+        return;
+    }
+    MixerLock lock;  // the fade starts from the very gain the mixer left the sound at
+    if (!MIX_TrackPlaying(ch.track) || ch.ramp.gain == 0.0f) {
+        MIX_StopTrack(ch.track, 0);
+        return;
+    }
+    ch.stopFade = TakenFade{ch.ramp.gain, 0, FadeFrames()};
+    MIX_SetTrackCookedCallback(ch.track, TakenFadeCallback, &ch.stopFade);
+    ch.stopping = true;
+}
+
+// Ends a stop's fade once it has been mixed; true while it still sounds.
+bool SettleStop(AudioChannel& ch)
+{
+    if (!ch.stopping) {
+        return false;
+    }
+    MixerLock lock;
+    if (FadeOver(ch.stopFade) || !MIX_TrackPlaying(ch.track)) {
+        EndStopFade(ch);
+    }
+    return ch.stopping;
+}
+
+// A stopped voice played again before its fade is over: the fade goes on on
+// a spare track and the voice starts on the spare's.
+void ReclaimSampleVoice(SampleSlot& slot, AudioChannel& ch)
+{
+    if (!ch.stopping) {
+        return;
+    }
+    MixerLock lock;
+    if (FadeOver(ch.stopFade) || !MIX_TrackPlaying(ch.track) || !MoveToSpare(slot, ch, ch.stopFade)) {
+        EndStopFade(ch);  // over, or cut for want of a spare
+    }
+    ch.stopping = false;
+}
+
+// Hands a stopped song's fading track over to the fading songs, leaving the
+// stream without a track. When all are busy, the fade nearest its end is
+// cut. Called under the mixer lock.
+void HandOverFadingSong(AudioChannel& ch)
+{
+    FadingTrack* place = nullptr;
+    for (FadingTrack& fading : g_fadingSongs) {
+        if (!fading.track) {
+            place = &fading;
+            break;
+        }
+        if (!place || fading.fade.frames - fading.fade.frame < place->fade.frames - place->fade.frame) {
+            place = &fading;
+        }
+    }
+    if (place->track) {
+        MIX_DestroyTrack(place->track);
+    }
+    place->track = ch.track;
+    place->fade = ch.stopFade;
+    place->sounding = true;
+    MIX_SetTrackCookedCallback(place->track, TakenFadeCallback, &place->fade);
+    ch.track = nullptr;
+    ch.stopping = false;
+}
+
+// A stopped song played again before its fade is over: the fade goes on
+// among the fading songs and the song starts on a new track of its file.
+// False when the file can no longer be read.
+bool ReclaimStream(StreamSlot& slot)
+{
+    AudioChannel& ch = slot.channel;
+    if (!ch.stopping) {
+        return true;
+    }
+    float ratio = 1.0f;
+    {
+        MixerLock lock;
+        if (FadeOver(ch.stopFade) || !MIX_TrackPlaying(ch.track)) {
+            EndStopFade(ch);
+            return true;
+        }
+        ratio = MIX_GetTrackFrequencyRatio(ch.track);
+        HandOverFadingSong(ch);
+    }
+    ch.track = OpenStreamTrack(slot.path.c_str(), slot.layout, ch.rate);
+    if (!ch.track) {
+        return false;
+    }
+    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+    MIX_SetTrackFrequencyRatio(ch.track, ratio);
+    ApplyPan(ch, ch.pan);
+    return true;
+}
+
+// Ends every fade that has been mixed: a stopped voice's track stops, a
+// spare is free again, a freed song's track is destroyed. True while any
+// fade still sounds.
+bool SettleFades()
+{
+    bool fading = false;
+    for (SampleSlot& slot : g_samples) {
+        if (!slot.used) {
+            continue;
+        }
+        for (int i = 0; i < slot.maxChannels; ++i) {
+            fading = SettleStop(slot.channels[static_cast<size_t>(i)]) || fading;
+        }
+        for (FadingTrack& spare : slot.fading) {
+            if (spare.sounding) {
+                MixerLock lock;
+                fading = !EndFinishedFade(spare) || fading;
+            }
+        }
+    }
+    for (StreamSlot& slot : g_streams) {
+        if (slot.used && slot.channel.track) {
+            fading = SettleStop(slot.channel) || fading;
+        }
+    }
+    for (FadingTrack& song : g_fadingSongs) {
+        if (!song.track) {
+            continue;
+        }
+        MixerLock lock;
+        if (FadeOver(song.fade) || !MIX_TrackPlaying(song.track)) {
+            MIX_DestroyTrack(song.track);
+            song = FadingTrack{};
+        } else {
+            fading = true;
+        }
+    }
+    return fading;
+}
+
+void PauseNow()
+{
+    g_pauseWhenFaded = false;
+    if (g_audioDevice != 0) {
+        SDL_PauseAudioDevice(g_audioDevice);
+    }
+    g_memoryPaused = g_mixerInMemory;
 }
 
 // Frames decoded per stream per SysUpdateSound: about a fifth of a second of
@@ -550,6 +874,10 @@ bool SysMixAudioInto(float* stereo, int frames)
     if (!g_mixer || !g_mixerInMemory || !stereo || frames < 1) {
         return false;
     }
+    if (g_memoryPaused) {
+        std::fill_n(stereo, static_cast<size_t>(frames) * 2, 0.0f);
+        return true;
+    }
     return MIX_Generate(g_mixer, stereo, frames * 2 * static_cast<int>(sizeof(float))) >= 0;
 }
 
@@ -568,9 +896,18 @@ void SysCloseAudio()
             FreeStreamSlot(slot);
         }
     }
+    for (FadingTrack& song : g_fadingSongs) {
+        if (song.track) {
+            MIX_DestroyTrack(song.track);
+        }
+        song = FadingTrack{};
+    }
+    FreePrimingFormats();
     MIX_DestroyMixer(g_mixer);
     g_mixer = nullptr;
     g_mixerInMemory = false;
+    g_pauseWhenFaded = false;
+    g_memoryPaused = false;
     g_audioDevice = 0;
     g_mixerRate = 0;
     MIX_Quit();
@@ -587,37 +924,46 @@ bool SysAudioOpen() { return g_mixer != nullptr; }
 
 int SysAudioRate() { return g_mixerRate; }
 
-void SysPauseAudio()
-{
-    if (g_audioDevice != 0) {
-        SDL_PauseAudioDevice(g_audioDevice);
-    }
-}
+void SysPauseAudio() { PauseNow(); }
 
 void SysResumeAudio()
 {
+    g_pauseWhenFaded = false;
+    g_memoryPaused = false;
     if (g_audioDevice != 0) {
         SDL_ResumeAudioDevice(g_audioDevice);
     }
 }
 
-bool SysAudioPaused() { return g_audioDevice != 0 && SDL_AudioDevicePaused(g_audioDevice); }
+bool SysAudioPaused()
+{
+    return g_audioDevice != 0 ? SDL_AudioDevicePaused(g_audioDevice) : g_mixerInMemory && g_memoryPaused;
+}
 
+// Each sound fades out over a few milliseconds rather than stopping at once,
+// and the device pauses once that has been mixed: cut off, the mix clicks.
 void SysStopAllSound()
 {
     if (!g_mixer) {
         return;
     }
-    MIX_StopAllTracks(g_mixer, 0);
     for (SampleSlot& slot : g_samples) {
         if (!slot.used) {
             continue;
         }
         for (int i = 0; i < slot.maxChannels; ++i) {
-            slot.channels[static_cast<size_t>(i)].claimed = false;
+            StopVoice(slot.channels[static_cast<size_t>(i)]);
         }
     }
-    SysPauseAudio();
+    for (StreamSlot& slot : g_streams) {
+        if (slot.used) {
+            StopVoice(slot.channel);
+        }
+    }
+    g_pauseWhenFaded = true;
+    if (!SettleFades()) {
+        PauseNow();
+    }
 }
 
 SoundHandle SysLoadSample(const char* path, int maxChannels, int flags)
@@ -644,7 +990,9 @@ SoundHandle SysLoadSample(const char* path, int maxChannels, int flags)
     slot.channels = std::make_unique<AudioChannel[]>(static_cast<size_t>(slot.maxChannels));
     slot.audio = audio;
     slot.rate = AudioRate(audio);
+    slot.layout = AudioLayout(audio);
     slot.loop = (flags & kSampleLoops) != 0;
+    FindPrimingFormat(slot.layout, slot.rate);  // primed by the time it first plays
     slot.used = true;
     slot.generation = NextGeneration();
     return MakeHandle(HANDLE_SAMPLE, slot.generation, static_cast<int>(free - g_samples.begin()), 0);
@@ -671,17 +1019,17 @@ SoundHandle SysGetSampleChannel(SoundHandle sample)
     for (int i = 0; i < count && chosen < 0; ++i) {
         AudioChannel& ch = voices[i];
         if (!ch.track) {
-            if (!InitVoice(ch, slot->audio, slot->rate, slot->loop)) {
+            if (!InitVoice(ch, *slot)) {
                 g_soundError = SNDERR_NO_TRACK;
                 return 0;
             }
             chosen = i;
-        } else if (!ch.claimed && !MIX_TrackPlaying(ch.track)) {
+        } else if (!ch.claimed && !Sounding(ch)) {
             chosen = i;
         }
     }
     for (int i = 0; i < count && chosen < 0; ++i) {
-        if (!MIX_TrackPlaying(voices[i].track)) {
+        if (!Sounding(voices[i])) {
             chosen = i;
         }
     }
@@ -701,6 +1049,7 @@ SoundHandle SysGetSampleChannel(SoundHandle sample)
         // Not stopped at once like the others: a sound cut off clicks.
         TakeSoundingVoice(*slot, ch);
     }
+    ReclaimSampleVoice(*slot, ch);
     MIX_StopTrack(ch.track, 0);
     {
         MixerLock lock;
@@ -728,18 +1077,20 @@ SoundHandle SysCreateStream(const char* path)
         return 0;
     }
     int rate = kDefaultAudioRate;
+    int layout = 2;
     int64_t frames = -1;
-    if (!path || !DescribeStream(path, rate, frames)) {
+    if (!path || !DescribeStream(path, rate, layout, frames)) {
         g_soundError = SNDERR_LOAD;
         return 0;
     }
     StreamSlot& slot = *free;
-    if (!InitStreamVoice(slot.channel, path, rate)) {
+    if (!InitStreamVoice(slot.channel, path, layout, rate)) {
         slot = StreamSlot{};
         g_soundError = SNDERR_NO_TRACK;
         return 0;
     }
     slot.frames = frames;
+    slot.layout = layout;
     slot.path = path;
     slot.used = true;
     slot.generation = NextGeneration();
@@ -748,17 +1099,33 @@ SoundHandle SysCreateStream(const char* path)
 
 void SysFreeStream(SoundHandle stream)
 {
-    if (StreamSlot* slot = ValidStream(stream)) {
-        FreeStreamSlot(*slot);
+    StreamSlot* slot = ValidStream(stream);
+    if (!slot) {
+        return;
     }
+    // A song still heard fades out after its handle is gone: cut off, it clicks.
+    StopVoice(slot->channel);
+    if (slot->channel.stopping) {
+        MixerLock lock;
+        HandOverFadingSong(slot->channel);
+    }
+    FreeStreamSlot(*slot);
 }
 
 bool SysPlayChannel(SoundHandle channel, bool restart)
 {
     ClearError();
-    AudioChannel* ch = LookupChannel(channel);
+    SampleSlot* sample = nullptr;
+    StreamSlot* stream = nullptr;
+    AudioChannel* ch = LookupChannel(channel, &sample, &stream);
     if (!ch) {
         g_soundError = SNDERR_BAD_HANDLE;
+        return false;
+    }
+    if (sample) {
+        ReclaimSampleVoice(*sample, *ch);
+    } else if (stream && !ReclaimStream(*stream)) {
+        g_soundError = SNDERR_START;
         return false;
     }
     if (!restart && MIX_TrackPaused(ch->track)) {
@@ -779,11 +1146,12 @@ bool SysPlayChannel(SoundHandle channel, bool restart)
     return played;
 }
 
+// Faded out over a few milliseconds rather than stopped at once: cut off, a
+// sound clicks. Its handle is stopped at once all the same.
 void SysStopChannel(SoundHandle channel)
 {
     if (AudioChannel* ch = LookupChannel(channel)) {
-        MIX_StopTrack(ch->track, 0);
-        ch->claimed = false;
+        StopVoice(*ch);
     }
 }
 
@@ -862,7 +1230,7 @@ bool SysSetChannelPosition(SoundHandle channel, int64_t frame)
     if (!ch) {
         return false;
     }
-    if (!MIX_TrackPlaying(ch->track) && !MIX_TrackPaused(ch->track)) {
+    if (ch->stopping || (!MIX_TrackPlaying(ch->track) && !MIX_TrackPaused(ch->track))) {
         ch->pendingStartFrame = frame;
         return false;
     }
@@ -967,7 +1335,7 @@ bool SysStreamFramesCounted(SoundHandle stream, double* seconds)
 bool SysChannelPlaying(SoundHandle channel)
 {
     AudioChannel* ch = LookupChannel(channel);
-    return ch && MIX_TrackPlaying(ch->track);
+    return ch && Sounding(*ch);
 }
 
 int SysGetSoundError() { return g_soundError; }
@@ -988,12 +1356,6 @@ void SysUpdateSound()
                 StepSlides(ch, now);
             }
         }
-        for (FadingTrack& fading : slot.fading) {
-            if (fading.sounding) {
-                MixerLock lock;
-                EndFinishedFade(fading);
-            }
-        }
     }
     for (StreamSlot& slot : g_streams) {
         if (slot.used) {
@@ -1002,6 +1364,9 @@ void SysUpdateSound()
                 StepCount(slot);
             }
         }
+    }
+    if (!SettleFades() && g_pauseWhenFaded) {
+        PauseNow();
     }
 }
 
@@ -1014,8 +1379,8 @@ SysChannelInfo SysInspectChannel(SoundHandle channel)
     }
     info.resolved = true;
     info.claimed = ch->claimed;
-    info.playing = MIX_TrackPlaying(ch->track);
-    info.paused = MIX_TrackPaused(ch->track);
+    info.playing = Sounding(*ch);
+    info.paused = !ch->stopping && MIX_TrackPaused(ch->track);
     {
         MixerLock lock;
         info.ramp = ch->ramp;
@@ -1048,7 +1413,7 @@ int SysSampleVoicesPlaying(SoundHandle sample)
     int playing = 0;
     for (int i = 0; i < slot->maxChannels; ++i) {
         const AudioChannel& ch = slot->channels[static_cast<size_t>(i)];
-        playing += ch.track && MIX_TrackPlaying(ch.track) ? 1 : 0;
+        playing += Sounding(ch) ? 1 : 0;
     }
     return playing;
 }

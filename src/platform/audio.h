@@ -48,10 +48,13 @@ void SysCloseAudio();
 void SysResetAudioForProgram();
 bool SysAudioOpen();
 void SysPauseAudio();
+// Resumes the device, and calls off a pause a stop of all sound still owes.
 void SysResumeAudio();
 bool SysAudioPaused();
-// Stops every track at once and pauses the device; callers resume it with
-// SysResumeAudio when they want sound again.
+// Stops every voice and song for its callers at once; what is being heard
+// fades out over a few milliseconds, and the device pauses once that has
+// been mixed (at a later SysUpdateSound, or at once when nothing sounds).
+// Callers resume it with SysResumeAudio when they want sound again.
 void SysStopAllSound();
 // A mixer with no device behind it: nothing is heard, and sound is mixed only
 // when SysMixAudioInto asks, on the calling thread, so that a test or a tool
@@ -59,7 +62,8 @@ void SysStopAllSound();
 // works as on a device; SysCloseAudio closes it.
 bool SysOpenAudioInMemory();
 // Mixes the next `frames` frames into `stereo` (interleaved left and right
-// floats at SysAudioRate). False without an in-memory mixer.
+// floats at SysAudioRate); silence while paused, as a device gives. False
+// without an in-memory mixer.
 bool SysMixAudioInto(float* stereo, int frames);
 
 // Samples.
@@ -72,10 +76,14 @@ SoundHandle SysGetSampleChannel(SoundHandle sample);
 
 // Streams; a stream handle is used directly as a channel handle.
 SoundHandle SysCreateStream(const char* path);
+// The handle stops working at once; a song still heard fades out first.
 void SysFreeStream(SoundHandle stream);
 
 // Channels (a channel or a stream handle).
 bool SysPlayChannel(SoundHandle channel, bool restart);
+// Stopped for the caller at once: it is no longer playing, and a play
+// starts it again at once. What was being heard fades out over a few
+// milliseconds beside it.
 void SysStopChannel(SoundHandle channel);
 void SysSetChannelAttribute(SoundHandle channel, SoundAttribute attribute, float value);
 void SysSlideChannelAttribute(SoundHandle channel, SoundAttribute attribute, float value, int ms);
@@ -96,8 +104,9 @@ bool SysStreamFramesCounted(SoundHandle stream, double* seconds);
 
 int SysGetSoundError();
 
-// Steps every pitch and pan slide. Called once per frame and by every loop
-// that waits outside the main loop.
+// Steps every pitch and pan slide, ends the fades that have been mixed, and
+// pauses the device a stop of all sound asked for once they are. Called once
+// per frame and by every loop that waits outside the main loop.
 void SysUpdateSound();
 
 // ---- The gain ramp that the mixer's thread applies to each voice. The main

@@ -274,7 +274,145 @@ TEST_F(AudioFixture, LengthsInSecondsForEveryKindOfHandle)
     EXPECT_EQ(SysGetChannelLength(stream), -1.0);
 }
 
-TEST_F(AudioFixture, WavSamplesKeepTheirOwnRateLengthAndLayout)
+// The files this process has open.
+int OpenFileCount()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(AudioFixture, StopAllSoundStopsEveryVoiceAtOnceAndPausesTheDeviceWhenNothingSounds)
+{
+    const SoundHandle sample = SysLoadSample(longWav.c_str(), 3, 0);
+    const SoundHandle playing = SysGetSampleChannel(sample);
+    // Silent, so that no fade holds the pause back.
+    SysSetChannelAttribute(playing, ATTR_VOLUME, 0.0f);
+    ASSERT_TRUE(SysPlayChannel(playing, true));
+    const SoundHandle claimed = SysGetSampleChannel(sample);
+    const SoundHandle stream = SysCreateStream(longWav.c_str());
+    SysSetChannelAttribute(stream, ATTR_VOLUME, 0.0f);
+    ASSERT_TRUE(SysPlayChannel(stream, true));
+    SysStopAllSound();
+    EXPECT_FALSE(SysChannelPlaying(playing));
+    EXPECT_FALSE(SysChannelPlaying(stream));
+    EXPECT_FALSE(SysInspectChannel(claimed).claimed);
+    EXPECT_TRUE(SysAudioPaused());
+    SysResumeAudio();
+    EXPECT_FALSE(SysAudioPaused());
+}
+
+// ---- A taken voice, heard through the mixer that mixes into memory.
+
+// The largest difference between neighbouring frames on either side, from
+// frame `from` (compared with the one before it) to the end.
+float LargestStep(const std::vector<float>& stereo, size_t from)
+{
+    float largest = 0.0f;
+    for (size_t i = std::max<size_t>(from, 1) * 2; i < stereo.size(); ++i) {
+        largest = std::max(largest, std::fabs(stereo[i] - stereo[i - 2]));
+    }
+    return largest;
+}
+
+// The longest run of frames at exact zero between the first and the last
+// frame that sounds: a hole in the sound.
+struct Hole {
+    size_t frames = 0;
+    size_t at = 0;
+    size_t lastSounding = 0;
+};
+Hole LongestHole(const std::vector<float>& stereo)
+{
+    Hole hole;
+    bool sounded = false;
+    size_t zeros = 0;
+    for (size_t f = 0; f < stereo.size() / 2; ++f) {
+        if (stereo[2 * f] == 0.0f && stereo[2 * f + 1] == 0.0f) {
+            zeros += sounded ? 1 : 0;
+            continue;
+        }
+        if (zeros > hole.frames) {
+            hole.frames = zeros;
+            hole.at = f - zeros;
+        }
+        zeros = 0;
+        sounded = true;
+        hole.lastSounding = f;
+    }
+    return hole;
+}
+
+// The largest sample of a stretch of interleaved frames.
+float Loudest(const std::vector<float>& stereo, size_t fromFrame)
+{
+    float loudest = 0.0f;
+    for (size_t i = fromFrame * 2; i < stereo.size(); ++i) {
+        loudest = std::max(loudest, std::fabs(stereo[i]));
+    }
+    return loudest;
+}
+
+// Mixes until the loudest side of the last frame is more than `times` the
+// step given; false when the sound never got there.
+bool MixUntilLouderThan(std::vector<float>& out, float step, float times)
+{
+    for (int frame = 0; frame < 2000; ++frame) {
+        const size_t at = out.size();
+        out.resize(at + 2);
+        if (!SysMixAudioInto(out.data() + at, 1)) {
+            return false;
+        }
+        if (std::max(std::fabs(out[at]), std::fabs(out[at + 1])) > times * step) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct InMemoryMixer : ::testing::Test {
+    fs::path dir;
+    std::string sineWav;  // 2 s of a steady sine
+
+    void SetUp() override
+    {
+        dir = fixture::UseSoundFolder("audiomemory");
+        sineWav = (dir / "sine.wav").string();
+        fixture::WriteFile(sineWav, fixture::WavBytes(88200));
+        ASSERT_TRUE(SysOpenAudioInMemory());
+        ASSERT_EQ(SysAudioRate(), 44100);
+    }
+    void TearDown() override { SysCloseAudio(); }
+
+    // What a device mixes between the loading of the sounds and their first
+    // play, thrown away.
+    static void Idle()
+    {
+        std::vector<float> idle;
+        Mix(idle, 256);
+    }
+
+    // A play as the effects start theirs: from silence up to the gain in 8 ms.
+    static SoundHandle Play(SoundHandle sample, float hz)
+    {
+        const SoundHandle ch = SysGetSampleChannel(sample);
+        SysSetChannelAttribute(ch, ATTR_FREQUENCY, hz);
+        SysSetChannelAttribute(ch, ATTR_VOLUME, 0.0f);
+        SysSlideChannelAttribute(ch, ATTR_VOLUME, 0.8f, 8);
+        EXPECT_TRUE(SysPlayChannel(ch, true));
+        return ch;
+    }
+    static void Mix(std::vector<float>& out, int frames)
+    {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(frames) * 2);
+        ASSERT_TRUE(SysMixAudioInto(out.data() + at, frames));
+    }
+};
+
+TEST_F(InMemoryMixer, WavSamplesKeepTheirOwnRateLengthAndLayout)
 {
     struct Case {
         const char* name;
@@ -300,130 +438,30 @@ TEST_F(AudioFixture, WavSamplesKeepTheirOwnRateLengthAndLayout)
     }
 }
 
-// The files this process has open.
-int OpenFileCount()
-{
-    int n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        ++n;
-    }
-    return n;
-}
-
-TEST_F(AudioFixture, AStreamReadsItsFileAsItPlaysAndLetsGoOfIt)
-{
-    fixture::WriteFile(dir / "text.mp3", "this is not a song");
-    const int before = OpenFileCount();
-    for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(SysCreateStream((dir / "text.mp3").string().c_str()), 0u);
-        EXPECT_EQ(SysGetSoundError(), SNDERR_LOAD);
-    }
-    EXPECT_EQ(OpenFileCount(), before) << "a refused song leaves no file open";
-
-    const SoundHandle stream = SysCreateStream(longWav.c_str());
-    ASSERT_NE(stream, 0u);
-    SysSetChannelAttribute(stream, ATTR_FREQUENCY, 22050.0f);
-    EXPECT_FLOAT_EQ(SysInspectChannel(stream).frequencyRatio, 0.5f) << "ratios of the song's own rate";
-    EXPECT_FALSE(SysSetChannelPosition(stream, 44100));
-    ASSERT_TRUE(SysPlayChannel(stream, true));
-    EXPECT_GE(SysGetChannelPosition(stream), 44100) << "the song is read from where it was set";
-    EXPECT_TRUE(SysChannelPlaying(stream));
-    SysFreeStream(stream);
-    EXPECT_EQ(OpenFileCount(), before) << "a freed song closes its file";
-}
-
-TEST_F(AudioFixture, StopAllSoundStopsEveryVoiceAndPausesTheDevice)
-{
-    const SoundHandle sample = SysLoadSample(longWav.c_str(), 3, 0);
-    const SoundHandle playing = SysGetSampleChannel(sample);
-    ASSERT_TRUE(SysPlayChannel(playing, true));
-    const SoundHandle claimed = SysGetSampleChannel(sample);
-    const SoundHandle stream = SysCreateStream(longWav.c_str());
-    ASSERT_TRUE(SysPlayChannel(stream, true));
-    EXPECT_TRUE(SysChannelPlaying(playing));
-    SysStopAllSound();
-    EXPECT_FALSE(SysChannelPlaying(playing));
-    EXPECT_FALSE(SysChannelPlaying(stream));
-    EXPECT_FALSE(SysInspectChannel(claimed).claimed);
-    EXPECT_TRUE(SysAudioPaused());
-    SysResumeAudio();
-    EXPECT_FALSE(SysAudioPaused());
-}
-
-// ---- A taken voice, heard through the mixer that mixes into memory.
-
-// The largest difference between neighbouring frames on either side, from
-// frame `from` (compared with the one before it) to the end.
-float LargestStep(const std::vector<float>& stereo, size_t from)
-{
-    float largest = 0.0f;
-    for (size_t i = std::max<size_t>(from, 1) * 2; i < stereo.size(); ++i) {
-        largest = std::max(largest, std::fabs(stereo[i] - stereo[i - 2]));
-    }
-    return largest;
-}
-
-struct InMemoryMixer : ::testing::Test {
-    std::string sineWav;  // 2 s of a steady sine
-
-    void SetUp() override
-    {
-        const fs::path dir = fixture::UseSoundFolder("audiomemory");
-        sineWav = (dir / "sine.wav").string();
-        fixture::WriteFile(sineWav, fixture::WavBytes(88200));
-        ASSERT_TRUE(SysOpenAudioInMemory());
-        ASSERT_EQ(SysAudioRate(), 44100);
-    }
-    void TearDown() override { SysCloseAudio(); }
-
-    // A play as the effects start theirs: from silence up to the gain in 8 ms.
-    static SoundHandle Play(SoundHandle sample, float hz)
-    {
-        const SoundHandle ch = SysGetSampleChannel(sample);
-        SysSetChannelAttribute(ch, ATTR_FREQUENCY, hz);
-        SysSetChannelAttribute(ch, ATTR_VOLUME, 0.0f);
-        SysSlideChannelAttribute(ch, ATTR_VOLUME, 0.8f, 8);
-        EXPECT_TRUE(SysPlayChannel(ch, true));
-        return ch;
-    }
-    static void Mix(std::vector<float>& out, int frames)
-    {
-        const size_t at = out.size();
-        out.resize(at + static_cast<size_t>(frames) * 2);
-        ASSERT_TRUE(SysMixAudioInto(out.data() + at, frames));
-    }
-};
-
 TEST_F(InMemoryMixer, ATakenVoiceFadesOutWithoutAStepWhileTheNewSoundStarts)
 {
     const struct {
         float hz;
         int takenAt;  // output frames into the first play
     } cases[] = {{44100.0f, 1602}, {22050.0f, 2200}, {20100.0f, 3000}, {10000.0f, 6000}, {88200.0f, 1500}};
-    // A play at a pitch of its own comes a few frames short in the first
-    // block the mixer's resampler makes of it; that gap belongs to every
-    // start, not to the take, so each play's first block is mixed on its own
-    // and left out of the steps measured.
-    constexpr int kFirstBlock = 1024;
-    constexpr size_t kTakeWindow = 900;  // frames after the take: the fade, inside the new play's first block
+    constexpr size_t kTakeWindow = 900;  // frames after the take: the fade, and the new sound's start
     constexpr int kAfter = 4410;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hz << " Hz, taken after " << c.takenAt << " frames");
         // The new sound alone, as a free voice would play it.
         std::vector<float> alone;
         const SoundHandle single = SysLoadSample(sineWav.c_str(), 1, 0);
+        Idle();
         Play(single, c.hz);
-        Mix(alone, kFirstBlock);
-        Mix(alone, kAfter - kFirstBlock);
+        Mix(alone, kAfter);
         SysFreeSample(single);
 
         // One voice, so the second play must take it from the first.
         const SoundHandle sample = SysLoadSample(sineWav.c_str(), 1, 0);
         const SoundHandle first = Play(sample, c.hz);
         std::vector<float> heard;
-        Mix(heard, kFirstBlock);
-        Mix(heard, c.takenAt - kFirstBlock);
-        const float ownStep = LargestStep(heard, kFirstBlock + 1);
+        Mix(heard, c.takenAt);
+        const float ownStep = LargestStep(heard, 1);
         const float atTake = std::max(std::fabs(heard[heard.size() - 2]), std::fabs(heard.back()));
         ASSERT_GT(atTake, 4.0f * ownStep) << "the take comes where a cut would be heard";
 
@@ -433,8 +471,7 @@ TEST_F(InMemoryMixer, ATakenVoiceFadesOutWithoutAStepWhileTheNewSoundStarts)
         EXPECT_FALSE(SysChannelPlaying(first));
         SysStopChannel(first);
         SysSetChannelAttribute(first, ATTR_VOLUME, 1.0f);
-        Mix(heard, kFirstBlock);
-        Mix(heard, kAfter - kFirstBlock);
+        Mix(heard, kAfter);
 
         // What the take leaves of the old sound: the output less the new
         // sound, which is what it would be alone.
@@ -455,6 +492,215 @@ TEST_F(InMemoryMixer, ATakenVoiceFadesOutWithoutAStepWhileTheNewSoundStarts)
         EXPECT_LT(apart, 1e-6f);
         SysFreeSample(sample);
     }
+}
+
+TEST_F(InMemoryMixer, TheFirstPlayOfANewVoiceComesOutWholeAtAnyPitch)
+{
+    const std::string stereoWav = (dir / "stereo22.wav").string();
+    fixture::WriteFile(stereoWav, fixture::WavBytes(44100, 22050, 2));
+    const struct {
+        const std::string* file;
+        float hz;
+    } cases[] = {
+        // From a quarter of the sample's rate to twice it.
+        {&sineWav, 11025.0f},  {&sineWav, 16000.0f},   {&sineWav, 22050.0f}, {&sineWav, 33075.0f},
+        {&sineWav, 44100.0f},  {&sineWav, 60000.0f},   {&sineWav, 88200.0f}, {&stereoWav, 22050.0f},
+        {&stereoWav, 8000.0f}, {&stereoWav, 44100.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << *c.file << " at " << c.hz << " Hz");
+        // A sample of its own, so that the play is its voice's first.
+        const SoundHandle sample = SysLoadSample(c.file->c_str(), 1, 0);
+        ASSERT_NE(sample, 0u);
+        Idle();
+        Play(sample, c.hz);
+        std::vector<float> heard;
+        for (int block = 0; block < 4; ++block) {
+            Mix(heard, 1024);  // in the blocks a device asks for
+        }
+        const Hole hole = LongestHole(heard);
+        EXPECT_LT(hole.frames, 2u) << "frames at zero from frame " << hole.at;
+        EXPECT_GT(hole.lastSounding, 4u * 1024u - 8u) << "the sound runs on through every block";
+        SysFreeSample(sample);
+    }
+}
+
+TEST_F(InMemoryMixer, AStreamReadsItsFileAsItPlaysAndLetsGoOfIt)
+{
+    // The effects, loaded before any song, make their layouts known.
+    ASSERT_NE(SysLoadSample(sineWav.c_str(), 1, 0), 0u);
+    Idle();
+    fixture::WriteFile(dir / "text.mp3", "this is not a song");
+    const int before = OpenFileCount();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(SysCreateStream((dir / "text.mp3").string().c_str()), 0u);
+        EXPECT_EQ(SysGetSoundError(), SNDERR_LOAD);
+    }
+    EXPECT_EQ(OpenFileCount(), before) << "a refused song leaves no file open";
+
+    const SoundHandle stream = SysCreateStream(sineWav.c_str());
+    ASSERT_NE(stream, 0u);
+    SysSetChannelAttribute(stream, ATTR_FREQUENCY, 22050.0f);
+    EXPECT_FLOAT_EQ(SysInspectChannel(stream).frequencyRatio, 0.5f) << "ratios of the song's own rate";
+    EXPECT_FALSE(SysSetChannelPosition(stream, 44100));
+    ASSERT_TRUE(SysPlayChannel(stream, true));
+    EXPECT_GE(SysGetChannelPosition(stream), 44100) << "the song is read from where it was set";
+    EXPECT_TRUE(SysChannelPlaying(stream));
+    std::vector<float> heard;
+    Mix(heard, 1000);
+    const float ownStep = LargestStep(heard, 441);  // past its start, halfway into the song
+    ASSERT_TRUE(MixUntilLouderThan(heard, ownStep, 4.0f)) << "a free where a cut would be heard";
+    const size_t freedAt = heard.size() / 2;
+    SysFreeStream(stream);
+    EXPECT_EQ(SysGetChannelLength(stream), -1.0) << "the handle is gone at once";
+    Mix(heard, 882);
+    SysUpdateSound();
+    EXPECT_LE(LargestStep(heard, freedAt), ownStep) << "a song still heard fades out";
+    EXPECT_EQ(Loudest(heard, freedAt + 441), 0.0f);
+    EXPECT_EQ(OpenFileCount(), before) << "a freed song closes its file once it has faded out";
+
+    const SoundHandle unheard = SysCreateStream(sineWav.c_str());
+    SysSetChannelAttribute(unheard, ATTR_VOLUME, 0.0f);
+    ASSERT_TRUE(SysPlayChannel(unheard, true));
+    Mix(heard, 441);
+    SysFreeStream(unheard);
+    EXPECT_EQ(OpenFileCount(), before) << "a song not heard closes its file at once";
+}
+
+TEST_F(InMemoryMixer, AStoppedLoopFadesOutWithoutAStepAndItsVoiceIsFreeAtOnce)
+{
+    for (float hz : {44100.0f, 22050.0f, 10000.0f}) {
+        SCOPED_TRACE(hz);
+        const SoundHandle sample = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
+        Idle();
+        // A loud hum, at its full gain from the start.
+        const SoundHandle hum = SysGetSampleChannel(sample);
+        SysSetChannelAttribute(hum, ATTR_FREQUENCY, hz);
+        ASSERT_TRUE(SysPlayChannel(hum, true));
+        std::vector<float> heard;
+        Mix(heard, 2000);
+        const float ownStep = LargestStep(heard, 1);
+        ASSERT_TRUE(MixUntilLouderThan(heard, ownStep, 4.0f)) << "a stop where a cut would be heard";
+        const size_t stoppedAt = heard.size() / 2;
+
+        SysStopChannel(hum);
+        EXPECT_FALSE(SysChannelPlaying(hum)) << "stopped for its caller at once";
+        EXPECT_FALSE(SysInspectChannel(hum).playing);
+        EXPECT_EQ(SysSampleVoicesPlaying(sample), 0);
+        Mix(heard, 4410);
+        SysUpdateSound();
+        const float stepAtStop = LargestStep(heard, stoppedAt);
+        EXPECT_LE(stepAtStop, ownStep) << "largest step at the stop and the sound's own, dBFS: "
+                                       << 20.0f * std::log10(stepAtStop) << ", " << 20.0f * std::log10(ownStep);
+        EXPECT_EQ(Loudest(heard, stoppedAt + 441), 0.0f) << "silent within its fade";
+
+        // Played again right after a stop, the voice starts at once, while
+        // what the stop left fades out beside it.
+        heard.clear();
+        Mix(heard, 1000);
+        SysStopChannel(hum);
+        ASSERT_TRUE(SysPlayChannel(hum, true));
+        EXPECT_TRUE(SysChannelPlaying(hum));
+        const int64_t before = SysGetChannelPosition(hum);
+        Mix(heard, 64);
+        EXPECT_GT(SysGetChannelPosition(hum), before) << "played from the next frame mixed";
+        SysFreeSample(sample);
+    }
+}
+
+TEST_F(InMemoryMixer, StoppingEverythingFadesItAllOutAndPausesOnlyOnceTheFadesAreMixed)
+{
+    for (bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "resumed at once, as the game does" : "left paused");
+        const SoundHandle hum = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
+        const SoundHandle shot = SysLoadSample(sineWav.c_str(), 2, 0);
+        Idle();
+        const SoundHandle humVoice = SysGetSampleChannel(hum);
+        SysSetChannelAttribute(humVoice, ATTR_FREQUENCY, 22050.0f);
+        SysSetChannelAttribute(humVoice, ATTR_VOLUME, 0.5f);
+        ASSERT_TRUE(SysPlayChannel(humVoice, true));
+        const SoundHandle shotVoice = SysGetSampleChannel(shot);
+        SysSetChannelAttribute(shotVoice, ATTR_VOLUME, 0.5f);
+        ASSERT_TRUE(SysPlayChannel(shotVoice, true));
+        const SoundHandle song = SysCreateStream(sineWav.c_str());
+        SysSetChannelAttribute(song, ATTR_FREQUENCY, 30000.0f);
+        SysSetChannelAttribute(song, ATTR_VOLUME, 0.5f);
+        ASSERT_TRUE(SysPlayChannel(song, true));
+        std::vector<float> heard;
+        Mix(heard, 3000);
+        const float ownStep = LargestStep(heard, 1);
+        ASSERT_TRUE(MixUntilLouderThan(heard, ownStep, 4.0f)) << "a stop where a cut would be heard";
+        const size_t stoppedAt = heard.size() / 2;
+
+        SysStopAllSound();
+        for (SoundHandle h : {humVoice, shotVoice, song}) {
+            EXPECT_FALSE(SysChannelPlaying(h)) << "stopped for its caller at once";
+        }
+        EXPECT_FALSE(SysAudioPaused()) << "not before the fades are mixed";
+        if (resumed) {
+            SysResumeAudio();
+        }
+        Mix(heard, 110);
+        SysUpdateSound();
+        EXPECT_FALSE(SysAudioPaused()) << "half way through the fades";
+        Mix(heard, 441);
+        SysUpdateSound();
+        EXPECT_EQ(SysAudioPaused(), !resumed);
+        Mix(heard, 441);
+        const float stepAtStop = LargestStep(heard, stoppedAt);
+        EXPECT_LE(stepAtStop, ownStep) << "largest step at the stop and the mix's own, dBFS: "
+                                       << 20.0f * std::log10(stepAtStop) << ", " << 20.0f * std::log10(ownStep);
+        EXPECT_EQ(Loudest(heard, stoppedAt + 441), 0.0f) << "everything silent within its fade";
+
+        // What a caller starts after the stop starts at once.
+        SysResumeAudio();
+        const SoundHandle again = Play(shot, 44100.0f);
+        heard.clear();
+        Mix(heard, 441);
+        EXPECT_TRUE(SysChannelPlaying(again));
+        EXPECT_GT(std::fabs(heard[2 * 440]), 0.0f);
+        SysFreeStream(song);
+        SysFreeSample(hum);
+        SysFreeSample(shot);
+        Mix(heard, 441);
+        SysUpdateSound();
+    }
+}
+
+TEST_F(InMemoryMixer, ASongStoppedAndPlayedAgainAtOnceFadesOutBesideItsNewStart)
+{
+    constexpr int kAfter = 1323;
+    // The song from its start, alone.
+    std::vector<float> alone;
+    const SoundHandle first = SysCreateStream(sineWav.c_str());
+    ASSERT_TRUE(SysPlayChannel(first, true));
+    Mix(alone, kAfter);
+    SysStopChannel(first);
+    SysFreeStream(first);
+    std::vector<float> rest;
+    Mix(rest, 441);
+    SysUpdateSound();
+
+    const SoundHandle song = SysCreateStream(sineWav.c_str());
+    ASSERT_TRUE(SysPlayChannel(song, true));
+    std::vector<float> heard;
+    Mix(heard, 2000);
+    const float ownStep = LargestStep(heard, 1);
+    ASSERT_TRUE(MixUntilLouderThan(heard, ownStep, 4.0f)) << "a stop where a cut would be heard";
+    const size_t stoppedAt = heard.size() / 2;
+    SysStopChannel(song);
+    EXPECT_FALSE(SysChannelPlaying(song));
+    ASSERT_TRUE(SysPlayChannel(song, true));
+    EXPECT_TRUE(SysChannelPlaying(song));
+    Mix(heard, kAfter);
+    EXPECT_EQ(SysGetChannelPosition(song), kAfter) << "from the start, and from the next frame mixed";
+    // What the stop left of the old play: the output less the new one.
+    for (size_t i = stoppedAt * 2; i < heard.size(); ++i) {
+        heard[i] -= alone[i - stoppedAt * 2];
+    }
+    EXPECT_LE(LargestStep(heard, stoppedAt), ownStep);
+    EXPECT_LT(Loudest(heard, stoppedAt + 441), 1e-6f) << "the old play is gone within its fade";
+    SysFreeStream(song);
 }
 
 TEST_F(InMemoryMixer, TakesFasterThanTheFadesEndLeaveOnlyTheVoicesSounding)

@@ -23,6 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Tests that read what a play has set up open the mixer that mixes into
+// memory: nothing is mixed there unless a test asks, where a device's thread
+// may already have run a fade-in or ended a sound by the time a busy machine
+// lets the test read it.
 struct SoundFixture : ::testing::Test {
     fs::path dir;
     void SetUp() override
@@ -183,6 +187,7 @@ TEST_F(SoundFixture, TheGoodbyeIsHeardForItsWholeWaitAndWithoutItNothingWaits)
 {
     fixture::WriteCompleteSoundData(dir);
     fixture::WriteFile(dir / "data/samples/voices/1/goodbye.wav", fixture::WavBytes(3 * 44100));
+    ASSERT_TRUE(SysOpenAudioInMemory());  // which InitSound keeps
     InitSound(1);
     ASSERT_NE(g_voiceSamples[VOICE_GOODBYE], 0u);
     struct ClockScope {
@@ -240,7 +245,7 @@ TEST_F(SoundFixture, WithoutADeviceVoicesAreNeitherLoadedNorReportedMissing)
 TEST_F(SoundFixture, TheSixteenthPlayOfAFifteenVoiceSampleCutsTheQuietest)
 {
     fixture::WriteFile(dir / "data/samples/alienshoot1.wav", fixture::WavBytes(88200));
-    ASSERT_TRUE(SysOpenAudio());
+    ASSERT_TRUE(SysOpenAudioInMemory());
     g_soundEnabled = 1;
     const SoundHandle sample = LoadSample("alienshoot1", 15);
     ASSERT_NE(sample, 0u);
@@ -261,7 +266,7 @@ TEST_F(SoundFixture, TheSixteenthPlayOfAFifteenVoiceSampleCutsTheQuietest)
 TEST_F(SoundFixture, EffectsFadeInToTheirVolumeAtTheirPitchAndPan)
 {
     fixture::WriteFile(dir / "data/samples/hit1.wav", fixture::WavBytes(88200));
-    ASSERT_TRUE(SysOpenAudio());
+    ASSERT_TRUE(SysOpenAudioInMemory());
     g_soundEnabled = 1;
     const SoundHandle sample = LoadSample("hit1", 1);
     SetEffectsVolume(204);
@@ -319,7 +324,7 @@ struct SpeechFixture : SoundFixture {
         SoundFixture::SetUp();
         fixture::WriteFile(dir / "data/samples/bell1.wav", fixture::WavBytes(44100));
         fixture::WriteFile(dir / "data/samples/bell2.wav", fixture::WavBytes(22050));
-        ASSERT_TRUE(SysOpenAudio());
+        ASSERT_TRUE(SysOpenAudioInMemory());
         g_soundEnabled = 1;
         oneSecond = LoadSample("bell1", 8);
         half = LoadSample("bell2", 8);

@@ -55,10 +55,21 @@ struct MusicFixture : ::testing::Test {
         g_session.gameMode = MODE_ONE_PLAYER;
         g_settings.musicVolume = 255;
         g_settings.songsRandom = 0;
-        ASSERT_TRUE(SysOpenAudio());
+        // Mixed only when a test asks: what has played is then the same
+        // however busy the machine is.
+        ASSERT_TRUE(SysOpenAudioInMemory());
         g_soundEnabled = 1;
     }
     void TearDown() override { CloseSound(); }
+
+    // The music played on for `ms` milliseconds.
+    static void Listen(int ms)
+    {
+        std::vector<float> block(2 * 1024);
+        for (int frames = ms * 44100 / 1000; frames > 0; frames -= 1024) {
+            ASSERT_TRUE(SysMixAudioInto(block.data(), std::min(frames, 1024)));
+        }
+    }
 
     void Song(const fs::path& path, int frames = 44100)
     {
@@ -171,11 +182,11 @@ TEST_F(MusicFixture, LeavingForTheShopAndComingBackResumesTheSong)
     g_settings.musicMode = MUSIC_SOURCE_MOD;
     PlayGameMusic();
     ASSERT_EQ(g_musicScene, MUSIC_GAME);
-    SDL_Delay(400);
+    Listen(400);
     PlayShopMusic();
     EXPECT_EQ(g_musicScene, MUSIC_SHOP);
     const int64_t saved = g_savedGameMusicPos;
-    ASSERT_GT(saved, 0) << "the mixer played on the dummy device";
+    EXPECT_GE(saved, 44100 * 4 / 10) << "where the song had got to";
     g_nowMs += 5000;
     PlayGameMusic();
     EXPECT_EQ(g_savedGameMusicPos, 0);
@@ -189,7 +200,7 @@ TEST_F(MusicFixture, AListsGameSongResumedAfterTheShopEndsAWholeLengthLater)
     Song(user / "songs/shop.mp3");
     Wpl("Gsongs/long.mp3\r\nSsongs/shop.mp3\r\n");
     PlayGameMusic();
-    SDL_Delay(400);
+    Listen(400);
     PlayShopMusic();
     ASSERT_GT(g_savedGameMusicPos, 0);
     g_nowMs += 5000;
@@ -204,7 +215,7 @@ TEST_F(MusicFixture, ANewGameAfterALostBossLevelStartsItsSongFromTheStart)
     Song(dir / "data/music/boss.mus");
     g_settings.musicMode = MUSIC_SOURCE_MOD;
     PlayGameMusic();
-    SDL_Delay(300);
+    Listen(300);
     PlayBossMusic();
     ASSERT_GT(g_savedGameMusicPos, 0);
     // The game is lost in the boss level; the next one starts.
