@@ -868,12 +868,7 @@ void SaveWarpState(Player& p)
     const float saved[] = {p.warpRunning,   p.warpPhaseLength, p.warpPhase3, p.warpPhase1,
                            p.starFallSpeed, p.starDepthSpeed,  p.warpSpeed,  p.warpPhase2};
     std::copy(std::begin(saved), std::end(saved), std::begin(p.warpSave));
-    p.warpPhase1 = p.warpPhase2 = p.warpPhase3 = 0.0f;
-    p.warpPhaseLength = 100.0f;
-    p.warpRunning = 0.0f;
-    p.warpSpeed = 0.0f;
-    p.starFallSpeed = 5.0f;
-    p.starDepthSpeed = 0.0f;
+    PutWarpAtRest(p);
 }
 
 void ApplyBonus(int kind)

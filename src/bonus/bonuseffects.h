@@ -15,7 +15,7 @@
 // every game, and each pickup sets the pop-up's offset before it reads it.
 struct BonusForProgram {
     // The fastest a player's shots fly (EXTRA BULLET SPEED stops here).
-    float maxBulletSpeed = 2.0f;
+    float maxBulletSpeed = kMaxBulletSpeed;
     // 0, or 50 after a SUPER word so the full set's pop-up sits below it.
     int32_t letterPopupOffset = 0;
     bool operator==(const BonusForProgram&) const = default;

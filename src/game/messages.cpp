@@ -266,10 +266,10 @@ void CountKills(const int (&players)[kTablePlayers], int count)
         if (p.tallyTickTimer < 0.0f) {
             p.tallyTickTimer = 1.0f;
             p.tallyTextSize += p.tallyTextStep;
-            if (p.tallyTextSize < 7.0f) {
+            if (p.tallyTextSize < kTallyTextSmallest) {
                 p.tallyTextStep = -p.tallyTextStep;
             }
-            if (p.tallyTextSize > 20.0f) {
+            if (p.tallyTextSize > kTallyTextLargest) {
                 p.tallyTextStep = -p.tallyTextStep;
             }
         }

@@ -6,6 +6,8 @@
 #include "persist/profiles.h"
 #include "persist/userfiles.h"
 #include "platform/files.h"
+#include "platform/window.h"
+#include "playfield/control.h"
 #include "playfield/levelcache.h"
 
 #include <zlib.h>
@@ -813,13 +815,50 @@ const char* PlayerValueOutOfReach(const Player& p)
 
 // The player who resumes stands in the shop: his bonus level's result table,
 // if he had one, has ended, and the next one must be shown for the warp to
-// start.
+// start. His warp is over and his ship back on its row: nothing but a warp
+// moves a ship up or down, so a ship saved above or below it stays there,
+// where it never meets a shot; and a warp ramp above 0 with no warp running
+// holds every shot and pickup still for good.
 const char* ShopPlayerValueOutOfReach(const Player& p)
 {
     if (p.tallyDone) {
         return "tallyDone";
     }
+    if (!(p.y >= g_shipStartY - kWarpShipLift && p.y <= g_shipStartY)) {
+        return "y";
+    }
+    if (p.warpRunning > 0.0f) {
+        return "warpRunning";
+    }
     return nullptr;
+}
+
+// Float sums of many steps land a little beside the value the steps aim at.
+constexpr float kStepSlack = 0.01f;
+
+// What the shop holds of the shopping player's other floats, brought back as
+// the game itself would: the shop's entry puts the warp at rest, steering
+// holds the ship (and the mirror's anchor while it runs) in the flight area,
+// the speed keeps within the base and the most EXTRA SPEED steps (one step
+// below the base when LESS SPEED took it from just above), the shots' speed
+// within its upgrades, and the result table's text within its pulse.
+void KeepShopPlayerWithinReach(Player& p, const GameSession& s)
+{
+    PutWarpAtRest(p);
+    const float left = static_cast<float>(kShipMinX);
+    const float right = static_cast<float>(kScreenWidth - kShipMaxXGap);
+    p.x = std::clamp(p.x, left, right);
+    if (DeadlineRunning(p.mirrorUntil)) {
+        p.mirrorAnchorX = std::clamp(p.mirrorAnchorX, left, right);
+    }
+    const float slowest = s.shipSpeedBase - s.shipSpeedStep - kStepSlack;
+    const float fastest = s.shipSpeedBase + s.shipSpeedMaxSteps * s.shipSpeedStep + kStepSlack;
+    p.speed = std::clamp(p.speed, slowest, fastest);
+    p.bulletSpeed = std::clamp(p.bulletSpeed, 1.0f, kMaxBulletSpeed);
+    p.tallyTickTimer = std::clamp(p.tallyTickTimer, 0.0f, 1.0f);
+    p.tallyTextSize = std::clamp(p.tallyTextSize, kTallyTextSmallest - kTallyTextStep - kStepSlack,
+                                 kTallyTextLargest + kTallyTextStep + kStepSlack);
+    p.tallyTextStep = p.tallyTextStep < 0.0f ? -kTallyTextStep : kTallyTextStep;
 }
 
 // Far beyond the screen and any alien's speed, timer or frame, as the
@@ -1042,11 +1081,16 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
         playerKept[p] = std::memcmp(&s_before, &out.players[p], sizeof(Player)) != 0;
     }
     const int32_t shopper = out.session.currentPlayer;
-    if (const char* field = ShopPlayerValueOutOfReach(out.players[static_cast<size_t>(shopper)])) {
+    Player& shopping = out.players[static_cast<size_t>(shopper)];
+    if (const char* field = ShopPlayerValueOutOfReach(shopping)) {
         std::snprintf(s_reason, sizeof s_reason, "player %d's %s is beyond what a game saved in the shop holds",
                       static_cast<int>(shopper), field);
         return s_reason;
     }
+    s_before = shopping;
+    KeepShopPlayerWithinReach(shopping, out.session);
+    playerKept[static_cast<size_t>(shopper)] =
+        playerKept[static_cast<size_t>(shopper)] || std::memcmp(&s_before, &shopping, sizeof(Player)) != 0;
     for (size_t field = 0; field < kAlienFields; ++field) {
         for (size_t a = 0; a < kAlienFieldSize; ++a) {
             if (const char* name = AlienValueOutOfReach(out.aliens[field][a])) {

@@ -462,7 +462,7 @@ void InitPlayer(int player, int64_t profileId)
     p.armour = c.armourBase;
     p.gems = c.gemBase;
 
-    p.warpLevel = 3.0f;
+    p.warpLevel = kMinWarpLevel;
     p.warpSteps = 8;
     p.hurryCount = 0;
     p.memoryColumns = kMemoryBoardMin;
@@ -492,17 +492,10 @@ void InitPlayer(int player, int64_t profileId)
     p.getReadyDone = 0;
 
     p.starDriftX = 0.0f;
-    p.starFallSpeed = kRestStarFallSpeed;
-    p.starDepthSpeed = 0.0f;
     p.stormStarFallBase = 0.0f;
-    p.warpPhase1 = 0.0f;
-    p.warpPhase2 = 0.0f;
-    p.warpPhase3 = 0.0f;
-    p.warpPhaseLength = kWarpPhaseLength;
-    p.warpRunning = 0.0f;
+    PutWarpAtRest(p);
     constexpr float kWarpSaveStart[8] = {0.0f, kWarpPhaseLength, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     std::copy(std::begin(kWarpSaveStart), std::end(kWarpSaveStart), std::begin(p.warpSave));
-    p.warpSpeed = 0.0f;
     p.warpPending = 0;
     p.warpOwnsLevelEnd = 0;
     p.warpBonus = 0;
@@ -510,8 +503,8 @@ void InitPlayer(int player, int64_t profileId)
     p.tallyShown = 0;
     p.tallyTickFrames = 4;
     p.tallyTickTimer = 1.0f;
-    p.tallyTextSize = 20.0f;
-    p.tallyTextStep = 0.3f;
+    p.tallyTextSize = kTallyTextLargest;
+    p.tallyTextStep = kTallyTextStep;
     p.tallyPaid = 0;
     p.tallyDone = 0;
 
@@ -583,6 +576,18 @@ int32_t SuperAutoFireInterval(int32_t difficultyPace)
 {
     const double ms = (1.0 - ((difficultyPace - 50.0) / 400.0) * 1.75) * 30.0;
     return static_cast<int32_t>(std::clamp(ms, double{kMinSuperAutoFireInterval}, double{INT32_MAX}));
+}
+
+void PutWarpAtRest(Player& p)
+{
+    p.warpPhase1 = 0.0f;
+    p.warpPhase2 = 0.0f;
+    p.warpPhase3 = 0.0f;
+    p.warpPhaseLength = kWarpPhaseLength;
+    p.warpRunning = 0.0f;
+    p.warpSpeed = 0.0f;
+    p.starFallSpeed = kRestStarFallSpeed;
+    p.starDepthSpeed = 0.0f;
 }
 
 void KeepPlayerWithinTables(Player& p)

@@ -35,13 +35,22 @@ inline constexpr int kEscortFieldSize = 150;  // aliens in one alien field
 // points at most) grows stage by stage up to the maxima.
 inline constexpr float kWarpPhaseLength = 100.0f;
 inline constexpr float kRestStarFallSpeed = 5.0f;
-inline constexpr float kMinWarpLevel = 1.0f;
+inline constexpr float kMinWarpLevel = 3.0f;  // a game's start strength; nothing lowers it
 inline constexpr float kMaxWarpLevel = 8.0f;
 inline constexpr int32_t kMaxWarpSteps = 60;
 // What a saved game may hold: a phase length up to ten times the usual, and
 // so phases up to twice that.
 inline constexpr float kMaxSavedPhaseLength = 1000.0f;
 inline constexpr float kMaxSavedPhaseFrames = 2.0f * kMaxSavedPhaseLength;
+// The warp lifts every ship at most this far above its row (g_shipStartY);
+// nothing else moves a ship up or down.
+inline constexpr float kWarpShipLift = 40.0f;
+inline constexpr float kMaxBulletSpeed = 2.0f;  // shot speed factor 1.0 .. 2.0
+// The bonus level's result table pulses its text between these sizes, a
+// step at a time, turning back once a step has crossed one of them.
+inline constexpr float kTallyTextSmallest = 7.0f;
+inline constexpr float kTallyTextLargest = 20.0f;
+inline constexpr float kTallyTextStep = 0.3f;
 inline constexpr int kMemoryBoardMin = 4;  // memory-station board side, 4..8
 inline constexpr int kMemoryBoardMax = 8;
 inline constexpr float kShipFrameMax = 10.0f;  // bank 0..10 picks one of 11 ship frames
@@ -427,6 +436,10 @@ void EndShieldAndScoop();
 // The volley interval of super auto fire for a difficulty pace: 30 ms at
 // pace 50, shorter as the pace rises, never below 5 ms.
 int32_t SuperAutoFireInterval(int32_t difficultyPace);
+// The warp at rest, as a finished warp and the opening of a bonus round leave
+// it: no phase running, the ramp and the warp's scroll at 0, the stars at
+// their resting speed, the usual phase length.
+void PutWarpAtRest(Player& p);
 // Brings every field that indexes a table (counter code, weapon, ranks,
 // escort slots, memory board, bullets, rockets, secrets, ship and flame
 // frames, marker mask, input device), the level number and the warp (finite

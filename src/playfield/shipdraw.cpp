@@ -298,7 +298,7 @@ void MoveShipHeights(const Player& warp, float dt)
     if (warp.warpPhase1 > 0.0f) {
         g_shipDrawForProgram.boostGlow = 60;
         for (Player& q : g_players) {
-            q.y = std::max(q.y - dt * 0.5f, startY - 40.0f);
+            q.y = std::max(q.y - dt * 0.5f, startY - kWarpShipLift);
         }
     }
     if (warp.warpPhase3 > 0.0f) {

@@ -16,6 +16,8 @@
 #include "game/tally.h"
 #include "persist/profiles.h"
 #include "persist/savefile.h"
+#include "platform/window.h"
+#include "playfield/control.h"
 #include "playfield/player.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +233,169 @@ TEST_F(SavedGameBounds, TheValuesThatOverflowedInPlayAreRefusedWithOneLine)
         EXPECT_EQ(outcome, Outcome::kRefused);
         // One line for the offer, one for the resume.
         EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), c.line), lines + 2);
+    }
+}
+
+// A game is saved in the shop, after its warp: the shopping player's warp is
+// at rest and his ship on its row, inside its flight area. A value there that
+// would stop the game for good is refused with one line; any other that no
+// shop holds is brought back with one line to what the game itself makes of
+// it, and that game plays to its end.
+TEST_F(SavedGameBounds, TheShoppingPlayersFloatsAreHeldToWhatAGameSavedInTheShopHolds)
+{
+    // Four bytes of player 0's record, at its offset in memory.
+    struct Poke {
+        size_t field;
+        uint32_t bits;
+    };
+    auto f = [](float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
+    struct ShopCase {
+        const char* what;
+        std::vector<Poke> pokes;
+        const char* refused;  // the field the refusal names; null when brought in
+        size_t checked;       // brought in: the field read back, within lo .. hi
+        float lo, hi;
+    };
+    ASSERT_TRUE(savegamedriver::Prepare(d));
+    GameSession session{};
+    std::memcpy(&session, d.baseImage.data() + kSaveSessionOffset, sizeof session);
+    const float slowest = session.shipSpeedBase - session.shipSpeedStep;
+    const float fastest = session.shipSpeedBase + session.shipSpeedMaxSteps * session.shipSpeedStep;
+    const float rowY = g_shipStartY;
+    const float leftX = static_cast<float>(kShipMinX);
+    const float rightX = static_cast<float>(kScreenWidth - kShipMaxXGap);
+    constexpr uint32_t kMirrorLeftMs = 3000;  // stored as the time left, plus one
+    const std::vector<ShopCase> cases = {
+        // The ramp stays up with no phase to bring it down: every alien shot
+        // and pickup stands still, and the game never ends.
+        {"a warp ramp a denormal above 0", {{offsetof(Player, warpRunning), f(7.9e-41f)}}, "warpRunning", 0, 0, 0},
+        {"a warp ramp at its top", {{offsetof(Player, warpRunning), f(1.0f)}}, "warpRunning", 0, 0, 0},
+        // A ship off its row is never hit and never scores.
+        {"a ship at the top of the screen", {{offsetof(Player, y), f(1.0f)}}, "y", 0, 0, 0},
+        {"a ship far below", {{offsetof(Player, y), f(9.9e6f)}}, "y", 0, 0, 0},
+        {"a ship far above", {{offsetof(Player, y), f(-9.9e6f)}}, "y", 0, 0, 0},
+        {"a ship just above the warp's climb", {{offsetof(Player, y), f(rowY - kWarpShipLift - 1.0f)}}, "y", 0, 0, 0},
+        {"a ship just below its row", {{offsetof(Player, y), f(rowY + 0.5f)}}, "y", 0, 0, 0},
+        // Steering holds the ship in its area at its first move.
+        {"a ship far right", {{offsetof(Player, x), f(9.9e6f)}}, nullptr, offsetof(Player, x), rightX, rightX},
+        {"a ship at the left edge", {{offsetof(Player, x), f(1.0f)}}, nullptr, offsetof(Player, x), leftX, leftX},
+        {"a running mirror anchored off the screen",
+         {{offsetof(Player, mirrorUntil), kMirrorLeftMs}, {offsetof(Player, mirrorAnchorX), f(5000.0f)}},
+         nullptr,
+         offsetof(Player, mirrorAnchorX),
+         rightX,
+         rightX},
+        // The shop's entry puts the warp at rest.
+        {"a warp's climb under way", {{offsetof(Player, warpPhase1), f(50.0f)}}, nullptr,
+         offsetof(Player, warpPhase1), 0.0f, 0.0f},
+        {"a warp at full speed", {{offsetof(Player, warpPhase2), f(150.0f)}}, nullptr, offsetof(Player, warpPhase2),
+         0.0f, 0.0f},
+        {"a warp's descent under way", {{offsetof(Player, warpPhase3), f(20.0f)}}, nullptr,
+         offsetof(Player, warpPhase3), 0.0f, 0.0f},
+        {"a warp ramp below 0", {{offsetof(Player, warpRunning), f(-1.0f)}}, nullptr, offsetof(Player, warpRunning),
+         0.0f, 0.0f},
+        {"the warp's scroll at its top", {{offsetof(Player, warpSpeed), f(75.0f)}}, nullptr,
+         offsetof(Player, warpSpeed), 0.0f, 0.0f},
+        {"the stars streaming", {{offsetof(Player, starFallSpeed), f(220.0f)}}, nullptr,
+         offsetof(Player, starFallSpeed), kRestStarFallSpeed, kRestStarFallSpeed},
+        {"the stars drifting back", {{offsetof(Player, starDepthSpeed), f(-5.0f)}}, nullptr,
+         offsetof(Player, starDepthSpeed), 0.0f, 0.0f},
+        {"a warp ten times as long", {{offsetof(Player, warpPhaseLength), f(1000.0f)}}, nullptr,
+         offsetof(Player, warpPhaseLength), kWarpPhaseLength, kWarpPhaseLength},
+        // The upgrades' own limits.
+        {"a ship that cannot move", {{offsetof(Player, speed), f(0.0f)}}, nullptr, offsetof(Player, speed),
+         slowest - 0.02f, slowest},
+        {"a ship far faster than every speed bought", {{offsetof(Player, speed), f(1.0e6f)}}, nullptr,
+         offsetof(Player, speed), fastest, fastest + 0.02f},
+        {"shots that stand still", {{offsetof(Player, bulletSpeed), f(0.0f)}}, nullptr,
+         offsetof(Player, bulletSpeed), 1.0f, 1.0f},
+        {"shots far faster than every upgrade", {{offsetof(Player, bulletSpeed), f(50.0f)}}, nullptr,
+         offsetof(Player, bulletSpeed), kMaxBulletSpeed, kMaxBulletSpeed},
+        // The result table's pulse.
+        {"a result table's tick far off", {{offsetof(Player, tallyTickTimer), f(1.0e6f)}}, nullptr,
+         offsetof(Player, tallyTickTimer), 1.0f, 1.0f},
+        {"a result table's text far too large", {{offsetof(Player, tallyTextSize), f(1.0e6f)}}, nullptr,
+         offsetof(Player, tallyTextSize), kTallyTextLargest, kTallyTextLargest + kTallyTextStep + 0.02f},
+        {"a result table's text that never pulses", {{offsetof(Player, tallyTextStep), f(0.0f)}}, nullptr,
+         offsetof(Player, tallyTextStep), kTallyTextStep, kTallyTextStep},
+    };
+    for (const ShopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(savegamedriver::Prepare(d));
+        std::vector<uint8_t> image = d.baseImage;
+        for (const Poke& poke : c.pokes) {
+            std::memcpy(image.data() + PlayerAt(poke.field), &poke.bits, sizeof poke.bits);
+        }
+        ASSERT_TRUE(savegamedriver::WriteImage(d, image));
+        const std::string text = fixture::DebugLogText();
+        if (c.refused != nullptr) {
+            const std::string line =
+                std::string("player 0's ") + c.refused + " is beyond what a game saved in the shop holds";
+            const int lines = fixture::CountOccurrences(text, line);
+            const Outcome outcome = savegamedriver::Run(d, true);
+            EXPECT_EQ(outcome, Outcome::kRefused) << savegamedriver::OutcomeName(outcome);
+            // One line for the offer, one for the resume.
+            EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), line), lines + 2);
+            continue;
+        }
+        const std::string line = "player 0 was brought within the game's tables";
+        const int lines = fixture::CountOccurrences(text, line);
+        ASSERT_TRUE(ReadSavedGame(d.path, *d.readBack, g_nowMs));
+        EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), line), lines + 1);
+        float v = 0.0f;
+        std::memcpy(&v, reinterpret_cast<const uint8_t*>(&d.readBack->players[0]) + c.checked, sizeof v);
+        EXPECT_GE(v, c.lo);
+        EXPECT_LE(v, c.hi);
+        const Outcome outcome = savegamedriver::Run(d, true);
+        EXPECT_EQ(outcome, Outcome::kPlayed) << savegamedriver::OutcomeName(outcome);
+    }
+}
+
+// The edges of what the shop holds load as they stand: a ship lost at the
+// top of the warp's climb waits there for its return, LESS SPEED bought just
+// above the base speed takes a step below it, the result table's text ends
+// a step beyond its smallest size, and an anchor of no running mirror is
+// left as the last mirror or the record's start left it.
+TEST_F(SavedGameBounds, TheEdgesOfWhatAGameSavedInTheShopHoldsLoadAsTheyStand)
+{
+    ASSERT_TRUE(savegamedriver::Prepare(d));
+    GameSession session{};
+    std::memcpy(&session, d.baseImage.data() + kSaveSessionOffset, sizeof session);
+    const struct {
+        const char* what;
+        size_t field;
+        float value;
+    } cases[] = {
+        {"a ship at the top of the warp's climb", offsetof(Player, y), g_shipStartY - kWarpShipLift},
+        {"a ship at the left edge", offsetof(Player, x), static_cast<float>(kShipMinX)},
+        {"a ship at the right edge", offsetof(Player, x), static_cast<float>(kScreenWidth - kShipMaxXGap)},
+        {"an anchor no mirror has set", offsetof(Player, mirrorAnchorX), 0.0f},
+        {"a speed a step below the base", offsetof(Player, speed), session.shipSpeedBase - session.shipSpeedStep},
+        {"the most speed bought", offsetof(Player, speed),
+         session.shipSpeedBase + session.shipSpeedMaxSteps * session.shipSpeedStep},
+        {"the fastest shots", offsetof(Player, bulletSpeed), kMaxBulletSpeed},
+        {"a result table's text at its smallest", offsetof(Player, tallyTextSize),
+         kTallyTextSmallest - kTallyTextStep},
+        {"a result table's text shrinking", offsetof(Player, tallyTextStep), -kTallyTextStep},
+        {"a result table's tick run down", offsetof(Player, tallyTickTimer), 0.0f},
+    };
+    const std::string line = "player 0 was brought within the game's tables";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(savegamedriver::Prepare(d));
+        std::vector<uint8_t> image = d.baseImage;
+        std::memcpy(image.data() + PlayerAt(c.field), &c.value, sizeof c.value);
+        ASSERT_TRUE(savegamedriver::WriteImage(d, image));
+        const int lines = fixture::CountOccurrences(fixture::DebugLogText(), line);
+        ASSERT_TRUE(ReadSavedGame(d.path, *d.readBack, g_nowMs));
+        EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), line), lines);
+        float v = 0.0f;
+        std::memcpy(&v, reinterpret_cast<const uint8_t*>(&d.readBack->players[0]) + c.field, sizeof v);
+        EXPECT_EQ(v, c.value);
     }
 }
 

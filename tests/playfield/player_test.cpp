@@ -833,7 +833,7 @@ TEST(SavedRecord, TheWarpComesBackSoThatItCanRunAndEnd)
     EXPECT_EQ(p.warpSave[1], 100.0f);
     EXPECT_EQ(p.warpSave[2], 0.0f);
     EXPECT_EQ(p.warpSave[4], 5.0f);
-    EXPECT_EQ(p.warpLevel, 1.0f);
+    EXPECT_EQ(p.warpLevel, 3.0f) << "a game's start strength";
     EXPECT_EQ(p.warpSteps, 0);
 
     p.warpLevel = 12.0f;
