@@ -13,6 +13,7 @@
 #include "persist/profiles.h"
 #include "persist/savefile.h"
 #include "playfield/aliens.h"
+#include "playfield/control.h"
 #include "playfield/player.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,20 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
             s.normalLevelActive = 0;
         }
     }
+    // The shopper's floats as the shop leaves them (the reader refuses or
+    // brings back anything else): his warp at rest, his ship on its row and
+    // inside its flight area, his speeds within their upgrades and his
+    // result table's text within its pulse; each still a value of its own.
+    Player& shopper = g_players[static_cast<size_t>(s.currentPlayer)];
+    PutWarpAtRest(shopper);
+    shopper.y = g_shipStartY - 1.5f;
+    shopper.x = static_cast<float>(kShipMinX) + 101.25f;
+    shopper.mirrorAnchorX = static_cast<float>(kShipMinX) + 202.5f;
+    shopper.speed = s.shipSpeedBase + 0.125f;
+    shopper.bulletSpeed = 1.375f;
+    shopper.tallyTickTimer = 0.625f;
+    shopper.tallyTextSize = 11.5f;
+    shopper.tallyTextStep = -kTallyTextStep;
     g_saveFileForProgram.header[8] = 0x77;
     g_saveFileForProgram.header[15] = 0x11;
 
