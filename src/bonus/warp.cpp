@@ -301,12 +301,8 @@ void CheckWarpMalfunction()
     p.waveDoneAt = kDeadlineOff;
     p.warpPending = 0;
     g_gameState = GS_WARP_MALFUNCTION;
-    p.warpPhase1 = 0.0f;
-    p.warpPhase2 = 0.0f;
-    p.warpPhase3 = 0.0f;
-    p.warpPhaseLength = kWarpPhaseLength;
-    p.warpRunning = 0.0f;
-    p.warpSpeed = 0.0f;
+    PutWarpAtRest(p);
+    // The malfunction's stars rush at the ship instead of falling.
     p.starFallSpeed = 0.0f;
     p.starDepthSpeed = kMalfunctionDepthSpeed;
 
