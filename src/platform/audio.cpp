@@ -1,9 +1,10 @@
 #include "platform/audio.h"
 
+#include "platform/audiofades.h"
+#include "platform/audiopriming.h"
+#include "platform/audioslots.h"
 #include "platform/files.h"
-
-#include <SDL3/SDL.h>
-#include <SDL3_mixer/SDL_mixer.h>
+#include "platform/streamcount.h"
 
 #include <algorithm>
 #include <array>
@@ -12,127 +13,19 @@
 #include <memory>
 #include <string>
 
-namespace {
-
-// The fade the mixer's thread gives the sound of a taken or stopped voice:
-// from the gain it had to nothing along an S that starts and ends flat, so
-// that the fade adds no step of its own to the sound's (a straight fade
-// would, on a low tone, at its first frame).
-struct TakenFade {
-    float fromGain = 0.0f;
-    int64_t frame = 0;
-    int64_t frames = 1;
-};
-
-// One voice of a sample, or the one voice of a stream.
-struct AudioChannel {
-    MIX_Track* track = nullptr;
-    int generation = 0;
-    bool claimed = false;  // handed out, not yet played or stopped
-    bool loop = false;
-    int rate = kDefaultAudioRate;
-    AudioGainRamp ramp;  // shared with the mixer's thread: written under the mixer lock
-    float pan = 0.0f;
-    bool freqSlideOn = false;
-    float freqFrom = 0.0f;
-    float freqTo = 0.0f;
-    uint64_t freqStartMs = 0;
-    uint64_t freqDurationMs = 0;
-    bool panSlideOn = false;
-    float panFrom = 0.0f;
-    float panTo = 0.0f;
-    uint64_t panStartMs = 0;
-    uint64_t panDurationMs = 0;
-    int64_t pendingStartFrame = 0;
-    // Stopped for its callers, its sound still fading out on its track.
-    bool stopping = false;
-    TakenFade stopFade;  // shared with the mixer's thread: written under the mixer lock
-};
-
-// A spare track of a sample, onto which the sound of a taken voice moves to
-// fade out while the voice starts its new sound on the track it was given in
-// exchange: cut off at once, the old sound would click.
-struct FadingTrack {
-    MIX_Track* track = nullptr;
-    TakenFade fade;         // shared with the mixer's thread: written under the mixer lock
-    bool sounding = false;  // a taken sound is on it, not yet stopped
-};
-
-// Spare tracks per sample: a fade is over within a few milliseconds, so more
-// takes of one sample than this inside one fade are rare; the take that finds
-// none free cuts the fade closest to its end.
-constexpr int kFadingTracks = 4;
-// Long enough that the fade leaves no step, short enough that the taken sound
-// is gone before the new one has faded in.
-constexpr int kTakenVoiceFadeMs = 5;
-// Songs stopped and freed while still fading out: a scene change frees one
-// or two at a time.
-constexpr int kFadingSongs = 4;
-
-struct SampleSlot {
-    bool used = false;
-    int generation = 0;
-    MIX_Audio* audio = nullptr;
-    int rate = kDefaultAudioRate;
-    int layout = 1;  // channels of the audio
-    bool loop = false;
-    int maxChannels = 0;
-    // Allocated once at load; the mixer's thread holds pointers into it.
-    std::unique_ptr<AudioChannel[]> channels;
-    // Tracks made on the first take that needs them; the mixer's thread
-    // holds pointers into these too, which stay put in the global slot.
-    std::array<FadingTrack, kFadingTracks> fading;
-};
-
-// A song plays from its file, read as it plays: held whole in memory it
-// would cost megabytes for as long as it lasts.
-struct StreamSlot {
-    bool used = false;
-    int generation = 0;
-    int64_t frames = -1;  // the song's length as its header tells it; negative when it cannot be told
-    int layout = 2;       // channels of the song
-    AudioChannel channel;
-    std::string path;  // kept for the frame count, which reads the file again
-    // The frame count: the file decoded a slice per SysUpdateSound, since a
-    // header's length misses the encoder's padding and a module's last row.
-    MIX_AudioDecoder* counter = nullptr;
-    SDL_AudioSpec counterSpec{};
-    int64_t countedFrames = 0;
-    bool countDone = false;
-    bool countFailed = false;
-};
-
+// ---- For as long as the audio is open.
 MIX_Mixer* g_mixer = nullptr;
-bool g_mixerInMemory = false;  // mixed by SysMixAudioInto, with no device
+bool g_mixerInMemory = false;
 SDL_AudioDeviceID g_audioDevice = 0;
 int g_mixerRate = 0;
 std::array<SampleSlot, kMaxSamples> g_samples;
 std::array<StreamSlot, kMaxStreams> g_streams;
-// The tracks of freed songs still fading out; each is destroyed, closing its
-// file, once its fade has been mixed.
-std::array<FadingTrack, kFadingSongs> g_fadingSongs;
-// A stop of all sound pauses the device only once its fades have been mixed.
-bool g_pauseWhenFaded = false;
-// The in-memory mixer's stand-in for a paused device: it mixes nothing.
-bool g_memoryPaused = false;
+
+namespace {
+
+// ---- For the whole program: handle numbers go on counting across opens.
 int g_handleGeneration = 0;
 int g_soundError = SNDERR_NONE;
-
-// A new track's first mixed block comes out short of the resampler's
-// padding, which the library holds back for more input; once anything has
-// been mixed through a track it stays queued there, and every later play is
-// whole. So each track a voice, a spare or a song is given has first played
-// a little silence of its audio's layout, which the mixer ran before.
-struct PrimingFormat {
-    int channels = 0;  // 0: the entry is free
-    int rate = 0;
-    MIX_Audio* silence = nullptr;
-    std::array<MIX_Track*, 8> tracks{};  // primed or priming, given out one by one
-};
-// Layouts of sample and song: the data set has three.
-constexpr int kPrimingFormats = 8;
-constexpr int kPrimingFrames = 64;
-std::array<PrimingFormat, kPrimingFormats> g_primingFormats;
 
 constexpr int kGenerations = 1023;
 
@@ -157,13 +50,7 @@ int VoiceOf(SoundHandle h) { return static_cast<int>(h & 0xff); }
 // afterwards is this call's.
 void ClearError() { g_soundError = SNDERR_NONE; }
 
-class MixerLock {
-public:
-    MixerLock() { MIX_LockMixer(g_mixer); }
-    ~MixerLock() { MIX_UnlockMixer(g_mixer); }
-    MixerLock(const MixerLock&) = delete;
-    MixerLock& operator=(const MixerLock&) = delete;
-};
+}  // namespace
 
 SampleSlot* ValidSample(SoundHandle h)
 {
@@ -182,6 +69,8 @@ StreamSlot* ValidStream(SoundHandle h)
     StreamSlot& slot = g_streams[static_cast<size_t>(SlotOf(h))];
     return slot.used && slot.generation == GenerationOf(h) ? &slot : nullptr;
 }
+
+namespace {
 
 AudioChannel* LookupChannel(SoundHandle h, SampleSlot** sample = nullptr, StreamSlot** stream = nullptr)
 {
@@ -226,128 +115,35 @@ int AudioLayout(MIX_Audio* audio)
     return audio && MIX_GetAudioFormat(audio, &spec) ? spec.channels : 0;
 }
 
-// A track playing the format's silence, which the mixer primes at its next
-// pass; null when none can be made.
-MIX_Track* NewPrimingTrack(const PrimingFormat& format)
+// A voice's track is given its sample once it is ready; a track still
+// priming plays its silence without the voice's gain, which must not run
+// before the voice's sound does. False while it is not ready yet.
+bool ReadyVoice(const SampleSlot& slot, AudioChannel& ch)
 {
-    MIX_Track* track = MIX_CreateTrack(g_mixer);
-    if (track && (!MIX_SetTrackAudio(track, format.silence) || !MIX_PlayTrack(track, 0))) {
-        MIX_DestroyTrack(track);
-        track = nullptr;
-    }
-    return track;
-}
-
-// The priming of the layout, started on first asking; null when the table
-// is full or the silence cannot be made.
-PrimingFormat* FindPrimingFormat(int channels, int rate)
-{
-    PrimingFormat* free = nullptr;
-    for (PrimingFormat& format : g_primingFormats) {
-        if (format.channels == channels && format.rate == rate) {
-            return &format;
+    if (ch.priming) {
+        if (!PrimingDone(ch.track)) {
+            return false;
         }
-        if (!free && format.channels == 0) {
-            free = &format;
-        }
+        ch.priming = false;
+        MIX_SetTrackAudio(ch.track, slot.audio);
+        MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
     }
-    if (!free || channels < 1 || channels > 8 || rate < 1) {
-        return nullptr;
-    }
-    const std::array<float, kPrimingFrames * 8> zeros{};
-    const SDL_AudioSpec spec{SDL_AUDIO_F32, channels, rate};
-    free->silence =
-        MIX_LoadRawAudio(g_mixer, zeros.data(), static_cast<size_t>(kPrimingFrames * channels) * sizeof(float), &spec);
-    if (!free->silence) {
-        return nullptr;
-    }
-    free->channels = channels;
-    free->rate = rate;
-    for (MIX_Track*& track : free->tracks) {
-        track = NewPrimingTrack(*free);
-    }
-    return free;
-}
-
-// A track for audio of this layout, stopped and with nothing set on it:
-// one the mixer has primed when there is one (a new one is started in its
-// place), else a plain new one. Priming rather than converting each sample
-// to every rate it is played at: a play starts at once at any pitch, with
-// nothing converted or allocated for it.
-MIX_Track* FreshTrack(int channels, int rate)
-{
-    PrimingFormat* format = FindPrimingFormat(channels, rate);
-    if (!format) {
-        return MIX_CreateTrack(g_mixer);
-    }
-    MIX_Track** chosen = nullptr;
-    for (MIX_Track*& track : format->tracks) {
-        if (track && MIX_GetTrackPlaybackPosition(track) > 0) {
-            chosen = &track;  // the mixer has run it
-            break;
-        }
-        if (track && !chosen) {
-            chosen = &track;
-        }
-    }
-    if (!chosen) {
-        return MIX_CreateTrack(g_mixer);
-    }
-    MIX_Track* track = *chosen;
-    MIX_StopTrack(track, 0);
-    *chosen = NewPrimingTrack(*format);
-    return track;
-}
-
-void FreePrimingFormats()
-{
-    for (PrimingFormat& format : g_primingFormats) {
-        for (MIX_Track* track : format.tracks) {
-            if (track) {
-                MIX_DestroyTrack(track);
-            }
-        }
-        if (format.silence) {
-            MIX_DestroyAudio(format.silence);
-        }
-        format = PrimingFormat{};
-    }
-}
-
-void SDLCALL ChannelGainCallback(void* userdata, MIX_Track* /*track*/, const SDL_AudioSpec* spec, float* pcm,
-                                 int samples)
-{
-    SysApplyGainRamp(*static_cast<AudioGainRamp*>(userdata), pcm, samples, spec ? spec->channels : 2);
-}
-
-void SDLCALL TakenFadeCallback(void* userdata, MIX_Track* /*track*/, const SDL_AudioSpec* spec, float* pcm, int samples)
-{
-    auto& fade = *static_cast<TakenFade*>(userdata);
-    const int perFrame = std::max(spec ? spec->channels : 2, 1);
-    const int frames = samples / perFrame;
-    for (int f = 0; f < frames; ++f) {
-        // The first frame has taken one step, as in a gain ramp.
-        fade.frame = std::min(fade.frame + 1, fade.frames);
-        const float u = static_cast<float>(fade.frame) / static_cast<float>(fade.frames);
-        const float gain = fade.fromGain * (1.0f - u * u * (3.0f - 2.0f * u));
-        float* frame = pcm + static_cast<ptrdiff_t>(f) * perFrame;
-        for (int c = 0; c < perFrame; ++c) {
-            frame[c] *= gain;
-        }
-    }
+    return true;
 }
 
 bool InitVoice(AudioChannel& ch, const SampleSlot& slot)
 {
     ch = AudioChannel{};
-    ch.track = FreshTrack(slot.layout, slot.rate);
+    ch.track = FreshTrack(slot.layout, slot.rate, ch.priming);
     if (!ch.track) {
         return false;
     }
-    MIX_SetTrackAudio(ch.track, slot.audio);
-    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
     ch.rate = slot.rate;
     ch.loop = slot.loop;
+    if (!ch.priming) {
+        MIX_SetTrackAudio(ch.track, slot.audio);
+        MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+    }
     return true;
 }
 
@@ -374,13 +170,19 @@ MIX_Audio* LoadWav(const char* path)
     return audio;
 }
 
-// The rate and the length of a song, read by a decoder that is closed again
-// at once. False when the file is no audio the mixer can play.
+// A song named in a play list may be anything: a pipe would hold the open,
+// a folder or device is no song.
+SDL_IOStream* OpenSongFile(const char* path)
+{
+    return SysProbePath(path) == SYS_PATH_FILE ? SDL_IOFromFile(path, "rb") : nullptr;
+}
+
+// The rate, layout and length of a song as its track will play it, read by
+// a decoder that is closed again at once. False when the file is no audio
+// the mixer can play.
 bool DescribeStream(const char* path, int& rate, int& layout, int64_t& frames)
 {
-    // A song named in a play list may be anything: a pipe would hold the
-    // open, a folder or device is no song.
-    SDL_IOStream* io = SysProbePath(path) == SYS_PATH_FILE ? SDL_IOFromFile(path, "rb") : nullptr;
+    SDL_IOStream* io = OpenSongFile(path);
     if (!io) {
         return false;
     }
@@ -402,39 +204,53 @@ bool DescribeStream(const char* path, int& rate, int& layout, int64_t& frames)
     return decoder != nullptr;
 }
 
-// A track reading the song's file through a handle of its own; null when
-// the file or the track fails.
-MIX_Track* OpenStreamTrack(const char* path, int layout, int rate)
+// Sets the song's file on its ready track, read through a handle of its own.
+bool SetSongFile(MIX_Track* track, const char* path)
 {
-    // A song named in a play list may be anything: a pipe would hold the
-    // open, a folder or device is no song.
-    SDL_IOStream* io = SysProbePath(path) == SYS_PATH_FILE ? SDL_IOFromFile(path, "rb") : nullptr;
-    if (!io) {
-        return nullptr;
-    }
-    MIX_Track* track = FreshTrack(layout, rate);
-    if (!track) {
-        SDL_CloseIO(io);
-        return nullptr;
-    }
-    if (!MIX_SetTrackIOStream(track, io, true)) {  // the file is closed when this fails too
-        MIX_DestroyTrack(track);
-        return nullptr;
-    }
-    return track;
+    SDL_IOStream* io = OpenSongFile(path);
+    return io && MIX_SetTrackIOStream(track, io, true);  // the file is closed when this fails too
 }
 
-// The stream's one voice.
-bool InitStreamVoice(AudioChannel& ch, const char* path, int layout, int rate)
+// A song's track is given its file once it is ready. False while it is not
+// ready yet, or when the file can no longer be read (`failed`).
+bool ReadyStream(StreamSlot& slot, bool& failed)
 {
-    ch = AudioChannel{};
-    ch.track = OpenStreamTrack(path, layout, rate);
+    AudioChannel& ch = slot.channel;
+    failed = false;
+    if (ch.priming) {
+        if (!PrimingDone(ch.track)) {
+            return false;
+        }
+        ch.priming = false;
+        if (!SetSongFile(ch.track, slot.path.c_str())) {
+            ch.playWhenPrimed = false;
+            failed = true;
+            return false;
+        }
+        MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+    }
+    return true;
+}
+
+// The stream's one voice, on a new track: the file is set on it at once
+// when the track is ready, else once it is.
+bool InitStreamVoice(StreamSlot& slot, float ratio)
+{
+    AudioChannel& ch = slot.channel;
+    ch.track = FreshTrack(slot.layout, ch.rate, ch.priming);
     if (!ch.track) {
         return false;
     }
-    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
-    ch.rate = rate;
-    ch.loop = true;
+    if (!ch.priming) {
+        if (!SetSongFile(ch.track, slot.path.c_str())) {
+            MIX_DestroyTrack(ch.track);
+            ch.track = nullptr;
+            return false;
+        }
+        MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+    }
+    MIX_SetTrackFrequencyRatio(ch.track, ratio);
+    ApplyPan(ch, ch.pan);
     return true;
 }
 
@@ -445,14 +261,6 @@ void ApplyFrequency(AudioChannel& ch, float hz)
         ratio = std::clamp(hz / static_cast<float>(ch.rate), 0.01f, 100.0f);
     }
     MIX_SetTrackFrequencyRatio(ch.track, ratio);
-}
-
-void ApplyPan(AudioChannel& ch, float pan)
-{
-    ch.pan = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
-    // The louder side stays at full gain.
-    const MIX_StereoGains gains{ch.pan > 0.0f ? 1.0f - ch.pan : 1.0f, ch.pan < 0.0f ? 1.0f + ch.pan : 1.0f};
-    MIX_SetTrackStereo(ch.track, &gains);
 }
 
 void ApplyVolume(AudioChannel& ch, float value)
@@ -495,11 +303,7 @@ void FreeSampleSlot(SampleSlot& slot)
             MIX_DestroyTrack(slot.channels[static_cast<size_t>(i)].track);
         }
     }
-    for (FadingTrack& fading : slot.fading) {
-        if (fading.track) {
-            MIX_DestroyTrack(fading.track);
-        }
-    }
+    FreeSpares(slot);
     MIX_DestroyAudio(slot.audio);
     slot = SampleSlot{};
 }
@@ -509,182 +313,18 @@ void FreeStreamSlot(StreamSlot& slot)
     if (slot.channel.track) {
         MIX_DestroyTrack(slot.channel.track);
     }
-    if (slot.counter) {
-        MIX_DestroyAudioDecoder(slot.counter);
-    }
+    EndStreamCount(slot);
     slot = StreamSlot{};
 }
 
-// Stops the track of a taken sound once its fade has ended: silent by then,
-// it would only go on being mixed to its end. True when the spare is free
-// (also when the sound ended within its fade). Called under the mixer lock.
-bool EndFinishedFade(FadingTrack& fading)
+// Playing for its callers: a stopped voice whose sound still fades is not;
+// one whose play waits for its track to be ready is.
+bool Sounding(const AudioChannel& ch)
 {
-    if (fading.sounding && MIX_TrackPlaying(fading.track) && fading.fade.frame < fading.fade.frames) {
-        return false;
-    }
-    MIX_StopTrack(fading.track, 0);
-    fading.sounding = false;
-    return true;
-}
-
-// A spare track of the sample that is not sounding, made when there is none
-// yet. When every spare is still fading, the fade nearest its end is cut: it
-// is all but silent by then. Null when no track can be made. Called under the
-// mixer lock.
-FadingTrack* SpareTrack(SampleSlot& slot)
-{
-    FadingTrack* nearestEnd = nullptr;
-    for (FadingTrack& fading : slot.fading) {
-        if (!fading.track) {
-            fading.track = FreshTrack(slot.layout, slot.rate);
-            if (!fading.track) {
-                break;
-            }
-            MIX_SetTrackAudio(fading.track, slot.audio);
-            return &fading;
-        }
-        if (EndFinishedFade(fading)) {
-            return &fading;
-        }
-        if (!nearestEnd || fading.fade.frames - fading.fade.frame < nearestEnd->fade.frames - nearestEnd->fade.frame) {
-            nearestEnd = &fading;
-        }
-    }
-    if (nearestEnd) {
-        MIX_StopTrack(nearestEnd->track, 0);
-        nearestEnd->sounding = false;
-    }
-    return nearestEnd;
-}
-
-int64_t FadeFrames()
-{
-    // In output frames, so that the fade is as long at any pitch. The
-    // mixer's own fade is no use here: it counts the sample's frames, starts
-    // steeply, and its end cuts what its resampler still holds.
-    return std::max<int64_t>(int64_t{kTakenVoiceFadeMs} * g_mixerRate / 1000, 1);
-}
-
-bool FadeOver(const TakenFade& fade) { return fade.frame >= fade.frames; }
-
-// Playing for its callers: a stopped voice whose sound still fades is not.
-bool Sounding(const AudioChannel& ch) { return ch.track && !ch.stopping && MIX_TrackPlaying(ch.track); }
-
-// Moves what a voice's track sounds onto a spare track of its sample, to fade
-// out there as `fade` says, and gives the voice the spare's silent track,
-// set to the voice's pitch and pan. Nothing can reach the moved sound any
-// more. False when no spare can be had. Called under the mixer lock.
-bool MoveToSpare(SampleSlot& slot, AudioChannel& ch, const TakenFade& fade)
-{
-    FadingTrack* spare = SpareTrack(slot);
-    if (!spare) {
-        return false;
-    }
-    spare->fade = fade;
-    spare->sounding = true;
-    const float ratio = MIX_GetTrackFrequencyRatio(ch.track);
-    std::swap(spare->track, ch.track);
-    MIX_SetTrackCookedCallback(spare->track, TakenFadeCallback, &spare->fade);
-    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
-    MIX_SetTrackFrequencyRatio(ch.track, ratio);
-    ApplyPan(ch, ch.pan);
-    return true;
-}
-
-// Takes a voice that is sounding for a new play: its sound fades out on a
-// spare track from the gain it had while the voice starts afresh, so the
-// voice's old handle, already stale, stays so. A sound still at gain 0 has
-// not been heard yet and is simply stopped, which keeps the spares for the
-// takes that need them; with no spare to be had, the sound is cut as the
-// voice is reset.
-void TakeSoundingVoice(SampleSlot& slot, AudioChannel& ch)
-{
-    MixerLock lock;  // the moved sound carries on from the very gain the mixer left it at
-    if (MIX_TrackPlaying(ch.track) && ch.ramp.gain != 0.0f) {
-        MoveToSpare(slot, ch, TakenFade{ch.ramp.gain, 0, FadeFrames()});
-    }
-}
-
-// The end of a stop's fade: the silent track stops and takes the voice's
-// gain again. Called under the mixer lock.
-void EndStopFade(AudioChannel& ch)
-{
-    MIX_StopTrack(ch.track, 0);
-    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
-    ch.stopping = false;
-}
-
-// Stops a voice for its callers at once. A sound being heard is not cut,
-// which clicks, but fades out on its track as a taken one does; one paused
-// or not heard yet stops at once.
-void StopVoice(AudioChannel& ch)
-{
-    ch.claimed = false;
     if (!ch.track || ch.stopping) {
-        return;
-    }
-    MixerLock lock;  // the fade starts from the very gain the mixer left the sound at
-    if (!MIX_TrackPlaying(ch.track) || ch.ramp.gain == 0.0f) {
-        MIX_StopTrack(ch.track, 0);
-        return;
-    }
-    ch.stopFade = TakenFade{ch.ramp.gain, 0, FadeFrames()};
-    MIX_SetTrackCookedCallback(ch.track, TakenFadeCallback, &ch.stopFade);
-    ch.stopping = true;
-}
-
-// Ends a stop's fade once it has been mixed; true while it still sounds.
-bool SettleStop(AudioChannel& ch)
-{
-    if (!ch.stopping) {
         return false;
     }
-    MixerLock lock;
-    if (FadeOver(ch.stopFade) || !MIX_TrackPlaying(ch.track)) {
-        EndStopFade(ch);
-    }
-    return ch.stopping;
-}
-
-// A stopped voice played again before its fade is over: the fade goes on on
-// a spare track and the voice starts on the spare's.
-void ReclaimSampleVoice(SampleSlot& slot, AudioChannel& ch)
-{
-    if (!ch.stopping) {
-        return;
-    }
-    MixerLock lock;
-    if (FadeOver(ch.stopFade) || !MIX_TrackPlaying(ch.track) || !MoveToSpare(slot, ch, ch.stopFade)) {
-        EndStopFade(ch);  // over, or cut for want of a spare
-    }
-    ch.stopping = false;
-}
-
-// Hands a stopped song's fading track over to the fading songs, leaving the
-// stream without a track. When all are busy, the fade nearest its end is
-// cut. Called under the mixer lock.
-void HandOverFadingSong(AudioChannel& ch)
-{
-    FadingTrack* place = nullptr;
-    for (FadingTrack& fading : g_fadingSongs) {
-        if (!fading.track) {
-            place = &fading;
-            break;
-        }
-        if (!place || fading.fade.frames - fading.fade.frame < place->fade.frames - place->fade.frame) {
-            place = &fading;
-        }
-    }
-    if (place->track) {
-        MIX_DestroyTrack(place->track);
-    }
-    place->track = ch.track;
-    place->fade = ch.stopFade;
-    place->sounding = true;
-    MIX_SetTrackCookedCallback(place->track, TakenFadeCallback, &place->fade);
-    ch.track = nullptr;
-    ch.stopping = false;
+    return ch.priming ? ch.playWhenPrimed : MIX_TrackPlaying(ch.track);
 }
 
 // A stopped song played again before its fade is over: the fade goes on
@@ -699,134 +339,52 @@ bool ReclaimStream(StreamSlot& slot)
     float ratio = 1.0f;
     {
         MixerLock lock;
-        if (FadeOver(ch.stopFade) || !MIX_TrackPlaying(ch.track)) {
+        if (!StopStillFading(ch)) {
             EndStopFade(ch);
             return true;
         }
         ratio = MIX_GetTrackFrequencyRatio(ch.track);
         HandOverFadingSong(ch);
     }
-    ch.track = OpenStreamTrack(slot.path.c_str(), slot.layout, ch.rate);
-    if (!ch.track) {
-        return false;
-    }
-    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
-    MIX_SetTrackFrequencyRatio(ch.track, ratio);
-    ApplyPan(ch, ch.pan);
-    return true;
+    return InitStreamVoice(slot, ratio);
 }
 
-// Ends every fade that has been mixed: a stopped voice's track stops, a
-// spare is free again, a freed song's track is destroyed. True while any
-// fade still sounds.
-bool SettleFades()
+// Starts a play on a ready track, from the frame given.
+bool StartPlay(AudioChannel& ch, int64_t startFrame)
 {
-    bool fading = false;
+    const SDL_PropertiesID options = SDL_CreateProperties();
+    SDL_SetNumberProperty(options, MIX_PROP_PLAY_LOOPS_NUMBER, ch.loop ? -1 : 0);
+    if (startFrame > 0) {
+        SDL_SetNumberProperty(options, MIX_PROP_PLAY_START_FRAME_NUMBER, startFrame);
+    }
+    const bool played = MIX_PlayTrack(ch.track, options);
+    SDL_DestroyProperties(options);
+    return played;
+}
+
+// Starts the plays that waited for their tracks to be ready.
+void StartPrimedPlays()
+{
     for (SampleSlot& slot : g_samples) {
         if (!slot.used) {
             continue;
         }
         for (int i = 0; i < slot.maxChannels; ++i) {
-            fading = SettleStop(slot.channels[static_cast<size_t>(i)]) || fading;
-        }
-        for (FadingTrack& spare : slot.fading) {
-            if (spare.sounding) {
-                MixerLock lock;
-                fading = !EndFinishedFade(spare) || fading;
+            AudioChannel& ch = slot.channels[static_cast<size_t>(i)];
+            if (ch.track && ch.priming && ReadyVoice(slot, ch) && ch.playWhenPrimed) {
+                ch.playWhenPrimed = false;
+                StartPlay(ch, ch.primedStartFrame);
             }
         }
     }
     for (StreamSlot& slot : g_streams) {
-        if (slot.used && slot.channel.track) {
-            fading = SettleStop(slot.channel) || fading;
+        bool failed = false;
+        if (slot.used && slot.channel.priming && ReadyStream(slot, failed) && slot.channel.playWhenPrimed) {
+            slot.channel.playWhenPrimed = false;
+            StartPlay(slot.channel, slot.channel.primedStartFrame);
         }
-    }
-    for (FadingTrack& song : g_fadingSongs) {
-        if (!song.track) {
-            continue;
-        }
-        MixerLock lock;
-        if (FadeOver(song.fade) || !MIX_TrackPlaying(song.track)) {
-            MIX_DestroyTrack(song.track);
-            song = FadingTrack{};
-        } else {
-            fading = true;
-        }
-    }
-    return fading;
-}
-
-void PauseNow()
-{
-    g_pauseWhenFaded = false;
-    if (g_audioDevice != 0) {
-        SDL_PauseAudioDevice(g_audioDevice);
-    }
-    g_memoryPaused = g_mixerInMemory;
-}
-
-// Frames decoded per stream per SysUpdateSound: about a fifth of a second of
-// a song, well under a millisecond of work, so a four-minute song is counted
-// in some twenty seconds of play, long before it ends.
-constexpr int kCountSliceFrames = 8192;
-// The decode buffer, shared by every count (they run one after another on
-// the main thread); room for a slice's worth of eight channels.
-std::array<float, 16384> g_countBuffer;
-
-void EndCount(StreamSlot& slot, bool failed)
-{
-    MIX_DestroyAudioDecoder(slot.counter);
-    slot.counter = nullptr;
-    slot.countDone = true;
-    slot.countFailed = failed || slot.countedFrames <= 0;
-}
-
-void StepCount(StreamSlot& slot)
-{
-    const int channels = std::clamp(slot.counterSpec.channels, 1, 8);
-    const int bytesPerFrame = channels * static_cast<int>(sizeof(float));
-    const int bufferFrames = static_cast<int>(g_countBuffer.size()) / channels;
-    int decoded = 0;
-    while (decoded < kCountSliceFrames) {
-        const int got =
-            MIX_DecodeAudio(slot.counter, g_countBuffer.data(), bufferFrames * bytesPerFrame, &slot.counterSpec);
-        if (got < 0) {
-            EndCount(slot, true);
-            return;
-        }
-        if (got == 0) {
-            EndCount(slot, false);
-            return;
-        }
-        slot.countedFrames += got / bytesPerFrame;
-        decoded += got / bytesPerFrame;
     }
 }
-
-}  // namespace
-
-void SysApplyGainRamp(AudioGainRamp& ramp, float* pcm, int samples, int channels)
-{
-    if (ramp.rampFrames == 0 && ramp.gain == 1.0f) {
-        return;
-    }
-    const int perFrame = std::max(channels, 1);
-    const int frames = samples / perFrame;
-    float gain = ramp.gain;
-    for (int f = 0; f < frames; ++f) {
-        if (ramp.rampFrames > 0) {
-            ramp.rampFrames -= 1;
-            gain = ramp.rampFrames == 0 ? ramp.targetGain : gain + ramp.gainStep;
-        }
-        float* frame = pcm + static_cast<ptrdiff_t>(f) * perFrame;
-        for (int c = 0; c < perFrame; ++c) {
-            frame[c] *= gain;
-        }
-    }
-    ramp.gain = gain;
-}
-
-namespace {
 
 // The device's mixer, or one that mixes only when asked, into memory.
 bool OpenMixer(bool onDevice)
@@ -860,10 +418,46 @@ bool OpenMixer(bool onDevice)
         SDL_GetNumberProperty(MIX_GetMixerProperties(g_mixer), MIX_PROP_MIXER_DEVICE_NUMBER, 0));
     SDL_AudioSpec mixed{};
     g_mixerRate = MIX_GetMixerFormat(g_mixer, &mixed) && mixed.freq > 0 ? mixed.freq : kDefaultAudioRate;
+    StartMixFade();
     return true;
 }
 
 }  // namespace
+
+void SDLCALL ChannelGainCallback(void* userdata, MIX_Track* /*track*/, const SDL_AudioSpec* spec, float* pcm,
+                                 int samples)
+{
+    SysApplyGainRamp(*static_cast<AudioGainRamp*>(userdata), pcm, samples, spec ? spec->channels : 2);
+}
+
+void ApplyPan(AudioChannel& ch, float pan)
+{
+    ch.pan = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
+    // The louder side stays at full gain.
+    const MIX_StereoGains gains{ch.pan > 0.0f ? 1.0f - ch.pan : 1.0f, ch.pan < 0.0f ? 1.0f + ch.pan : 1.0f};
+    MIX_SetTrackStereo(ch.track, &gains);
+}
+
+void SysApplyGainRamp(AudioGainRamp& ramp, float* pcm, int samples, int channels)
+{
+    if (ramp.rampFrames == 0 && ramp.gain == 1.0f) {
+        return;
+    }
+    const int perFrame = std::max(channels, 1);
+    const int frames = samples / perFrame;
+    float gain = ramp.gain;
+    for (int f = 0; f < frames; ++f) {
+        if (ramp.rampFrames > 0) {
+            ramp.rampFrames -= 1;
+            gain = ramp.rampFrames == 0 ? ramp.targetGain : gain + ramp.gainStep;
+        }
+        float* frame = pcm + static_cast<ptrdiff_t>(f) * perFrame;
+        for (int c = 0; c < perFrame; ++c) {
+            frame[c] *= gain;
+        }
+    }
+    ramp.gain = gain;
+}
 
 bool SysOpenAudio() { return OpenMixer(true); }
 
@@ -874,11 +468,13 @@ bool SysMixAudioInto(float* stereo, int frames)
     if (!g_mixer || !g_mixerInMemory || !stereo || frames < 1) {
         return false;
     }
-    if (g_memoryPaused) {
+    if (MemoryMixerPaused()) {
         std::fill_n(stereo, static_cast<size_t>(frames) * 2, 0.0f);
         return true;
     }
-    return MIX_Generate(g_mixer, stereo, frames * 2 * static_cast<int>(sizeof(float))) >= 0;
+    const bool mixed = MIX_Generate(g_mixer, stereo, frames * 2 * static_cast<int>(sizeof(float))) >= 0;
+    AfterMixingInMemory();
+    return mixed;
 }
 
 void SysCloseAudio()
@@ -886,6 +482,7 @@ void SysCloseAudio()
     if (!g_mixer) {
         return;
     }
+    EndFades();
     for (SampleSlot& slot : g_samples) {
         if (slot.used) {
             FreeSampleSlot(slot);
@@ -896,18 +493,10 @@ void SysCloseAudio()
             FreeStreamSlot(slot);
         }
     }
-    for (FadingTrack& song : g_fadingSongs) {
-        if (song.track) {
-            MIX_DestroyTrack(song.track);
-        }
-        song = FadingTrack{};
-    }
-    FreePrimingFormats();
+    FreePrimedTracks();
     MIX_DestroyMixer(g_mixer);
     g_mixer = nullptr;
     g_mixerInMemory = false;
-    g_pauseWhenFaded = false;
-    g_memoryPaused = false;
     g_audioDevice = 0;
     g_mixerRate = 0;
     MIX_Quit();
@@ -924,21 +513,12 @@ bool SysAudioOpen() { return g_mixer != nullptr; }
 
 int SysAudioRate() { return g_mixerRate; }
 
-void SysPauseAudio() { PauseNow(); }
+// Faded out rather than paused at once: the mix cut off clicks.
+void SysPauseAudio() { PauseMix(); }
 
-void SysResumeAudio()
-{
-    g_pauseWhenFaded = false;
-    g_memoryPaused = false;
-    if (g_audioDevice != 0) {
-        SDL_ResumeAudioDevice(g_audioDevice);
-    }
-}
+void SysResumeAudio() { ResumeMix(); }
 
-bool SysAudioPaused()
-{
-    return g_audioDevice != 0 ? SDL_AudioDevicePaused(g_audioDevice) : g_mixerInMemory && g_memoryPaused;
-}
+bool SysAudioPaused() { return MixPaused(); }
 
 // Each sound fades out over a few milliseconds rather than stopping at once,
 // and the device pauses once that has been mixed: cut off, the mix clicks.
@@ -960,10 +540,7 @@ void SysStopAllSound()
             StopVoice(slot.channel);
         }
     }
-    g_pauseWhenFaded = true;
-    if (!SettleFades()) {
-        PauseNow();
-    }
+    PauseOnceFadesAreMixed();
 }
 
 SoundHandle SysLoadSample(const char* path, int maxChannels, int flags)
@@ -992,7 +569,7 @@ SoundHandle SysLoadSample(const char* path, int maxChannels, int flags)
     slot.rate = AudioRate(audio);
     slot.layout = AudioLayout(audio);
     slot.loop = (flags & kSampleLoops) != 0;
-    FindPrimingFormat(slot.layout, slot.rate);  // primed by the time it first plays
+    StockPrimedTracks(slot.layout, slot.rate);  // ready by the time it first plays
     slot.used = true;
     slot.generation = NextGeneration();
     return MakeHandle(HANDLE_SAMPLE, slot.generation, static_cast<int>(free - g_samples.begin()), 0);
@@ -1050,7 +627,10 @@ SoundHandle SysGetSampleChannel(SoundHandle sample)
         TakeSoundingVoice(*slot, ch);
     }
     ReclaimSampleVoice(*slot, ch);
-    MIX_StopTrack(ch.track, 0);
+    if (!ch.priming) {
+        MIX_StopTrack(ch.track, 0);  // a priming track plays its silence on
+    }
+    ch.playWhenPrimed = false;
     {
         MixerLock lock;
         ch.ramp = AudioGainRamp{};
@@ -1084,14 +664,17 @@ SoundHandle SysCreateStream(const char* path)
         return 0;
     }
     StreamSlot& slot = *free;
-    if (!InitStreamVoice(slot.channel, path, layout, rate)) {
+    slot.channel = AudioChannel{};
+    slot.channel.rate = rate;
+    slot.channel.loop = true;
+    slot.layout = layout;
+    slot.path = path;
+    if (!InitStreamVoice(slot, 1.0f)) {
         slot = StreamSlot{};
         g_soundError = SNDERR_NO_TRACK;
         return 0;
     }
     slot.frames = frames;
-    slot.layout = layout;
-    slot.path = path;
     slot.used = true;
     slot.generation = NextGeneration();
     return MakeHandle(HANDLE_STREAM, slot.generation, static_cast<int>(free - g_streams.begin()), 0);
@@ -1122,24 +705,32 @@ bool SysPlayChannel(SoundHandle channel, bool restart)
         g_soundError = SNDERR_BAD_HANDLE;
         return false;
     }
+    bool ready = false;
     if (sample) {
         ReclaimSampleVoice(*sample, *ch);
-    } else if (stream && !ReclaimStream(*stream)) {
-        g_soundError = SNDERR_START;
-        return false;
+        ready = ReadyVoice(*sample, *ch);
+    } else {
+        bool failed = false;
+        if (!ReclaimStream(*stream) || (!(ready = ReadyStream(*stream, failed)) && failed)) {
+            g_soundError = SNDERR_START;
+            return false;
+        }
+    }
+    const int64_t startFrame = ch->pendingStartFrame;
+    ch->claimed = false;
+    ch->pendingStartFrame = 0;
+    // Started on a track the mixer has not run, the sound would have a hole
+    // where its first block ends: it starts once the track is ready, at the
+    // next update after the mixer's next pass.
+    if (!ready) {
+        ch->playWhenPrimed = true;
+        ch->primedStartFrame = startFrame;
+        return true;
     }
     if (!restart && MIX_TrackPaused(ch->track)) {
         return MIX_ResumeTrack(ch->track);
     }
-    const SDL_PropertiesID options = SDL_CreateProperties();
-    SDL_SetNumberProperty(options, MIX_PROP_PLAY_LOOPS_NUMBER, ch->loop ? -1 : 0);
-    if (ch->pendingStartFrame > 0) {
-        SDL_SetNumberProperty(options, MIX_PROP_PLAY_START_FRAME_NUMBER, ch->pendingStartFrame);
-    }
-    const bool played = MIX_PlayTrack(ch->track, options);
-    SDL_DestroyProperties(options);
-    ch->claimed = false;
-    ch->pendingStartFrame = 0;
+    const bool played = StartPlay(*ch, startFrame);
     if (!played) {
         g_soundError = SNDERR_START;
     }
@@ -1154,7 +745,6 @@ void SysStopChannel(SoundHandle channel)
         StopVoice(*ch);
     }
 }
-
 void SysSetChannelAttribute(SoundHandle channel, SoundAttribute attribute, float value)
 {
     ClearError();
@@ -1230,7 +820,11 @@ bool SysSetChannelPosition(SoundHandle channel, int64_t frame)
     if (!ch) {
         return false;
     }
-    if (ch->stopping || (!MIX_TrackPlaying(ch->track) && !MIX_TrackPaused(ch->track))) {
+    if (ch->playWhenPrimed) {
+        ch->primedStartFrame = frame;  // the play that waits for its track starts there
+        return true;
+    }
+    if (ch->stopping || ch->priming || (!MIX_TrackPlaying(ch->track) && !MIX_TrackPaused(ch->track))) {
         ch->pendingStartFrame = frame;
         return false;
     }
@@ -1243,7 +837,9 @@ int64_t SysGetChannelPosition(SoundHandle channel)
     if (!ch) {
         return 0;
     }
-    const int64_t position = MIX_GetTrackPlaybackPosition(ch->track);
+    // A play that waits for its track is where it will start.
+    const int64_t position = ch->priming ? (ch->playWhenPrimed ? ch->primedStartFrame : 0)
+                                         : MIX_GetTrackPlaybackPosition(ch->track);
     return position < 1 ? 0 : position;
 }
 
@@ -1284,54 +880,6 @@ double SysGetChannelLength(SoundHandle handle)
     return static_cast<double>(frames) / static_cast<double>(AudioRate(audio));
 }
 
-bool SysCountStreamFrames(SoundHandle stream)
-{
-    StreamSlot* slot = ValidStream(stream);
-    if (!slot) {
-        return false;
-    }
-    if (slot->counter || slot->countDone) {
-        return true;  // counted once: the file does not change while it plays
-    }
-    SDL_IOStream* io = SDL_IOFromFile(slot->path.c_str(), "rb");
-    if (!io) {
-        return false;
-    }
-    const SDL_PropertiesID props = SDL_CreateProperties();
-    if (!props) {
-        SDL_CloseIO(io);
-        return false;
-    }
-    // Decoded as the track decodes it, so the count is in the track's frames.
-    SDL_SetPointerProperty(props, MIX_PROP_AUDIO_LOAD_PREFERRED_MIXER_POINTER, g_mixer);
-    slot->counter = MIX_CreateAudioDecoder_IO(io, true, props);  // closes the file when it fails
-    SDL_DestroyProperties(props);
-    if (!slot->counter) {
-        return false;
-    }
-    SDL_AudioSpec spec{};
-    if (!MIX_GetAudioDecoderFormat(slot->counter, &spec) || spec.freq < 1 || spec.channels < 1 || spec.channels > 8) {
-        MIX_DestroyAudioDecoder(slot->counter);
-        slot->counter = nullptr;
-        return false;
-    }
-    slot->counterSpec = SDL_AudioSpec{SDL_AUDIO_F32, spec.channels, spec.freq};
-    slot->countedFrames = 0;
-    return true;
-}
-
-bool SysStreamFramesCounted(SoundHandle stream, double* seconds)
-{
-    const StreamSlot* slot = ValidStream(stream);
-    if (!slot || !slot->countDone) {
-        return false;
-    }
-    *seconds = slot->countFailed
-                   ? -0.001
-                   : static_cast<double>(slot->countedFrames) / static_cast<double>(slot->counterSpec.freq);
-    return true;
-}
-
 bool SysChannelPlaying(SoundHandle channel)
 {
     AudioChannel* ch = LookupChannel(channel);
@@ -1359,15 +907,14 @@ void SysUpdateSound()
     }
     for (StreamSlot& slot : g_streams) {
         if (slot.used) {
-            StepSlides(slot.channel, now);
-            if (slot.counter) {
-                StepCount(slot);
+            if (slot.channel.track) {
+                StepSlides(slot.channel, now);
             }
+            StepStreamCount(slot);
         }
     }
-    if (!SettleFades() && g_pauseWhenFaded) {
-        PauseNow();
-    }
+    StartPrimedPlays();
+    SettleFades();
 }
 
 SysChannelInfo SysInspectChannel(SoundHandle channel)
@@ -1380,7 +927,7 @@ SysChannelInfo SysInspectChannel(SoundHandle channel)
     info.resolved = true;
     info.claimed = ch->claimed;
     info.playing = Sounding(*ch);
-    info.paused = !ch->stopping && MIX_TrackPaused(ch->track);
+    info.paused = !ch->stopping && !ch->priming && MIX_TrackPaused(ch->track);
     {
         MixerLock lock;
         info.ramp = ch->ramp;

@@ -47,8 +47,13 @@ void SysCloseAudio();
 // numbers go on counting, so no handle of before names anything again.
 void SysResetAudioForProgram();
 bool SysAudioOpen();
+// Paused for its callers at once (SysAudioPaused is true); the mix fades
+// out over a few milliseconds and the device pauses once that has been
+// mixed, on a timer of the layer's own, so no frame has to run for it.
 void SysPauseAudio();
-// Resumes the device, and calls off a pause a stop of all sound still owes.
+// Resumes the device and fades the mix in; calls off a pause still to come,
+// also the one a stop of all sound owes. A sound stopped while the mix was
+// silent is not heard again.
 void SysResumeAudio();
 bool SysAudioPaused();
 // Stops every voice and song for its callers at once; what is being heard
@@ -80,6 +85,10 @@ SoundHandle SysCreateStream(const char* path);
 void SysFreeStream(SoundHandle stream);
 
 // Channels (a channel or a stream handle).
+// Playing for the caller at once. A play on a track the mixer has not run
+// yet (a burst of first plays, a play right after a load) is heard from the
+// next block mixed after the next SysUpdateSound, so that it comes out
+// whole.
 bool SysPlayChannel(SoundHandle channel, bool restart);
 // Stopped for the caller at once: it is no longer playing, and a play
 // starts it again at once. What was being heard fades out over a few
@@ -104,9 +113,10 @@ bool SysStreamFramesCounted(SoundHandle stream, double* seconds);
 
 int SysGetSoundError();
 
-// Steps every pitch and pan slide, ends the fades that have been mixed, and
-// pauses the device a stop of all sound asked for once they are. Called once
-// per frame and by every loop that waits outside the main loop.
+// Steps every pitch and pan slide, starts the plays that waited for their
+// tracks, ends the fades that have been mixed, and pauses the device a stop
+// of all sound asked for once they are. Called once per frame and by every
+// loop that waits outside the main loop.
 void SysUpdateSound();
 
 // ---- The gain ramp that the mixer's thread applies to each voice. The main

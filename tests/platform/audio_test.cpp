@@ -525,6 +525,188 @@ TEST_F(InMemoryMixer, TheFirstPlayOfANewVoiceComesOutWholeAtAnyPitch)
     }
 }
 
+// A play heard on its own, mixed in the blocks a device asks for with the
+// game's update after each, as its frames would run: the longest hole in it.
+Hole HoleInPlay(std::vector<float>& heard)
+{
+    for (int block = 0; block < 5; ++block) {
+        const size_t at = heard.size();
+        heard.resize(at + 2 * 1024);
+        EXPECT_TRUE(SysMixAudioInto(heard.data() + at, 1024));
+        SysUpdateSound();
+    }
+    return LongestHole(heard);
+}
+
+TEST_F(InMemoryMixer, EveryPlayComesOutWholeHoweverManyStartTogether)
+{
+    // A burst of first plays of one sample in one frame, more than any stock
+    // of ready tracks holds; each play of the burst is heard alone (the
+    // others at gain 0), so that its own hole cannot hide under the others.
+    constexpr int kBurst = 20;
+    for (int heardPlay = 0; heardPlay < kBurst; ++heardPlay) {
+        SCOPED_TRACE(testing::Message() << "play " << heardPlay + 1 << " of a burst of " << kBurst);
+        const SoundHandle sample = SysLoadSample(sineWav.c_str(), kBurst, 0);
+        Idle();
+        for (int play = 0; play < kBurst; ++play) {
+            const SoundHandle voice = SysGetSampleChannel(sample);
+            SysSetChannelAttribute(voice, ATTR_FREQUENCY, 35000.0f);
+            SysSetChannelAttribute(voice, ATTR_VOLUME, play == heardPlay ? 0.8f : 0.0f);
+            ASSERT_TRUE(SysPlayChannel(voice, true));
+            EXPECT_TRUE(SysChannelPlaying(voice)) << "playing for its caller at once";
+        }
+        std::vector<float> heard;
+        const Hole hole = HoleInPlay(heard);
+        EXPECT_LT(hole.frames, 2u) << "frames at zero from frame " << hole.at;
+        EXPECT_GT(hole.lastSounding, 5u * 1024u - 8u) << "the sound runs on through every block";
+        SysFreeSample(sample);
+        Idle();
+        SysUpdateSound();
+    }
+}
+
+TEST_F(InMemoryMixer, APlayRightAfterALoadAndOneOfALayoutPastAnyStockComeOutWhole)
+{
+    // Layouts of their own: rates no other test loads, mono and stereo.
+    const struct {
+        int rate, channels;
+        bool mixedBeforePlay;
+    } cases[] = {{16000, 1, false}, {24000, 2, false}, {30000, 1, true}};
+    // Enough layouts loaded first that every stock is taken.
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = (dir / ("layout" + std::to_string(i) + ".wav")).string();
+        fixture::WriteFile(name, fixture::WavBytes(4410, 8000 + 500 * i, 1 + i % 2));
+        ASSERT_NE(SysLoadSample(name.c_str(), 1, 0), 0u);
+    }
+    Idle();
+    for (const auto& c : cases) {
+        const std::string name = (dir / ("own" + std::to_string(c.rate) + ".wav")).string();
+        fixture::WriteFile(name, fixture::WavBytes(88200, c.rate, c.channels));
+        for (float hz : {11025.0f, 22050.0f, 35000.0f, 37000.0f, 50000.0f}) {
+            SCOPED_TRACE(testing::Message() << "a sample of " << c.rate << " Hz, " << c.channels << " channels"
+                                            << (c.mixedBeforePlay ? ", the mixer run once before the play" : "")
+                                            << ", played at " << hz << " Hz");
+            // Loaded anew for each play, so that each is its voice's first.
+            const SoundHandle sample = SysLoadSample(name.c_str(), 1, 0);
+            ASSERT_NE(sample, 0u);
+            if (c.mixedBeforePlay) {
+                Idle();
+            }
+            const SoundHandle voice = Play(sample, hz);
+            EXPECT_TRUE(SysChannelPlaying(voice)) << "playing for its caller at once";
+            std::vector<float> heard;
+            const Hole hole = HoleInPlay(heard);
+            EXPECT_LT(hole.frames, 2u) << "frames at zero from frame " << hole.at;
+            EXPECT_GT(hole.lastSounding, 5u * 1024u - 8u) << "the sound runs on through every block";
+            SysFreeSample(sample);
+        }
+    }
+}
+
+TEST_F(InMemoryMixer, APauseAndAResumeFadeTheMixWithoutAStepAndTheSongWaitsWhereItWas)
+{
+    const SoundHandle hum = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
+    Idle();
+    const SoundHandle humVoice = SysGetSampleChannel(hum);
+    SysSetChannelAttribute(humVoice, ATTR_FREQUENCY, 22050.0f);
+    SysSetChannelAttribute(humVoice, ATTR_VOLUME, 0.6f);
+    ASSERT_TRUE(SysPlayChannel(humVoice, true));
+    const SoundHandle song = SysCreateStream(sineWav.c_str());
+    SysSetChannelAttribute(song, ATTR_FREQUENCY, 30000.0f);
+    SysSetChannelAttribute(song, ATTR_VOLUME, 0.6f);
+    ASSERT_TRUE(SysPlayChannel(song, true));
+    std::vector<float> heard;
+    Mix(heard, 3000);
+    SysUpdateSound();
+    const float ownStep = LargestStep(heard, 1);
+    ASSERT_TRUE(MixUntilLouderThan(heard, ownStep, 4.0f)) << "a pause where a cut would be heard";
+    const size_t pausedAt = heard.size() / 2;
+
+    SysPauseAudio();
+    EXPECT_TRUE(SysAudioPaused()) << "paused for its callers at once";
+    EXPECT_TRUE(SysChannelPlaying(humVoice)) << "a pause stops nothing";
+    Mix(heard, 441);
+    SysUpdateSound();
+    EXPECT_EQ(Loudest(heard, pausedAt + 441), 0.0f) << "silent within the fade";
+    const int64_t songAt = SysGetChannelPosition(song);
+    Mix(heard, 2000);
+    EXPECT_EQ(SysGetChannelPosition(song), songAt) << "nothing moves while paused";
+
+    const size_t resumedAt = heard.size() / 2;
+    SysResumeAudio();
+    EXPECT_FALSE(SysAudioPaused());
+    Mix(heard, 2000);
+    EXPECT_GT(SysGetChannelPosition(song), songAt) << "the song goes on from where it waited";
+    EXPECT_GT(Loudest(heard, resumedAt + 441), 4.0f * ownStep) << "heard again at its own level";
+    const float step = LargestStep(heard, pausedAt);
+    EXPECT_LE(step, ownStep) << "largest step at the pause and the resume and the sound's own, dBFS: "
+                             << 20.0f * std::log10(step) << ", " << 20.0f * std::log10(ownStep);
+
+    // A resume half way through the fade out turns back from where it was.
+    const size_t turnedAt = heard.size() / 2;
+    SysPauseAudio();
+    Mix(heard, 100);
+    SysResumeAudio();
+    Mix(heard, 1000);
+    EXPECT_LE(LargestStep(heard, turnedAt), ownStep);
+    EXPECT_FALSE(SysAudioPaused());
+    SysFreeStream(song);
+}
+
+TEST_F(InMemoryMixer, WhatIsStoppedWhileTheMixIsPausedIsNotHeardAtTheResume)
+{
+    const struct {
+        const char* name;
+        int mixedBeforeStop;  // frames of the pause's fade mixed before the stop
+        void (*stop)(SoundHandle voice, SoundHandle song);
+    } cases[] = {
+        {"each stopped, once the mix is silent", 441,
+         [](SoundHandle voice, SoundHandle song) {
+             SysStopChannel(voice);
+             SysStopChannel(song);
+         }},
+        {"all stopped, then resumed for a goodbye", 441,
+         [](SoundHandle, SoundHandle) {
+             SysStopAllSound();
+             SysResumeAudio();
+         }},
+        {"the song freed", 441, [](SoundHandle voice, SoundHandle song) {
+             SysStopChannel(voice);
+             SysFreeStream(song);
+         }},
+        {"all stopped half way through the pause's fade", 100,
+         [](SoundHandle, SoundHandle) { SysStopAllSound(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SoundHandle hum = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
+        Idle();
+        const SoundHandle voice = SysGetSampleChannel(hum);
+        ASSERT_TRUE(SysPlayChannel(voice, true));
+        const SoundHandle song = SysCreateStream(sineWav.c_str());
+        ASSERT_TRUE(SysPlayChannel(song, true));
+        std::vector<float> heard;
+        Mix(heard, 2000);
+        SysUpdateSound();
+        ASSERT_GT(Loudest(heard, 1000), 0.0f);
+
+        SysPauseAudio();
+        Mix(heard, c.mixedBeforeStop);
+        c.stop(voice, song);
+        Mix(heard, 441);
+        SysUpdateSound();
+        SysResumeAudio();
+        heard.clear();
+        Mix(heard, 2000);
+        SysUpdateSound();
+        EXPECT_EQ(Loudest(heard, 0), 0.0f) << "nothing of what was stopped comes back";
+        EXPECT_FALSE(SysChannelPlaying(voice));
+        SysFreeStream(song);
+        SysFreeSample(hum);
+        SysUpdateSound();
+    }
+}
+
 TEST_F(InMemoryMixer, AStreamReadsItsFileAsItPlaysAndLetsGoOfIt)
 {
     // The effects, loaded before any song, make their layouts known.
@@ -670,6 +852,9 @@ TEST_F(InMemoryMixer, StoppingEverythingFadesItAllOutAndPausesOnlyOnceTheFadesAr
 TEST_F(InMemoryMixer, ASongStoppedAndPlayedAgainAtOnceFadesOutBesideItsNewStart)
 {
     constexpr int kAfter = 1323;
+    // The effects, loaded before any song, make its layout known.
+    ASSERT_NE(SysLoadSample(sineWav.c_str(), 1, 0), 0u);
+    Idle();
     // The song from its start, alone.
     std::vector<float> alone;
     const SoundHandle first = SysCreateStream(sineWav.c_str());
