@@ -208,8 +208,11 @@ bool SettleAllFades(bool cut)
         for (int i = 0; i < slot.maxChannels; ++i) {
             fading = SettleStop(slot.channels[static_cast<size_t>(i)], cut) || fading;
         }
-        MixerLock lock;
         for (FadingTrack& spare : slot.fading) {
+            if (!spare.priming && !spare.sounding) {
+                continue;
+            }
+            MixerLock lock;
             if (spare.priming && PrimingDone(spare.track)) {
                 spare.priming = false;
                 MIX_SetTrackAudio(spare.track, slot.audio);

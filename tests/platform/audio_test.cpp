@@ -263,6 +263,19 @@ TEST_F(AudioFixture, APositionSetOnAVoiceAtRestIsWhereItsNextPlayStarts)
     EXPECT_FALSE(SysInspectChannel(ch).claimed) << "a played voice is free for the hand-out again";
 }
 
+TEST_F(AudioFixture, AModuleIsDescribedAtTheDevicesRate)
+{
+    // A module is made at whatever rate it is asked for: its track makes it
+    // at the mixer's, and so must its description, or the song's pitch and
+    // length would be told wrong.
+    const SoundHandle stream =
+        SysCreateStream((fs::path(VALKOREN_TEST_DATA_DIR) / "music/boss.mus").string().c_str());
+    ASSERT_NE(stream, 0u);
+    SysSetChannelAttribute(stream, ATTR_FREQUENCY, static_cast<float>(SysAudioRate()));
+    EXPECT_FLOAT_EQ(SysInspectChannel(stream).frequencyRatio, 1.0f);
+    SysFreeStream(stream);
+}
+
 TEST_F(AudioFixture, LengthsInSecondsForEveryKindOfHandle)
 {
     const SoundHandle sample = SysLoadSample(longWav.c_str(), 2, 0);
@@ -704,6 +717,31 @@ TEST_F(InMemoryMixer, WhatIsStoppedWhileTheMixIsPausedIsNotHeardAtTheResume)
         SysFreeStream(song);
         SysFreeSample(hum);
         SysUpdateSound();
+    }
+}
+
+TEST_F(InMemoryMixer, ASongIsDescribedAtTheRateItsTrackPlaysIt)
+{
+    // A module is made at whatever rate it is asked for, an MP3 at its own:
+    // asked to play at the mixer's rate, each must play its own frames one
+    // for one, neither slower nor faster.
+    for (const char* song : {"music/boss.mus", "music/boss.mp3"}) {
+        SCOPED_TRACE(song);
+        const SoundHandle stream = SysCreateStream((fs::path(VALKOREN_TEST_DATA_DIR) / song).string().c_str());
+        ASSERT_NE(stream, 0u);
+        SysSetChannelAttribute(stream, ATTR_FREQUENCY, static_cast<float>(SysAudioRate()));
+        EXPECT_FLOAT_EQ(SysInspectChannel(stream).frequencyRatio, 1.0f);
+        ASSERT_TRUE(SysPlayChannel(stream, true));
+        std::vector<float> heard;
+        for (int block = 0; block < 8 && SysGetChannelPosition(stream) == 0; ++block) {
+            Mix(heard, 1024);
+            SysUpdateSound();
+        }
+        const int64_t from = SysGetChannelPosition(stream);
+        ASSERT_GT(from, 0) << "the song never started";
+        Mix(heard, 4410);
+        EXPECT_EQ(SysGetChannelPosition(stream) - from, 4410);
+        SysFreeStream(stream);
     }
 }
 

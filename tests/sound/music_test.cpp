@@ -62,12 +62,14 @@ struct MusicFixture : ::testing::Test {
     }
     void TearDown() override { CloseSound(); }
 
-    // The music played on for `ms` milliseconds.
+    // The music played on for `ms` milliseconds, with the update the game
+    // gives the sound after each block, as its frames would.
     static void Listen(int ms)
     {
         std::vector<float> block(2 * 1024);
         for (int frames = ms * 44100 / 1000; frames > 0; frames -= 1024) {
             ASSERT_TRUE(SysMixAudioInto(block.data(), std::min(frames, 1024)));
+            SysUpdateSound();
         }
     }
 
@@ -186,7 +188,8 @@ TEST_F(MusicFixture, LeavingForTheShopAndComingBackResumesTheSong)
     PlayShopMusic();
     EXPECT_EQ(g_musicScene, MUSIC_SHOP);
     const int64_t saved = g_savedGameMusicPos;
-    EXPECT_GE(saved, 44100 * 4 / 10) << "where the song had got to";
+    // Less the block the first song of its layout waits for its track.
+    EXPECT_GE(saved, 44100 * 4 / 10 - 1024) << "where the song had got to";
     g_nowMs += 5000;
     PlayGameMusic();
     EXPECT_EQ(g_savedGameMusicPos, 0);
