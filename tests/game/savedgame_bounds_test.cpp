@@ -318,8 +318,13 @@ TEST_F(SavedGameBounds, TheShoppingPlayersFloatsAreHeldToWhatAGameSavedInTheShop
         // The result table's pulse.
         {"a result table's tick far off", {{offsetof(Player, tallyTickTimer), f(1.0e6f)}}, nullptr,
          offsetof(Player, tallyTickTimer), 1.0f, 1.0f},
+        {"a result table's tick far below", {{offsetof(Player, tallyTickTimer), f(-1.0e6f)}}, nullptr,
+         offsetof(Player, tallyTickTimer), 0.0f, 0.0f},
         {"a result table's text far too large", {{offsetof(Player, tallyTextSize), f(1.0e6f)}}, nullptr,
          offsetof(Player, tallyTextSize), kTallyTextLargest, kTallyTextLargest + kTallyTextStep + 0.02f},
+        {"a result table's text far too small", {{offsetof(Player, tallyTextSize), f(-1.0e6f)}}, nullptr,
+         offsetof(Player, tallyTextSize), kTallyTextSmallest - kTallyTextStep - 0.02f,
+         kTallyTextSmallest - kTallyTextStep},
         {"a result table's text that never pulses", {{offsetof(Player, tallyTextStep), f(0.0f)}}, nullptr,
          offsetof(Player, tallyTextStep), kTallyTextStep, kTallyTextStep},
     };
