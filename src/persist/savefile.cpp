@@ -3,6 +3,7 @@
 #include "core/deadlines.h"
 #include "core/gamestate.h"
 #include "engine/debuglog.h"
+#include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/userfiles.h"
 #include "platform/files.h"
@@ -619,8 +620,6 @@ uint8_t* BytesOf(Record& r)
     return reinterpret_cast<uint8_t*>(&r);
 }
 
-bool IsPlayerIndex(int32_t index) { return index >= 0 && index < kPlayerSlots; }
-
 // An escort's pictures come from its level's record when the game resumes.
 bool EscortLevelUsable(int32_t level)
 {
@@ -639,16 +638,17 @@ const char* SessionRefusal(const GameSession& s)
     if (s.gameMode != MODE_ONE_PLAYER) {
         return "it is not a one-player game";
     }
-    for (const int32_t player :
-         {s.currentPlayer, s.shopPlayer, s.promotedPlayer, s.memoryStationPlayer, s.meteorStormPlayer}) {
-        if (!IsPlayerIndex(player)) {
-            return "a player index is out of range";
-        }
+    // A one-player game plays player 0 alone; the game over looks at the
+    // player played, and the resume shops and binds his ship as player 0.
+    if (s.currentPlayer != 0) {
+        return "the session's currentPlayer is beyond what a game saved in the shop holds";
     }
     if (s.savedDifficulty < DIFFICULTY_EASY || s.savedDifficulty > DIFFICULTY_ACE) {
         return "the difficulty is out of range";
     }
-    if (s.hallOfFameTable < 0 || s.hallOfFameTable > 5) {
+    // Any table the title's hall of fame showed last, the time trial's too:
+    // a game started with SPACE keeps it until its end.
+    if (s.hallOfFameTable < 0 || s.hallOfFameTable >= kHiscoreTableCount) {
         return "the hall-of-fame table is out of range";
     }
     if (!EscortLevelUsable(s.escortLevelLeft) || !EscortLevelUsable(s.escortLevelRight)) {
@@ -884,12 +884,19 @@ const char* AlienValueOutOfReach(const Alien& a)
     return nullptr;
 }
 
-// True when something had to be brought in.
+// True when something had to be brought in. The shop's every frame makes
+// the one player the shopper, and the resume does so again. A station's,
+// a storm's and a promotion's player are set by a duel before it reads them,
+// and a duel earlier in the run leaves its second player there.
 bool KeepSessionWithinReach(GameSession& s)
 {
     const GameSession before = s;
     KeepCountsWithinReach(BytesOf(s), kSessionFieldList);
     s.savedPlayTime = std::clamp<int64_t>(s.savedPlayTime, 0, kLongestSavedPlayTime);
+    s.shopPlayer = s.currentPlayer;
+    for (int32_t* player : {&s.promotedPlayer, &s.memoryStationPlayer, &s.meteorStormPlayer}) {
+        *player = std::clamp(*player, 0, kPlayingPlayers - 1);
+    }
     return std::memcmp(&before, &s, sizeof s) != 0;
 }
 
@@ -1101,7 +1108,7 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
         }
     }
     if (sessionKept) {
-        WriteDebugLog("Saved game: the session's counters were brought within reach\r\n");
+        WriteDebugLog("Saved game: the session was brought within reach\r\n");
     }
     for (size_t p = 0; p < kPlayerSlots; ++p) {
         if (playerKept[p]) {

@@ -223,10 +223,12 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
     FillRecord(RawOf(g_session), SavedSessionFields(), 5000, now);
     GameSession& s = g_session;
     s.gameMode = MODE_ONE_PLAYER;
+    // The one player shops; a duel earlier in the run left its second
+    // player with a promotion and a storm.
     s.currentPlayer = 0;
-    s.shopPlayer = 1;
-    s.promotedPlayer = 2;
-    s.memoryStationPlayer = 3;
+    s.shopPlayer = 0;
+    s.promotedPlayer = 1;
+    s.memoryStationPlayer = 0;
     s.meteorStormPlayer = 1;
     s.savedDifficulty = DIFFICULTY_ACE;
     s.hallOfFameTable = 5;
@@ -484,7 +486,7 @@ TEST_F(SaveFile, CountersBeyondAnyGameLoadHeldWithinReach)
     EXPECT_EQ(g_session.aliensKilled, 1000000000);
     EXPECT_EQ(g_session.savedPlayTime, int64_t{1} << 60) << "room is left for the play that follows";
     EXPECT_EQ(LogCount("player 0 was brought within"), 1);
-    EXPECT_EQ(LogCount("counters were brought within reach"), 1);
+    EXPECT_EQ(LogCount("the session was brought within reach"), 1);
 }
 
 // Not a file at the saved game's name: no hang, nothing offered, and the
