@@ -638,8 +638,7 @@ const char* SessionRefusal(const GameSession& s)
     if (s.gameMode != MODE_ONE_PLAYER) {
         return "it is not a one-player game";
     }
-    // A one-player game plays player 0 alone; the game over looks at the
-    // player played, and the resume shops and binds his ship as player 0.
+    // A one-player game plays player 0 alone, and the resume shops as him.
     if (s.currentPlayer != 0) {
         return "the session's currentPlayer is beyond what a game saved in the shop holds";
     }
@@ -887,7 +886,10 @@ const char* AlienValueOutOfReach(const Alien& a)
 // True when something had to be brought in. The shop's every frame makes
 // the one player the shopper, and the resume does so again. A station's,
 // a storm's and a promotion's player are set by a duel before it reads them,
-// and a duel earlier in the run leaves its second player there.
+// and a duel earlier in the run leaves its second player there. Only the
+// title reads the mode before a demo, after the game, and puts it in force:
+// a player's game holds none, or the one-player mode of a start-up no title
+// frame has seen yet. Nothing but the start sets the reserved word.
 bool KeepSessionWithinReach(GameSession& s)
 {
     const GameSession before = s;
@@ -897,7 +899,20 @@ bool KeepSessionWithinReach(GameSession& s)
     for (int32_t* player : {&s.promotedPlayer, &s.memoryStationPlayer, &s.meteorStormPlayer}) {
         *player = std::clamp(*player, 0, kPlayingPlayers - 1);
     }
+    if (s.gameModeBeforeDemo != MODE_ONE_PLAYER) {
+        s.gameModeBeforeDemo = kDemoModeNone;
+    }
+    s.reserved5c = GameSessionStartValues().reserved5c;
     return std::memcmp(&before, &s, sizeof s) != 0;
+}
+
+// Each guard ship sets its level, and a player's level only grows. True when
+// it had to be brought in.
+bool KeepGuardShipLevelWithinReach(GameSession& s, const Player& shopping)
+{
+    const int32_t before = s.lastGuardShipLevel;
+    s.lastGuardShipLevel = std::min(s.lastGuardShipLevel, shopping.level);
+    return s.lastGuardShipLevel != before;
 }
 
 // One scratch copy serves every check, so a check allocates nothing large.
@@ -1073,7 +1088,7 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
     // Table indexes and counters out of range are brought in rather than
     // refused: the game plays on with the nearest valid value. A value no
     // game reaches refuses the file before anything is logged as brought in.
-    const bool sessionKept = KeepSessionWithinReach(out.session);
+    bool sessionKept = KeepSessionWithinReach(out.session);
     static Player s_before;
     std::array<bool, kPlayerSlots> playerKept{};
     for (size_t p = 0; p < kPlayerSlots; ++p) {
@@ -1094,6 +1109,7 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
                       static_cast<int>(shopper), field);
         return s_reason;
     }
+    sessionKept = KeepGuardShipLevelWithinReach(out.session, shopping) || sessionKept;
     s_before = shopping;
     KeepShopPlayerWithinReach(shopping, out.session);
     playerKept[static_cast<size_t>(shopper)] =

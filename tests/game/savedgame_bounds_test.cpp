@@ -364,10 +364,11 @@ TEST_F(SavedGameBounds, TheShoppingPlayersFloatsAreHeldToWhatAGameSavedInTheShop
 // A saved game is a one-player game saved in the shop: player 0 alone plays
 // and shops. A session that plays another player is refused with one line
 // (the resume shops as player 0, and such a game once flew on for good while
-// its game over looked at player 0); another shopper, or a station's, a
-// storm's or a promotion's player no game holds, is brought back with one
-// line to what such a game holds, and the game plays to its end; what such a
-// game can hold loads as it stands.
+// its game over looked at player 0); another shopper, a station's, a storm's
+// or a promotion's player no game holds, another mode for the title after a
+// demo, another reserved word or a guard ship of a level still to come are
+// brought back with one line to what such a game holds, and the game plays
+// to its end; what such a game can hold loads as it stands.
 TEST_F(SavedGameBounds, TheSessionIsHeldToWhatAOnePlayerGameSavedInTheShopHolds)
 {
     struct SessionCase {
@@ -379,9 +380,17 @@ TEST_F(SavedGameBounds, TheSessionIsHeldToWhatAOnePlayerGameSavedInTheShopHolds)
         uint32_t back;        // loads: the four bytes read back
     };
     auto n = [](int32_t v) { return static_cast<uint32_t>(v); };
+    auto f = [](float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
     ASSERT_TRUE(savegamedriver::Prepare(d));
+    int32_t level = 0;
+    std::memcpy(&level, d.baseImage.data() + PlayerAt(offsetof(Player, level)), sizeof level);
     constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
     constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+    const uint32_t reserved = f(GameSessionStartValues().reserved5c);
     const char* const kOnePlayer = "the session's currentPlayer is beyond what a game saved in the shop holds";
     const char* const kTables = "the hall-of-fame table is out of range";
     const std::vector<SessionCase> cases = {
@@ -405,6 +414,20 @@ TEST_F(SavedGameBounds, TheSessionIsHeldToWhatAOnePlayerGameSavedInTheShopHolds)
         {"a duel's second player in a storm", offsetof(GameSession, meteorStormPlayer), n(1), nullptr, false, n(1)},
         {"player 2 in a storm", offsetof(GameSession, meteorStormPlayer), n(2), nullptr, true, n(1)},
         {"the highest player in a storm", offsetof(GameSession, meteorStormPlayer), n(kMost), nullptr, true, n(1)},
+        // The title puts it in force after the game.
+        {"no demo's mode", offsetof(GameSession, gameModeBeforeDemo), n(kDemoModeNone), nullptr, false,
+         n(kDemoModeNone)},
+        {"the start-up's mode before a demo", offsetof(GameSession, gameModeBeforeDemo), n(MODE_ONE_PLAYER), nullptr,
+         false, n(MODE_ONE_PLAYER)},
+        {"a duel's mode before a demo", offsetof(GameSession, gameModeBeforeDemo), n(MODE_TWO_PLAYERS_TOGETHER),
+         nullptr, true, n(kDemoModeNone)},
+        {"the time trial's mode before a demo", offsetof(GameSession, gameModeBeforeDemo), n(MODE_TIME_TRIAL), nullptr,
+         true, n(kDemoModeNone)},
+        {"another reserved word", offsetof(GameSession, reserved5c), f(99.0f), nullptr, true, reserved},
+        {"a guard ship of the player's level", offsetof(GameSession, lastGuardShipLevel), n(level), nullptr, false,
+         n(level)},
+        {"a guard ship of a level to come", offsetof(GameSession, lastGuardShipLevel), n(level + 1), nullptr, true,
+         n(level)},
         // SPACE's game keeps the table the title's hall of fame showed last.
         {"the time trial's hall of fame", offsetof(GameSession, hallOfFameTable), n(kTimeTrialTable), nullptr, false,
          n(kTimeTrialTable)},

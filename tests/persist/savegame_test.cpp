@@ -230,6 +230,8 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
     s.promotedPlayer = 1;
     s.memoryStationPlayer = 0;
     s.meteorStormPlayer = 1;
+    s.gameModeBeforeDemo = kDemoModeNone;
+    s.reserved5c = GameSessionStartValues().reserved5c;
     s.savedDifficulty = DIFFICULTY_ACE;
     s.hallOfFameTable = 5;
     s.escortLevelLeft = -1;
@@ -237,6 +239,7 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
     s.saveFormatTag = kSaveFormatTag;
     s.savedPlayTime = 0x0123456789abcdefLL;
     s.bonusLevelsPlayed = s.perfectBonusLevels + 1;
+    s.lastGuardShipLevel = g_players[0].level - 5;
     // The difficulty's values as a game on ACE has them, where the filler
     // left them beyond what any game reaches.
     g_settings.difficulty = DIFFICULTY_ACE;
