@@ -140,7 +140,8 @@ void SetupPlayersForGameMode()
 
 bool IsGameOver()
 {
-    const int current = g_session.currentPlayer == 1 ? 1 : 0;
+    // The player whose ship is played, as CurrentPlayer() picks him: the game ends when he is out.
+    const int current = static_cast<int>(&CurrentPlayer() - g_players.data());
     bool currentOut = false;
     bool otherOut = false;
     if (g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER) {

@@ -3,6 +3,7 @@
 #include "core/deadlines.h"
 #include "core/gamestate.h"
 #include "engine/debuglog.h"
+#include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/userfiles.h"
 #include "platform/files.h"
@@ -619,8 +620,6 @@ uint8_t* BytesOf(Record& r)
     return reinterpret_cast<uint8_t*>(&r);
 }
 
-bool IsPlayerIndex(int32_t index) { return index >= 0 && index < kPlayerSlots; }
-
 // An escort's pictures come from its level's record when the game resumes.
 bool EscortLevelUsable(int32_t level)
 {
@@ -639,16 +638,16 @@ const char* SessionRefusal(const GameSession& s)
     if (s.gameMode != MODE_ONE_PLAYER) {
         return "it is not a one-player game";
     }
-    for (const int32_t player :
-         {s.currentPlayer, s.shopPlayer, s.promotedPlayer, s.memoryStationPlayer, s.meteorStormPlayer}) {
-        if (!IsPlayerIndex(player)) {
-            return "a player index is out of range";
-        }
+    // A one-player game plays player 0 alone, and the resume shops as him.
+    if (s.currentPlayer != 0) {
+        return "the session's currentPlayer is beyond what a game saved in the shop holds";
     }
     if (s.savedDifficulty < DIFFICULTY_EASY || s.savedDifficulty > DIFFICULTY_ACE) {
         return "the difficulty is out of range";
     }
-    if (s.hallOfFameTable < 0 || s.hallOfFameTable > 5) {
+    // Any table the title's hall of fame showed last, the time trial's too:
+    // a game started with SPACE keeps it until its end.
+    if (s.hallOfFameTable < 0 || s.hallOfFameTable >= kHiscoreTableCount) {
         return "the hall-of-fame table is out of range";
     }
     if (!EscortLevelUsable(s.escortLevelLeft) || !EscortLevelUsable(s.escortLevelRight)) {
@@ -884,13 +883,36 @@ const char* AlienValueOutOfReach(const Alien& a)
     return nullptr;
 }
 
-// True when something had to be brought in.
+// True when something had to be brought in. The shop's every frame makes
+// the one player the shopper, and the resume does so again. A station's,
+// a storm's and a promotion's player are set by a duel before it reads them,
+// and a duel earlier in the run leaves its second player there. Only the
+// title reads the mode before a demo, after the game, and puts it in force:
+// a player's game holds none, or the one-player mode of a start-up no title
+// frame has seen yet. Nothing but the start sets the reserved word.
 bool KeepSessionWithinReach(GameSession& s)
 {
     const GameSession before = s;
     KeepCountsWithinReach(BytesOf(s), kSessionFieldList);
     s.savedPlayTime = std::clamp<int64_t>(s.savedPlayTime, 0, kLongestSavedPlayTime);
+    s.shopPlayer = s.currentPlayer;
+    for (int32_t* player : {&s.promotedPlayer, &s.memoryStationPlayer, &s.meteorStormPlayer}) {
+        *player = std::clamp(*player, 0, kPlayingPlayers - 1);
+    }
+    if (s.gameModeBeforeDemo != MODE_ONE_PLAYER) {
+        s.gameModeBeforeDemo = kDemoModeNone;
+    }
+    s.reserved5c = GameSessionStartValues().reserved5c;
     return std::memcmp(&before, &s, sizeof s) != 0;
+}
+
+// Each guard ship sets its level, and a player's level only grows. True when
+// it had to be brought in.
+bool KeepGuardShipLevelWithinReach(GameSession& s, const Player& shopping)
+{
+    const int32_t before = s.lastGuardShipLevel;
+    s.lastGuardShipLevel = std::min(s.lastGuardShipLevel, shopping.level);
+    return s.lastGuardShipLevel != before;
 }
 
 // One scratch copy serves every check, so a check allocates nothing large.
@@ -1066,7 +1088,7 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
     // Table indexes and counters out of range are brought in rather than
     // refused: the game plays on with the nearest valid value. A value no
     // game reaches refuses the file before anything is logged as brought in.
-    const bool sessionKept = KeepSessionWithinReach(out.session);
+    bool sessionKept = KeepSessionWithinReach(out.session);
     static Player s_before;
     std::array<bool, kPlayerSlots> playerKept{};
     for (size_t p = 0; p < kPlayerSlots; ++p) {
@@ -1087,6 +1109,7 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
                       static_cast<int>(shopper), field);
         return s_reason;
     }
+    sessionKept = KeepGuardShipLevelWithinReach(out.session, shopping) || sessionKept;
     s_before = shopping;
     KeepShopPlayerWithinReach(shopping, out.session);
     playerKept[static_cast<size_t>(shopper)] =
@@ -1101,7 +1124,7 @@ const char* RestoreGameState(std::span<const uint8_t, kSaveImageSize> image, Sav
         }
     }
     if (sessionKept) {
-        WriteDebugLog("Saved game: the session's counters were brought within reach\r\n");
+        WriteDebugLog("Saved game: the session was brought within reach\r\n");
     }
     for (size_t p = 0; p < kPlayerSlots; ++p) {
         if (playerKept[p]) {

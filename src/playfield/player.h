@@ -19,6 +19,7 @@
 #include <cstdint>
 
 inline constexpr int kPlayerSlots = 4;  // players 0 and 1 play; 2 and 3 only ride along in the warp
+inline constexpr int kPlayingPlayers = 2;
 inline constexpr int kMaxLives = 5;
 inline constexpr int kStartLives = 3;
 inline constexpr int kMaxArmour = 2;

@@ -422,32 +422,36 @@ TEST_F(NewGame, GameOverTestPerMode)
     struct Case {
         int mode;
         int current;
-        int lives0, lives1;
+        int lives0, lives1, lives2;
         bool over;
         int currentAfter;
     };
     const Case cases[] = {
-        {MODE_ONE_PLAYER, 0, 0, 3, true, 0},
-        {MODE_ONE_PLAYER, 0, 1, 0, false, 0},
-        {MODE_TIME_TRIAL, 0, 0, 0, true, 0},
-        {MODE_TIME_TRIAL, 0, 2, 0, false, 0},
-        {MODE_TWO_PLAYERS_TURNS, 0, 0, 0, true, 0},
-        {MODE_TWO_PLAYERS_TURNS, 0, 0, 2, false, 1},  // hands the turn over
-        {MODE_TWO_PLAYERS_TURNS, 1, 3, 0, false, 0},
-        {MODE_TWO_PLAYERS_TURNS, 0, 3, 0, false, 0},
-        {MODE_TWO_PLAYERS_TOGETHER, 0, 0, 0, true, 0},
-        {MODE_TWO_PLAYERS_TOGETHER, 0, 0, 1, false, 0},
-        {MODE_TWO_PLAYERS_TOGETHER, 0, 1, 0, false, 0},
-        {5, 0, 0, 0, false, 0},  // no game mode
+        {MODE_ONE_PLAYER, 0, 0, 3, 3, true, 0},
+        {MODE_ONE_PLAYER, 0, 1, 0, 3, false, 0},
+        {MODE_TIME_TRIAL, 0, 0, 0, 3, true, 0},
+        {MODE_TIME_TRIAL, 0, 2, 0, 3, false, 0},
+        {MODE_TWO_PLAYERS_TURNS, 0, 0, 0, 3, true, 0},
+        {MODE_TWO_PLAYERS_TURNS, 0, 0, 2, 3, false, 1},  // hands the turn over
+        {MODE_TWO_PLAYERS_TURNS, 1, 3, 0, 3, false, 0},
+        {MODE_TWO_PLAYERS_TURNS, 0, 3, 0, 3, false, 0},
+        {MODE_TWO_PLAYERS_TOGETHER, 0, 0, 0, 3, true, 0},
+        {MODE_TWO_PLAYERS_TOGETHER, 0, 0, 1, 3, false, 0},
+        {MODE_TWO_PLAYERS_TOGETHER, 0, 1, 0, 3, false, 0},
+        {5, 0, 0, 0, 3, false, 0},  // no game mode
+        // A game that plays player 2 ends when he is out, not when player 0 is.
+        {MODE_ONE_PLAYER, 2, 3, 3, 0, true, 2},
+        {MODE_ONE_PLAYER, 2, 0, 0, 1, false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " current " << c.current << " lives " << c.lives0 << "/"
-                                        << c.lives1);
+                                        << c.lives1 << "/" << c.lives2);
         g_session.gameMode = c.mode;
         g_session.currentPlayer = c.current;
         g_gameState = GS_PLAYING;
         SetLifeCount(g_players[0], c.lives0);
         SetLifeCount(g_players[1], c.lives1);
+        SetLifeCount(g_players[2], c.lives2);
         EXPECT_EQ(IsGameOver(), c.over);
         EXPECT_EQ(g_session.currentPlayer, c.currentAfter);
         EXPECT_EQ(g_gameState, c.currentAfter != c.current ? GS_TURN_GET_READY : GS_PLAYING);

@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "engine/random.h"
 #include "game/tally.h"
+#include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/savefile.h"
 #include "platform/window.h"
@@ -318,8 +319,13 @@ TEST_F(SavedGameBounds, TheShoppingPlayersFloatsAreHeldToWhatAGameSavedInTheShop
         // The result table's pulse.
         {"a result table's tick far off", {{offsetof(Player, tallyTickTimer), f(1.0e6f)}}, nullptr,
          offsetof(Player, tallyTickTimer), 1.0f, 1.0f},
+        {"a result table's tick far below", {{offsetof(Player, tallyTickTimer), f(-1.0e6f)}}, nullptr,
+         offsetof(Player, tallyTickTimer), 0.0f, 0.0f},
         {"a result table's text far too large", {{offsetof(Player, tallyTextSize), f(1.0e6f)}}, nullptr,
          offsetof(Player, tallyTextSize), kTallyTextLargest, kTallyTextLargest + kTallyTextStep + 0.02f},
+        {"a result table's text far too small", {{offsetof(Player, tallyTextSize), f(-1.0e6f)}}, nullptr,
+         offsetof(Player, tallyTextSize), kTallyTextSmallest - kTallyTextStep - 0.02f,
+         kTallyTextSmallest - kTallyTextStep},
         {"a result table's text that never pulses", {{offsetof(Player, tallyTextStep), f(0.0f)}}, nullptr,
          offsetof(Player, tallyTextStep), kTallyTextStep, kTallyTextStep},
     };
@@ -350,6 +356,105 @@ TEST_F(SavedGameBounds, TheShoppingPlayersFloatsAreHeldToWhatAGameSavedInTheShop
         std::memcpy(&v, reinterpret_cast<const uint8_t*>(&d.readBack->players[0]) + c.checked, sizeof v);
         EXPECT_GE(v, c.lo);
         EXPECT_LE(v, c.hi);
+        const Outcome outcome = savegamedriver::Run(d, true);
+        EXPECT_EQ(outcome, Outcome::kPlayed) << savegamedriver::OutcomeName(outcome);
+    }
+}
+
+// A saved game is a one-player game saved in the shop: player 0 alone plays
+// and shops. A session that plays another player is refused with one line
+// (the resume shops as player 0, and such a game once flew on for good while
+// its game over looked at player 0); another shopper, a station's, a storm's
+// or a promotion's player no game holds, another mode for the title after a
+// demo, another reserved word or a guard ship of a level still to come are
+// brought back with one line to what such a game holds, and the game plays
+// to its end; what such a game can hold loads as it stands.
+TEST_F(SavedGameBounds, TheSessionIsHeldToWhatAOnePlayerGameSavedInTheShopHolds)
+{
+    struct SessionCase {
+        const char* what;
+        size_t field;         // in the session record
+        uint32_t bits;        // its four bytes in the file
+        const char* refusal;  // the line that refuses the file; null when it loads
+        bool broughtIn;       // loads with the session's line
+        uint32_t back;        // loads: the four bytes read back
+    };
+    auto n = [](int32_t v) { return static_cast<uint32_t>(v); };
+    auto f = [](float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
+    ASSERT_TRUE(savegamedriver::Prepare(d));
+    int32_t level = 0;
+    std::memcpy(&level, d.baseImage.data() + PlayerAt(offsetof(Player, level)), sizeof level);
+    constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+    const uint32_t reserved = f(GameSessionStartValues().reserved5c);
+    const char* const kOnePlayer = "the session's currentPlayer is beyond what a game saved in the shop holds";
+    const char* const kTables = "the hall-of-fame table is out of range";
+    const std::vector<SessionCase> cases = {
+        {"the second player played", offsetof(GameSession, currentPlayer), n(1), kOnePlayer, false, 0},
+        {"player 2 played", offsetof(GameSession, currentPlayer), n(2), kOnePlayer, false, 0},
+        {"player 3 played", offsetof(GameSession, currentPlayer), n(3), kOnePlayer, false, 0},
+        {"no player played", offsetof(GameSession, currentPlayer), n(-1), kOnePlayer, false, 0},
+        {"the lowest player played", offsetof(GameSession, currentPlayer), n(kLeast), kOnePlayer, false, 0},
+        {"the highest player played", offsetof(GameSession, currentPlayer), n(kMost), kOnePlayer, false, 0},
+        // The shop's every frame makes the one player the shopper.
+        {"the second player shopping", offsetof(GameSession, shopPlayer), n(1), nullptr, true, n(0)},
+        {"player 3 shopping", offsetof(GameSession, shopPlayer), n(3), nullptr, true, n(0)},
+        {"no player shopping", offsetof(GameSession, shopPlayer), n(-1), nullptr, true, n(0)},
+        // A duel earlier in the run leaves its second player in these.
+        {"a duel's second player promoted", offsetof(GameSession, promotedPlayer), n(1), nullptr, false, n(1)},
+        {"player 2 promoted", offsetof(GameSession, promotedPlayer), n(2), nullptr, true, n(1)},
+        {"no player promoted", offsetof(GameSession, promotedPlayer), n(-1), nullptr, true, n(0)},
+        {"a duel's second player at a station", offsetof(GameSession, memoryStationPlayer), n(1), nullptr, false, n(1)},
+        {"player 3 at a station", offsetof(GameSession, memoryStationPlayer), n(3), nullptr, true, n(1)},
+        {"the lowest player at a station", offsetof(GameSession, memoryStationPlayer), n(kLeast), nullptr, true, n(0)},
+        {"a duel's second player in a storm", offsetof(GameSession, meteorStormPlayer), n(1), nullptr, false, n(1)},
+        {"player 2 in a storm", offsetof(GameSession, meteorStormPlayer), n(2), nullptr, true, n(1)},
+        {"the highest player in a storm", offsetof(GameSession, meteorStormPlayer), n(kMost), nullptr, true, n(1)},
+        // The title puts it in force after the game.
+        {"no demo's mode", offsetof(GameSession, gameModeBeforeDemo), n(kDemoModeNone), nullptr, false,
+         n(kDemoModeNone)},
+        {"the start-up's mode before a demo", offsetof(GameSession, gameModeBeforeDemo), n(MODE_ONE_PLAYER), nullptr,
+         false, n(MODE_ONE_PLAYER)},
+        {"a duel's mode before a demo", offsetof(GameSession, gameModeBeforeDemo), n(MODE_TWO_PLAYERS_TOGETHER),
+         nullptr, true, n(kDemoModeNone)},
+        {"the time trial's mode before a demo", offsetof(GameSession, gameModeBeforeDemo), n(MODE_TIME_TRIAL), nullptr,
+         true, n(kDemoModeNone)},
+        {"another reserved word", offsetof(GameSession, reserved5c), f(99.0f), nullptr, true, reserved},
+        {"a guard ship of the player's level", offsetof(GameSession, lastGuardShipLevel), n(level), nullptr, false,
+         n(level)},
+        {"a guard ship of a level to come", offsetof(GameSession, lastGuardShipLevel), n(level + 1), nullptr, true,
+         n(level)},
+        // SPACE's game keeps the table the title's hall of fame showed last.
+        {"the time trial's hall of fame", offsetof(GameSession, hallOfFameTable), n(kTimeTrialTable), nullptr, false,
+         n(kTimeTrialTable)},
+        {"a hall of fame beyond its tables", offsetof(GameSession, hallOfFameTable), n(kHiscoreTableCount), kTables,
+         false, 0},
+    };
+    const std::string line = "the session was brought within reach";
+    for (const SessionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(savegamedriver::Prepare(d));
+        std::vector<uint8_t> image = d.baseImage;
+        std::memcpy(image.data() + SessionAt(c.field), &c.bits, sizeof c.bits);
+        ASSERT_TRUE(savegamedriver::WriteImage(d, image));
+        if (c.refusal != nullptr) {
+            const int lines = fixture::CountOccurrences(fixture::DebugLogText(), c.refusal);
+            const Outcome outcome = savegamedriver::Run(d, true);
+            EXPECT_EQ(outcome, Outcome::kRefused) << savegamedriver::OutcomeName(outcome);
+            // One line for the offer, one for the resume.
+            EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), c.refusal), lines + 2);
+            continue;
+        }
+        const int lines = fixture::CountOccurrences(fixture::DebugLogText(), line);
+        ASSERT_TRUE(ReadSavedGame(d.path, *d.readBack, g_nowMs));
+        EXPECT_EQ(fixture::CountOccurrences(fixture::DebugLogText(), line), lines + (c.broughtIn ? 1 : 0));
+        uint32_t back = 0;
+        std::memcpy(&back, reinterpret_cast<const uint8_t*>(&d.readBack->session) + c.field, sizeof back);
+        EXPECT_EQ(back, c.back);
         const Outcome outcome = savegamedriver::Run(d, true);
         EXPECT_EQ(outcome, Outcome::kPlayed) << savegamedriver::OutcomeName(outcome);
     }

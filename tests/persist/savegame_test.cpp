@@ -223,11 +223,15 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
     FillRecord(RawOf(g_session), SavedSessionFields(), 5000, now);
     GameSession& s = g_session;
     s.gameMode = MODE_ONE_PLAYER;
+    // The one player shops; a duel earlier in the run left its second
+    // player with a promotion and a storm.
     s.currentPlayer = 0;
-    s.shopPlayer = 1;
-    s.promotedPlayer = 2;
-    s.memoryStationPlayer = 3;
+    s.shopPlayer = 0;
+    s.promotedPlayer = 1;
+    s.memoryStationPlayer = 0;
     s.meteorStormPlayer = 1;
+    s.gameModeBeforeDemo = kDemoModeNone;
+    s.reserved5c = GameSessionStartValues().reserved5c;
     s.savedDifficulty = DIFFICULTY_ACE;
     s.hallOfFameTable = 5;
     s.escortLevelLeft = -1;
@@ -235,6 +239,7 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
     s.saveFormatTag = kSaveFormatTag;
     s.savedPlayTime = 0x0123456789abcdefLL;
     s.bonusLevelsPlayed = s.perfectBonusLevels + 1;
+    s.lastGuardShipLevel = g_players[0].level - 5;
     // The difficulty's values as a game on ACE has them, where the filler
     // left them beyond what any game reaches.
     g_settings.difficulty = DIFFICULTY_ACE;
@@ -484,7 +489,7 @@ TEST_F(SaveFile, CountersBeyondAnyGameLoadHeldWithinReach)
     EXPECT_EQ(g_session.aliensKilled, 1000000000);
     EXPECT_EQ(g_session.savedPlayTime, int64_t{1} << 60) << "room is left for the play that follows";
     EXPECT_EQ(LogCount("player 0 was brought within"), 1);
-    EXPECT_EQ(LogCount("counters were brought within reach"), 1);
+    EXPECT_EQ(LogCount("the session was brought within reach"), 1);
 }
 
 // Not a file at the saved game's name: no hang, nothing offered, and the
