@@ -57,8 +57,9 @@ void SysPauseAudio();
 void SysResumeAudio();
 bool SysAudioPaused();
 // Stops every voice and song for its callers at once; what is being heard
-// fades out over a few milliseconds, and the device pauses once that has
-// been mixed (at a later SysUpdateSound, or at once when nothing sounds).
+// fades out over a few milliseconds, and the audio pauses as SysPauseAudio
+// pauses it once that has been mixed (seen at a later SysUpdateSound, or at
+// once when nothing sounds).
 // Callers resume it with SysResumeAudio when they want sound again.
 void SysStopAllSound();
 // A mixer with no device behind it: nothing is heard, and sound is mixed only
