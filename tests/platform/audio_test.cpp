@@ -417,6 +417,14 @@ struct InMemoryMixer : ::testing::Test {
         EXPECT_TRUE(SysPlayChannel(ch, true));
         return ch;
     }
+    // A voice or a song played at a pitch and a steady gain from its start.
+    static SoundHandle PlaySteady(SoundHandle channel, float hz, float gain)
+    {
+        SysSetChannelAttribute(channel, ATTR_FREQUENCY, hz);
+        SysSetChannelAttribute(channel, ATTR_VOLUME, gain);
+        EXPECT_TRUE(SysPlayChannel(channel, true));
+        return channel;
+    }
     static void Mix(std::vector<float>& out, int frames)
     {
         const size_t at = out.size();
@@ -620,14 +628,8 @@ TEST_F(InMemoryMixer, APauseAndAResumeFadeTheMixWithoutAStepAndTheSongWaitsWhere
 {
     const SoundHandle hum = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
     Idle();
-    const SoundHandle humVoice = SysGetSampleChannel(hum);
-    SysSetChannelAttribute(humVoice, ATTR_FREQUENCY, 22050.0f);
-    SysSetChannelAttribute(humVoice, ATTR_VOLUME, 0.6f);
-    ASSERT_TRUE(SysPlayChannel(humVoice, true));
-    const SoundHandle song = SysCreateStream(sineWav.c_str());
-    SysSetChannelAttribute(song, ATTR_FREQUENCY, 30000.0f);
-    SysSetChannelAttribute(song, ATTR_VOLUME, 0.6f);
-    ASSERT_TRUE(SysPlayChannel(song, true));
+    const SoundHandle humVoice = PlaySteady(SysGetSampleChannel(hum), 22050.0f, 0.6f);
+    const SoundHandle song = PlaySteady(SysCreateStream(sineWav.c_str()), 30000.0f, 0.6f);
     std::vector<float> heard;
     Mix(heard, 3000);
     SysUpdateSound();
@@ -835,17 +837,9 @@ TEST_F(InMemoryMixer, StoppingEverythingFadesItAllOutAndPausesOnlyOnceTheFadesAr
         const SoundHandle hum = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
         const SoundHandle shot = SysLoadSample(sineWav.c_str(), 2, 0);
         Idle();
-        const SoundHandle humVoice = SysGetSampleChannel(hum);
-        SysSetChannelAttribute(humVoice, ATTR_FREQUENCY, 22050.0f);
-        SysSetChannelAttribute(humVoice, ATTR_VOLUME, 0.5f);
-        ASSERT_TRUE(SysPlayChannel(humVoice, true));
-        const SoundHandle shotVoice = SysGetSampleChannel(shot);
-        SysSetChannelAttribute(shotVoice, ATTR_VOLUME, 0.5f);
-        ASSERT_TRUE(SysPlayChannel(shotVoice, true));
-        const SoundHandle song = SysCreateStream(sineWav.c_str());
-        SysSetChannelAttribute(song, ATTR_FREQUENCY, 30000.0f);
-        SysSetChannelAttribute(song, ATTR_VOLUME, 0.5f);
-        ASSERT_TRUE(SysPlayChannel(song, true));
+        const SoundHandle humVoice = PlaySteady(SysGetSampleChannel(hum), 22050.0f, 0.5f);
+        const SoundHandle shotVoice = PlaySteady(SysGetSampleChannel(shot), 44100.0f, 0.5f);
+        const SoundHandle song = PlaySteady(SysCreateStream(sineWav.c_str()), 30000.0f, 0.5f);
         std::vector<float> heard;
         Mix(heard, 3000);
         const float ownStep = LargestStep(heard, 1);
