@@ -602,12 +602,9 @@ void ReturnToTitle()
     g_attractCycleForProgram.pageDuration = static_cast<int>(kReturnPageMs);
     g_attractCycleForProgram.advance = 0;
     g_gameState = GS_MAIN_MENU;
-    Player& one = g_players[0];
-    one.warpPhase1 = 0.0f;
-    one.warpPhase2 = 0.0f;
-    one.warpPhase3 = 0.0f;
-    one.warpPhaseLength = 100.0f;
-    one.warpRunning = 0.0f;
+    PutWarpAtRest(g_players[0]);
+    // After the warp's reset: player one's star speeds are the title's star
+    // field's, not the rest speeds of play.
     ResetStarfield();
     g_demoRunning = false;
     g_playerControlFn = ControlShipHuman;
