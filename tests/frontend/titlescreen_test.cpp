@@ -7,7 +7,6 @@
 #include "queue_text.h"
 
 #include "bonus/shop.h"
-#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
@@ -22,7 +21,6 @@
 #include "game/gamemain.h"
 #include "game/newgame.h"
 #include "game/videooptions.h"
-#include "persist/profilestats.h"
 #include "playfield/control.h"
 
 #include <gtest/gtest.h>
