@@ -9,7 +9,6 @@
 
 #include "core/session.h"
 #include "core/settings.h"
-#include "engine/debuglog.h"
 #include "game/framedriver.h"
 #include "platform/pack.h"
 #include "platform/system.h"

@@ -6,7 +6,6 @@
 // backup's record, in range, and must load back unchanged at the next start.
 #include "persist/profiles.h"
 
-#include "core/settings.h"
 #include "core/windowinput.h"
 #include "engine/random.h"
 #include "frontend/dialogs.h"

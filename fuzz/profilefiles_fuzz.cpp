@@ -9,7 +9,6 @@
 #include "persist/profiles.h"
 
 #include "core/settings.h"
-#include "engine/debuglog.h"
 #include "engine/random.h"
 #include "persist/settingsfile.h"
 

@@ -12,7 +12,6 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/debris.h"
-#include "engine/drawqueues.h"
 #include "engine/explosions.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"

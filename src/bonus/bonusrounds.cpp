@@ -2,7 +2,6 @@
 
 #include "bonus/gemdrop.h"
 #include "bonus/memorystation.h"
-#include "bonus/meteorstorm.h"
 #include "core/gamestate.h"
 #include "core/panelstate.h"
 #include "core/pictures.h"
@@ -17,7 +16,6 @@
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
-#include "playfield/control.h"
 #include "playfield/pickups.h"
 #include "playfield/playershots.h"
 

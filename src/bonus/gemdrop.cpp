@@ -3,7 +3,6 @@
 #include "bonus/bonuseffects.h"
 #include "core/gamestate.h"
 #include "core/pictures.h"
-#include "core/session.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"

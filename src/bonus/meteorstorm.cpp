@@ -17,11 +17,9 @@
 #include "engine/timestamps.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
-#include "platform/clock.h"
 #include "platform/window.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
-#include "playfield/shipdraw.h"
 #include "playfield/specialaliens.h"
 #include "sound/effects.h"
 

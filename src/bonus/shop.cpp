@@ -16,7 +16,6 @@
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "platform/clock.h"
-#include "platform/window.h"
 #include "playfield/control.h"
 #include "playfield/weapons.h"
 #include "sound/effects.h"

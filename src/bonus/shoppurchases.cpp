@@ -2,7 +2,6 @@
 
 #include "bonus/secretviewer.h"
 #include "bonus/shop.h"
-#include "core/gamestate.h"
 #include "core/session.h"
 #include "persist/profilerecord.h"
 #include "persist/profiles.h"

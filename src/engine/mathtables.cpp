@@ -1,6 +1,5 @@
 #include "engine/mathtables.h"
 
-#include "core/settings.h"
 #include "platform/window.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "engine/text.h"
 
 #include "core/pictures.h"
-#include "core/settings.h"
 #include "engine/drawqueues.h"
 #include "platform/version.h"
 #include "platform/window.h"

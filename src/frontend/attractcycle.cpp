@@ -9,7 +9,6 @@
 #include "frontend/titlescreen.h"
 #include "persist/hiscores.h"
 #include "platform/input.h"
-#include "platform/window.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "engine/strings.h"
 #include "engine/text.h"
 #include "frontend/titlescreen.h"
-#include "game/hud.h"
 #include "game/tally.h"
 #include "platform/texture.h"
 #include "platform/window.h"

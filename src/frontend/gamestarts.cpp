@@ -7,11 +7,9 @@
 #include "frontend/titlekeys.h"
 #include "frontend/titlescreen.h"
 #include "game/framedriver.h"
-#include "game/inputbindings.h"
 #include "game/logout.h"
 #include "game/newgame.h"
 #include "persist/hiscores.h"
-#include "persist/profiles.h"
 #include "playfield/control.h"
 #include "sound/effects.h"
 

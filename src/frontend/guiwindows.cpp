@@ -7,7 +7,6 @@
 #include "engine/slots.h"
 #include "engine/text.h"
 #include "engine/typingkeys.h"
-#include "engine/weblinks.h"
 #include "game/framedriver.h"
 #include "platform/input.h"
 #include "platform/window.h"

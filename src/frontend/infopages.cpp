@@ -13,13 +13,11 @@
 #include "engine/strings.h"
 #include "engine/text.h"
 #include "engine/weblinks.h"
-#include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "frontend/launches.h"
 #include "frontend/menubuttons.h"
 #include "frontend/titlescreen.h"
 #include "frontend/titlesettings.h"
-#include "game/hud.h"
 #include "game/inputbindings.h"
 #include "game/videooptions.h"
 #include "persist/profiles.h"
@@ -27,8 +25,6 @@
 #include "platform/input.h"
 #include "platform/version.h"
 #include "platform/window.h"
-#include "playfield/control.h"
-#include "sound/effects.h"
 
 #include <algorithm>
 #include <cinttypes>

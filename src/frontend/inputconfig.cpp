@@ -10,7 +10,6 @@
 #include "engine/drawqueues.h"
 #include "engine/text.h"
 #include "engine/typingkeys.h"
-#include "frontend/guiwindows.h"
 #include "game/gamemain.h"
 #include "game/inputbindings.h"
 #include "platform/input.h"

@@ -1,8 +1,6 @@
 #include "frontend/musicplayer.h"
 
-#include "core/gamestate.h"
 #include "frontend/attractcycle.h"
-#include "frontend/dialogs.h"
 #include "frontend/launches.h"
 #include "frontend/titlekeys.h"
 #include "persist/hiscores.h"

@@ -14,10 +14,8 @@
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "platform/input.h"
-#include "platform/window.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
-#include "sound/effects.h"
 
 #include <algorithm>
 #include <cinttypes>

@@ -7,7 +7,6 @@
 #include "frontend/menubuttons.h"
 #include "frontend/titlekeys.h"
 #include "game/framedriver.h"
-#include "playfield/control.h"
 #include "sound/effects.h"
 
 void StartDemo()

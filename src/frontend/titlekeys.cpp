@@ -3,10 +3,8 @@
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "frontend/guiwindows.h"
-#include "game/newgame.h"
 #include "persist/profiles.h"
 #include "platform/input.h"
-#include "playfield/control.h"
 #include "playfield/levelfiles.h"
 
 namespace {

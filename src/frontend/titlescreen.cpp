@@ -5,7 +5,6 @@
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
-#include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/saturating.h"
 #include "core/scenery.h"
@@ -26,7 +25,6 @@
 #include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "game/messages.h"
-#include "game/newgame.h"
 #include "game/videooptions.h"
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
@@ -602,12 +600,9 @@ void ReturnToTitle()
     g_attractCycleForProgram.pageDuration = static_cast<int>(kReturnPageMs);
     g_attractCycleForProgram.advance = 0;
     g_gameState = GS_MAIN_MENU;
-    Player& one = g_players[0];
-    one.warpPhase1 = 0.0f;
-    one.warpPhase2 = 0.0f;
-    one.warpPhase3 = 0.0f;
-    one.warpPhaseLength = 100.0f;
-    one.warpRunning = 0.0f;
+    PutWarpAtRest(g_players[0]);
+    // After the warp's reset: player one's star speeds are the title's star
+    // field's, not the rest speeds of play.
     ResetStarfield();
     g_demoRunning = false;
     g_playerControlFn = ControlShipHuman;

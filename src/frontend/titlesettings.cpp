@@ -21,10 +21,8 @@
 #include "platform/input.h"
 #include "platform/texture.h"
 #include "platform/window.h"
-#include "playfield/player.h"
 #include "sound/effects.h"
 #include "sound/music.h"
-#include "sound/soundstems.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,5 @@
 #include "game/bonusframes.h"
 
-#include "bonus/bonusrounds.h"
 #include "bonus/gemdrop.h"
 #include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
@@ -12,11 +11,8 @@
 #include "engine/drawqueues.h"
 #include "engine/explosions.h"
 #include "engine/screenflash.h"
-#include "game/framedriver.h"
 #include "game/hotkeys.h"
 #include "game/hud.h"
-#include "game/levelflow.h"
-#include "game/levelstart.h"
 #include "game/messages.h"
 #include "game/pauserays.h"
 #include "platform/input.h"

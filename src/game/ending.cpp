@@ -9,7 +9,6 @@
 #include "engine/drawqueues.h"
 #include "engine/images.h"
 #include "engine/text.h"
-#include "game/levelstart.h"
 #include "game/pauseddeadlines.h"
 #include "platform/clock.h"
 #include "platform/input.h"

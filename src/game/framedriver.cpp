@@ -4,7 +4,6 @@
 #include "bonus/memorystation.h"
 #include "bonus/meteorstorm.h"
 #include "bonus/promotion.h"
-#include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"

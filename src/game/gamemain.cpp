@@ -46,7 +46,6 @@
 #include "playfield/levelfiles.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
-#include "playfield/shipdraw.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 

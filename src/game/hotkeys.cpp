@@ -25,7 +25,6 @@
 #include "platform/input.h"
 #include "platform/texture.h"
 #include "platform/window.h"
-#include "playfield/alienshots.h"
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/weapons.h"

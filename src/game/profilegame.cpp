@@ -5,7 +5,6 @@
 #include "core/saturating.h"
 #include "core/session.h"
 #include "game/levelflow.h"
-#include "game/newgame.h"
 #include "persist/playlist.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"

@@ -12,7 +12,6 @@
 #include "engine/random.h"
 #include "engine/starfield.h"
 #include "game/endgame.h"
-#include "game/newgame.h"
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"

@@ -12,7 +12,6 @@
 #include "game/framedriver.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
-#include "game/newgame.h"
 #include "platform/window.h"
 #include "playfield/control.h"
 #include "playfield/player.h"

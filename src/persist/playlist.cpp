@@ -1,7 +1,6 @@
 #include "persist/playlist.h"
 
 #include "persist/profiles.h"
-#include "playfield/control.h"
 
 #include "core/gamestate.h"
 #include "core/session.h"

@@ -8,7 +8,6 @@
 #include "persist/userfiles.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/system.h"
 #include "platform/version.h"
 
 #include <zlib.h>

@@ -5,7 +5,6 @@
 #include "persist/fieldchecker.h"
 #include "persist/userfiles.h"
 #include "platform/files.h"
-#include "platform/system.h"
 #include "platform/window.h"
 #include "sound/effects.h"
 #include "sound/music.h"

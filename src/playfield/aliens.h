@@ -13,7 +13,6 @@
 #pragma once
 
 #include "core/deadlines.h"
-#include "engine/images.h"
 #include "platform/texture.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelformat.h"

@@ -1,9 +1,7 @@
 #include "playfield/levelfiles.h"
 
 #include "engine/debuglog.h"
-#include "platform/files.h"
 #include "platform/pack.h"
-#include "platform/system.h"
 
 #include <cstdio>
 #include <string>

@@ -7,7 +7,6 @@
 #include "core/settings.h"
 #include "engine/random.h"
 #include "platform/window.h"
-#include "playfield/control.h"
 #include "playfield/weapons.h"
 #include "sound/effects.h"
 

@@ -11,7 +11,6 @@
 #include "engine/random.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
-#include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/weapons.h"

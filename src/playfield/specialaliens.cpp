@@ -9,7 +9,6 @@
 #include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
-#include "core/settings.h"
 #include "engine/debris.h"
 #include "engine/mathtables.h"
 #include "engine/random.h"

@@ -12,7 +12,6 @@
 #include "bonus/meteorshapes.h"
 #include "bonus/meteorstorm.h"
 #include "core/pictures.h"
-#include "game/gamemain.h"
 #include "playfield/pickups.h"
 #include "playfield/roundobjects.h"
 

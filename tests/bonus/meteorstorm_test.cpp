@@ -6,7 +6,6 @@
 #include "ship_fixture.h"
 
 #include "bonus/bonuseffects.h"
-#include "bonus/gemdrop.h"
 #include "bonus/meteorstorm.h"
 #include "core/messages.h"
 #include "engine/debuglog.h"

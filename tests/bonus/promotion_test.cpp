@@ -12,7 +12,6 @@
 #include "core/ranks.h"
 #include "core/session.h"
 #include "engine/drawqueues.h"
-#include "sound/music.h"
 #include "sound/soundstems.h"
 
 #include <gtest/gtest.h>

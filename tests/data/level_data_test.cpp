@@ -17,7 +17,6 @@
 #include "engine/debuglog.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
-#include "game/gamemain.h"
 #include "platform/pack.h"
 #include "playfield/aliens.h"
 #include "playfield/levelfiles.h"

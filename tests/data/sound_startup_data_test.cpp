@@ -1,12 +1,10 @@
 // The game started on the data set the build made: every effect and both
 // voice sets load without a missing or refused file, and the title music
 // starts from its MP3.
-#include "engine/debuglog.h"
 #include "game/gamemain.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/window.h"
-#include "sound/effects.h"
 #include "sound/music.h"
 
 #include "log_fixture.h"

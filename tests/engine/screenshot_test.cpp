@@ -2,7 +2,6 @@
 #include "engine/screenshot.h"
 #include "platform/screencapture.h"
 #include "platform/sdl_handles.h"
-#include "platform/system.h"
 #include "platform/window.h"
 
 #include <SDL3_image/SDL_image.h>

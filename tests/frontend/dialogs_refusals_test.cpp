@@ -6,7 +6,6 @@
 // a damaged profile is shown as such and taken over by the next new one.
 #include "core/frontstate.h"
 #include "core/gamestate.h"
-#include "core/settings.h"
 #include "core/windowinput.h"
 #include "frontend/dialogs.h"
 #include "frontend/dialogwindows.h"

@@ -11,7 +11,6 @@
 #include "core/settings.h"
 #include "engine/iconrow.h"
 #include "engine/text.h"
-#include "game/hud.h"
 #include "game/tally.h"
 #include "playfield/player.h"
 #include "sound/effects.h"

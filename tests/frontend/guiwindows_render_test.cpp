@@ -1,6 +1,5 @@
 // One window drawn for real and read back: the skin lies under the window,
 // a button's pieces lie over the skin, and the window slides in from the left.
-#include "core/gamestate.h"
 #include "core/pictures.h"
 #include "engine/drawqueues.h"
 #include "frontend/guiwindows.h"

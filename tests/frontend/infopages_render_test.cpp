@@ -1,7 +1,6 @@
 // The about page drawn for real and read back: every credit link is
 // underlined in dark blue, the one under the pointer in light blue, and a
 // held button draws no underline at all.
-#include "core/pictures.h"
 #include "engine/drawqueues.h"
 #include "engine/text.h"
 #include "frontend/guiwindows.h"

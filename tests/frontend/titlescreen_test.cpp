@@ -7,10 +7,11 @@
 #include "queue_text.h"
 
 #include "bonus/shop.h"
-#include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"
+#include "engine/mathtables.h"
+#include "engine/starfield.h"
 #include "engine/text.h"
 #include "engine/timestamps.h"
 #include "frontend/guiwindows.h"
@@ -20,7 +21,6 @@
 #include "game/gamemain.h"
 #include "game/newgame.h"
 #include "game/videooptions.h"
-#include "persist/profilestats.h"
 #include "playfield/control.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +236,25 @@ TEST_F(TitleScreen, ReturnFromATimeTrialRestoresTheDifficultyAndTheTitle)
     EXPECT_EQ(g_attractCycleForProgram.titleEntered, 0);
     EXPECT_EQ(g_titleScreenForProgram.intro.bird, 1);
     EXPECT_EQ(g_titleScreenForProgram.intro.birdHalfSize, 1.0f);
+}
+
+TEST_F(TitleScreen, ReturnFromAWarpLeavesTheTitleStarsToTheStarField)
+{
+    Player& one = g_players[0];
+    one.warpPhase1 = 100.0f;
+    one.warpPhase2 = 40.0f;
+    one.warpRunning = 140.0f;
+    one.warpSpeed = 6.0f;
+    one.starFallSpeed = 30.0f;
+    one.starDepthSpeed = 4.0f;
+    ReturnToTitle();
+    EXPECT_EQ(one.warpPhase1, 0.0f);
+    EXPECT_EQ(one.warpPhase2, 0.0f);
+    EXPECT_EQ(one.warpRunning, 0.0f);
+    EXPECT_EQ(one.warpSpeed, 0.0f);
+    // The title's stars turn on the star field's axes, not at play's rest speeds.
+    EXPECT_FLOAT_EQ(one.starFallSpeed, SinOfWholeDegree(g_starfieldAxes[1].angle));
+    EXPECT_FLOAT_EQ(one.starDepthSpeed, SinOfWholeDegree(g_starfieldAxes[2].angle));
 }
 
 TEST_F(TitleScreen, ReturnFromTheDemoAddsNoPlayTimeButFromAGameItDoes)

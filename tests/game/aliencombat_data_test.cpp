@@ -8,17 +8,13 @@
 #include "ship_fixture.h"
 
 #include "core/pictures.h"
-#include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "game/gamemain.h"
-#include "game/graphics.h"
-#include "platform/pack.h"
 #include "platform/window.h"
 #include "playfield/aliendraw.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
 #include "playfield/playershots.h"
-#include "playfield/shipdraw.h"
 #include "playfield/weapons.h"
 
 #include <gtest/gtest.h>

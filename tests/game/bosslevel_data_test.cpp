@@ -19,8 +19,6 @@
 #include "playfield/levelcache.h"
 #include "playfield/pickups.h"
 #include "playfield/playershots.h"
-#include "playfield/shipdraw.h"
-#include "playfield/specialaliens.h"
 #include "playfield/weapons.h"
 #include "sound/effects.h"
 

@@ -9,7 +9,6 @@
 #include "engine/images.h"
 #include "engine/text.h"
 #include "game/framedriver.h"
-#include "game/pauseddeadlines.h"
 #include "playfield/aliens.h"
 #include "playfield/player.h"
 

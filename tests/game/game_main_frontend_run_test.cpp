@@ -16,7 +16,6 @@
 #include "frontend/guiwindows.h"
 #include "frontend/inputconfig.h"
 #include "frontend/splashscreens.h"
-#include "game/gamemain.h"
 #include "game/tally.h"
 #include "game/videooptions.h"
 #include "platform/input.h"

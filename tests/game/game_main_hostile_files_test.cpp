@@ -8,7 +8,6 @@
 #include "core/settings.h"
 #include "engine/debuglog.h"
 #include "persist/hiscores.h"
-#include "persist/profiles.h"
 #include "persist/savefile.h"
 #include "persist/settingsfile.h"
 

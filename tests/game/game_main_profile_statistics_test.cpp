@@ -14,7 +14,6 @@
 #include "engine/timestamps.h"
 #include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
-#include "game/gamemain.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "playfield/control.h"

@@ -5,11 +5,9 @@
 #include "core/pictures.h"
 #include "core/scenery.h"
 #include "core/settings.h"
-#include "engine/backdrop.h"
 #include "engine/debuglog.h"
 #include "engine/starfield.h"
 #include "game/gamemain.h"
-#include "platform/system.h"
 
 #include "startup_fixture.h"
 

@@ -1,7 +1,6 @@
 // Start-up's share of the engine services: the generator, the tables, the
 // joysticks and their log line, and the textures' freed hook.
 #include "core/gamestate.h"
-#include "core/panelstate.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"

@@ -1,6 +1,5 @@
 // The game started whole with a complete (tiny) sound data set: the title
 // music and the greeting, and the log lines of a clean start.
-#include "engine/debuglog.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "platform/audio.h"

@@ -10,7 +10,6 @@
 #include "persist/settingsfile.h"
 #include "platform/clock.h"
 #include "platform/input.h"
-#include "platform/system.h"
 #include "platform/window.h"
 
 #include "startup_fixture.h"

@@ -5,7 +5,6 @@
 #include "game/gamemain.h"
 #include "game/graphics.h"
 #include "platform/clock.h"
-#include "platform/system.h"
 #include "platform/window.h"
 
 #include "startup_fixture.h"

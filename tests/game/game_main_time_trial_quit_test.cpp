@@ -9,7 +9,6 @@
 #include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "game/framedriver.h"
-#include "game/gamemain.h"
 #include "persist/hiscores.h"
 
 #include "gamemain_fixture.h"

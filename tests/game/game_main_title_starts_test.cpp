@@ -13,8 +13,6 @@
 #include "frontend/guiwindows.h"
 #include "frontend/menubuttons.h"
 #include "frontend/titlescreen.h"
-#include "game/newgame.h"
-#include "platform/system.h"
 #include "platform/window.h"
 #include "playfield/control.h"
 #include "playfield/player.h"

@@ -6,9 +6,7 @@
 #include "builtdata_game_fixture.h"
 
 #include "core/gamestate.h"
-#include "game/endgame.h"
 #include "game/gamemain.h"
-#include "game/tally.h"
 #include "persist/gamelog.h"
 #include "persist/hiscores.h"
 #include "platform/input.h"

@@ -12,7 +12,6 @@
 #include "game/hud.h"
 #include "persist/profiles.h"
 #include "platform/clock.h"
-#include "playfield/control.h"
 
 #include <gtest/gtest.h>
 

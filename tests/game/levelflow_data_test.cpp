@@ -13,10 +13,8 @@
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "game/framelayers.h"
-#include "game/messages.h"
 #include "platform/pack.h"
 #include "platform/window.h"
-#include "playfield/aliendraw.h"
 
 #include <gtest/gtest.h>
 

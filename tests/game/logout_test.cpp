@@ -6,7 +6,6 @@
 #include "core/settings.h"
 #include "core/windowinput.h"
 #include "persist/profiles.h"
-#include "persist/userfiles.h"
 
 #include "frontend_scope.h"
 #include "profile_fixture.h"

@@ -6,22 +6,16 @@
 #include "levelflow_fixture.h"
 #include "queue_text.h"
 
-#include "bonus/bonuseffects.h"
 #include "core/messages.h"
-#include "engine/backdrop.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
-#include "engine/starfield.h"
 #include "engine/text.h"
-#include "game/hud.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"
 #include "playfield/collisions.h"
-#include "playfield/control.h"
 #include "playfield/levelcache.h"
 #include "playfield/pickups.h"
-#include "playfield/shipdraw.h"
 #include "playfield/weapons.h"
 
 #include <gtest/gtest.h>

@@ -8,13 +8,11 @@
 #include "profile_fixture.h"
 
 #include "bonus/bonuseffects.h"
-#include "bonus/shop.h"
 #include "core/bonusweights.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"
 #include "persist/profiles.h"
-#include "persist/profilestats.h"
 #include "persist/settingsfile.h"
 #include "playfield/pickups.h"
 

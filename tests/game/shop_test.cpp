@@ -16,7 +16,6 @@
 #include "core/messages.h"
 #include "core/session.h"
 #include "engine/debuglog.h"
-#include "game/framedriver.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
 #include "persist/savefile.h"

@@ -1,7 +1,6 @@
 // Loading the profiles at start: renumbering over folders built by the tests,
 // damaged and hostile files, every upgrade path and the range checks.
 #include "persist/profiles.h"
-#include "platform/files.h"
 
 #include "profile_fixture.h"
 

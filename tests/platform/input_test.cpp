@@ -1,4 +1,3 @@
-#include "core/settings.h"
 #include "platform/input.h"
 #include "platform/sdl_handles.h"
 #include "platform/window.h"

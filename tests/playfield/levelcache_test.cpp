@@ -5,7 +5,6 @@
 #include "core/settings.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
-#include "engine/random.h"
 #include "engine/strings.h"
 #include "game/framedriver.h"
 #include "game/gamemain.h"

@@ -2,7 +2,6 @@
 // the new-game reset per mode, the ship's start position, the upgrades lost
 // with a ship, the rank markers, the end of shield and scoop, and start-up's
 // share.
-#include "game/framedriver.h"
 #include "playfield/player.h"
 
 #include "core/deadlines.h"

@@ -19,7 +19,6 @@
 #include "playfield/levelformat.h"
 #include "playfield/pickups.h"
 #include "playfield/player.h"
-#include "playfield/wanderers.h"
 #include "sound/effects.h"
 
 #include <gtest/gtest.h>

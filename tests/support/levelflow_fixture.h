@@ -7,7 +7,6 @@
 #include "core/settings.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
-#include "game/gamemain.h"
 #include "game/levelflow.h"
 #include "game/levelstart.h"
 #include "game/newgame.h"

@@ -7,8 +7,6 @@
 #include "core/settings.h"
 #include "frontend/guiwindows.h"
 #include "frontend/menubuttons.h"
-#include "frontend/titlescreen.h"
-#include "game/gamemain.h"
 #include "game/videooptions.h"
 
 #include "gamemain_fixture.h"

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "art/catalogue.h"
-#include "art/font.h"
 #include "art/icons.h"
 #include "bonus/meteorshapes.h"
 
