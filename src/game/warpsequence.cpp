@@ -6,6 +6,7 @@
 #include "bonus/warp.h"
 #include "core/frontendroutines.h"
 #include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/session.h"
 #include "engine/drawqueues.h"
 #include "game/ending.h"
