@@ -24,7 +24,7 @@ namespace {
 
 bool TwoShips() { return g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
-bool MayShop(const Player& p) { return p.money >= kShopEntryCredits && HasLivesLeft(p); }
+bool MayShop(const Player& p) { return p.money >= kShopMinimumMoney && HasLivesLeft(p); }
 
 void EnterShop(int shopper)
 {
@@ -94,7 +94,7 @@ bool EndWarp(Player& p)
         }
     } else {
         ShowEndingAfterHundredthLevel(p);
-        if (p.money >= kShopEntryCredits && g_session.gameMode != MODE_TIME_TRIAL) {
+        if (p.money >= kShopMinimumMoney && g_session.gameMode != MODE_TIME_TRIAL) {
             QueueShopVoice();
             EnterShop(g_session.currentPlayer);
         } else {
