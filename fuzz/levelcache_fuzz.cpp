@@ -7,9 +7,9 @@
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
 
+#include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "game/framedriver.h"
 #include "platform/pack.h"
 #include "platform/system.h"
 

@@ -2,6 +2,7 @@
 
 #include "bonus/bonuseffects.h"
 #include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/pictures.h"
 #include "core/settings.h"
 #include "engine/drawqueues.h"

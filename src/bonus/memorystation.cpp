@@ -3,6 +3,7 @@
 #include "bonus/bonuseffects.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
+#include "core/mousemode.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "engine/drawqueues.h"

@@ -3,6 +3,7 @@
 #include "bonus/bonuseffects.h"
 #include "bonus/meteorshapes.h"
 #include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"

@@ -45,7 +45,6 @@ inline constexpr float kWarpFallStep = 2.15f;  // per frame while speeding up an
 inline constexpr float kWarpRunningStep = 0.01f;
 inline constexpr float kWarpSpeedStep = 0.25f;
 inline constexpr float kMalfunctionFallSpeed = 120.0f;  // a malfunction needs a faster fall
-inline constexpr int32_t kShopEntryCredits = 50;
 inline constexpr int kMaxWarpBonusSkips = 4;
 
 // What one frame of the phases did.

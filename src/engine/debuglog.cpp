@@ -1,5 +1,6 @@
 #include "engine/debuglog.h"
 
+#include "engine/weblinks.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "platform/version.h"

@@ -4,10 +4,6 @@
 // once in a box and is off for the rest of the run.
 #pragma once
 
-// kMakerNotice, the maker's notice that the version line and the error boxes
-// show, lives with the maker's other particulars.
-#include "engine/weblinks.h"
-
 inline constexpr const char* kDebugLogName = "valkoren.dbg";
 
 // "<user folder>/valkoren", and a file or folder inside it.

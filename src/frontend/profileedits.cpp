@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "engine/debuglog.h"
+#include "engine/timestamps.h"
 #include "frontend/dialogs.h"
 #include "frontend/dialogwindows.h"
 #include "frontend/guiwindows.h"

@@ -2,6 +2,7 @@
 
 #include "core/frontstate.h"
 #include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/scenery.h"
 #include "core/session.h"
 #include "core/settings.h"

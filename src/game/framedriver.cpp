@@ -7,6 +7,7 @@
 #include "bonus/warp.h"
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"
+#include "core/mousemode.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/debris.h"

@@ -12,7 +12,6 @@
 
 #include "core/deadlines.h"
 #include "core/gamestate.h"
-#include "core/mousemode.h"
 #include "core/session.h"
 #include "engine/timestamps.h"
 #include "playfield/player.h"

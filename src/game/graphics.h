@@ -3,8 +3,6 @@
 // the screen flash.
 #pragma once
 
-#include "core/pictures.h"
-
 // The picture list in load order: 108 pictures, "abcd_3.tga" first and
 // "newscreen.png", the only one that may be missing, last.
 constexpr int kStartupPictureCount = 108;

@@ -5,6 +5,7 @@
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
+#include "core/mousemode.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"

@@ -4,6 +4,7 @@
 #include "bonus/shop.h"
 #include "bonus/shoppurchases.h"
 #include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/panelstate.h"
 #include "engine/debris.h"
 #include "engine/drawqueues.h"

@@ -6,6 +6,7 @@
 #include "bonus/warp.h"
 #include "core/frontendroutines.h"
 #include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/session.h"
 #include "engine/drawqueues.h"
 #include "game/ending.h"
@@ -23,7 +24,7 @@ namespace {
 
 bool TwoShips() { return g_session.gameMode == MODE_TWO_PLAYERS_TOGETHER; }
 
-bool MayShop(const Player& p) { return p.money >= kShopEntryCredits && HasLivesLeft(p); }
+bool MayShop(const Player& p) { return p.money >= kShopMinimumMoney && HasLivesLeft(p); }
 
 void EnterShop(int shopper)
 {
@@ -93,7 +94,7 @@ bool EndWarp(Player& p)
         }
     } else {
         ShowEndingAfterHundredthLevel(p);
-        if (p.money >= kShopEntryCredits && g_session.gameMode != MODE_TIME_TRIAL) {
+        if (p.money >= kShopMinimumMoney && g_session.gameMode != MODE_TIME_TRIAL) {
             QueueShopVoice();
             EnterShop(g_session.currentPlayer);
         } else {

@@ -11,7 +11,6 @@
 #pragma once
 
 #include "core/settings.h"
-#include "engine/timestamps.h"
 #include "platform/clock.h"
 
 #include <bit>

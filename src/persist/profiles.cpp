@@ -2,6 +2,7 @@
 
 #include "engine/debuglog.h"
 #include "engine/random.h"
+#include "engine/timestamps.h"
 #include "persist/fieldchecker.h"
 #include "persist/playlist.h"
 #include "persist/settingsfile.h"

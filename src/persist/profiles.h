@@ -13,8 +13,8 @@
 // and saved game (".svg") move with it.
 #pragma once
 
+#include "engine/debuglog.h"
 #include "persist/profilerecord.h"
-#include "persist/userfiles.h"
 
 #include <cstddef>
 #include <cstdint>

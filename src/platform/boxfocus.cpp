@@ -1,6 +1,6 @@
 #include "platform/boxfocus.h"
 
-#include "platform/sdl_handles.h"
+#include <SDL3/SDL.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,5 +1,6 @@
 #include "platform/softdraw.h"
 
+#include "platform/sdl_handles.h"
 #include "platform/texture.h"
 #include "platform/window.h"
 

@@ -9,7 +9,7 @@
 // are.
 #pragma once
 
-#include "platform/sdl_handles.h"
+#include <SDL3/SDL.h>
 
 struct SysTexture;
 

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
+#include "engine/images.h"
 #include "engine/strings.h"
 #include "engine/text.h"
 #include "platform/clock.h"

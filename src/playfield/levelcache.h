@@ -14,7 +14,8 @@
 // RegisterAlienGfxUser; eviction skips every set a query claims.
 #pragma once
 
-#include "engine/images.h"
+#include "core/pictures.h"
+#include "platform/texture.h"
 #include "playfield/levelfiles.h"
 #include "playfield/levelformat.h"
 

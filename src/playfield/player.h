@@ -11,7 +11,7 @@
 #pragma once
 
 #include "core/deadlines.h"
-#include "engine/images.h"
+#include "core/pictures.h"
 #include "platform/texture.h"
 
 #include <array>

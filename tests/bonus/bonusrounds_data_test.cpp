@@ -12,6 +12,7 @@
 #include "bonus/meteorshapes.h"
 #include "bonus/meteorstorm.h"
 #include "core/pictures.h"
+#include "game/newgame.h"
 #include "playfield/pickups.h"
 #include "playfield/roundobjects.h"
 

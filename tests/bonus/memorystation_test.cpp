@@ -10,6 +10,7 @@
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/messages.h"
+#include "core/mousemode.h"
 #include "engine/debuglog.h"
 #include "game/bonusframes.h"
 #include "persist/profiles.h"

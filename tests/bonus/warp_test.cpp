@@ -7,6 +7,7 @@
 
 #include "core/messages.h"
 #include "engine/screenflash.h"
+#include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
 
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pictures.h"
 #include "databuilder/writers.h"
 #include "engine/debuglog.h"
 #include "game/gamemain.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/gamestate.h"
 #include "core/session.h"
 #include "databuilder/levels/level_checks.h"
 #include "databuilder/levels/levelsim.h"
 #include "engine/debuglog.h"
 #include "engine/random.h"
-#include "game/framedriver.h"
 #include "platform/pack.h"
 #include "playfield/aliens.h"
 #include "playfield/levelfiles.h"

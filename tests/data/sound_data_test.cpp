@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/settings.h"
 #include "sound/checks.h"
 #include "sound/codecs.h"
 #include "sound/loudness.h"

@@ -6,11 +6,11 @@
 // a damaged profile is shown as such and taken over by the next new one.
 #include "core/frontstate.h"
 #include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/windowinput.h"
 #include "frontend/dialogs.h"
 #include "frontend/dialogwindows.h"
 #include "frontend/guiwindows.h"
-#include "game/framedriver.h"
 #include "persist/profiles.h"
 #include "platform/input.h"
 

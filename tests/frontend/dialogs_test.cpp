@@ -28,6 +28,7 @@
 
 #include "../support/gui_window_probe.h"
 #include "../support/levelflow_fixture.h"
+#include "../support/log_fixture.h"
 #include "../support/profile_fixture.h"
 
 #include <SDL3/SDL_scancode.h>

@@ -3,6 +3,7 @@
 // the keyboard's button focus and RETURN, typing into text fields, and the
 // slide in and out, during which a closing window answers nothing.
 #include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/pictures.h"
 #include "core/windowinput.h"
 #include "engine/drawqueues.h"
@@ -10,7 +11,6 @@
 #include "frontend/dialogs.h"
 #include "frontend/dialogwindows.h"
 #include "frontend/guiwindows.h"
-#include "game/framedriver.h"
 #include "platform/input.h"
 #include "platform/window.h"
 

@@ -3,6 +3,7 @@
 // icon animation, and the hall of fame's rows and details, including a
 // hiscore image that no loader checked.
 #include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/strings.h"
@@ -12,7 +13,6 @@
 #include "frontend/infopages.h"
 #include "frontend/menubuttons.h"
 #include "frontend/titlesettings.h"
-#include "game/framedriver.h"
 #include "game/inputbindings.h"
 #include "persist/hiscores.h"
 #include "persist/settingsfile.h"

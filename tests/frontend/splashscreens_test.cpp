@@ -4,9 +4,9 @@
 // not reach the title's windows.
 #include "frontend/splashscreens.h"
 
+#include "core/mousemode.h"
 #include "core/windowinput.h"
 #include "frontend/guiwindows.h"
-#include "game/framedriver.h"
 #include "platform/input.h"
 
 #include "loop_fixture.h"

@@ -3,11 +3,11 @@
 // so the first frames run the intro and never start the demo.
 #include "core/frontstate.h"
 #include "core/gamestate.h"
+#include "core/mousemode.h"
 #include "engine/debuglog.h"
 #include "frontend/guiwindows.h"
 #include "frontend/menubuttons.h"
 #include "frontend/titlescreen.h"
-#include "game/framedriver.h"
 #include "game/gamemain.h"
 #include "persist/settingsfile.h"
 #include "platform/window.h"

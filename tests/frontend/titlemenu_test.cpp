@@ -3,6 +3,7 @@
 // the attract cycle over its pages, the idle demo, ESC, and the
 // guard that keeps keys held from the demo from acting on the title.
 #include "levelflow_fixture.h"
+#include "core/mousemode.h"
 #include "frontend/dialogs.h"
 #include "frontend/dialogwindows.h"
 #include "gui_window_probe.h"

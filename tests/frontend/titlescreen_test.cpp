@@ -3,6 +3,7 @@
 // footer's prompt follows the first player's device; and the way back to the
 // title puts back what a time trial changed and counts no demo as play.
 #include "levelflow_fixture.h"
+#include "core/mousemode.h"
 #include "frontend/titlesettings.h"
 #include "queue_text.h"
 

@@ -4,6 +4,7 @@
 #include "bonus/promotion.h"
 #include "core/deadlines.h"
 #include "core/frontendroutines.h"
+#include "core/mousemode.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/debris.h"

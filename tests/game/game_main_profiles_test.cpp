@@ -6,6 +6,7 @@
 #include "persist/settingsfile.h"
 #include "platform/window.h"
 
+#include "log_fixture.h"
 #include "profile_fixture.h"
 
 #include <gtest/gtest.h>

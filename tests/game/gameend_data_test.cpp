@@ -7,6 +7,7 @@
 
 #include "core/gamestate.h"
 #include "game/gamemain.h"
+#include "game/newgame.h"
 #include "persist/gamelog.h"
 #include "persist/hiscores.h"
 #include "platform/input.h"

@@ -13,8 +13,10 @@
 #include "engine/debuglog.h"
 #include "engine/drawqueues.h"
 #include "game/framelayers.h"
+#include "game/newgame.h"
 #include "platform/pack.h"
 #include "platform/window.h"
+#include "playfield/alienshots.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,10 @@
 
 #include "bonus/meteorstorm.h"
 #include "engine/drawqueues.h"
+#include "game/levelflow.h"
+#include "game/newgame.h"
 #include "platform/window.h"
+#include "playfield/alienshots.h"
 #include "playfield/pickups.h"
 
 #include <gtest/gtest.h>

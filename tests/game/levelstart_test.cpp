@@ -5,6 +5,7 @@
 
 #include "bonus/bonusrounds.h"
 #include "game/gamemain.h"
+#include "game/levelflow.h"
 #include "game/tally.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "engine/debris.h"
 #include "engine/text.h"
+#include "game/levelflow.h"
 #include "game/messages.h"
 #include "game/pauseddeadlines.h"
 

@@ -10,6 +10,8 @@
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
 #include "engine/text.h"
+#include "game/levelflow.h"
+#include "game/newgame.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
 #include "playfield/alienshots.h"

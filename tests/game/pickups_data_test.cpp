@@ -10,6 +10,7 @@
 #include "core/pictures.h"
 #include "engine/drawqueues.h"
 #include "game/gamemain.h"
+#include "game/newgame.h"
 #include "playfield/aliendraw.h"
 #include "playfield/pickups.h"
 #include "playfield/playershots.h"

@@ -14,6 +14,7 @@
 #include "engine/mathtables.h"
 #include "game/framelayers.h"
 #include "game/gamemain.h"
+#include "game/newgame.h"
 #include "platform/sdl_handles.h"
 
 #include <SDL3/SDL.h>

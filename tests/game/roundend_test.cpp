@@ -10,6 +10,8 @@
 #include "bonus/shop.h"
 #include "bonus/warp.h"
 #include "engine/debris.h"
+#include "game/levelflow.h"
+#include "game/newgame.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "ship_fixture.h"
 
 #include "game/gamemain.h"
+#include "game/newgame.h"
 #include "platform/window.h"
 #include "playfield/control.h"
 #include "playfield/playershots.h"

@@ -14,6 +14,7 @@
 #include "core/frontendroutines.h"
 #include "core/gamestate.h"
 #include "core/messages.h"
+#include "core/mousemode.h"
 #include "core/session.h"
 #include "engine/debuglog.h"
 #include "game/levelflow.h"

@@ -4,6 +4,8 @@
 // hurry-up deadline armed.
 #include "levelflow_fixture.h"
 
+#include "game/levelflow.h"
+#include "game/newgame.h"
 #include "playfield/specialaliens.h"
 #include "sound/effects.h"
 

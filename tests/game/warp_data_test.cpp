@@ -5,6 +5,8 @@
 #include "builtdata_game_fixture.h"
 
 #include "bonus/warp.h"
+#include "game/levelflow.h"
+#include "game/newgame.h"
 #include "game/warpsequence.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 // Loading the profiles at start: renumbering over folders built by the tests,
 // damaged and hostile files, every upgrade path and the range checks.
+#include "engine/timestamps.h"
 #include "persist/profiles.h"
 
+#include "log_fixture.h"
 #include "profile_fixture.h"
 
 #include <gtest/gtest.h>

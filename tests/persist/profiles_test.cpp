@@ -1,9 +1,11 @@
 // The profile store in use: the slot codec, the accessors, the dialogs'
 // store routines and atomic writes.
 #include "engine/debuglog.h"
+#include "engine/timestamps.h"
 #include "persist/profiles.h"
 #include "platform/files.h"
 
+#include "log_fixture.h"
 #include "profile_fixture.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/system.h"
 
+#include "log_fixture.h"
 #include "profile_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "engine/debuglog.h"
 #include "engine/random.h"
-#include "log_fixture.h"
+#include "engine/timestamps.h"
 #include "persist/profiles.h"
 #include "persist/settingsfile.h"
 

@@ -17,7 +17,6 @@
 #include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/shipdraw.h"
-#include "playfield/weapons.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "sound/checks.h"
 #include "sound/synth.h"
 #include "soundbuilder_fixture.h"

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/settings.h"
 #include "sound/checks.h"
 #include "sound/wav.h"
 

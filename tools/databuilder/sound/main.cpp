@@ -22,6 +22,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/settings.h"
 #include "sound/checks.h"
 #include "sound/codecs.h"
 #include "sound/contact.h"

@@ -1,5 +1,7 @@
 #include "sound/synth.h"
 
+#include "core/settings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
