@@ -4,7 +4,6 @@
 #pragma once
 
 #include "core/deadlines.h"
-#include "core/mousemode.h"
 #include "playfield/player.h"
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "core/frontendroutines.h"
 #include "core/frontstate.h"
 #include "core/messages.h"
+#include "core/mousemode.h"
 #include "core/saturating.h"
 #include "core/session.h"
 #include "core/settings.h"

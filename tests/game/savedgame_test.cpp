@@ -17,6 +17,7 @@
 #include "engine/random.h"
 #include "game/framedriver.h"
 #include "game/levelflow.h"
+#include "game/levelstart.h"
 #include "game/newgame.h"
 #include "game/savedgame.h"
 #include "persist/profiles.h"

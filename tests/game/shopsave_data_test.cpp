@@ -12,7 +12,6 @@
 #include "core/gamestate.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "engine/debuglog.h"
 #include "engine/random.h"
 #include "game/gamemain.h"
 #include "game/newgame.h"
