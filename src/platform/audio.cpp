@@ -710,8 +710,9 @@ bool SysPlayChannel(SoundHandle channel, bool restart)
         ReclaimSampleVoice(*sample, *ch);
         ready = ReadyVoice(*sample, *ch);
     } else {
-        bool failed = false;
-        if (!ReclaimStream(*stream) || (!(ready = ReadyStream(*stream, failed)) && failed)) {
+        bool failed = !ReclaimStream(*stream);
+        ready = !failed && ReadyStream(*stream, failed);
+        if (failed) {
             g_soundError = SNDERR_START;
             return false;
         }

@@ -547,16 +547,21 @@ TEST_F(InMemoryMixer, TheFirstPlayOfANewVoiceComesOutWholeAtAnyPitch)
 }
 
 // A play heard on its own, mixed in the blocks a device asks for with the
-// game's update after each, as its frames would run: the longest hole in it.
-Hole HoleInPlay(std::vector<float>& heard)
+// game's update after each, as its frames would run: no hole in it, and the
+// sound running on through every block.
+void ExpectPlayWhole()
 {
-    for (int block = 0; block < 5; ++block) {
+    constexpr int kBlocks = 5;
+    std::vector<float> heard;
+    for (int block = 0; block < kBlocks; ++block) {
         const size_t at = heard.size();
         heard.resize(at + 2 * 1024);
         EXPECT_TRUE(SysMixAudioInto(heard.data() + at, 1024));
         SysUpdateSound();
     }
-    return LongestHole(heard);
+    const Hole hole = LongestHole(heard);
+    EXPECT_LT(hole.frames, 2u) << "frames at zero from frame " << hole.at;
+    EXPECT_GT(hole.lastSounding, kBlocks * 1024u - 8u) << "the sound runs on through every block";
 }
 
 TEST_F(InMemoryMixer, EveryPlayComesOutWholeHoweverManyStartTogether)
@@ -576,10 +581,7 @@ TEST_F(InMemoryMixer, EveryPlayComesOutWholeHoweverManyStartTogether)
             ASSERT_TRUE(SysPlayChannel(voice, true));
             EXPECT_TRUE(SysChannelPlaying(voice)) << "playing for its caller at once";
         }
-        std::vector<float> heard;
-        const Hole hole = HoleInPlay(heard);
-        EXPECT_LT(hole.frames, 2u) << "frames at zero from frame " << hole.at;
-        EXPECT_GT(hole.lastSounding, 5u * 1024u - 8u) << "the sound runs on through every block";
+        ExpectPlayWhole();
         SysFreeSample(sample);
         Idle();
         SysUpdateSound();
@@ -615,10 +617,7 @@ TEST_F(InMemoryMixer, APlayRightAfterALoadAndOneOfALayoutPastAnyStockComeOutWhol
             }
             const SoundHandle voice = Play(sample, hz);
             EXPECT_TRUE(SysChannelPlaying(voice)) << "playing for its caller at once";
-            std::vector<float> heard;
-            const Hole hole = HoleInPlay(heard);
-            EXPECT_LT(hole.frames, 2u) << "frames at zero from frame " << hole.at;
-            EXPECT_GT(hole.lastSounding, 5u * 1024u - 8u) << "the sound runs on through every block";
+            ExpectPlayWhole();
             SysFreeSample(sample);
         }
     }
