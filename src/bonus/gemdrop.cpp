@@ -13,6 +13,7 @@
 #include "engine/slots.h"
 #include "platform/window.h"
 #include "playfield/collisions.h"
+#include "playfield/roundobjects.h"
 #include "playfield/specialaliens.h"
 #include "sound/effects.h"
 

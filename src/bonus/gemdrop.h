@@ -8,7 +8,6 @@
 
 #include "bonus/bonusrounds.h"
 #include "core/deadlines.h"
-#include "playfield/roundobjects.h"
 
 #include <cstdint>
 

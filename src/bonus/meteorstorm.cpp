@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
+#include "playfield/roundobjects.h"
 #include "playfield/specialaliens.h"
 #include "sound/effects.h"
 

@@ -10,7 +10,6 @@
 
 #include "bonus/bonusrounds.h"
 #include "core/deadlines.h"
-#include "playfield/roundobjects.h"
 
 #include <array>
 #include <cstdint>

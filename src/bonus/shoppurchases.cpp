@@ -3,7 +3,6 @@
 #include "bonus/secretviewer.h"
 #include "bonus/shop.h"
 #include "core/session.h"
-#include "persist/profilerecord.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "playfield/control.h"

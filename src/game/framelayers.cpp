@@ -7,6 +7,7 @@
 #include "engine/drawqueues.h"
 #include "engine/explosions.h"
 #include "engine/screenflash.h"
+#include "game/framedriver.h"
 #include "game/framesteptables.h"
 #include "game/hud.h"
 #include "game/messages.h"

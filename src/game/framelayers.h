@@ -11,8 +11,6 @@
 // with; normal play advances them unless paused.
 #pragma once
 
-#include "game/framedriver.h"
-
 inline constexpr int kColourCycleTop = 256;  // a cycle above this restarts at 0
 
 // ---- Kept for the whole program: the colours only cycle on from where

@@ -13,6 +13,7 @@
 #include "engine/strings.h"
 #include "engine/text.h"
 #include "game/framedriver.h"
+#include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "platform/clock.h"

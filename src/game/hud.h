@@ -5,8 +5,6 @@
 // panels itself; the panels lie in the top blit queue, over everything else.
 #pragma once
 
-#include "persist/hiscores.h"
-
 #include <cstddef>
 #include <cstdint>
 

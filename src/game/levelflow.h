@@ -5,8 +5,6 @@
 #pragma once
 
 #include "core/deadlines.h"
-#include "core/gamestate.h"
-#include "playfield/aliens.h"
 
 #include <cstddef>
 #include <cstdint>

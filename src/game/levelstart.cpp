@@ -2,6 +2,7 @@
 
 #include "bonus/shop.h"
 #include "core/gamestate.h"
+#include "core/scenery.h"
 #include "core/session.h"
 #include "engine/explosions.h"
 #include "engine/random.h"
@@ -13,9 +14,11 @@
 #include "playfield/alienshots.h"
 #include "playfield/levelcache.h"
 #include "playfield/levelfiles.h"
+#include "playfield/levelformat.h"
 #include "playfield/pickups.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
+#include "playfield/specialaliens.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 

@@ -4,10 +4,6 @@
 // groups, or the boss). Also the two resets of the play field.
 #pragma once
 
-#include "core/scenery.h"  // the level start sets g_sceneryForGame.backgroundZone
-#include "playfield/levelformat.h"
-#include "playfield/specialaliens.h"  // the boss's gun groups and hum
-
 #include <array>
 #include <cstdint>
 

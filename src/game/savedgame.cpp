@@ -24,6 +24,7 @@
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/levelcache.h"
+#include "playfield/levelformat.h"
 #include "playfield/player.h"
 #include "sound/music.h"
 

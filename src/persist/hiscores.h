@@ -8,8 +8,8 @@
 // one of the two known image sizes, and every entry is checked before use.
 #pragma once
 
+#include "engine/debuglog.h"
 #include "persist/gamelog.h"
-#include "persist/userfiles.h"
 #include "platform/clock.h"
 
 #include <array>

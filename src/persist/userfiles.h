@@ -5,8 +5,6 @@
 // file were missing. Files whose contents are refused are kept the same way.
 #pragma once
 
-// SetUserFileAside and kRefusedFileSuffix live with the user folder, below.
-#include "engine/debuglog.h"
 #include "platform/files.h"
 
 // Applies the rule to the file at path. SYS_PATH_FILE: read it.

@@ -15,7 +15,6 @@
 #include "engine/debuglog.h"
 #include "engine/random.h"
 #include "engine/scorepopups.h"
-#include "persist/profilerecord.h"
 #include "persist/profiles.h"
 #include "persist/profilestats.h"
 #include "playfield/aliens.h"

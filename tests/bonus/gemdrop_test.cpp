@@ -7,6 +7,7 @@
 #include "bonus/bonuseffects.h"
 #include "bonus/gemdrop.h"
 #include "engine/scorepopups.h"
+#include "playfield/roundobjects.h"
 
 #include <gtest/gtest.h>
 

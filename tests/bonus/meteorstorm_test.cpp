@@ -16,6 +16,7 @@
 #include "persist/profilestats.h"
 #include "platform/clock.h"
 #include "playfield/control.h"
+#include "playfield/roundobjects.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,12 @@
 
 #include "levelflow_fixture.h"
 
+#include "core/gamestate.h"
 #include "core/messages.h"
 #include "engine/screenflash.h"
 #include "game/levelflow.h"
 #include "game/pauseddeadlines.h"
+#include "playfield/aliens.h"
 
 #include <gtest/gtest.h>
 

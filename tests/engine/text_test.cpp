@@ -3,7 +3,6 @@
 // and the link markup. The font pictures are stand-in records: the queues
 // only keep the pointer, nothing here draws.
 #include "core/pictures.h"
-#include "core/settings.h"
 #include "engine/drawqueues.h"
 #include "engine/text.h"
 

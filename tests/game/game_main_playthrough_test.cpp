@@ -5,7 +5,6 @@
 #include "core/frontstate.h"
 #include "core/gamestate.h"
 #include "core/session.h"
-#include "core/settings.h"
 #include "frontend/dialogs.h"
 #include "frontend/guiwindows.h"
 #include "frontend/menubuttons.h"

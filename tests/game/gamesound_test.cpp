@@ -1,6 +1,7 @@
 // The sound of a game in progress: GET READY spoken, the game's and the
 // boss's music, the dive calls, the weapon and a lost ship, and what a pause
 // does to all of it.
+#include "core/gamestate.h"
 #include "game/levelflow.h"
 #include "game/newgame.h"
 #include "persist/playlist.h"

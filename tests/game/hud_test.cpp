@@ -10,6 +10,7 @@
 #include "engine/scorepopups.h"
 #include "engine/text.h"
 #include "game/hud.h"
+#include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "platform/clock.h"
 

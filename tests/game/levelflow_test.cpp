@@ -4,10 +4,13 @@
 #include "levelflow_fixture.h"
 
 #include "bonus/meteorstorm.h"
+#include "core/gamestate.h"
 #include "engine/drawqueues.h"
 #include "game/levelflow.h"
+#include "game/levelstart.h"
 #include "game/newgame.h"
 #include "platform/window.h"
+#include "playfield/aliens.h"
 #include "playfield/alienshots.h"
 #include "playfield/pickups.h"
 

@@ -4,13 +4,17 @@
 #include "levelflow_fixture.h"
 
 #include "bonus/bonusrounds.h"
+#include "core/gamestate.h"
+#include "core/scenery.h"
 #include "game/gamemain.h"
 #include "game/levelflow.h"
+#include "game/levelstart.h"
 #include "game/tally.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
+#include "playfield/specialaliens.h"
 
 #include "startup_fixture.h"
 

@@ -22,8 +22,10 @@
 #include "core/bonusweights.h"
 #include "core/bursts.h"
 #include "core/frontstate.h"
+#include "core/gamestate.h"
 #include "core/messages.h"
 #include "core/panelstate.h"
+#include "core/scenery.h"
 #include "core/settings.h"
 #include "engine/backdrop.h"
 #include "engine/debris.h"
@@ -50,6 +52,7 @@
 #include "game/hud.h"
 #include "game/inputbindings.h"
 #include "game/levelflow.h"
+#include "game/levelstart.h"
 #include "game/messages.h"
 #include "game/newgame.h"
 #include "game/programreset.h"
@@ -69,6 +72,7 @@
 #include "playfield/playershots.h"
 #include "playfield/roundobjects.h"
 #include "playfield/shipdraw.h"
+#include "playfield/specialaliens.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "levelflow_fixture.h"
 #include "queue_text.h"
 
+#include "core/gamestate.h"
 #include "core/messages.h"
 #include "engine/debris.h"
 #include "engine/text.h"

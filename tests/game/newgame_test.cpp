@@ -6,6 +6,7 @@
 #include "levelflow_fixture.h"
 #include "queue_text.h"
 
+#include "core/gamestate.h"
 #include "core/messages.h"
 #include "engine/drawqueues.h"
 #include "engine/mathtables.h"
@@ -14,6 +15,7 @@
 #include "game/newgame.h"
 #include "persist/gamelog.h"
 #include "platform/window.h"
+#include "playfield/aliens.h"
 #include "playfield/alienshots.h"
 #include "playfield/collisions.h"
 #include "playfield/levelcache.h"

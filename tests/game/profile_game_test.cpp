@@ -14,6 +14,7 @@
 #include "game/newgame.h"
 #include "persist/profiles.h"
 #include "persist/settingsfile.h"
+#include "playfield/levelformat.h"
 #include "playfield/pickups.h"
 
 #include <gtest/gtest.h>

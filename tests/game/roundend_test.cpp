@@ -9,6 +9,7 @@
 #include "bonus/secretviewer.h"
 #include "bonus/shop.h"
 #include "bonus/warp.h"
+#include "core/gamestate.h"
 #include "engine/debris.h"
 #include "game/levelflow.h"
 #include "game/newgame.h"

@@ -3,6 +3,7 @@
 // over, play on) and the wait that a pause does not shorten.
 #include "levelflow_fixture.h"
 
+#include "core/gamestate.h"
 #include "game/levelflow.h"
 #include "game/shipreturn.h"
 #include "game/tally.h"

@@ -4,8 +4,11 @@
 // hurry-up deadline armed.
 #include "levelflow_fixture.h"
 
+#include "core/gamestate.h"
 #include "game/levelflow.h"
+#include "game/levelstart.h"
 #include "game/newgame.h"
+#include "playfield/aliens.h"
 #include "playfield/specialaliens.h"
 #include "sound/effects.h"
 

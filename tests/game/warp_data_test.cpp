@@ -5,9 +5,12 @@
 #include "builtdata_game_fixture.h"
 
 #include "bonus/warp.h"
+#include "core/gamestate.h"
 #include "game/levelflow.h"
+#include "game/levelstart.h"
 #include "game/newgame.h"
 #include "game/warpsequence.h"
+#include "playfield/aliens.h"
 
 #include <gtest/gtest.h>
 

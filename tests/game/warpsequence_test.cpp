@@ -8,6 +8,7 @@
 #include "bonus/warp.h"
 #include "core/frontendroutines.h"
 #include "engine/starfield.h"
+#include "game/levelstart.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "playfield/control.h"

@@ -1,5 +1,6 @@
 // The stores' failed saves as the player meets them, and the profile store
 // when its folder is a link to somewhere outside the user folder.
+#include "engine/debuglog.h"
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
 #include "persist/settingsfile.h"

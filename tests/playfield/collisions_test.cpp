@@ -1,11 +1,9 @@
 #include "playfield/collisions.h"
 
 #include "core/gamestate.h"
-#include "core/panelstate.h"
 #include "core/pictures.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "engine/backdrop.h"
 #include "engine/debris.h"
 #include "engine/explosions.h"
 #include "engine/mathtables.h"

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "playfield/pickups.h"
 #include "playfield/roundobjects.h"
+#include "playfield/shipdraw.h"
 
 #include <cmath>
 

@@ -7,6 +7,7 @@
 #include "engine/debris.h"
 #include "engine/explosions.h"
 #include "engine/mathtables.h"
+#include "playfield/shipdraw.h"
 #include "playfield/weapons.h"
 
 #include <vector>

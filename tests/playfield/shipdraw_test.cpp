@@ -6,6 +6,7 @@
 #include "core/pictures.h"
 #include "engine/debris.h"
 #include "engine/mathtables.h"
+#include "playfield/shipdraw.h"
 
 #include <vector>
 

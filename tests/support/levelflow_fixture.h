@@ -7,7 +7,6 @@
 #include "core/settings.h"
 #include "engine/random.h"
 #include "game/framedriver.h"
-#include "game/levelstart.h"
 #include "persist/settingsfile.h"
 #include "platform/input.h"
 #include "playfield/aliens.h"

@@ -16,7 +16,6 @@
 #include "playfield/control.h"
 #include "playfield/player.h"
 #include "playfield/playershots.h"
-#include "playfield/shipdraw.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
