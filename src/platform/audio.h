@@ -87,9 +87,9 @@ void SysFreeStream(SoundHandle stream);
 
 // Channels (a channel or a stream handle).
 // Playing for the caller at once. A play on a track the mixer has not run
-// yet (a burst of first plays, a play right after a load) is heard from the
-// next block mixed after the next SysUpdateSound, so that it comes out
-// whole.
+// yet (a burst of first plays, a play right after a load) starts at the
+// first SysUpdateSound after the mixer has run that track, so that it comes
+// out whole.
 bool SysPlayChannel(SoundHandle channel, bool restart);
 // Stopped for the caller at once: it is no longer playing, and a play
 // starts it again at once. What was being heard fades out over a few

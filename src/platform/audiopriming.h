@@ -6,9 +6,9 @@
 // a sound has first played a little silence of that sound's layout (its
 // channels and rate) through the mixer. A stock of such tracks per layout
 // the game loads makes most first plays start at once; a play on a track
-// the mixer has not yet run starts as soon as it has (the next block mixed),
-// so no play has a hole however many start together or however soon after
-// a load.
+// the mixer has not yet run waits and starts at the first SysUpdateSound
+// after the mixer has run that track, so no play has a hole however many
+// start together or however soon after a load.
 #pragma once
 
 #include <SDL3_mixer/SDL_mixer.h>
