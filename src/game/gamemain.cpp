@@ -398,7 +398,7 @@ int GameMain(int /*argc*/, char** /*argv*/)
     WriteDebugLog("InitApplication is passed...\r\n");
 
     if (!InitGame()) {
-        return 1;
+        return 1;  // failure is 1 and a normal run 0 (below): launchers and scripts read 0 as success
     }
     SysSetFocusCallback(OnFocusChange);
     InitSound(VoiceSetInUse());
