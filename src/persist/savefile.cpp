@@ -889,7 +889,8 @@ const char* AlienValueOutOfReach(const Alien& a)
 // and a duel earlier in the run leaves its second player there. Only the
 // title reads the mode before a demo, after the game, and puts it in force:
 // a player's game holds none, or the one-player mode of a start-up no title
-// frame has seen yet. Nothing but the start sets the reserved word.
+// frame has seen yet. The reserved word stays as read: nothing reads it, and
+// it is saved again as it stands.
 bool KeepSessionWithinReach(GameSession& s)
 {
     const GameSession before = s;
@@ -902,7 +903,6 @@ bool KeepSessionWithinReach(GameSession& s)
     if (s.gameModeBeforeDemo != MODE_ONE_PLAYER) {
         s.gameModeBeforeDemo = kDemoModeNone;
     }
-    s.reserved5c = GameSessionStartValues().reserved5c;
     return std::memcmp(&before, &s, sizeof s) != 0;
 }
 

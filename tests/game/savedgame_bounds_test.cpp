@@ -366,9 +366,11 @@ TEST_F(SavedGameBounds, TheShoppingPlayersFloatsAreHeldToWhatAGameSavedInTheShop
 // (the resume shops as player 0, and such a game once flew on for good while
 // its game over looked at player 0); another shopper, a station's, a storm's
 // or a promotion's player no game holds, another mode for the title after a
-// demo, another reserved word or a guard ship of a level still to come are
-// brought back with one line to what such a game holds, and the game plays
-// to its end; what such a game can hold loads as it stands.
+// demo or a guard ship of a level still to come are brought back with one
+// line to what such a game holds, and the game plays to its end; what such a
+// game can hold loads as it stands. The reserved word, which nothing reads,
+// is kept as the file holds it, to the bit. What is read back is what the
+// resumed game saves again.
 TEST_F(SavedGameBounds, TheSessionIsHeldToWhatAOnePlayerGameSavedInTheShopHolds)
 {
     struct SessionCase {
@@ -390,7 +392,6 @@ TEST_F(SavedGameBounds, TheSessionIsHeldToWhatAOnePlayerGameSavedInTheShopHolds)
     std::memcpy(&level, d.baseImage.data() + PlayerAt(offsetof(Player, level)), sizeof level);
     constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
     constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
-    const uint32_t reserved = f(GameSessionStartValues().reserved5c);
     const char* const kOnePlayer = "the session's currentPlayer is beyond what a game saved in the shop holds";
     const char* const kTables = "the hall-of-fame table is out of range";
     const std::vector<SessionCase> cases = {
@@ -423,7 +424,9 @@ TEST_F(SavedGameBounds, TheSessionIsHeldToWhatAOnePlayerGameSavedInTheShopHolds)
          nullptr, true, n(kDemoModeNone)},
         {"the time trial's mode before a demo", offsetof(GameSession, gameModeBeforeDemo), n(MODE_TIME_TRIAL), nullptr,
          true, n(kDemoModeNone)},
-        {"another reserved word", offsetof(GameSession, reserved5c), f(99.0f), nullptr, true, reserved},
+        {"another reserved word", offsetof(GameSession, reserved5c), f(99.0f), nullptr, false, f(99.0f)},
+        {"a reserved word of minus zero", offsetof(GameSession, reserved5c), f(-0.0f), nullptr, false, f(-0.0f)},
+        {"a reserved word of the least subnormal", offsetof(GameSession, reserved5c), 1u, nullptr, false, 1u},
         {"a guard ship of the player's level", offsetof(GameSession, lastGuardShipLevel), n(level), nullptr, false,
          n(level)},
         {"a guard ship of a level to come", offsetof(GameSession, lastGuardShipLevel), n(level + 1), nullptr, true,
@@ -457,6 +460,10 @@ TEST_F(SavedGameBounds, TheSessionIsHeldToWhatAOnePlayerGameSavedInTheShopHolds)
         EXPECT_EQ(back, c.back);
         const Outcome outcome = savegamedriver::Run(d, true);
         EXPECT_EQ(outcome, Outcome::kPlayed) << savegamedriver::OutcomeName(outcome);
+        // The resumed game's own save, as the shop writes it.
+        uint32_t saved = 0;
+        std::memcpy(&saved, d.captured.data() + SessionAt(c.field), sizeof saved);
+        EXPECT_EQ(saved, c.back);
     }
 }
 

@@ -231,7 +231,6 @@ TEST_F(SaveFile, EveryFieldSurvivesTheWriterAndTheReaderAndNothingElseReachesThe
     s.memoryStationPlayer = 0;
     s.meteorStormPlayer = 1;
     s.gameModeBeforeDemo = kDemoModeNone;
-    s.reserved5c = GameSessionStartValues().reserved5c;
     s.savedDifficulty = DIFFICULTY_ACE;
     s.hallOfFameTable = 5;
     s.escortLevelLeft = -1;
