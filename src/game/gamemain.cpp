@@ -136,6 +136,9 @@ int InitGame()
     } else {
         WriteDebugLogF("Renderer : %s (automatic: %s)\n", SysRendererName(), SysAutoRendererReason());
     }
+    if (const char* notice = SysBlendModeNotice(); notice[0] != '\0') {
+        WriteDebugLogF("%s\n", notice);
+    }
     SysSetWindowIcon("valkoren.ico");
     WriteDebugLog("Screens zeroed passed...\r\n");
     if (!LoadGraphics()) {

@@ -24,6 +24,7 @@ SysTextureFreedHook s_freedHook = nullptr;
 bool s_blendSupported[kBlendTypes] = {true, true, true, true, true, true, true};
 // The renderer's lack of composed modes is logged once in the program.
 bool s_blendLackLogged = false;
+char s_blendNotice[128] = "";
 
 SDL_BlendMode ComposedBlendMode(int type)
 {
@@ -281,6 +282,7 @@ void SysCheckBlendModes()
     for (bool& supported : s_blendSupported) {
         supported = true;
     }
+    s_blendNotice[0] = '\0';
     if (!g_renderer) {
         return;
     }
@@ -294,12 +296,19 @@ void SysCheckBlendModes()
         allSupported = allSupported && s_blendSupported[type];
     }
     SDL_DestroyTexture(probe);
-    if (!allSupported && !s_blendLackLogged) {
+    if (allSupported) {
+        return;
+    }
+    SDL_snprintf(s_blendNotice, sizeof s_blendNotice,
+                 "The %s renderer cannot draw composed blend modes; using SDL's standard modes",
+                 SDL_GetRendererName(g_renderer));
+    if (!s_blendLackLogged) {
         s_blendLackLogged = true;
-        SDL_Log("The %s renderer cannot draw composed blend modes; using SDL's standard modes",
-                SDL_GetRendererName(g_renderer));
+        SDL_Log("%s", s_blendNotice);
     }
 }
+
+const char* SysBlendModeNotice() { return s_blendNotice; }
 
 bool SysCustomBlendModesSupported()
 {
@@ -401,6 +410,7 @@ void SysResetTexturesForProgram()
         supported = true;
     }
     s_blendLackLogged = false;
+    s_blendNotice[0] = '\0';
 }
 
 void SysFreeTexturePixels(SysTexture* texture)

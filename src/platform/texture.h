@@ -55,6 +55,10 @@ inline float SysClampUnit(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) :
 uint32_t SysBlendModeFor(unsigned type);
 // True when the open renderer accepted every composed blend mode.
 bool SysCustomBlendModesSupported();
+// The line that says the open renderer lacks them, "" when it has them all.
+// The terminal has it once in the program; start-up writes it to the debug
+// log too, where a player looks for what happened.
+const char* SysBlendModeNotice();
 
 SysTexture* SysLoadTexture(const char* name);
 void SysReleaseTexture(SysTexture* texture);

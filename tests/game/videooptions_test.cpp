@@ -105,6 +105,19 @@ TEST_F(VideoOptionsTest, ARendererThatCannotBeCreatedFallsBackToAutomaticForGood
     ExitGame();
 }
 
+// The terminal is not where a player looks: the debug log says it too.
+TEST_F(VideoOptionsTest, TheSoftwareRenderersLackOfComposedBlendModesIsInTheDebugLog)
+{
+    SysInit();
+    fixture::InstallStartupData("gamedir");
+    SysOpenPack(SysDataFolderPath("valkoren.pac"));
+    ASSERT_EQ(InitGame(), 1);
+    ASSERT_STREQ(SysRendererName(), "software");
+    const std::string line = "The software renderer cannot draw composed blend modes; using SDL's standard modes\n";
+    EXPECT_NE(LogText().find(line), std::string::npos) << LogText();
+    ExitGame();
+}
+
 TEST_F(VideoOptionsTest, InitGameOpensTheWindowModeOfTheSettings)
 {
     SysInit();
