@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
+#include "playfield/levelformat.h"
 #include "playfield/pickups.h"
 
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
+#include "playfield/levelformat.h"
 #include "playfield/specialaliens.h"
 
 #include "startup_fixture.h"

@@ -68,6 +68,7 @@
 #include "playfield/alienshots.h"
 #include "playfield/collisions.h"
 #include "playfield/control.h"
+#include "playfield/levelformat.h"
 #include "playfield/pickups.h"
 #include "playfield/playershots.h"
 #include "playfield/roundobjects.h"

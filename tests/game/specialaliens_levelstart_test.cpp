@@ -9,6 +9,7 @@
 #include "game/levelstart.h"
 #include "game/newgame.h"
 #include "playfield/aliens.h"
+#include "playfield/levelformat.h"
 #include "playfield/specialaliens.h"
 #include "sound/effects.h"
 

@@ -11,6 +11,7 @@
 #include "game/newgame.h"
 #include "game/warpsequence.h"
 #include "playfield/aliens.h"
+#include "playfield/levelformat.h"
 
 #include <gtest/gtest.h>
 
