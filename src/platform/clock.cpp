@@ -11,6 +11,16 @@ void SdlDelayNs(uint64_t ns) { SDL_DelayPrecise(ns); }
 
 SysNowNsFn s_nowNs = SdlNowNs;
 SysDelayNsFn s_delayNs = SdlDelayNs;
+SysWallClockFn s_wallClock = nullptr;  // SDL's
+
+bool WallClockNow(SDL_Time* now)
+{
+    if (s_wallClock != nullptr) {
+        *now = s_wallClock();
+        return true;
+    }
+    return SDL_GetCurrentTime(now);
+}
 
 }  // namespace
 
@@ -30,10 +40,12 @@ void SysSetClockForTesting(SysNowNsFn now, SysDelayNsFn delay)
     s_delayNs = delay ? delay : SdlDelayNs;
 }
 
+void SysSetWallClockForTesting(SysWallClockFn now) { s_wallClock = now; }
+
 int64_t SysGetFileTime()
 {
     SDL_Time now = 0;
-    if (!SDL_GetCurrentTime(&now)) {
+    if (!WallClockNow(&now)) {
         SDL_Log("SDL_GetCurrentTime failed: %s", SDL_GetError());
         return kFileTimeAt1970;
     }
@@ -92,11 +104,11 @@ void SysTimeToDate(int64_t sdlTimeNs, bool local, DateRecord* out)
 static void NowToDate(bool local, DateRecord* out)
 {
     SDL_Time now = 0;
-    if (!SDL_GetCurrentTime(&now)) {
+    if (!WallClockNow(&now)) {
         std::memset(out, 0, sizeof *out);
         return;
     }
-    SysTimeToDate(now, local, out);
+    SysTimeToDate(now, local && s_wallClock == nullptr, out);
 }
 
 void SysGetLocalTime(DateRecord* out) { NowToDate(true, out); }

@@ -32,6 +32,14 @@ using SysNowNsFn = uint64_t (*)();
 using SysDelayNsFn = void (*)(uint64_t);
 void SysSetClockForTesting(SysNowNsFn now, SysDelayNsFn delay);  // nulls restore SDL's
 
+// The wall clock (SDL time: nanoseconds since 1970 UTC) under the file time,
+// the local time and the system time. Tests hold it with a clock of their
+// own, as they hold the frame clock, since a new profile's id and a save's
+// token draw on the local time. A held clock has no time zone: its local time
+// is its system time, the same on every machine.
+using SysWallClockFn = int64_t (*)();
+void SysSetWallClockForTesting(SysWallClockFn now);  // null restores SDL's
+
 int64_t SysGetFileTime();
 void SysFileTimeToDate(int64_t fileTime, DateRecord* out);
 void SysTimeToDate(int64_t sdlTimeNs, bool local, DateRecord* out);

@@ -434,6 +434,9 @@ void InitPlayer(int player, int64_t profileId)
     p.drunkUntil = kDeadlineOff;
     p.scoopUntil = kDeadlineOff;
     p.shieldUntil = kDeadlineOff;
+    // The last game's lost ship and hurry-up ship are no times of this one.
+    p.respawnAt = kDeadlineOff;
+    p.hurryAt = kDeadlineOff;
     p.nextFireSoundAt = 0;
 
     p.leftEscortUsed = 0;

@@ -1,5 +1,9 @@
 #include "engine/random.h"
 
+#include "platform/clock.h"
+
+#include "held_wall_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -136,6 +140,33 @@ TEST(Random, RecordIdsStayInRangeOverManySeeds)
             ASSERT_LE(id, kMaxRecordId) << seed;
         }
     }
+}
+
+// An id mixes the local time into the whole generator: from the same draws a
+// millisecond later makes another id and leaves other draws behind, and the
+// held time makes the same id again, which is what lets a test that makes a
+// profile play the same game at every run.
+TEST(Random, ARecordIdFollowsTheLocalTimeAndTheHeldTimeRepeatsIt)
+{
+    struct Drawn {
+        int64_t id;
+        RandomForProgram after;
+    };
+    auto drawAt = [](SysWallClockFn clock) {
+        SysSetWallClockForTesting(clock);
+        SetState(0, 0, 0, 0, 0);
+        SeedRandom(2024);
+        const int64_t id = GenerateRecordId();
+        SysSetWallClockForTesting(nullptr);
+        return Drawn{id, g_randomForProgram};
+    };
+    const Drawn held = drawAt(fixture::HeldWallClock::Now);
+    const Drawn again = drawAt(fixture::HeldWallClock::Now);
+    const Drawn later = drawAt([] { return fixture::HeldWallClock::Now() + 1000000; });
+    EXPECT_EQ(again.id, held.id);
+    EXPECT_EQ(again.after, held.after);
+    EXPECT_NE(later.id, held.id);
+    EXPECT_NE(later.after, held.after);
 }
 
 TEST(Random, RecordIdFromAnUnseededGeneratorStillEnds)

@@ -13,6 +13,7 @@
 
 #include "core/session.h"
 #include "engine/random.h"
+#include "game/programreset.h"
 #include "game/tally.h"
 #include "persist/hiscores.h"
 #include "persist/profiles.h"
@@ -26,9 +27,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -549,6 +553,37 @@ TEST_F(SavedGameBounds, EveryRowStartsFromTheWholeGeneratorPutBack)
     ASSERT_NE(g_randomForProgram, seeded);
     ASSERT_TRUE(savegamedriver::Prepare(d));
     EXPECT_EQ(g_randomForProgram, seeded);
+}
+
+// Each test builds its fresh game on what the tests before it in the process
+// left: a game played to its end leaves a lost ship's return and the next
+// hurry-up ship well ahead of the clock the driver puts back, and a new game
+// must start without them, as every other deadline does.
+TEST_F(SavedGameBounds, AFreshGameIsTheSameAfterAGamePlayedToItsEnd)
+{
+    const std::vector<uint8_t> first = d.baseImage;
+    const Outcome outcome = RunEdited([](std::vector<uint8_t>&) {});
+    ASSERT_EQ(outcome, Outcome::kPlayed) << savegamedriver::OutcomeName(outcome);
+    // The end of this test, what the test main does before the next one (the
+    // program's reset, HOME emptied) and the next test's start.
+    TearDown();
+    ResetProgramState();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(std::getenv("HOME"), ignored)) {
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+    d = savegamedriver::Driver{};
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(d.baseImage.size(), first.size());
+    // The players and the session, which the checks read (the loader tidies a
+    // free alien record without a line, and no alien is in play).
+    for (const auto& [from, size] : {std::pair{kSavePlayersOffset, kPlayerSlots * kSavedPlayerRecordSize},
+                                     std::pair{kSaveSessionOffset, sizeof(GameSession)}}) {
+        for (size_t at = from; at < from + size; ++at) {
+            ASSERT_EQ(d.baseImage[at], first[at]) << "byte " << at << ", " << savegamedriver::FieldAt(at);
+        }
+    }
 }
 
 // A timed power runs at most its longest time: a shield from the file that

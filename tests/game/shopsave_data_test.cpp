@@ -8,6 +8,7 @@
 // hold, and these are such games.
 #include "builtdata_game_fixture.h"
 #include "log_fixture.h"
+#include "savegame_driver.h"
 
 #include "core/gamestate.h"
 #include "core/session.h"
@@ -41,26 +42,6 @@ constexpr uint32_t kFrameMs = 16;
 // frames between two saves.
 constexpr uint32_t kPlayMsPerGame = 5 * 60 * 1000;
 constexpr int kFramesBetweenSaves = 15;
-
-// The player field or session field an image byte belongs to.
-std::string FieldAt(size_t at)
-{
-    if (at >= kSaveSessionOffset) {
-        for (const SavedField& f : SavedSessionFields()) {
-            if (at - kSaveSessionOffset < f.offset + size_t{f.elementSize} * f.count) {
-                return std::string("the session's ") + f.name;
-            }
-        }
-    }
-    const size_t player = (at - kSavePlayersOffset) / kSavedPlayerRecordSize;
-    const size_t offset = (at - kSavePlayersOffset) % kSavedPlayerRecordSize;
-    for (const SavedField& f : SavedPlayerFields()) {
-        if (f.kind != SAVED_REF && offset < SavedPlayerOffset(f.offset) + size_t{f.elementSize} * f.count) {
-            return "player " + std::to_string(player) + "'s " + f.name;
-        }
-    }
-    return "no field";
-}
 
 struct ShopSaves : fixture::BuiltDataGame {
     std::vector<uint8_t> captured = std::vector<uint8_t>(kSaveImageSize);
@@ -127,7 +108,7 @@ struct ShopSaves : fixture::BuiltDataGame {
                                          std::pair{kSaveSessionOffset, sizeof(GameSession)}}) {
             for (size_t at = from; at < from + size; ++at) {
                 if (captured[at] != recaptured[at]) {
-                    why = "the game read back differs at byte " + std::to_string(at) + ", " + FieldAt(at);
+                    why = "the game read back differs at byte " + std::to_string(at) + ", " + savegamedriver::FieldAt(at);
                     return false;
                 }
             }

@@ -73,4 +73,30 @@ TEST(FileTime, IsNowInHundredNanosecondTicksSince1601)
     EXPECT_LT(d.year, 2200);
 }
 
+// A test holds the wall clock as it holds the frame clock: the file time and
+// both calendar times read it, the local time with no time zone, so that what
+// the game draws from the time of day is the same on every machine.
+TEST(WallClock, AHeldClockIsWhatTheFileTimeAndBothCalendarTimesRead)
+{
+    constexpr int64_t kLeapDayNoon = 133536836967890000LL;  // 2024-02-29 12:34:56.789 UTC
+    SysSetWallClockForTesting([] { return (kLeapDayNoon - kFileTimeAt1970) * 100; });
+    const int64_t held = SysGetFileTime();
+    DateRecord local;
+    DateRecord system;
+    SysGetLocalTime(&local);
+    SysGetSystemTime(&system);
+    SysSetWallClockForTesting(nullptr);
+    EXPECT_EQ(held, kLeapDayNoon);
+    for (const DateRecord& d : {local, system}) {
+        EXPECT_EQ(d.year, 2024);
+        EXPECT_EQ(d.month, 2);
+        EXPECT_EQ(d.day, 29);
+        EXPECT_EQ(d.hour, 12);
+        EXPECT_EQ(d.minute, 34);
+        EXPECT_EQ(d.second, 56);
+        EXPECT_EQ(d.milliseconds, 789);
+    }
+    EXPECT_GT(SysGetFileTime(), kLeapDayNoon) << "the real clock is back";
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/debuglog.h"
 #include "game/gamemain.h"
 #include "game/pauseddeadlines.h"
+#include "persist/savefile.h"
 #include "platform/window.h"
 #include "playfield/weapons.h"
 
@@ -473,6 +474,26 @@ TEST_F(InitFixture, EveryStartValue)
     EXPECT_EQ(LifeCount(p), 3);
     EXPECT_EQ(ArmourCount(p), 0);
     EXPECT_EQ(GemCount(p), 0);
+}
+
+// No timer of the last game runs on into a new one: every deadline of the
+// record (the saved game's field list names each) starts off.
+TEST_F(InitFixture, EveryDeadlineStartsOff)
+{
+    g_session.gameMode = MODE_ONE_PLAYER;
+    g_players[0] = DirtyPlayer();
+    InitPlayer(0, 0);
+    int deadlines = 0;
+    for (const SavedField& f : SavedPlayerFields()) {
+        if (f.kind != SAVED_DEADLINE) {
+            continue;
+        }
+        ++deadlines;
+        Deadline d = kDeadlineOff;
+        std::memcpy(&d, reinterpret_cast<const uint8_t*>(&g_players[0]) + f.offset, sizeof d);
+        EXPECT_EQ(d, kDeadlineOff) << f.name;
+    }
+    EXPECT_GT(deadlines, 0);
 }
 
 TEST_F(InitFixture, LeavesTheCounterCodeAndTheLevelsOwnFieldsAlone)

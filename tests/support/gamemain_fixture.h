@@ -1,10 +1,11 @@
 // The real game, start to exit, in the test's process: GameMain on the data
 // set the build made, in the fresh HOME the test main gives every test, with a
 // fixed seed and a virtual clock (frame pacing's waits advance it instead of
-// sleeping, so the run goes as fast as the machine allows). A script of steps
-// plays the player: one step runs at the end of each main-loop pass, pushing
-// SDL events (pushed_input.h) or waiting, with a bound, until the game has got
-// somewhere. Every wait ends in a failure naming what did not happen.
+// sleeping, so the run goes as fast as the machine allows) that holds the wall
+// clock too. A script of steps plays the player: one step runs at the end of
+// each main-loop pass, pushing SDL events (pushed_input.h) or waiting, with a
+// bound, until the game has got somewhere. Every wait ends in a failure naming
+// what did not happen.
 //
 //     fixture::GameMainRun run;
 //     run.WaitForState(GS_MAIN_MENU, 600)
@@ -23,6 +24,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 
+#include "held_wall_clock.h"
 #include "pushed_input.h"
 
 #include <SDL3/SDL.h>
@@ -45,6 +47,10 @@ namespace fixture {
 inline uint64_t s_virtualNs = 1000000000ULL;
 inline uint64_t VirtualNowNs() { return s_virtualNs; }
 inline void VirtualDelayNs(uint64_t ns) { s_virtualNs += ns; }
+// The wall clock of a run starts at the held moment however far an earlier
+// run in the process moved the virtual clock.
+inline uint64_t s_runStartNs = 0;
+inline int64_t VirtualNsSinceRunStart() { return static_cast<int64_t>(s_virtualNs - s_runStartNs); }
 
 inline constexpr int kFixedSeed = 20261213;
 inline int FixedSeed() { return kFixedSeed; }
@@ -168,6 +174,8 @@ public:
         const std::string dataFolder = std::filesystem::path(VALKOREN_TEST_DATA_DIR).parent_path().string() + "/";
         SysSetDataFolderForTesting(dataFolder.c_str());
         SysSetClockForTesting(VirtualNowNs, Wait);
+        s_runStartNs = s_virtualNs;
+        const HeldWallClock wallClock(VirtualNsSinceRunStart);
         // A renderer without vsync of its own would make the wait up with
         // real sleeps: the virtual clock alone paces the run.
         SysAllowVSyncForTesting(false);

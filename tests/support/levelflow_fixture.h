@@ -1,6 +1,7 @@
 // Levels built in the test and filed straight into the level cache, so a
 // level start makes them live the way the game does; a frame clock the test
-// moves by hand; and a fresh game state for each test.
+// moves by hand, with the wall clock held to it; and a fresh game state for
+// each test.
 #pragma once
 
 #include "core/session.h"
@@ -15,6 +16,8 @@
 #include "playfield/levelformat.h"
 #include "playfield/player.h"
 
+#include "held_wall_clock.h"
+
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
@@ -24,8 +27,10 @@
 
 namespace fixture {
 
-inline uint32_t s_clock = 100000000;
+inline constexpr uint32_t kTestClockStart = 100000000;
+inline uint32_t s_clock = kTestClockStart;
 inline uint32_t TestClock() { return s_clock; }
+inline int64_t TestClockNsSinceStart() { return (int64_t{s_clock} - kTestClockStart) * 1000000; }
 
 // A level file image with nothing in it yet, of the given kind.
 inline std::unique_ptr<LevelFileImage> NewLevel(int32_t kind, const char* name = "TEST LEVEL")
@@ -108,13 +113,14 @@ inline SysTexture s_flashSheets[kAlienGfxSlots] = {};
 
 struct GameFlow : ::testing::Test {
     bool keys[SDL_SCANCODE_COUNT] = {};
+    const HeldWallClock wallClock_{TestClockNsSinceStart};
 
     void SetUp() override
     {
         SysSetKeyboardStateForTesting(keys, SDL_SCANCODE_COUNT);
         SysSetKeyLookupForTesting([](uint32_t) { return 0; });
         g_windowedAtStart = 1;
-        s_clock = 100000000;
+        s_clock = kTestClockStart;
         SetFrameClockForTesting(TestClock);
         g_nowMs = s_clock;
         SeedRandom(1234);

@@ -34,6 +34,7 @@
 #include <iterator>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace savegamedriver {
@@ -109,7 +110,39 @@ inline bool FileTestLevel()
     return true;
 }
 
-// A fresh one-player game on the title, as a log-in leaves it.
+// The player field or session field an image byte belongs to.
+inline std::string FieldAt(size_t at)
+{
+    if (at < kSavePlayersOffset) {
+        return "the header";
+    }
+    if (at >= kSaveAliensOffset && at < kSaveGameLogOffset) {
+        return "the aliens";
+    }
+    if (at >= kSaveGameLogOffset && at < kSaveSessionOffset) {
+        return "the game log";
+    }
+    if (at >= kSaveSessionOffset) {
+        for (const SavedField& f : SavedSessionFields()) {
+            if (at - kSaveSessionOffset < f.offset + size_t{f.elementSize} * f.count) {
+                return std::string("the session's ") + f.name;
+            }
+        }
+    }
+    const size_t player = (at - kSavePlayersOffset) / kSavedPlayerRecordSize;
+    const size_t offset = (at - kSavePlayersOffset) % kSavedPlayerRecordSize;
+    for (const SavedField& f : SavedPlayerFields()) {
+        if (f.kind != SAVED_REF && offset < SavedPlayerOffset(f.offset) + size_t{f.elementSize} * f.count) {
+            return "player " + std::to_string(player) + "'s " + f.name;
+        }
+    }
+    return "no field";
+}
+
+// A fresh one-player game on the title, as a log-in leaves it. The player
+// records start blank, as in a fresh process: a new game leaves the fields it
+// does not use as the last game left them, and a file's game must not follow
+// whatever the previous file or test played.
 inline void ResetLiveGame()
 {
     SetGameSessionDefaults();
@@ -117,6 +150,7 @@ inline void ResetLiveGame()
     g_session.gameMode = MODE_ONE_PLAYER;
     g_session.currentPlayer = 0;
     for (int p = 0; p < kPlayerSlots; ++p) {
+        g_players[static_cast<size_t>(p)] = Player{};
         InitPlayer(p, 0);
     }
     g_gameState = GS_MAIN_MENU;
