@@ -40,8 +40,8 @@ const ModeRow kModeRows[] = {
     {"Together", SDL_SCANCODE_F3, MODE_TWO_PLAYERS_TOGETHER},
 };
 
-// A player's storm is as long as the record says; a short one keeps the run
-// to seconds (a first storm is 30,000 long on NORMAL).
+// A player's storm is as long as the record says; a short one takes seconds
+// of game time (a first storm is 30,000 long on NORMAL).
 constexpr int32_t kShortStorm = 1000;
 constexpr uint32_t kPastTheEndMs = 15000;
 // 62.5 frames a second, and room.
