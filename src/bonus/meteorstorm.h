@@ -42,6 +42,8 @@ extern MeteorStormForProgram g_meteorStormForProgram;
 void ResetMeteorStormForProgram();
 
 inline constexpr float kStormMeterHidden = 550.0f;
+// The meter's picture is this tall: slid up this far it is off the screen.
+inline constexpr int kStormMeterHeight = 600;
 
 // ---- Reset for each game
 struct MeteorStormForGame {

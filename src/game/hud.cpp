@@ -283,21 +283,37 @@ void PanelLevel(const Player& p, int x, bool left)
     DrawTextSmallOnTop(text, x - 16, 589, colour);
 }
 
+// Off the screen the meter's slide is over; the panels past 500 show again.
+void EndStormMeterSlide()
+{
+    g_meteorStormForGame.meterSlide = static_cast<float>(kStormMeterHeight);
+    g_meteorStormForProgram.meterSlideSpeed = 0.0f;
+}
+
 void PanelStormMeter(const Player& p, int meterX, bool left)
 {
     if (!(g_nowMs < g_meteorStormForProgram.meterUntil)) {
+        // Taken down before it slid off (a storm that ends the level) it is gone all the same, else one panel stays.
+        if (g_meteorStormForProgram.meterSlidingIn == 0 && g_meteorStormForProgram.meterSlideSpeed > 0.035f) {
+            EndStormMeterSlide();
+        }
         return;
     }
     const int slide = Trunc(g_meteorStormForGame.meterSlide);
-    QueueTopBlitClipped(meterX - 32, -slide, g_texMeteorMeter, 0, 0, 64, 600);
+    QueueTopBlitClipped(meterX - 32, -slide, g_texMeteorMeter, 0, 0, 64, kStormMeterHeight);
     // The marker reads the storm's own distance: no rounded copy is kept for the panel to fall out of step with.
     const float perPixel = NonZero(static_cast<float>(p.stormLength) / 455.0f);
     QueueTopBlitClipped(meterX - 32, Trunc(g_meteorStormForProgram.distance / perPixel) - slide + 67, g_texMeteorMeter,
                         0, left ? 619 : 600, 48, 18);
+    // Each panel showing the meter moves it; both panels do only past 500, with the meter all but gone: per draw.
     if (g_meteorStormForProgram.meterSlideSpeed > 0.035f) {
         if (g_meteorStormForProgram.meterSlidingIn == 0) {
             g_meteorStormForGame.meterSlide += g_meteorStormForProgram.meterSlideSpeed;
             g_meteorStormForProgram.meterSlideSpeed *= 1.1f;
+            // Off the screen the slide stops: sped up at every draw it would pass what an int holds within seconds.
+            if (g_meteorStormForGame.meterSlide >= static_cast<float>(kStormMeterHeight)) {
+                EndStormMeterSlide();
+            }
         } else {
             g_meteorStormForGame.meterSlide -= g_meteorStormForProgram.meterSlideSpeed;
             g_meteorStormForProgram.meterSlideSpeed *= 0.935f;

@@ -372,6 +372,38 @@ TEST_F(Hud, TwoPlayerLinesDrawBothPanelsButOnlyTheStormPlayersWhileTheMeterShows
     }
 }
 
+// A storm that ends the level takes the meter down in the warp, before it
+// has slid off: the next play frame gives the other player's panel back.
+TEST_F(Hud, AMeterTakenDownBeforeItSlidOffLeavesBothPanels)
+{
+    for (const int mode : {MODE_TWO_PLAYERS_TURNS, MODE_TWO_PLAYERS_TOGETHER}) {
+        SCOPED_TRACE(mode);
+        g_session.gameMode = mode;
+        g_session.currentPlayer = 1;
+        g_session.meteorStormPlayer = 1;
+        g_meteorStormForGame.meterSlide = 12.0f;  // slid in
+        g_meteorStormForProgram.meterSlideSpeed = 0.04f;
+        g_meteorStormForProgram.meterSlidingIn = 0;
+        g_meteorStormForProgram.meterUntil = g_nowMs;  // its time is up
+        const auto drawTopLine = [mode] {
+            ResetDrawQueues();
+            if (mode == MODE_TWO_PLAYERS_TURNS) {
+                DrawTopLineTwoPlayersTurns();
+            } else {
+                DrawTopLineTwoPlayersTogether();
+            }
+        };
+        drawTopLine();
+        EXPECT_EQ(PanelsDrawn(), std::make_pair(false, true));
+        for (const BlitEntry& e : fixture::Queued(true)) {
+            EXPECT_NE(e.texture, g_texMeteorMeter) << "the meter is not drawn";
+        }
+        drawTopLine();
+        EXPECT_EQ(PanelsDrawn(), std::make_pair(true, true));
+        EXPECT_EQ(g_meteorStormForGame.meterSlide, static_cast<float>(kStormMeterHeight));
+    }
+}
+
 TEST_F(Hud, TheTurnsLabelOfTheCurrentPlayerFlashes)
 {
     g_session.gameMode = MODE_TWO_PLAYERS_TURNS;
