@@ -23,6 +23,10 @@ std::array<StreamSlot, kMaxStreams> g_streams;
 
 namespace {
 
+// ---- For as long as the audio is open.
+// What mixes the in-memory mixer while its close waits for the mix's fade.
+void (*g_mixWhileClosing)() = nullptr;
+
 // ---- For the whole program: handle numbers go on counting across opens.
 int g_handleGeneration = 0;
 int g_soundError = SNDERR_NONE;
@@ -482,6 +486,9 @@ void SysCloseAudio()
     if (!g_mixer) {
         return;
     }
+    // Freed while it is heard, a sound is cut off, which clicks.
+    FadeOutForClose(g_mixWhileClosing);
+    g_mixWhileClosing = nullptr;
     EndFades();
     for (SampleSlot& slot : g_samples) {
         if (slot.used) {
@@ -501,6 +508,13 @@ void SysCloseAudio()
     g_mixerRate = 0;
     MIX_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SysSetMixWhileClosing(void (*mix)())
+{
+    if (g_mixer) {
+        g_mixWhileClosing = mix;
+    }
 }
 
 void SysResetAudioForProgram()

@@ -42,6 +42,9 @@ inline constexpr int kSampleLoops = 1;
 
 // Device.
 bool SysOpenAudio();
+// The whole mix fades out over a few milliseconds and the device mixes that
+// before it closes, so that the close cuts nothing heard; a device that no
+// longer mixes does not hold it (a fraction of a second at most).
 void SysCloseAudio();
 // The device closed with everything loaded on it, and no error kept. Handle
 // numbers go on counting, so no handle of before names anything again.
@@ -71,6 +74,12 @@ bool SysOpenAudioInMemory();
 // floats at SysAudioRate); silence while paused, as a device gives. False
 // without an in-memory mixer.
 bool SysMixAudioInto(float* stereo, int frames);
+// The in-memory mixer's close cannot wait for the mix's fade as a device's
+// does, since nothing mixes it meanwhile: given `mix` (which calls
+// SysMixAudioInto), the close calls it while it waits, as a device's thread
+// would mix, so a test hears the close as a player would. Without one the
+// in-memory mixer closes at once. Kept until the close.
+void SysSetMixWhileClosing(void (*mix)());
 
 // Samples.
 SoundHandle SysLoadSample(const char* path, int maxChannels, int flags);

@@ -26,6 +26,10 @@ bool g_pauseWhenFaded = false;
 // The whole mix's gain, put on the mix after every track by the mixer's
 // thread. At rest at full gain; written under the mixer lock.
 SoundFade g_mixFade{1.0f, 1.0f, 1, 1};
+// A whole block mixed at gain 0 since the mix's gain last set out on a fade:
+// once one has, the end of the fade out has been played whole and nothing
+// after it sounds. Written under the mixer lock.
+bool g_silentBlockMixed = false;
 // A pause asked for and not resumed: SysAudioPaused. The device itself is
 // paused by a timer once the mix has faded out, so that the pause needs no
 // frame: the frame loop waits while the window has no focus. The lock keeps
@@ -66,6 +70,10 @@ void ApplyFade(SoundFade& fade, float* pcm, int samples, int channels)
     }
 }
 
+// Nothing of the mix is heard: paused, or its fade out mixed. Called under
+// the mixer lock.
+bool MixSilent() { return g_mixFade.toGain == 0.0f && FadeOver(g_mixFade); }
+
 void SDLCALL FadeOutCallback(void* userdata, MIX_Track* /*track*/, const SDL_AudioSpec* spec, float* pcm, int samples)
 {
     ApplyFade(*static_cast<SoundFade*>(userdata), pcm, samples, spec ? spec->channels : 2);
@@ -77,12 +85,9 @@ void SDLCALL MixFadeCallback(void* /*userdata*/, MIX_Mixer* /*mixer*/, const SDL
     if (FadeOver(g_mixFade) && g_mixFade.toGain == 1.0f) {
         return;
     }
+    g_silentBlockMixed = g_silentBlockMixed || MixSilent();
     ApplyFade(g_mixFade, pcm, samples, spec ? spec->channels : 2);
 }
-
-// Nothing of the mix is heard: paused, or its fade out mixed. Called under
-// the mixer lock.
-bool MixSilent() { return g_mixFade.toGain == 0.0f && FadeOver(g_mixFade); }
 
 // Called under the mixer lock.
 void FadeMixTo(float gain)
@@ -92,6 +97,7 @@ void FadeMixTo(float gain)
         return;
     }
     g_mixFade = SoundFade{now, gain, 0, FadeFrames()};
+    g_silentBlockMixed = false;
 }
 
 // Stops the track of a taken sound once its fade has ended: silent by then,
@@ -380,7 +386,11 @@ void FreeSpares(SampleSlot& slot)
 
 void StartMixFade()
 {
-    g_mixFade = SoundFade{1.0f, 1.0f, 1, 1};
+    {
+        MixerLock lock;  // the new device may be mixing already
+        g_mixFade = SoundFade{1.0f, 1.0f, 1, 1};
+        g_silentBlockMixed = false;
+    }
     MIX_SetPostMixCallback(g_mixer, MixFadeCallback, nullptr);
 }
 
@@ -452,6 +462,45 @@ void AfterMixingInMemory()
 
 bool MemoryMixerPaused() { return g_memoryPaused; }
 
+void FadeOutForClose(void (*mixInMemory)())
+{
+    {
+        std::lock_guard<std::mutex> pause(g_pauseLock);
+        // A pause still to come would stop the device at the end of the
+        // fade, before the silence after it is mixed: the close waits itself.
+        if (g_pauseTimer != 0) {
+            SDL_RemoveTimer(g_pauseTimer);
+        }
+        g_pauseTimer = 0;
+        g_pauseAsked = false;
+        MixerLock lock;
+        FadeMixTo(0.0f);
+    }
+    // Paused, the mix is silent already; running again, it mixes the
+    // silence the close waits for at once.
+    g_memoryPaused = false;
+    if (g_audioDevice != 0) {
+        SDL_ResumeAudioDevice(g_audioDevice);
+    }
+    // A device that has stopped mixing is heard no more either: it is given
+    // as many looks as a pause gives it, and never holds the close longer.
+    for (int look = 0; look < kPauseLooks; ++look) {
+        {
+            MixerLock lock;
+            if (g_silentBlockMixed) {
+                return;
+            }
+        }
+        if (g_audioDevice != 0) {
+            SDL_Delay(kPauseLookMs);
+        } else if (mixInMemory) {
+            mixInMemory();
+        } else {
+            return;
+        }
+    }
+}
+
 void EndFades()
 {
     {
@@ -470,5 +519,7 @@ void EndFades()
     }
     g_pauseWhenFaded = false;
     g_memoryPaused = false;
-    g_mixFade = SoundFade{1.0f, 1.0f, 1, 1};
+    // The mix's gain is left as the close faded it, on the mixer's thread's
+    // side of the lock: the device mixes on until it is closed, and a mix at
+    // full gain would be heard again. StartMixFade sets it at the next open.
 }

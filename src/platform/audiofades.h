@@ -53,5 +53,12 @@ void PauseOnceFadesAreMixed();
 void AfterMixingInMemory();
 // True while the in-memory mixer stands paused (it mixes nothing).
 bool MemoryMixerPaused();
+// Fades the whole mix out for a close and waits until the device has mixed
+// it and a block of silence after it, so that nothing heard is cut off; a
+// pause still to come is called off, and a paused device runs again to mix
+// that silence. A device that has stopped mixing is waited for as long as a
+// pause waits for it. The in-memory mixer mixes by `mixInMemory` while the
+// close waits, and without it is not waited for.
+void FadeOutForClose(void (*mixInMemory)());
 // Every fade and the pause let go of; with the mixer, before it goes.
 void EndFades();

@@ -163,15 +163,14 @@ void CloseSound()
     SysStopAllSound();
     WriteDebugLog("CLOSE MUSIC\r\n");
     WriteDebugLog("FREE SAMPLES\r\n");
-    for (SoundHandle& sample : g_effectSamples) {
-        SysFreeSample(sample);
-        sample = 0;
-    }
-    g_shotSamples.fill(0);
-    FreeVoiceSamples();
     WriteDebugLog("SOUNDSYSTEM : Closing down...\r\n");
-    ForgetMusicStreams();
+    // The close frees every sample and song once the mix's fade out has been
+    // heard: a sound freed while still heard is cut off, which clicks.
     SysCloseAudio();
+    g_effectSamples.fill(0);
+    g_shotSamples.fill(0);
+    g_voiceSamples.fill(0);
+    ForgetMusicStreams();
     g_soundEnabled = 0;
 }
 

@@ -951,6 +951,123 @@ TEST_F(InMemoryMixer, TakesFasterThanTheFadesEndLeaveOnlyTheVoicesSounding)
     }
 }
 
+// ---- The close, heard through the mixer that mixes into memory: what the
+// close has mixed while it waited, as a device's thread would have.
+std::vector<float> s_closeHeard;
+int s_closeLooks = 0;
+// A mixer that has stopped mixing, until so many looks that a close which
+// never gives up would still come back, to fail rather than hang.
+bool s_closeStalled = false;
+constexpr int kStallRescueLooks = 100000;
+
+void MixWhileClosing()
+{
+    ++s_closeLooks;
+    if (s_closeStalled && s_closeLooks < kStallRescueLooks) {
+        return;
+    }
+    const size_t at = s_closeHeard.size();
+    s_closeHeard.resize(at + 128);
+    ASSERT_TRUE(SysMixAudioInto(s_closeHeard.data() + at, 64));
+}
+
+TEST_F(InMemoryMixer, ACloseFadesTheWholeMixOutAndEndsInSilence)
+{
+    const struct {
+        const char* name;
+        void (*before)(std::vector<float>& heard);  // what the game does right before its close
+    } cases[] = {
+        {"while everything plays", [](std::vector<float>&) {}},
+        {"after a stop of all sound and a resume, as the exit does",
+         [](std::vector<float>&) {
+             SysStopAllSound();
+             SysResumeAudio();
+         }},
+        {"half way through a pause's fade",
+         [](std::vector<float>& heard) {
+             SysPauseAudio();
+             Mix(heard, 100);
+         }},
+        {"half way through the fades of a stop of all sound", [](std::vector<float>& heard) {
+             SysStopAllSound();
+             Mix(heard, 100);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!SysAudioOpen()) {
+            ASSERT_TRUE(SysOpenAudioInMemory());
+        }
+        const SoundHandle hum = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
+        const SoundHandle shot = SysLoadSample(sineWav.c_str(), 2, 0);
+        Idle();
+        PlaySteady(SysGetSampleChannel(hum), 22050.0f, 0.5f);
+        PlaySteady(SysGetSampleChannel(shot), 44100.0f, 0.5f);
+        PlaySteady(SysCreateStream(sineWav.c_str()), 30000.0f, 0.5f);
+        s_closeHeard.clear();
+        Mix(s_closeHeard, 3000);
+        SysUpdateSound();
+        const float ownStep = LargestStep(s_closeHeard, 1);
+        ASSERT_TRUE(MixUntilLouderThan(s_closeHeard, ownStep, 4.0f)) << "a close where a cut would be heard";
+        const size_t closedAt = s_closeHeard.size() / 2;
+        c.before(s_closeHeard);
+        const size_t mixedBefore = s_closeHeard.size();
+        s_closeLooks = 0;
+        s_closeStalled = false;
+        SysSetMixWhileClosing(MixWhileClosing);
+        SysCloseAudio();
+        EXPECT_FALSE(SysAudioOpen());
+        ASSERT_GT(s_closeHeard.size(), mixedBefore) << "the close mixed nothing before it closed";
+        const float step = LargestStep(s_closeHeard, closedAt);
+        EXPECT_LE(step, ownStep) << "largest step at the close and the mix's own, dBFS: " << 20.0f * std::log10(step)
+                                 << ", " << 20.0f * std::log10(ownStep);
+        EXPECT_EQ(Loudest(s_closeHeard, s_closeHeard.size() / 2 - 64), 0.0f) << "the last 64 frames are silent";
+        EXPECT_LE(s_closeLooks, 10) << "the close waits no longer than its fade and a block after it";
+    }
+}
+
+TEST_F(InMemoryMixer, ACloseDoesNotWaitForAMixerThatNoLongerMixes)
+{
+    const SoundHandle hum = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
+    Idle();
+    PlaySteady(SysGetSampleChannel(hum), 22050.0f, 0.5f);
+    std::vector<float> heard;
+    Mix(heard, 2000);
+    ASSERT_GT(Loudest(heard, 1000), 0.0f);
+
+    // Stalled: every look finds the fade not mixed yet.
+    s_closeHeard.clear();
+    s_closeLooks = 0;
+    s_closeStalled = true;
+    SysSetMixWhileClosing(MixWhileClosing);
+    SysCloseAudio();
+    EXPECT_FALSE(SysAudioOpen());
+    EXPECT_LT(s_closeLooks, kStallRescueLooks) << "the close waited until the mixer came back";
+    EXPECT_TRUE(s_closeHeard.empty());
+
+    // Paused: silent already, it is waited for only as long as it takes to
+    // mix the silence after the fade.
+    ASSERT_TRUE(SysOpenAudioInMemory());
+    const SoundHandle again = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
+    Idle();
+    PlaySteady(SysGetSampleChannel(again), 22050.0f, 0.5f);
+    heard.clear();
+    Mix(heard, 2000);
+    SysPauseAudio();
+    Mix(heard, 441);
+    heard.clear();
+    Mix(heard, 64);
+    ASSERT_EQ(Loudest(heard, 0), 0.0f) << "the pause has taken hold";
+    s_closeHeard.clear();
+    s_closeLooks = 0;
+    s_closeStalled = false;
+    SysSetMixWhileClosing(MixWhileClosing);
+    SysCloseAudio();
+    EXPECT_FALSE(SysAudioOpen());
+    EXPECT_EQ(s_closeLooks, 1) << "the close waits for one block of silence";
+    EXPECT_EQ(Loudest(s_closeHeard, 0), 0.0f) << "nothing is heard again at the close";
+}
+
 TEST(AudioInMemory, OnlyTheInMemoryMixerMixesIntoMemory)
 {
     float block[64] = {};

@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -282,6 +284,57 @@ TEST_F(SoundFixture, EffectsFadeInToTheirVolumeAtTheirPitchAndPan)
     EXPECT_FLOAT_EQ(SysInspectChannel(ch).ramp.targetGain, 204.0f / 255.0f);
 
     EXPECT_EQ(StopChannel(ch), 0u);
+}
+
+// What the in-memory mixer's close mixed while it waited, as a device's
+// thread would have.
+std::vector<float> s_closeHeard;
+void MixWhileClosing()
+{
+    const size_t at = s_closeHeard.size();
+    s_closeHeard.resize(at + 128);
+    ASSERT_TRUE(SysMixAudioInto(s_closeHeard.data() + at, 64));
+}
+
+TEST_F(SoundFixture, TheCloseFreesTheSoundsOnlyOnceTheirFadeOutIsHeard)
+{
+    fixture::WriteFile(dir / "data/samples/alienshoot1.wav", fixture::WavBytes(88200));
+    ASSERT_TRUE(SysOpenAudioInMemory());
+    g_soundEnabled = 1;
+    g_effectSamples[SFX_ALIENSHOOT1] = LoadSample("alienshoot1", 1);
+    ASSERT_NE(g_effectSamples[SFX_ALIENSHOOT1], 0u);
+    std::vector<float>& heard = s_closeHeard;
+    heard.assign(512, 0.0f);
+    ASSERT_TRUE(SysMixAudioInto(heard.data(), 256));
+    PlaySampleOnChannel(0, g_effectSamples[SFX_ALIENSHOOT1], 44100, 255, 0.0f);
+    // Mixed until the sine is near its peak, where a cut is heard most.
+    float ownStep = 0.0f;
+    for (int block = 0; block < 400; ++block) {
+        const size_t at = heard.size();
+        heard.resize(at + 16);
+        ASSERT_TRUE(SysMixAudioInto(heard.data() + at, 8));
+        for (size_t i = at; i < heard.size(); ++i) {
+            ownStep = std::max(ownStep, std::fabs(heard[i] - heard[i - 2]));
+        }
+        if (block > 250 && std::fabs(heard.back()) > 4.0f * ownStep) {
+            break;
+        }
+    }
+    const size_t closedAt = heard.size();
+    ASSERT_GT(std::fabs(heard[closedAt - 2]), 4.0f * ownStep) << "a close where a cut would be heard";
+    SysSetMixWhileClosing(MixWhileClosing);
+    CloseSound();
+    EXPECT_FALSE(SysAudioOpen());
+    EXPECT_EQ(g_effectSamples[SFX_ALIENSHOOT1], 0u);
+    ASSERT_GT(heard.size(), closedAt) << "the close mixed nothing before it closed";
+    float step = 0.0f;
+    for (size_t i = closedAt; i < heard.size(); ++i) {
+        step = std::max(step, std::fabs(heard[i] - heard[i - 2]));
+    }
+    EXPECT_LE(step, ownStep) << "a step at the close";
+    EXPECT_EQ(heard.back(), 0.0f);
+    EXPECT_EQ(*std::max_element(heard.end() - 128, heard.end()), 0.0f) << "the last 64 frames are silent";
+    EXPECT_EQ(*std::min_element(heard.end() - 128, heard.end()), 0.0f) << "the last 64 frames are silent";
 }
 
 TEST_F(SoundFixture, PendingSoundsPlayOnTheFifthCallThenEverySecond)
