@@ -942,6 +942,17 @@ SysChannelInfo SysInspectChannel(SoundHandle channel)
     return info;
 }
 
+SysAudioDeviceInfo SysInspectAudioDevice()
+{
+    SysAudioDeviceInfo info;
+    if (!g_mixer) {
+        return info;
+    }
+    info.running = g_audioDevice != 0 && !SDL_AudioDevicePaused(g_audioDevice);
+    InspectMixFade(info.mixGain, info.mixFading);
+    return info;
+}
+
 SoundHandle SysSampleVoiceChannel(SoundHandle sample, int voice)
 {
     SampleSlot* slot = ValidSample(sample);

@@ -435,6 +435,13 @@ void ResumeMix()
 
 bool MixPaused() { return g_pauseAsked; }
 
+void InspectMixFade(float& gain, bool& fading)
+{
+    MixerLock lock;
+    gain = FadeGain(g_mixFade);
+    fading = !FadeOver(g_mixFade);
+}
+
 void PauseOnceFadesAreMixed()
 {
     g_pauseWhenFaded = true;
