@@ -743,6 +743,92 @@ TEST_F(InMemoryMixer, APlayRightAfterALoadAndOneOfALayoutPastAnyStockComeOutWhol
     }
 }
 
+// How a voice's track was left by its last play before it plays again.
+enum class LeftBy { StopOfAllSoundAndResume, Stop, ItsEnd };
+
+TEST_F(InMemoryMixer, AVoicePlayedAgainSoundsAsAFreshVoicesPlay)
+{
+    // Short enough to end within the first play; long enough to be heard
+    // through every block compared.
+    const std::string endsWav = (dir / "ends.wav").string();
+    fixture::WriteFile(endsWav, fixture::WavBytes(2900));
+    const struct {
+        const char* name;
+        LeftBy left;
+    } ways[] = {
+        {"stopped with all sound and resumed, as at a game over", LeftBy::StopOfAllSoundAndResume},
+        {"stopped on its own", LeftBy::Stop},
+        {"played to its end", LeftBy::ItsEnd},
+    };
+    const struct {
+        const char* name;
+        bool fadeIn;  // the effects' 8 ms fade-in, else at full gain at once as the message bell
+    } starts[] = {{"faded in", true}, {"at full gain at once", false}};
+    constexpr int kBlocks = 3;
+    // A play as a device mixes it, the game's update after each block.
+    const auto hear = [](SoundHandle sample, float hz, bool fadeIn) {
+        if (fadeIn) {
+            Play(sample, hz);
+        } else {
+            PlaySteady(SysGetSampleChannel(sample), hz, 1.0f);
+        }
+        std::vector<float> heard;
+        for (int block = 0; block < kBlocks; ++block) {
+            Mix(heard, 1024);
+            SysUpdateSound();
+        }
+        return heard;
+    };
+    for (const auto& way : ways) {
+        const std::string& file = way.left == LeftBy::ItsEnd ? endsWav : sineWav;
+        for (const auto& start : starts) {
+            for (float hz : {10000.0f, 22050.0f, 35000.0f, 44100.0f, 60000.0f}) {
+                SCOPED_TRACE(testing::Message() << way.name << ", " << start.name << ", at " << hz << " Hz");
+                const SoundHandle first = SysLoadSample(file.c_str(), 1, 0);
+                Idle();
+                const std::vector<float> fresh = hear(first, hz, start.fadeIn);
+                SysFreeSample(first);
+                Idle();
+                SysUpdateSound();
+
+                // One voice, so that the second play is on the track of the first.
+                const SoundHandle sample = SysLoadSample(file.c_str(), 1, 0);
+                Idle();
+                const SoundHandle voice = PlaySteady(SysGetSampleChannel(sample), hz, 0.8f);
+                std::vector<float> before;
+                Mix(before, 2500);
+                if (way.left == LeftBy::StopOfAllSoundAndResume) {
+                    SysStopAllSound();
+                    SysResumeAudio();
+                } else if (way.left == LeftBy::Stop) {
+                    SysStopChannel(voice);
+                } else {
+                    Mix(before, 20000);
+                    ASSERT_FALSE(SysChannelPlaying(voice)) << "the first play has ended";
+                }
+                Mix(before, 882);
+                SysUpdateSound();
+                ASSERT_EQ(Loudest(before, before.size() / 2 - 441), 0.0f) << "the first play is over";
+                const std::vector<float> again = hear(sample, hz, start.fadeIn);
+                SysFreeSample(sample);
+
+                ASSERT_EQ(again.size(), fresh.size());
+                ASSERT_GT(Loudest(fresh, 64), 0.01f) << "the play is heard";
+                float apartAtStart = 0.0f;
+                float apart = 0.0f;
+                for (size_t i = 0; i < fresh.size(); ++i) {
+                    const float d = std::fabs(again[i] - fresh[i]);
+                    apart = std::max(apart, d);
+                    apartAtStart = i < 128 ? std::max(apartAtStart, d) : apartAtStart;
+                }
+                EXPECT_EQ(apart, 0.0f) << "largest difference from a fresh voice's play, dBFS: "
+                                       << 20.0f * std::log10(apart) << ", in its first 64 frames "
+                                       << 20.0f * std::log10(apartAtStart);
+            }
+        }
+    }
+}
+
 TEST_F(InMemoryMixer, APauseAndAResumeFadeTheMixWithoutAStepAndTheSongWaitsWhereItWas)
 {
     const SoundHandle hum = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
