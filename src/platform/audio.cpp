@@ -135,6 +135,34 @@ bool ReadyVoice(const SampleSlot& slot, AudioChannel& ch)
     return true;
 }
 
+// A play on a track that has played before would start with what the
+// track's resampler held back of the last play, and a step of a frame's
+// fraction in time: the voice plays again on a ready track of the stock, as
+// its first play did, and the used one goes. Without a new track the play
+// stays on the old one.
+void RenewPlayedTrack(const SampleSlot& slot, AudioChannel& ch)
+{
+    if (!ch.trackPlayed) {
+        return;
+    }
+    bool priming = false;
+    MIX_Track* track = FreshTrack(slot.layout, slot.rate, priming);
+    if (!track) {
+        return;
+    }
+    const float ratio = MIX_GetTrackFrequencyRatio(ch.track);
+    MIX_DestroyTrack(ch.track);
+    ch.track = track;
+    ch.priming = priming;
+    ch.trackPlayed = false;
+    if (!priming) {
+        MIX_SetTrackAudio(track, slot.audio);
+        MIX_SetTrackCookedCallback(track, ChannelGainCallback, &ch.ramp);
+    }
+    MIX_SetTrackFrequencyRatio(track, ratio);
+    ApplyPan(ch, ch.pan);
+}
+
 bool InitVoice(AudioChannel& ch, const SampleSlot& slot)
 {
     ch = AudioChannel{};
@@ -242,6 +270,7 @@ bool InitStreamVoice(StreamSlot& slot, float ratio)
 {
     AudioChannel& ch = slot.channel;
     ch.track = FreshTrack(slot.layout, ch.rate, ch.priming);
+    ch.trackPlayed = false;
     if (!ch.track) {
         return false;
     }
@@ -363,6 +392,7 @@ bool StartPlay(AudioChannel& ch, int64_t startFrame)
     }
     const bool played = MIX_PlayTrack(ch.track, options);
     SDL_DestroyProperties(options);
+    ch.trackPlayed = true;
     return played;
 }
 
@@ -722,6 +752,9 @@ bool SysPlayChannel(SoundHandle channel, bool restart)
     bool ready = false;
     if (sample) {
         ReclaimSampleVoice(*sample, *ch);
+        if (restart || !MIX_TrackPaused(ch->track)) {
+            RenewPlayedTrack(*sample, *ch);
+        }
         ready = ReadyVoice(*sample, *ch);
     } else {
         bool failed = !ReclaimStream(*stream);
@@ -953,6 +986,17 @@ SysChannelInfo SysInspectChannel(SoundHandle channel)
     info.panSliding = ch->panSlideOn;
     info.pendingStartFrame = ch->pendingStartFrame;
     info.voiceIndex = KindOf(channel) == HANDLE_CHANNEL ? VoiceOf(channel) : 0;
+    return info;
+}
+
+SysAudioDeviceInfo SysInspectAudioDevice()
+{
+    SysAudioDeviceInfo info;
+    if (!g_mixer) {
+        return info;
+    }
+    info.running = g_audioDevice != 0 && !SDL_AudioDevicePaused(g_audioDevice);
+    InspectMixFade(info.mixGain, info.mixFading);
     return info;
 }
 

@@ -157,6 +157,15 @@ struct SysChannelInfo {
     int voiceIndex = -1;
 };
 SysChannelInfo SysInspectChannel(SoundHandle channel);
+// ---- The device as SDL has it, for the tests: SysAudioPaused tells what
+// was asked, this what the device does and how far the mix's fade has been
+// mixed.
+struct SysAudioDeviceInfo {
+    bool running = false;    // a device open and not paused
+    float mixGain = 0.0f;    // the mix's gain as last mixed
+    bool mixFading = false;  // the mix's fade not yet mixed to its end
+};
+SysAudioDeviceInfo SysInspectAudioDevice();
 // The handle voice `voice` of a sample was last given (0 for none), so a test
 // can inspect a play it did not start itself.
 SoundHandle SysSampleVoiceChannel(SoundHandle sample, int voice);

@@ -176,6 +176,7 @@ bool MoveToSpare(SampleSlot& slot, AudioChannel& ch, const SoundFade& fade)
     const float ratio = MIX_GetTrackFrequencyRatio(ch.track);
     std::swap(spare->track, ch.track);
     std::swap(spare->priming, ch.priming);
+    std::swap(spare->trackPlayed, ch.trackPlayed);
     MIX_SetTrackCookedCallback(spare->track, FadeOutCallback, &spare->fade);
     // A track still priming takes the voice's gain once it plays the voice's
     // sound: its silence must not run the voice's ramp.
@@ -444,6 +445,13 @@ void ResumeMix()
 }
 
 bool MixPaused() { return g_pauseAsked; }
+
+void InspectMixFade(float& gain, bool& fading)
+{
+    MixerLock lock;
+    gain = FadeGain(g_mixFade);
+    fading = !FadeOver(g_mixFade);
+}
 
 void PauseOnceFadesAreMixed()
 {

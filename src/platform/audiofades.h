@@ -46,6 +46,8 @@ void PauseMix();
 // What was stopped while nothing was heard is not heard again.
 void ResumeMix();
 bool MixPaused();
+// The mix's gain as last mixed, and whether its fade is still to be mixed.
+void InspectMixFade(float& gain, bool& fading);
 // A stop of all sound: the mix pauses once the stops' fades are mixed.
 void PauseOnceFadesAreMixed();
 // After a block mixed into memory: the in-memory mixer's pause takes hold

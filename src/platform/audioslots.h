@@ -59,6 +59,10 @@ struct AudioChannel {
     // from this frame of the sound.
     bool playWhenPrimed = false;
     int64_t primedStartFrame = 0;
+    // A play has run on the track since it was readied: its resampler holds
+    // the last few frames of that play, and where it stood between two of
+    // them, and a new play on the track would start with them.
+    bool trackPlayed = false;
 };
 
 // A spare track of a sample, onto which the sound of a taken voice moves to
@@ -67,9 +71,10 @@ struct AudioChannel {
 // song that fades out after a stop.
 struct FadingTrack {
     MIX_Track* track = nullptr;
-    SoundFade fade;         // shared with the mixer's thread: written under the mixer lock
-    bool sounding = false;  // a sound is fading on it, not yet stopped
-    bool priming = false;   // as a voice's: the spare's track is not ready yet
+    SoundFade fade;            // shared with the mixer's thread: written under the mixer lock
+    bool sounding = false;     // a sound is fading on it, not yet stopped
+    bool priming = false;      // as a voice's: the spare's track is not ready yet
+    bool trackPlayed = false;  // as a voice's: a play has run on the track
 };
 
 // Spare tracks per sample: a fade is over within a few milliseconds, so more

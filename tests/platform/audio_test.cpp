@@ -317,6 +317,126 @@ TEST_F(AudioFixture, StopAllSoundStopsEveryVoiceAtOnceAndPausesTheDeviceWhenNoth
     EXPECT_FALSE(SysAudioPaused());
 }
 
+// ---- The pause on the device itself: SysAudioPaused tells what was asked,
+// the device's own state what is heard. Every wait is bounded, by far more
+// than the dummy device needs, and asked whether it got there.
+
+constexpr uint64_t kDeviceWaitMs = 5000;
+
+// Waits, with the game's update run as its frames would, until `done` holds
+// or the bound has passed; true when it held.
+template <typename Done>
+bool WaitOnTheDevice(Done done)
+{
+    const uint64_t start = SDL_GetTicks();
+    while (!done()) {
+        if (SDL_GetTicks() - start > kDeviceWaitMs) {
+            return done();
+        }
+        SysUpdateSound();
+        SDL_Delay(1);
+    }
+    return true;
+}
+
+// The device mixes the voice on: its play moves on by `frames`.
+bool MixedOnTheDevice(SoundHandle voice, int64_t frames)
+{
+    const int64_t from = SysGetChannelPosition(voice);
+    return WaitOnTheDevice([&] { return SysGetChannelPosition(voice) >= from + frames; });
+}
+
+struct AudioDevicePause : AudioFixture {
+    std::string songWav;  // 5 s, so that a play runs through every wait
+    SoundHandle sample = 0;
+
+    void SetUp() override
+    {
+        AudioFixture::SetUp();
+        songWav = (dir / "five.wav").string();
+        fixture::WriteFile(songWav, fixture::WavBytes(5 * 44100));
+        sample = SysLoadSample(songWav.c_str(), 1, 0);
+        ASSERT_NE(sample, 0u);
+    }
+    SoundHandle Play() const
+    {
+        const SoundHandle voice = SysGetSampleChannel(sample);
+        EXPECT_TRUE(SysPlayChannel(voice, true));
+        return voice;
+    }
+};
+
+TEST_F(AudioDevicePause, TheDeviceRunsAndMixesAfterEveryWayOfPausingAndResuming)
+{
+    const struct {
+        const char* name;
+        void (*pauseAndResume)();
+    } cases[] = {
+        {"a pause and a resume 2 ms apart",
+         [] {
+             SysPauseAudio();
+             SDL_Delay(2);
+             SysResumeAudio();
+         }},
+        {"fifty pauses and resumes",
+         [] {
+             for (int i = 0; i < 50; ++i) {
+                 SysPauseAudio();
+                 SDL_Delay(static_cast<Uint32>(i % 3));
+                 SysResumeAudio();
+             }
+         }},
+        {"a stop of all sound then a resume, as the game over does",
+         [] {
+             SysStopAllSound();
+             SysResumeAudio();
+         }},
+        {"a stop of all sound, the device paused, then a resume",
+         [] {
+             SysStopAllSound();
+             EXPECT_TRUE(WaitOnTheDevice([] { return !SysInspectAudioDevice().running; }))
+                 << "the device pauses once the stops' fades are mixed";
+             SysResumeAudio();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundHandle voice = Play();
+        ASSERT_TRUE(MixedOnTheDevice(voice, 4410)) << "the device mixes before the pause";
+        c.pauseAndResume();
+        EXPECT_FALSE(SysAudioPaused());
+        if (!SysChannelPlaying(voice)) {
+            voice = Play();  // the stops ended it
+        }
+        // Half a second of sound outlasts every look a called-off pause's
+        // timer could still take.
+        EXPECT_TRUE(MixedOnTheDevice(voice, 22050)) << "the sound is mixed after the resume";
+        EXPECT_TRUE(SysInspectAudioDevice().running);
+        SysStopChannel(voice);
+    }
+}
+
+TEST_F(AudioDevicePause, TheDevicePausesOnlyOnceThePausesFadeIsMixed)
+{
+    // The dummy device mixes a block every 23 ms or so, many looks of the
+    // pause's timer; a pause that did not wait for the fade would catch it
+    // part way in all but a few of these rounds.
+    const SoundHandle voice = Play();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(MixedOnTheDevice(voice, 1024)) << "the device mixes before the pause";
+        ASSERT_GT(SysInspectAudioDevice().mixGain, 0.0f);
+        SysPauseAudio();
+        ASSERT_TRUE(WaitOnTheDevice([] { return !SysInspectAudioDevice().running; })) << "the device pauses";
+        const SysAudioDeviceInfo paused = SysInspectAudioDevice();
+        EXPECT_FALSE(paused.mixFading) << "paused with the fade mixed to its end";
+        EXPECT_EQ(paused.mixGain, 0.0f);
+        SysResumeAudio();
+        EXPECT_TRUE(SysInspectAudioDevice().running);
+    }
+    EXPECT_TRUE(MixedOnTheDevice(voice, 4410));
+}
+
 // ---- A taken voice, heard through the mixer that mixes into memory.
 
 // The largest difference between neighbouring frames on either side, from
@@ -623,6 +743,92 @@ TEST_F(InMemoryMixer, APlayRightAfterALoadAndOneOfALayoutPastAnyStockComeOutWhol
     }
 }
 
+// How a voice's track was left by its last play before it plays again.
+enum class LeftBy { StopOfAllSoundAndResume, Stop, ItsEnd };
+
+TEST_F(InMemoryMixer, AVoicePlayedAgainSoundsAsAFreshVoicesPlay)
+{
+    // Short enough to end within the first play; long enough to be heard
+    // through every block compared.
+    const std::string endsWav = (dir / "ends.wav").string();
+    fixture::WriteFile(endsWav, fixture::WavBytes(2900));
+    const struct {
+        const char* name;
+        LeftBy left;
+    } ways[] = {
+        {"stopped with all sound and resumed, as at a game over", LeftBy::StopOfAllSoundAndResume},
+        {"stopped on its own", LeftBy::Stop},
+        {"played to its end", LeftBy::ItsEnd},
+    };
+    const struct {
+        const char* name;
+        bool fadeIn;  // the effects' 8 ms fade-in, else at full gain at once as the message bell
+    } starts[] = {{"faded in", true}, {"at full gain at once", false}};
+    constexpr int kBlocks = 3;
+    // A play as a device mixes it, the game's update after each block.
+    const auto hear = [](SoundHandle sample, float hz, bool fadeIn) {
+        if (fadeIn) {
+            Play(sample, hz);
+        } else {
+            PlaySteady(SysGetSampleChannel(sample), hz, 1.0f);
+        }
+        std::vector<float> heard;
+        for (int block = 0; block < kBlocks; ++block) {
+            Mix(heard, 1024);
+            SysUpdateSound();
+        }
+        return heard;
+    };
+    for (const auto& way : ways) {
+        const std::string& file = way.left == LeftBy::ItsEnd ? endsWav : sineWav;
+        for (const auto& start : starts) {
+            for (float hz : {10000.0f, 22050.0f, 35000.0f, 44100.0f, 60000.0f}) {
+                SCOPED_TRACE(testing::Message() << way.name << ", " << start.name << ", at " << hz << " Hz");
+                const SoundHandle first = SysLoadSample(file.c_str(), 1, 0);
+                Idle();
+                const std::vector<float> fresh = hear(first, hz, start.fadeIn);
+                SysFreeSample(first);
+                Idle();
+                SysUpdateSound();
+
+                // One voice, so that the second play is on the track of the first.
+                const SoundHandle sample = SysLoadSample(file.c_str(), 1, 0);
+                Idle();
+                const SoundHandle voice = PlaySteady(SysGetSampleChannel(sample), hz, 0.8f);
+                std::vector<float> before;
+                Mix(before, 2500);
+                if (way.left == LeftBy::StopOfAllSoundAndResume) {
+                    SysStopAllSound();
+                    SysResumeAudio();
+                } else if (way.left == LeftBy::Stop) {
+                    SysStopChannel(voice);
+                } else {
+                    Mix(before, 20000);
+                    ASSERT_FALSE(SysChannelPlaying(voice)) << "the first play has ended";
+                }
+                Mix(before, 882);
+                SysUpdateSound();
+                ASSERT_EQ(Loudest(before, before.size() / 2 - 441), 0.0f) << "the first play is over";
+                const std::vector<float> again = hear(sample, hz, start.fadeIn);
+                SysFreeSample(sample);
+
+                ASSERT_EQ(again.size(), fresh.size());
+                ASSERT_GT(Loudest(fresh, 64), 0.01f) << "the play is heard";
+                float apartAtStart = 0.0f;
+                float apart = 0.0f;
+                for (size_t i = 0; i < fresh.size(); ++i) {
+                    const float d = std::fabs(again[i] - fresh[i]);
+                    apart = std::max(apart, d);
+                    apartAtStart = i < 128 ? std::max(apartAtStart, d) : apartAtStart;
+                }
+                EXPECT_EQ(apart, 0.0f) << "largest difference from a fresh voice's play, dBFS: "
+                                       << 20.0f * std::log10(apart) << ", in its first 64 frames "
+                                       << 20.0f * std::log10(apartAtStart);
+            }
+        }
+    }
+}
+
 TEST_F(InMemoryMixer, APauseAndAResumeFadeTheMixWithoutAStepAndTheSongWaitsWhereItWas)
 {
     const SoundHandle hum = SysLoadSample(sineWav.c_str(), 1, kSampleLoops);
@@ -672,23 +878,29 @@ TEST_F(InMemoryMixer, WhatIsStoppedWhileTheMixIsPausedIsNotHeardAtTheResume)
     const struct {
         const char* name;
         int mixedBeforeStop;  // frames of the pause's fade mixed before the stop
+        int mixedAfterStop;   // frames mixed after the stop, before the resume
         void (*stop)(SoundHandle voice, SoundHandle song);
     } cases[] = {
-        {"each stopped, once the mix is silent", 441,
+        {"each stopped, once the mix is silent", 441, 441,
          [](SoundHandle voice, SoundHandle song) {
              SysStopChannel(voice);
              SysStopChannel(song);
          }},
-        {"all stopped, then resumed for a goodbye", 441,
+        {"all stopped, then resumed for a goodbye", 441, 441,
          [](SoundHandle, SoundHandle) {
              SysStopAllSound();
              SysResumeAudio();
          }},
-        {"the song freed", 441, [](SoundHandle voice, SoundHandle song) {
+        {"the song freed", 441, 441,
+         [](SoundHandle voice, SoundHandle song) {
              SysStopChannel(voice);
              SysFreeStream(song);
          }},
-        {"all stopped half way through the pause's fade", 100,
+        {"all stopped half way through the pause's fade", 100, 441,
+         [](SoundHandle, SoundHandle) { SysStopAllSound(); }},
+        // The pause's fade is over before the stops' are: the mix is silent
+        // with the stopped sounds still part way through their fades.
+        {"all stopped half way through the pause's fade, resumed before the stops' fades are over", 100, 150,
          [](SoundHandle, SoundHandle) { SysStopAllSound(); }},
     };
     for (const auto& c : cases) {
@@ -707,8 +919,9 @@ TEST_F(InMemoryMixer, WhatIsStoppedWhileTheMixIsPausedIsNotHeardAtTheResume)
         SysPauseAudio();
         Mix(heard, c.mixedBeforeStop);
         c.stop(voice, song);
-        Mix(heard, 441);
+        Mix(heard, c.mixedAfterStop);
         SysUpdateSound();
+        ASSERT_EQ(Loudest(heard, heard.size() / 2 - 20), 0.0f) << "the pause's fade is over before the resume";
         SysResumeAudio();
         heard.clear();
         Mix(heard, 2000);
