@@ -410,7 +410,11 @@ TEST_F(Shop, AProfileGameShowsEveryFoundSecretOnceBeforeRepeatingOne)
     std::vector<int> shown(static_cast<size_t>(g_secretViewerForProgram.pictureCount), 0);
     for (int i = 0; i < g_secretViewerForProgram.pictureCount; ++i) {
         p.money = 5000;
+        g_secretViewerForProgram.open = 0;
         BuyShopRow(SHOP_GAME_SECRET);
+        ASSERT_EQ(g_secretViewerForProgram.open, 1) << "purchase " << i;
+        ASSERT_GE(g_secretViewerForProgram.shown, 0) << "purchase " << i;
+        ASSERT_LT(g_secretViewerForProgram.shown, g_secretViewerForProgram.pictureCount) << "purchase " << i;
         shown[static_cast<size_t>(g_secretViewerForProgram.shown)] += 1;
     }
     EXPECT_EQ(std::count(shown.begin(), shown.end(), 1), g_secretViewerForProgram.pictureCount);
