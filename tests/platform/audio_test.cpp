@@ -1,4 +1,5 @@
 #include "platform/audio.h"
+#include "platform/audiofades.h"
 
 #include "sound_fixture.h"
 
@@ -435,6 +436,23 @@ TEST_F(AudioDevicePause, TheDevicePausesOnlyOnceThePausesFadeIsMixed)
         EXPECT_TRUE(SysInspectAudioDevice().running);
     }
     EXPECT_TRUE(MixedOnTheDevice(voice, 4410));
+}
+
+// The close lets go of its fades while the device still mixes (the samples
+// and the device go after them): the mix must stay as the close faded it,
+// silent, and be left to the mixer's thread, which reads it under the lock.
+TEST_F(AudioDevicePause, TheMixStaysSilentWhileTheCloseLetsGoOfItsFades)
+{
+    const SoundHandle voice = Play();
+    ASSERT_TRUE(MixedOnTheDevice(voice, 4410)) << "the device mixes before the close";
+    FadeOutForClose(nullptr);
+    EndFades();
+    // Stretched from a few microseconds to a few blocks, so that every block
+    // the device mixes in that time is seen.
+    ASSERT_TRUE(MixedOnTheDevice(voice, 4410)) << "the device mixes on until it is closed";
+    const SysAudioDeviceInfo closing = SysInspectAudioDevice();
+    EXPECT_EQ(closing.mixGain, 0.0f) << "the mix came back before the close";
+    EXPECT_FALSE(closing.mixFading);
 }
 
 // ---- A taken voice, heard through the mixer that mixes into memory.
