@@ -119,6 +119,13 @@ int AudioLayout(MIX_Audio* audio)
     return audio && MIX_GetAudioFormat(audio, &spec) ? spec.channels : 0;
 }
 
+// The track plays the sample, through the voice's gain.
+void GiveTrackItsSample(const SampleSlot& slot, AudioChannel& ch)
+{
+    MIX_SetTrackAudio(ch.track, slot.audio);
+    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+}
+
 // A voice's track is given its sample once it is ready; a track still
 // priming plays its silence without the voice's gain, which must not run
 // before the voice's sound does. False while it is not ready yet.
@@ -129,8 +136,7 @@ bool ReadyVoice(const SampleSlot& slot, AudioChannel& ch)
             return false;
         }
         ch.priming = false;
-        MIX_SetTrackAudio(ch.track, slot.audio);
-        MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+        GiveTrackItsSample(slot, ch);
     }
     return true;
 }
@@ -156,8 +162,7 @@ void RenewPlayedTrack(const SampleSlot& slot, AudioChannel& ch)
     ch.priming = priming;
     ch.trackPlayed = false;
     if (!priming) {
-        MIX_SetTrackAudio(track, slot.audio);
-        MIX_SetTrackCookedCallback(track, ChannelGainCallback, &ch.ramp);
+        GiveTrackItsSample(slot, ch);
     }
     MIX_SetTrackFrequencyRatio(track, ratio);
     ApplyPan(ch, ch.pan);
@@ -173,8 +178,7 @@ bool InitVoice(AudioChannel& ch, const SampleSlot& slot)
     ch.rate = slot.rate;
     ch.loop = slot.loop;
     if (!ch.priming) {
-        MIX_SetTrackAudio(ch.track, slot.audio);
-        MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+        GiveTrackItsSample(slot, ch);
     }
     return true;
 }

@@ -1202,6 +1202,16 @@ void MixWhileClosing()
     ASSERT_TRUE(SysMixAudioInto(s_closeHeard.data() + at, 64));
 }
 
+// Closes the in-memory mixer, which mixes by MixWhileClosing while it waits.
+void CloseMixingInMemory(bool stalled)
+{
+    s_closeHeard.clear();
+    s_closeLooks = 0;
+    s_closeStalled = stalled;
+    SysSetMixWhileClosing(MixWhileClosing);
+    SysCloseAudio();
+}
+
 TEST_F(InMemoryMixer, ACloseFadesTheWholeMixOutAndEndsInSilence)
 {
     const struct {
@@ -1267,11 +1277,7 @@ TEST_F(InMemoryMixer, ACloseDoesNotWaitForAMixerThatNoLongerMixes)
     ASSERT_GT(Loudest(heard, 1000), 0.0f);
 
     // Stalled: every look finds the fade not mixed yet.
-    s_closeHeard.clear();
-    s_closeLooks = 0;
-    s_closeStalled = true;
-    SysSetMixWhileClosing(MixWhileClosing);
-    SysCloseAudio();
+    CloseMixingInMemory(true);
     EXPECT_FALSE(SysAudioOpen());
     EXPECT_LT(s_closeLooks, kStallRescueLooks) << "the close waited until the mixer came back";
     EXPECT_TRUE(s_closeHeard.empty());
@@ -1289,11 +1295,7 @@ TEST_F(InMemoryMixer, ACloseDoesNotWaitForAMixerThatNoLongerMixes)
     heard.clear();
     Mix(heard, 64);
     ASSERT_EQ(Loudest(heard, 0), 0.0f) << "the pause has taken hold";
-    s_closeHeard.clear();
-    s_closeLooks = 0;
-    s_closeStalled = false;
-    SysSetMixWhileClosing(MixWhileClosing);
-    SysCloseAudio();
+    CloseMixingInMemory(false);
     EXPECT_FALSE(SysAudioOpen());
     EXPECT_EQ(s_closeLooks, 1) << "the close waits for one block of silence";
     EXPECT_EQ(Loudest(s_closeHeard, 0), 0.0f) << "nothing is heard again at the close";
