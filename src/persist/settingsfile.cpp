@@ -155,7 +155,7 @@ int ValidateSettings(Settings& s, const char* origin, const SettingsFallbacks& f
     c.Range("difficulty", s.difficulty, 0, 3, 1);
     c.Range("backgroundOn", s.backgroundOn, 0, 1, 0);
     c.Check("backgroundBrightness", s.backgroundBrightness, IsBrightness, 55);
-    c.FloatRange("explosionSparks", s.explosionSparks, 10.0f, 150.0f, fallbacks.explosionSparks);
+    c.FloatRange("explosionSparks", s.explosionSparks, fallbacks.minSparks, fallbacks.maxSparks, fallbacks.explosionSparks);
     c.Range("defaultProfile", s.defaultProfile, -1, 9, -1);
     PerPlayer(c, "joyFireButton", s.joyFireButton, IsButtonMask, &PlayerDefaults::joyFireButton);
     PerPlayer(c, "joyRocketButton", s.joyRocketButton, IsButtonMask, &PlayerDefaults::joyRocketButton);

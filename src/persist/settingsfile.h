@@ -5,6 +5,7 @@
 
 #include "core/session.h"
 #include "core/settings.h"
+#include "engine/explosions.h"
 
 // Every default into g_settings (fields without one are left alone), the
 // default difficulty's parameters, and the presets offer raised.
@@ -18,13 +19,17 @@ bool SaveSettings();
 
 // What an out-of-range pace, star count or sparks setting becomes: the
 // defaults for the file, and the log-in's own for a profile's copy, which
-// comes into force only at log-in.
+// comes into force only at log-in. The file keeps any sparks setting the
+// particle table can serve (a 9 stays 9, with the least spark budget); the
+// log-in holds a profile's copy to the options' own range.
 struct SettingsFallbacks {
     int32_t difficultyPace = kNormalPace;
     float starCount = 600.0f;
     float explosionSparks = 20.0f;
+    float minSparks = 0.0f;
+    float maxSparks = static_cast<float>(kParticleSlots);
 };
-inline constexpr SettingsFallbacks kLoginFallbacks{70, 500.0f, 50.0f};
+inline constexpr SettingsFallbacks kLoginFallbacks{70, 500.0f, 50.0f, 10.0f, 150.0f};
 
 // Brings every field of a settings record into range: each value out of range
 // becomes its default (or its fallback above), with one line in the debug log

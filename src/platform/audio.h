@@ -43,8 +43,12 @@ inline constexpr int kSampleLoops = 1;
 // Device.
 bool SysOpenAudio();
 // The whole mix fades out over a few milliseconds and the device mixes that
-// before it closes, so that the close cuts nothing heard; a device that no
-// longer mixes does not hold it (a fraction of a second at most).
+// before it closes, so that the close cuts nothing heard. Only the layer's
+// own wait for that mix is bounded: a device that no longer mixes holds it no
+// longer than a pause waits for its fade (a fifth of a second). SDL's part is
+// not: resuming the device takes its lock and closing it joins its thread,
+// so a device thread that is stuck (a disk device whose output nobody reads)
+// or crawling holds the close for as long as it is.
 void SysCloseAudio();
 // The device closed with everything loaded on it, and no error kept. Handle
 // numbers go on counting, so no handle of before names anything again.

@@ -465,9 +465,17 @@ const FieldCase kFieldCases[] = {
     {"backgroundBrightness", 256, Kind::I32, 50, 55},
     {"backgroundBrightness", 256, Kind::I32, 130, 55},
     {"backgroundBrightness", 256, Kind::I32, 115, 115},
-    {"explosionSparks", 264, Kind::F32, 9, 20},
-    {"explosionSparks", 264, Kind::F32, kNaN, 20},
+    // Any count the particle table can serve is kept as read, below the
+    // options' 10 and above their 150 too.
+    {"explosionSparks", 264, Kind::F32, 9, 9},
+    {"explosionSparks", 264, Kind::F32, 0, 0},
     {"explosionSparks", 264, Kind::F32, 150, 150},
+    {"explosionSparks", 264, Kind::F32, 500, 500},
+    {"explosionSparks", 264, Kind::F32, 500.5, 20},
+    {"explosionSparks", 264, Kind::F32, -0.5, 20},
+    {"explosionSparks", 264, Kind::F32, kNaN, 20},
+    {"explosionSparks", 264, Kind::F32, kInf, 20},
+    {"explosionSparks", 264, Kind::F32, -kInf, 20},
     {"defaultProfile", 268, Kind::I32, 10, -1},
     {"defaultProfile", 268, Kind::I32, -2, -1},
     {"defaultProfile", 268, Kind::I32, 9, 9},
@@ -585,9 +593,10 @@ TEST_F(SettingsFileTest, SparkBudgetFollowsTheLoadedSparks)
     WriteBytes(SettingsFile(), b);
     LoadSettings();
     EXPECT_EQ(g_settingsForProgram.sparkBudget, 75);
-    Put<float>(b, 264, 10.0f);
+    Put<float>(b, 264, 9.0f);
     WriteBytes(SettingsFile(), b);
     LoadSettings();
+    EXPECT_EQ(g_settings.explosionSparks, 9.0f);
     EXPECT_EQ(g_settingsForProgram.sparkBudget, 5);
 }
 
