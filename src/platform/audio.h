@@ -80,6 +80,12 @@ bool SysMixAudioInto(float* stereo, int frames);
 // would mix, so a test hears the close as a player would. Without one the
 // in-memory mixer closes at once. Kept until the close.
 void SysSetMixWhileClosing(void (*mix)());
+// A device's thread may mix between any two of the game's calls, also right
+// after a play has started and before its caller sets the play's gain: given
+// `mix` (which calls SysMixAudioInto), the in-memory mixer calls it as soon as
+// each play has started, so that a test hears that block. Kept until the
+// close.
+void SysSetMixAtEachPlay(void (*mix)());
 
 // Samples.
 SoundHandle SysLoadSample(const char* path, int maxChannels, int flags);
