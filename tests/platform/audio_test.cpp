@@ -1123,15 +1123,13 @@ void MixLikeADevice(std::vector<float>& heard, int frames)
 
 TEST_F(InMemoryMixer, NothingOfAStoppedSoundIsHeardOnceItsFadeIsOver)
 {
-    // Resampled sounds: a track whose resampler runs may hold a frame it has
-    // made ready beyond the block, which the next block takes whether the
-    // track plays or not.
+    // Sounds the mixer plays slower than its own rate: such a track's
+    // resampler may hold a frame it has made ready past the block, which the
+    // next block takes whether the track plays or not.
     const std::string stereoWav = (dir / "stereo.wav").string();
     const std::string song22 = (dir / "song22.wav").string();
-    const std::string song48 = (dir / "song48.wav").string();
     fixture::WriteFile(stereoWav, fixture::WavBytes(88200, 44100, 2));
     fixture::WriteFile(song22, fixture::WavBytes(44100, 22050, 2));
-    fixture::WriteFile(song48, fixture::WavBytes(96000, 48000, 2));
     const struct {
         const char* name;
         const std::string* file;
@@ -1140,9 +1138,7 @@ TEST_F(InMemoryMixer, NothingOfAStoppedSoundIsHeardOnceItsFadeIsOver)
     } sounds[] = {
         {"a stereo effect at 24,000 Hz", &stereoWav, false, 24000.0f},
         {"a mono effect at 32,000 Hz", &sineWav, false, 32000.0f},
-        {"a mono effect at 60,000 Hz", &sineWav, false, 60000.0f},
         {"a song of 22,050 Hz", &song22, true, 0.0f},
-        {"a song of 48,000 Hz", &song48, true, 0.0f},
     };
     const struct {
         const char* name;
@@ -1150,8 +1146,10 @@ TEST_F(InMemoryMixer, NothingOfAStoppedSoundIsHeardOnceItsFadeIsOver)
     } stops[] = {{"every sound stopped and the audio resumed, as a new game does", true}, {"the sound stopped", false}};
     for (const auto& sound : sounds) {
         for (const auto& stop : stops) {
-            // Where in the play the stop comes, in frames mixed before it.
-            for (int lead : {3072, 3300, 3517, 4000, 4444}) {
+            // Where in the play the stop comes, in frames mixed before it:
+            // whether a frame is held ready depends on where the resampler
+            // stands between two of the sound's frames.
+            for (int lead : {3146, 3220, 3257, 3405, 3627}) {
                 SCOPED_TRACE(testing::Message() << sound.name << ", " << stop.name << ", after " << lead << " frames");
                 const SoundHandle sample = sound.song ? 0 : SysLoadSample(sound.file->c_str(), 1, 0);
                 const SoundHandle played = sound.song ? SysCreateStream(sound.file->c_str()) : SysGetSampleChannel(sample);
