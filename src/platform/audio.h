@@ -104,7 +104,9 @@ void SysFreeStream(SoundHandle stream);
 // Playing for the caller at once. A play on a track the mixer has not run
 // yet (a burst of first plays, a play right after a load) starts at the
 // first SysUpdateSound after the mixer has run that track, so that it comes
-// out whole.
+// out whole. Played again, a voice or a song sounds as its first play did (a
+// song's file is read afresh), and what is still heard of its last play
+// fades out beside the new one.
 bool SysPlayChannel(SoundHandle channel, bool restart);
 // Stopped for the caller at once: it is no longer playing, and a play
 // starts it again at once. What was being heard fades out over a few
