@@ -394,7 +394,12 @@ bool RenewStream(StreamSlot& slot)
 // gain: a stopped track is silent (SilenceTrack).
 bool StartPlay(AudioChannel& ch, int64_t startFrame)
 {
-    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+    {
+        // The mixer's thread reads a track's callback and its data without
+        // the track's lock: set under the mixer's, they change together.
+        MixerLock lock;
+        MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+    }
     const SDL_PropertiesID options = SDL_CreateProperties();
     SDL_SetNumberProperty(options, MIX_PROP_PLAY_LOOPS_NUMBER, ch.loop ? -1 : 0);
     if (startFrame > 0) {

@@ -333,6 +333,7 @@ void StopVoice(AudioChannel& ch)
 void SilenceTrack(MIX_Track* track)
 {
     MIX_StopTrack(track, 0);
+    MixerLock lock;  // as every change of a track's callback
     MIX_SetTrackCookedCallback(track, SilentCallback, nullptr);
 }
 
