@@ -1152,7 +1152,8 @@ TEST_F(InMemoryMixer, NothingOfAStoppedSoundIsHeardOnceItsFadeIsOver)
             for (int lead : {3146, 3220, 3257, 3405, 3627}) {
                 SCOPED_TRACE(testing::Message() << sound.name << ", " << stop.name << ", after " << lead << " frames");
                 const SoundHandle sample = sound.song ? 0 : SysLoadSample(sound.file->c_str(), 1, 0);
-                const SoundHandle played = sound.song ? SysCreateStream(sound.file->c_str()) : SysGetSampleChannel(sample);
+                const SoundHandle played =
+                    sound.song ? SysCreateStream(sound.file->c_str()) : SysGetSampleChannel(sample);
                 ASSERT_NE(played, 0u);
                 std::vector<float> heard;
                 MixLikeADevice(heard, 2048);  // the new layout's tracks made ready
@@ -1269,8 +1270,11 @@ TEST_F(InMemoryMixer, ASongPlayedAgainSoundsAsAFreshPlay)
         const char* name;
         const std::string* file;
     } songs[] = {
-        {"a song of 22,050 Hz", &song22}, {"a song of 48,000 Hz", &song48}, {"a song at the mixer's rate", &song44},
-        {"a module", &module},           {"an MP3", &mp3},
+        {"a song of 22,050 Hz", &song22},
+        {"a song of 48,000 Hz", &song48},
+        {"a song at the mixer's rate", &song44},
+        {"a module", &module},
+        {"an MP3", &mp3},
     };
     enum class Again { AfterAStopOfAllSound, AfterItsStopsFade, WhileItPlays };
     const struct {
