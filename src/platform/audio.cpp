@@ -24,8 +24,10 @@ std::array<StreamSlot, kMaxStreams> g_streams;
 namespace {
 
 // ---- For as long as the audio is open.
-// What mixes the in-memory mixer while its close waits for the mix's fade.
+// What mixes the in-memory mixer while its close waits for the mix's fade,
+// and as soon as a play has started.
 void (*g_mixWhileClosing)() = nullptr;
+void (*g_mixAtEachPlay)() = nullptr;
 
 // ---- For the whole program: handle numbers go on counting across opens.
 int g_handleGeneration = 0;
@@ -119,13 +121,6 @@ int AudioLayout(MIX_Audio* audio)
     return audio && MIX_GetAudioFormat(audio, &spec) ? spec.channels : 0;
 }
 
-// The track plays the sample, through the voice's gain.
-void GiveTrackItsSample(const SampleSlot& slot, AudioChannel& ch)
-{
-    MIX_SetTrackAudio(ch.track, slot.audio);
-    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
-}
-
 // A voice's track is given its sample once it is ready; a track still
 // priming plays its silence without the voice's gain, which must not run
 // before the voice's sound does. False while it is not ready yet.
@@ -136,7 +131,7 @@ bool ReadyVoice(const SampleSlot& slot, AudioChannel& ch)
             return false;
         }
         ch.priming = false;
-        GiveTrackItsSample(slot, ch);
+        MIX_SetTrackAudio(ch.track, slot.audio);
     }
     return true;
 }
@@ -162,7 +157,7 @@ void RenewPlayedTrack(const SampleSlot& slot, AudioChannel& ch)
     ch.priming = priming;
     ch.trackPlayed = false;
     if (!priming) {
-        GiveTrackItsSample(slot, ch);
+        MIX_SetTrackAudio(ch.track, slot.audio);
     }
     MIX_SetTrackFrequencyRatio(track, ratio);
     ApplyPan(ch, ch.pan);
@@ -178,7 +173,7 @@ bool InitVoice(AudioChannel& ch, const SampleSlot& slot)
     ch.rate = slot.rate;
     ch.loop = slot.loop;
     if (!ch.priming) {
-        GiveTrackItsSample(slot, ch);
+        MIX_SetTrackAudio(ch.track, slot.audio);
     }
     return true;
 }
@@ -263,7 +258,6 @@ bool ReadyStream(StreamSlot& slot, bool& failed)
             failed = true;
             return false;
         }
-        MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
     }
     return true;
 }
@@ -284,7 +278,6 @@ bool InitStreamVoice(StreamSlot& slot, float ratio)
             ch.track = nullptr;
             return false;
         }
-        MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
     }
     MIX_SetTrackFrequencyRatio(ch.track, ratio);
     ApplyPan(ch, ch.pan);
@@ -364,31 +357,49 @@ bool Sounding(const AudioChannel& ch)
     return ch.priming ? ch.playWhenPrimed : MIX_TrackPlaying(ch.track);
 }
 
-// A stopped song played again before its fade is over: the fade goes on
-// among the fading songs and the song starts on a new track of its file.
-// False when the file can no longer be read.
-bool ReclaimStream(StreamSlot& slot)
+// A song played again starts on a new track with its file read afresh, as
+// its first play did: the used track's resampler holds the last frames of
+// the old play and where it stood between two of them, its decoder what it
+// had read ahead, and a play on it would start with them. What is still
+// heard of the old play (a restart while it plays, a stop whose fade is not
+// over) fades out among the fading songs, as every stop does. False when the
+// file can no longer be read.
+bool RenewStream(StreamSlot& slot)
 {
     AudioChannel& ch = slot.channel;
-    if (!ch.stopping) {
+    if (!ch.trackPlayed) {
         return true;
     }
+    StopVoice(ch);
     float ratio = 1.0f;
+    MIX_Track* used = nullptr;
     {
         MixerLock lock;
-        if (!StopStillFading(ch)) {
-            EndStopFade(ch);
-            return true;
-        }
         ratio = MIX_GetTrackFrequencyRatio(ch.track);
-        HandOverFadingSong(ch);
+        if (ch.stopping && StopStillFading(ch)) {
+            HandOverFadingSong(ch);
+        } else {
+            used = ch.track;
+            ch.track = nullptr;
+            ch.stopping = false;
+        }
+    }
+    if (used) {
+        MIX_DestroyTrack(used);
     }
     return InitStreamVoice(slot, ratio);
 }
 
-// Starts a play on a ready track, from the frame given.
+// Starts a play on a ready track, from the frame given, through the voice's
+// gain: a stopped track is silent (SilenceTrack).
 bool StartPlay(AudioChannel& ch, int64_t startFrame)
 {
+    {
+        // The mixer's thread reads a track's callback and its data without
+        // the track's lock: set under the mixer's, they change together.
+        MixerLock lock;
+        MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+    }
     const SDL_PropertiesID options = SDL_CreateProperties();
     SDL_SetNumberProperty(options, MIX_PROP_PLAY_LOOPS_NUMBER, ch.loop ? -1 : 0);
     if (startFrame > 0) {
@@ -397,6 +408,9 @@ bool StartPlay(AudioChannel& ch, int64_t startFrame)
     const bool played = MIX_PlayTrack(ch.track, options);
     SDL_DestroyProperties(options);
     ch.trackPlayed = true;
+    if (played && g_mixerInMemory && g_mixAtEachPlay) {
+        g_mixAtEachPlay();
+    }
     return played;
 }
 
@@ -523,6 +537,7 @@ void SysCloseAudio()
     // Freed while it is heard, a sound is cut off, which clicks.
     FadeOutForClose(g_mixWhileClosing);
     g_mixWhileClosing = nullptr;
+    g_mixAtEachPlay = nullptr;
     EndFades();
     for (SampleSlot& slot : g_samples) {
         if (slot.used) {
@@ -548,6 +563,13 @@ void SysSetMixWhileClosing(void (*mix)())
 {
     if (g_mixer) {
         g_mixWhileClosing = mix;
+    }
+}
+
+void SysSetMixAtEachPlay(void (*mix)())
+{
+    if (g_mixer) {
+        g_mixAtEachPlay = mix;
     }
 }
 
@@ -676,7 +698,7 @@ SoundHandle SysGetSampleChannel(SoundHandle sample)
     }
     ReclaimSampleVoice(*slot, ch);
     if (!ch.priming) {
-        MIX_StopTrack(ch.track, 0);  // a priming track plays its silence on
+        SilenceTrack(ch.track);  // a priming track plays its silence on
     }
     ch.playWhenPrimed = false;
     {
@@ -754,14 +776,16 @@ bool SysPlayChannel(SoundHandle channel, bool restart)
         return false;
     }
     bool ready = false;
+    const bool replay = restart || !MIX_TrackPaused(ch->track);
     if (sample) {
         ReclaimSampleVoice(*sample, *ch);
-        if (restart || !MIX_TrackPaused(ch->track)) {
+        if (replay) {
+            TakeSoundingVoice(*sample, *ch);  // a play still heard fades out beside the new one
             RenewPlayedTrack(*sample, *ch);
         }
         ready = ReadyVoice(*sample, *ch);
     } else {
-        bool failed = !ReclaimStream(*stream);
+        bool failed = replay && !RenewStream(*stream);
         ready = !failed && ReadyStream(*stream, failed);
         if (failed) {
             g_soundError = SNDERR_START;

@@ -84,6 +84,12 @@ bool SysMixAudioInto(float* stereo, int frames);
 // would mix, so a test hears the close as a player would. Without one the
 // in-memory mixer closes at once. Kept until the close.
 void SysSetMixWhileClosing(void (*mix)());
+// A device's thread may mix between any two of the game's calls, also right
+// after a play has started and before its caller sets the play's gain: given
+// `mix` (which calls SysMixAudioInto), the in-memory mixer calls it as soon as
+// each play has started, so that a test hears that block. Kept until the
+// close.
+void SysSetMixAtEachPlay(void (*mix)());
 
 // Samples.
 SoundHandle SysLoadSample(const char* path, int maxChannels, int flags);
@@ -102,7 +108,9 @@ void SysFreeStream(SoundHandle stream);
 // Playing for the caller at once. A play on a track the mixer has not run
 // yet (a burst of first plays, a play right after a load) starts at the
 // first SysUpdateSound after the mixer has run that track, so that it comes
-// out whole.
+// out whole. Played again, a voice or a song sounds as its first play did (a
+// song's file is read afresh), and what is still heard of its last play
+// fades out beside the new one.
 bool SysPlayChannel(SoundHandle channel, bool restart);
 // Stopped for the caller at once: it is no longer playing, and a play
 // starts it again at once. What was being heard fades out over a few

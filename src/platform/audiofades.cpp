@@ -79,6 +79,12 @@ void SDLCALL FadeOutCallback(void* userdata, MIX_Track* /*track*/, const SDL_Aud
     ApplyFade(*static_cast<SoundFade*>(userdata), pcm, samples, spec ? spec->channels : 2);
 }
 
+void SDLCALL SilentCallback(void* /*userdata*/, MIX_Track* /*track*/, const SDL_AudioSpec* /*spec*/, float* pcm,
+                            int samples)
+{
+    std::fill_n(pcm, std::max(samples, 0), 0.0f);
+}
+
 void SDLCALL MixFadeCallback(void* /*userdata*/, MIX_Mixer* /*mixer*/, const SDL_AudioSpec* spec, float* pcm,
                              int samples)
 {
@@ -111,7 +117,7 @@ bool EndFinishedFade(FadingTrack& fading)
     if (fading.sounding && MIX_TrackPlaying(fading.track) && !FadeOver(fading.fade)) {
         return false;
     }
-    MIX_StopTrack(fading.track, 0);
+    SilenceTrack(fading.track);
     fading.sounding = false;
     return true;
 }
@@ -155,7 +161,7 @@ FadingTrack* SpareTrack(SampleSlot& slot)
     }
     FadingTrack* nearest = NearestEnd(slot.fading.data(), slot.fading.data() + slot.fading.size());
     if (nearest) {
-        MIX_StopTrack(nearest->track, 0);
+        SilenceTrack(nearest->track);
         nearest->sounding = false;
     }
     return nearest;
@@ -178,9 +184,7 @@ bool MoveToSpare(SampleSlot& slot, AudioChannel& ch, const SoundFade& fade)
     std::swap(spare->priming, ch.priming);
     std::swap(spare->trackPlayed, ch.trackPlayed);
     MIX_SetTrackCookedCallback(spare->track, FadeOutCallback, &spare->fade);
-    // A track still priming takes the voice's gain once it plays the voice's
-    // sound: its silence must not run the voice's ramp.
-    MIX_SetTrackCookedCallback(ch.track, ch.priming ? nullptr : ChannelGainCallback, &ch.ramp);
+    // The spare's track stays silent until the voice plays on it.
     MIX_SetTrackFrequencyRatio(ch.track, ratio);
     ApplyPan(ch, ch.pan);
     return true;
@@ -318,7 +322,7 @@ void StopVoice(AudioChannel& ch)
     }
     MixerLock lock;  // the fade starts from the very gain the mixer left the sound at
     if (!MIX_TrackPlaying(ch.track) || ch.ramp.gain == 0.0f || MixSilent()) {
-        MIX_StopTrack(ch.track, 0);
+        SilenceTrack(ch.track);
         return;
     }
     ch.stopFade = FadeOutFrom(ch.ramp.gain);
@@ -326,10 +330,16 @@ void StopVoice(AudioChannel& ch)
     ch.stopping = true;
 }
 
+void SilenceTrack(MIX_Track* track)
+{
+    MIX_StopTrack(track, 0);
+    MixerLock lock;  // as every change of a track's callback
+    MIX_SetTrackCookedCallback(track, SilentCallback, nullptr);
+}
+
 void EndStopFade(AudioChannel& ch)
 {
-    MIX_StopTrack(ch.track, 0);
-    MIX_SetTrackCookedCallback(ch.track, ChannelGainCallback, &ch.ramp);
+    SilenceTrack(ch.track);
     ch.stopping = false;
 }
 

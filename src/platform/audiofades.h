@@ -13,6 +13,12 @@
 int64_t FadeFrames();
 
 // ---- Voices and songs.
+// Stops a track so that nothing more of its play is heard: its resampler may
+// hold a frame it made ready past the last block, which the next block takes
+// from a stopped track too, and through the sound's own gain that frame would
+// be heard alone in the silence after a fade. The next play on the track
+// gives it its sound's gain again (StartPlay).
+void SilenceTrack(MIX_Track* track);
 // Takes a voice that is sounding for a new play: its sound fades out on a
 // spare track of the sample while the voice starts afresh.
 void TakeSoundingVoice(SampleSlot& slot, AudioChannel& ch);
@@ -22,8 +28,8 @@ void StopVoice(AudioChannel& ch);
 // A stopped voice played again before its fade is over: the fade goes on on
 // a spare track.
 void ReclaimSampleVoice(SampleSlot& slot, AudioChannel& ch);
-// The end of a stop's fade: the silent track stops. Called under the mixer
-// lock.
+// The end of a stop's fade: the silent track stops, and stays silent. Called
+// under the mixer lock.
 void EndStopFade(AudioChannel& ch);
 // Hands a stopped song's fading track over to the fading songs, leaving the
 // stream without a track. Called under the mixer lock.

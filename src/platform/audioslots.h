@@ -68,7 +68,7 @@ struct AudioChannel {
 // A spare track of a sample, onto which the sound of a taken voice moves to
 // fade out while the voice starts its new sound on the track it was given in
 // exchange: cut off at once, the old sound would click. Also the track of a
-// song that fades out after a stop.
+// song that fades out after a stop or a restart.
 struct FadingTrack {
     MIX_Track* track = nullptr;
     SoundFade fade;            // shared with the mixer's thread: written under the mixer lock

@@ -67,10 +67,13 @@ void StopAndFreeStreams()
     g_musicPath[0] = '\0';
 }
 
-void FadeIn(SoundHandle stream, float gain)
+// The fade is set before the play: the device may mix a block between the
+// play and the next call, which would play the song's start at full gain.
+bool PlayFadingIn(SoundHandle stream, float gain)
 {
     SysSetChannelAttribute(stream, ATTR_VOLUME, 0.0f);
     SysSlideChannelAttribute(stream, ATTR_VOLUME, gain, kMusicFadeMs);
+    return SysPlayChannel(stream, true);
 }
 
 int SongMs(double seconds)
@@ -153,8 +156,7 @@ void PickM3uSong()
             WriteDebugLogF("Could not open song %s\r\n", path);
             continue;
         }
-        if (SysPlayChannel(g_musicStreamAlt, true)) {
-            FadeIn(g_musicStreamAlt, MusicGain());
+        if (PlayFadingIn(g_musicStreamAlt, MusicGain())) {
             TakeSongLength(g_musicStreamAlt);
             RememberPath(path);
             return;
@@ -212,21 +214,21 @@ bool SceneFilePath(const char* extension, char* out, size_t outSize)
 // play list's song ends where the list moves on.
 void StartSceneStream(SoundHandle stream, bool movesOn)
 {
-    if (SysPlayChannel(stream, true)) {
-        FadeIn(stream, MusicGain());
+    // The held place too is set before the play, or a block mixed before the
+    // seek would play the song's start and then jump.
+    const bool resumes = g_savedGameMusicPos != 0 && g_musicScene == MUSIC_GAME;
+    if (resumes) {
+        SysSetChannelPosition(stream, g_savedGameMusicPos);
+    }
+    // Under a pause a new scene only murmurs until the game resumes.
+    if (PlayFadingIn(stream, g_gameState == GS_PAUSED ? MusicGain() * kPausedMusicShare : MusicGain())) {
+        if (resumes) {
+            g_savedGameMusicPos = 0;
+        }
         if (movesOn) {
             TakeSongLength(stream);
         }
-        if (g_savedGameMusicPos != 0 && g_musicScene == MUSIC_GAME) {
-            SysSetChannelPosition(stream, g_savedGameMusicPos);
-            g_savedGameMusicPos = 0;
-            if (movesOn) {
-                TakeSongLength(stream);
-            }
-        }
     }
-    // Under a pause a new scene only murmurs until the game resumes.
-    FadeIn(stream, g_gameState == GS_PAUSED ? MusicGain() * kPausedMusicShare : MusicGain());
 }
 
 void StartScene(int scene, bool holdGameSong)

@@ -1111,43 +1111,234 @@ TEST_F(InMemoryMixer, StoppingEverythingFadesItAllOutAndPausesOnlyOnceTheFadesAr
     }
 }
 
-TEST_F(InMemoryMixer, ASongStoppedAndPlayedAgainAtOnceFadesOutBesideItsNewStart)
+// Mixes `frames` frames in the blocks a device asks for, the game's update
+// after each, as its frames would run.
+void MixLikeADevice(std::vector<float>& heard, int frames)
+{
+    for (int left = frames; left > 0; left -= 1024) {
+        InMemoryMixer::Mix(heard, std::min(left, 1024));
+        SysUpdateSound();
+    }
+}
+
+TEST_F(InMemoryMixer, NothingOfAStoppedSoundIsHeardOnceItsFadeIsOver)
+{
+    // Sounds the mixer plays slower than its own rate: such a track's
+    // resampler may hold a frame it has made ready past the block, which the
+    // next block takes whether the track plays or not.
+    const std::string stereoWav = (dir / "stereo.wav").string();
+    const std::string song22 = (dir / "song22.wav").string();
+    fixture::WriteFile(stereoWav, fixture::WavBytes(88200, 44100, 2));
+    fixture::WriteFile(song22, fixture::WavBytes(44100, 22050, 2));
+    const struct {
+        const char* name;
+        const std::string* file;
+        bool song;
+        float hz;  // 0 plays it at its own rate
+    } sounds[] = {
+        {"a stereo effect at 24,000 Hz", &stereoWav, false, 24000.0f},
+        {"a mono effect at 32,000 Hz", &sineWav, false, 32000.0f},
+        {"a song of 22,050 Hz", &song22, true, 0.0f},
+    };
+    const struct {
+        const char* name;
+        bool all;
+    } stops[] = {{"every sound stopped and the audio resumed, as a new game does", true}, {"the sound stopped", false}};
+    for (const auto& sound : sounds) {
+        for (const auto& stop : stops) {
+            // Where in the play the stop comes, in frames mixed before it:
+            // whether a frame is held ready depends on where the resampler
+            // stands between two of the sound's frames.
+            for (int lead : {3146, 3220, 3257, 3405, 3627}) {
+                SCOPED_TRACE(testing::Message() << sound.name << ", " << stop.name << ", after " << lead << " frames");
+                const SoundHandle sample = sound.song ? 0 : SysLoadSample(sound.file->c_str(), 1, 0);
+                const SoundHandle played =
+                    sound.song ? SysCreateStream(sound.file->c_str()) : SysGetSampleChannel(sample);
+                ASSERT_NE(played, 0u);
+                std::vector<float> heard;
+                MixLikeADevice(heard, 2048);  // the new layout's tracks made ready
+                PlaySteady(played, sound.hz, 0.8f);
+                heard.clear();
+                MixLikeADevice(heard, lead);
+                ASSERT_TRUE(SysChannelPlaying(played));
+                ASSERT_GT(Loudest(heard, heard.size() / 2 - 64), 0.01f) << "heard up to the stop";
+                if (stop.all) {
+                    SysStopAllSound();
+                    SysResumeAudio();
+                } else {
+                    SysStopChannel(played);
+                }
+                heard.clear();
+                Mix(heard, 1024);
+                ASSERT_EQ(Loudest(heard, 441), 0.0f) << "the fade is over within the block";
+                SysUpdateSound();  // before the next block, as the game's frame often comes
+                heard.clear();
+                Mix(heard, 1024);
+                SysUpdateSound();
+                const float left = Loudest(heard, 0);
+                EXPECT_EQ(left, 0.0f) << "heard after the fade, dBFS: " << 20.0f * std::log10(left);
+                if (sound.song) {
+                    SysFreeStream(played);
+                } else {
+                    SysFreeSample(sample);
+                }
+                MixLikeADevice(heard, 1024);
+            }
+        }
+    }
+}
+
+TEST_F(InMemoryMixer, ASoundPlayedAgainWhileHeardFadesOutBesideItsNewStart)
 {
     constexpr int kAfter = 1323;
+    const struct {
+        const char* name;
+        bool song;
+        bool stoppedFirst;
+    } cases[] = {
+        {"a song stopped and played again at once", true, true},
+        {"a song played again while it plays", true, false},
+        {"a voice stopped and played again at once", false, true},
+        {"a voice played again while it plays", false, false},
+    };
     // The effects, loaded before any song, make its layout known.
     ASSERT_NE(SysLoadSample(sineWav.c_str(), 1, 0), 0u);
     Idle();
-    // The song from its start, alone.
-    std::vector<float> alone;
-    const SoundHandle first = SysCreateStream(sineWav.c_str());
-    ASSERT_TRUE(SysPlayChannel(first, true));
-    Mix(alone, kAfter);
-    SysStopChannel(first);
-    SysFreeStream(first);
-    std::vector<float> rest;
-    Mix(rest, 441);
-    SysUpdateSound();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SoundHandle sample = c.song ? 0 : SysLoadSample(sineWav.c_str(), 1, 0);
+        const auto start = [&] {
+            const SoundHandle sound = c.song ? SysCreateStream(sineWav.c_str()) : SysGetSampleChannel(sample);
+            EXPECT_TRUE(SysPlayChannel(sound, true));
+            return sound;
+        };
+        // The sound from its start, alone.
+        std::vector<float> alone;
+        const SoundHandle first = start();
+        Mix(alone, kAfter);
+        SysStopChannel(first);
+        if (c.song) {
+            SysFreeStream(first);
+        }
+        std::vector<float> rest;
+        Mix(rest, 441);
+        SysUpdateSound();
 
-    const SoundHandle song = SysCreateStream(sineWav.c_str());
-    ASSERT_TRUE(SysPlayChannel(song, true));
-    std::vector<float> heard;
-    Mix(heard, 2000);
-    const float ownStep = LargestStep(heard, 1);
-    ASSERT_TRUE(MixUntilLouderThan(heard, ownStep, 4.0f)) << "a stop where a cut would be heard";
-    const size_t stoppedAt = heard.size() / 2;
-    SysStopChannel(song);
-    EXPECT_FALSE(SysChannelPlaying(song));
-    ASSERT_TRUE(SysPlayChannel(song, true));
-    EXPECT_TRUE(SysChannelPlaying(song));
-    Mix(heard, kAfter);
-    EXPECT_EQ(SysGetChannelPosition(song), kAfter) << "from the start, and from the next frame mixed";
-    // What the stop left of the old play: the output less the new one.
-    for (size_t i = stoppedAt * 2; i < heard.size(); ++i) {
-        heard[i] -= alone[i - stoppedAt * 2];
+        const SoundHandle sound = start();
+        std::vector<float> heard;
+        Mix(heard, 2000);
+        const float ownStep = LargestStep(heard, 1);
+        ASSERT_TRUE(MixUntilLouderThan(heard, ownStep, 4.0f)) << "a new start where a cut would be heard";
+        const size_t playedAgainAt = heard.size() / 2;
+        if (c.stoppedFirst) {
+            SysStopChannel(sound);
+            EXPECT_FALSE(SysChannelPlaying(sound));
+        }
+        ASSERT_TRUE(SysPlayChannel(sound, true));
+        EXPECT_TRUE(SysChannelPlaying(sound));
+        Mix(heard, kAfter);
+        EXPECT_EQ(SysGetChannelPosition(sound), kAfter) << "from the start, and from the next frame mixed";
+        // What is left of the old play: the output less the new one.
+        for (size_t i = playedAgainAt * 2; i < heard.size(); ++i) {
+            heard[i] -= alone[i - playedAgainAt * 2];
+        }
+        const float step = LargestStep(heard, playedAgainAt);
+        EXPECT_LE(step, ownStep) << "largest step at the new start and the sound's own, dBFS: "
+                                 << 20.0f * std::log10(step) << ", " << 20.0f * std::log10(ownStep);
+        EXPECT_LT(Loudest(heard, playedAgainAt + 441), 1e-6f) << "the old play is gone within its fade";
+        if (c.song) {
+            SysFreeStream(sound);
+        } else {
+            SysFreeSample(sample);
+        }
+        Mix(rest, 441);
+        SysUpdateSound();
     }
-    EXPECT_LE(LargestStep(heard, stoppedAt), ownStep);
-    EXPECT_LT(Loudest(heard, stoppedAt + 441), 1e-6f) << "the old play is gone within its fade";
-    SysFreeStream(song);
+}
+
+TEST_F(InMemoryMixer, ASongPlayedAgainSoundsAsAFreshPlay)
+{
+    const std::string song22 = (dir / "song22.wav").string();
+    const std::string song44 = (dir / "song44.wav").string();
+    const std::string song48 = (dir / "song48.wav").string();
+    const std::string module = (fs::path(VALKOREN_TEST_DATA_DIR) / "music/boss.mus").string();
+    const std::string mp3 = (fs::path(VALKOREN_TEST_DATA_DIR) / "music/boss.mp3").string();
+    fixture::WriteFile(song22, fixture::WavBytes(2 * 22050, 22050, 2));
+    fixture::WriteFile(song44, fixture::WavBytes(2 * 44100, 44100, 2));
+    fixture::WriteFile(song48, fixture::WavBytes(2 * 48000, 48000, 2));
+    const struct {
+        const char* name;
+        const std::string* file;
+    } songs[] = {
+        {"a song of 22,050 Hz", &song22},
+        {"a song of 48,000 Hz", &song48},
+        {"a song at the mixer's rate", &song44},
+        {"a module", &module},
+        {"an MP3", &mp3},
+    };
+    enum class Again { AfterAStopOfAllSound, AfterItsStopsFade, WhileItPlays };
+    const struct {
+        const char* name;
+        Again again;
+    } ways[] = {
+        {"after a stop of all sound and a resume", Again::AfterAStopOfAllSound},
+        {"after its stop's fade is over", Again::AfterItsStopsFade},
+        {"restarted while it plays, silent, so that only the new play is heard", Again::WhileItPlays},
+    };
+    // A play at its own rate, its gain set once it has started, so that a
+    // restart of a silent play is no fade.
+    const auto play = [](SoundHandle song) {
+        SysSetChannelAttribute(song, ATTR_FREQUENCY, 0.0f);
+        EXPECT_TRUE(SysPlayChannel(song, true));
+        SysSetChannelAttribute(song, ATTR_VOLUME, 0.8f);
+        std::vector<float> heard;
+        MixLikeADevice(heard, 3 * 1024);
+        return heard;
+    };
+    for (const auto& song : songs) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(testing::Message() << song.name << ", " << way.name);
+            // The layout's tracks made ready, as the game's effects make them.
+            std::vector<float> idle;
+            const SoundHandle first = SysCreateStream(song.file->c_str());
+            ASSERT_NE(first, 0u);
+            MixLikeADevice(idle, 2048);
+            const std::vector<float> fresh = play(first);
+            SysFreeStream(first);
+            MixLikeADevice(idle, 1024);
+
+            const SoundHandle stream = SysCreateStream(song.file->c_str());
+            play(stream);
+            std::vector<float> before;
+            MixLikeADevice(before, 4000);
+            if (way.again == Again::AfterAStopOfAllSound) {
+                SysStopAllSound();
+                SysResumeAudio();
+            } else if (way.again == Again::AfterItsStopsFade) {
+                SysStopChannel(stream);
+            } else {
+                SysSetChannelAttribute(stream, ATTR_VOLUME, 0.0f);
+            }
+            MixLikeADevice(before, 1024);
+            ASSERT_EQ(Loudest(before, before.size() / 2 - 441), 0.0f) << "the first play is no longer heard";
+            ASSERT_EQ(SysChannelPlaying(stream), way.again == Again::WhileItPlays);
+            const std::vector<float> again = play(stream);
+            SysFreeStream(stream);
+            MixLikeADevice(idle, 1024);
+
+            ASSERT_EQ(again.size(), fresh.size());
+            ASSERT_GT(Loudest(fresh, 64), 0.001f) << "the play is heard";
+            float apartAtStart = 0.0f;
+            float apart = 0.0f;
+            for (size_t i = 0; i < fresh.size(); ++i) {
+                const float d = std::fabs(again[i] - fresh[i]);
+                apart = std::max(apart, d);
+                apartAtStart = i < 128 ? std::max(apartAtStart, d) : apartAtStart;
+            }
+            EXPECT_EQ(apart, 0.0f) << "largest difference from a fresh play, dBFS: " << 20.0f * std::log10(apart)
+                                   << ", in its first 64 frames " << 20.0f * std::log10(apartAtStart);
+        }
+    }
 }
 
 TEST_F(InMemoryMixer, TakesFasterThanTheFadesEndLeaveOnlyTheVoicesSounding)

@@ -175,6 +175,86 @@ TEST_F(MusicFixture, ASceneStartedDuringAPauseMurmursAtFivePercent)
     EXPECT_FLOAT_EQ(SysInspectChannel(g_musicStream).ramp.gain, 0.2f);
 }
 
+// ---- A song's start, wherever the device mixes
+
+// The block a device's thread mixes right after a play has started, and
+// where the song it plays had got to by then.
+std::vector<float> s_atPlay;
+int64_t s_positionAtPlay = -1;
+
+void MixRightAfterThePlay()
+{
+    s_atPlay.resize(2 * 256);
+    ASSERT_TRUE(SysMixAudioInto(s_atPlay.data(), 256));
+    s_positionAtPlay = SysGetChannelPosition(g_musicStream != 0 ? g_musicStream : g_musicStreamAlt);
+}
+
+TEST_F(MusicFixture, ASongStartsFromSilenceAndAtItsPlaceThoughTheDeviceMixesRightAfterThePlay)
+{
+    const struct {
+        const char* name;
+        int musicMode;
+        void (*before)(MusicFixture& f);  // what comes before the play heard
+        void (*play)();
+        bool resumes;  // the game's song, back at the place it was held at
+    } cases[] = {
+        {"a scene's own module", MUSIC_SOURCE_MOD, [](MusicFixture&) {}, PlayTitleMusic, false},
+        {"a scene's MP3", MUSIC_SOURCE_MP3, [](MusicFixture&) {}, PlayTitleMusic, false},
+        {"a song of the player's playlist.m3u", MUSIC_SOURCE_PLAYLIST,
+         [](MusicFixture& f) { f.M3u("#EXTM3U\nown.mp3\n"); }, PlayMusicForScene, false},
+        {"the game's song after the shop", MUSIC_SOURCE_MOD,
+         [](MusicFixture&) {
+             PlayGameMusic();
+             Listen(400);
+             PlayShopMusic();
+             // Silenced, so that its fade out is not heard over the start.
+             SysSetChannelAttribute(g_musicStream, ATTR_VOLUME, 0.0f);
+             Listen(50);
+         },
+         PlayGameMusic, true},
+    };
+    // The fixture's songs rise from 0 as a sine of this height at full gain;
+    // the fade-in takes 8 ms (352 frames) from gain 0.
+    constexpr float kHeight = 3000.0f / 32768.0f;
+    constexpr float kFadeFrames = 352.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* stem : {"title", "valkoren", "shop"}) {
+            Song(dir / "data/music" / (std::string(stem) + ".mus"), 44100 * 4);
+            Song(dir / "data/music" / (std::string(stem) + ".mp3"), 44100 * 4);
+        }
+        Song(user / "own.mp3", 44100 * 4);
+        g_settings.musicMode = c.musicMode;
+        g_musicScene = MUSIC_NONE;
+        // The songs' layout known and its tracks ready, as the game's
+        // effects make them, so that the play starts at once.
+        ASSERT_NE(SysLoadSample((dir / "data/music/title.mus").string().c_str(), 1, 0), 0u);
+        Listen(50);
+        c.before(*this);
+        const int64_t held = g_savedGameMusicPos;
+        ASSERT_EQ(held > 0, c.resumes);
+        s_atPlay.clear();
+        s_positionAtPlay = -1;
+        SysSetMixAtEachPlay(MixRightAfterThePlay);
+        c.play();
+        SysSetMixAtEachPlay(nullptr);
+        ASSERT_FALSE(s_atPlay.empty()) << "the play started at once";
+        // Each frame at most the song's height at the fade's gain by then.
+        float over = 0.0f;
+        for (size_t f = 0; f < 64; ++f) {
+            const float allowed = kHeight * static_cast<float>(f + 1) / kFadeFrames + 1e-6f;
+            over = std::max({over, std::fabs(s_atPlay[2 * f]) - allowed, std::fabs(s_atPlay[2 * f + 1]) - allowed});
+        }
+        EXPECT_LE(over, 0.0f) << "the song's start above its fade-in";
+        if (c.resumes) {
+            EXPECT_GE(s_positionAtPlay, held + 256) << "the block came from the held place";
+        }
+        CloseSound();
+        ASSERT_TRUE(SysOpenAudioInMemory());
+        g_soundEnabled = 1;
+    }
+}
+
 // ---- The in-game song's place
 
 TEST_F(MusicFixture, LeavingForTheShopAndComingBackResumesTheSong)
