@@ -125,7 +125,7 @@ constexpr int kGameKeyCount = 100;
 // num-lock/clear key and ALT the left Alt key.
 extern const int kDefaultKeyScancodes[kGameKeyCount];
 // The scancode each game key reads, built on the first SysKeyDown from the
-// keyboard layout then in use and kept for the rest of the run.
+// keyboard layout then in use and kept until the program's reset.
 extern int g_keyScancodes[kGameKeyCount];
 // Edge latches of the callers that act once per press: 1 = the key has been
 // up since it last acted. 0 at program start.
