@@ -40,6 +40,7 @@
 #include "persist/userfiles.h"
 #include "platform/audio.h"
 #include "platform/drawcommands.h"
+#include "platform/input.h"
 #include "platform/system.h"
 #include "platform/texture.h"
 #include "platform/window.h"
@@ -50,6 +51,7 @@
 #include "playfield/control.h"
 #include "playfield/levelcache.h"
 #include "playfield/pickups.h"
+#include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/roundobjects.h"
 #include "playfield/shipdraw.h"
@@ -103,6 +105,7 @@ void ResetProgramState()
     ResetAutopilotForProgram();
     ResetShipDrawForProgram();
     ResetCollisionsForProgram();
+    ResetPlayersForProgram();
     ResetMessagesForProgram();
     ResetDebrisForProgram();
     ResetExplosionsForProgram();
@@ -134,6 +137,9 @@ void ResetProgramState()
     SysResetTexturesForProgram();
     SysResetDrawListsForProgram();
     SysResetWindowForProgram();
+    // After the window's queued events are dropped: what the input tracking
+    // already took from them goes too.
+    SysResetInputForProgram();
 
     // Last, as the resets above may draw: unseeded, as at start-up.
     ResetRandomForProgram();

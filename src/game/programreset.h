@@ -6,16 +6,18 @@
 // program (the ...ForGame, ...ForLevel and ...ForProgram records, each
 // through its unit's own reset; the lifetime tests find every such record a
 // header declares), the shot tables of a level, the live settings, the demo
-// and mouse-mode flags, the user folder and data folder found, the draw
-// queues, every field's aliens, the effects and the debris, then the media
-// (music, sound, the audio device, the level cache, the textures, the draw
-// lists, the window) and last the random generator, unseeded.
+// and mouse-mode flags, the player records (blank, as before start-up), the
+// user folder and data folder found, the draw queues, every field's aliens,
+// the effects and the debris, then the media (music, sound, the audio device,
+// the level cache, the textures, the draw lists, the window), the keys,
+// pointer and buttons the input last read, and last the random generator,
+// unseeded.
 //
 // Not put back: the plain globals a unit keeps outside those records hold
 // what was last left in them, among them the game state (g_gameState), the
-// player records (g_players), the profile store (its slots, count and
-// current profile), the hiscore tables (g_hiscoreTables) and the front end's
-// window flags. A test that needs one of them at its start value sets it.
+// profile store (its slots, count and current profile), the hiscore tables
+// (g_hiscoreTables) and the front end's window flags. A test that needs one
+// of them at its start value sets it.
 #pragma once
 
 // The state of one game and of one level, then what each unit keeps for the

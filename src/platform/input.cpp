@@ -291,6 +291,22 @@ void SysStartInputTracking()
     }
 }
 
+void SysResetInputForProgram()
+{
+    ReleaseHeldInput();
+    s_pendingPresses = InputPresses{};
+    s_framePresses = InputPresses{};
+    std::fill(std::begin(s_pressSerial), std::end(s_pressSerial), 0u);
+    std::fill(std::begin(s_takenSerial), std::end(s_takenSerial), 0u);
+    std::fill(std::begin(g_keyScancodes), std::end(g_keyScancodes), 0);
+    std::fill(std::begin(g_keyLatches), std::end(g_keyLatches), 0);
+    g_lastPumpNs = 0;
+    s_pointerWindowX = s_pointerWindowY = 0.0f;
+    s_lastLogicalX = s_lastLogicalY = 0.0f;
+    g_mouseX = g_mouseY = 0;
+    g_mouseLeftDown = g_mouseLeftUp = g_mouseRightDown = 0;
+}
+
 uint32_t SysLayoutKeyCode(int key)
 {
     if (key >= GK_A && key <= GK_Z) {

@@ -125,7 +125,7 @@ constexpr int kGameKeyCount = 100;
 // num-lock/clear key and ALT the left Alt key.
 extern const int kDefaultKeyScancodes[kGameKeyCount];
 // The scancode each game key reads, built on the first SysKeyDown from the
-// keyboard layout then in use and kept for the rest of the run.
+// keyboard layout then in use and kept until the program's reset.
 extern int g_keyScancodes[kGameKeyCount];
 // Edge latches of the callers that act once per press: 1 = the key has been
 // up since it last acted. 0 at program start.
@@ -149,6 +149,11 @@ inline bool SysIsGameKey(int key) { return key >= 0 && key < kGameKeyCount; }
 // calls it once SDL is up). Losing the window focus releases every key and
 // button.
 void SysStartInputTracking();
+// Nothing held or pressed, the pointer and its buttons as at start-up, every
+// latch at 0 and the key table to be built again from the layout then in use;
+// the test stand-ins and the joysticks stay. A program that plays on, or a
+// test after another, reads no key, click or pointer of the one before.
+void SysResetInputForProgram();
 
 // Starts the next input frame: the presses gathered since the last call
 // become this frame's (the main loop calls it at the start of every pass,

@@ -527,6 +527,15 @@ void InitPlayer(int player, int64_t profileId)
 
 void RecordSecret(int n) { g_recordGameSecretFn(n); }
 
+void ResetPlayersForProgram()
+{
+    g_players.fill(Player{});
+    g_scoreMultiplier.fill(0);
+    g_counterCodes.fill(nullptr);
+    g_scoopBeamSegments.fill(ScoopBeamSegment{});
+    g_scoopBeamLength = 0;
+}
+
 void PlacePlayerShip(int player)
 {
     if (!ValidPlayer(player)) {

@@ -288,6 +288,11 @@ extern std::array<Player, kPlayerSlots> g_players;
 extern std::array<int64_t, kPlayerSlots> g_scoreMultiplier;
 // Top edge of a ship at its start position.
 extern float g_shipStartY;
+// The player records, multipliers, counter codes and scoop beam blank, as
+// before start-up: a new game sets up only what it uses, and a program that
+// plays on, or a test after another, would otherwise build its game on the
+// fields the last one left.
+void ResetPlayersForProgram();
 
 // The record of g_session.currentPlayer; a current player outside 0..3 (a damaged
 // saved game) reads as player 0.

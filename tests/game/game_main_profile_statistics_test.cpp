@@ -117,10 +117,36 @@ struct GameSeen {
     int64_t score = 0;
 };
 
+// How the play went, pass by pass: the level records count only a wave
+// killed or escaped to its end in play, not one a bonus round counts as done,
+// and only a storm flown to its end.
+struct PlaySeen {
+    int game = 0;  // 1 or 2 once the computer flies it
+    int previousState = -1;
+    int previousWaveDone = 0;
+    bool stationOnFirstLevel = false;  // of the first game
+    int wavesDoneInPlay = 0;
+    int storms = 0;
+};
+
 TEST(GameMainProfileStatistics, TwoGamesOfALoggedInProfileAreCountedInItsFile)
 {
     auto games = std::make_shared<std::array<GameSeen, kGames>>();
+    auto play = std::make_shared<PlaySeen>();
     GameMainRun run;
+    run.everyPass = [play] {
+        const Player& p = g_players[0];
+        if (play->game == 1 && p.level == 1 && g_gameState == GS_MEMORY_STATION) {
+            play->stationOnFirstLevel = true;
+        }
+        if (play->game > 0 && p.waveDone && !play->previousWaveDone && g_gameState == GS_PLAYING &&
+            play->previousState == GS_PLAYING) {
+            ++play->wavesDoneInPlay;
+        }
+        play->storms += play->previousState == GS_METEOR_STORM && g_gameState != GS_METEOR_STORM ? 1 : 0;
+        play->previousState = g_gameState;
+        play->previousWaveDone = p.waveDone;
+    };
     // The lightest preset keeps the frames cheap: the computer has a whole
     // level to fly. Its offer of a profile is declined; the profile is made
     // by the store and logged into as a player does.
@@ -148,10 +174,11 @@ TEST(GameMainProfileStatistics, TwoGamesOfALoggedInProfileAreCountedInItsFile)
 
     for (int game = 0; game < kGames; ++game) {
         const std::string which = "game " + std::to_string(game + 1);
-        run.TapKey(SDL_SCANCODE_F1).WaitForState(GS_GET_READY, 30).Do(which + " flown by the computer", [] {
+        run.TapKey(SDL_SCANCODE_F1).WaitForState(GS_GET_READY, 30).Do(which + " flown by the computer", [play, game] {
             EXPECT_EQ(g_session.gameMode, MODE_ONE_PLAYER);
             EXPECT_EQ(g_currentProfile, 0) << "still logged in";
             g_autoplay = 1;
+            play->game = game + 1;
         });
         if (game == 0) {
             // Spent credits: the warp leads straight on to the next level,
@@ -205,10 +232,16 @@ TEST(GameMainProfileStatistics, TwoGamesOfALoggedInProfileAreCountedInItsFile)
     EXPECT_GE(r.highScore, bestScore) << "HIGHEST POINTS SCORED IN THE GAME";
     EXPECT_GT(r.highScore, 0);
     EXPECT_GT(r.totalPlayTime, 0) << "TOTAL GAME TIME";
-    EXPECT_GT(r.fastestLevel, 0) << "FASTEST CLEARING OF LEVEL";
-    // The computer may catch a meteor storm item in either game; a storm it
-    // flew leaves a real time, one it never flew leaves none.
-    EXPECT_GT(r.fastestStorm, 0) << "FASTEST METEOR STORM";
+    // The run is the same at every start (the held clocks and the fixed
+    // seed): the computer's first level ends in a memory station, which
+    // counts its wave as done, and no wave of either game is done in play;
+    // neither game flies a meteor storm. So the profile holds no level time
+    // and no storm time.
+    ASSERT_TRUE(play->stationOnFirstLevel) << "the run no longer plays as it did: its level records below follow it";
+    ASSERT_EQ(play->wavesDoneInPlay, 0);
+    ASSERT_EQ(play->storms, 0);
+    EXPECT_EQ(r.fastestLevel, kNoFastestTime) << "FASTEST CLEARING OF LEVEL";
+    EXPECT_EQ(r.fastestStorm, kNoFastestTime) << "FASTEST METEOR STORM";
     EXPECT_GT(r.totalShotsFired, 0) << "TOTAL HIT PERCENTAGE's shots";
     EXPECT_GT(r.totalHits, 0) << "TOTAL HIT PERCENTAGE's hits";
     EXPECT_GE(r.mostMoney, 0) << "HIGHEST AMOUNT OF MONEY";
@@ -219,21 +252,10 @@ TEST(GameMainProfileStatistics, TwoGamesOfALoggedInProfileAreCountedInItsFile)
     // And as the profile window words it.
     g_profileCount = 0;
     ASSERT_EQ(LoadAllProfiles(), 1);
-    // Whether the computer's cleared level leaves a fastest time is not yet
-    // steady from run to run; the window must word the record as what it is.
     FormatProfileFastestLevel(0);
-    if (r.fastestLevel < kNoFastestTime) {
-        EXPECT_STRNE(g_textBuffer, "--.--- SEC");
-        EXPECT_LT(g_statValue, 100000) << "a time in milliseconds";
-    } else {
-        EXPECT_STREQ(g_textBuffer, "--.--- SEC");
-    }
+    EXPECT_STREQ(g_textBuffer, "--.--- SEC") << "no level cleared in play has no time";
     FormatProfileFastestStorm(0);
-    if (r.fastestStorm < kNoFastestTime) {
-        EXPECT_STRNE(g_textBuffer, "--.--- SEC") << "a storm flown has its time";
-    } else {
-        EXPECT_STREQ(g_textBuffer, "--.--- SEC") << "a storm never flown has no time";
-    }
+    EXPECT_STREQ(g_textBuffer, "--.--- SEC") << "a storm never flown has no time";
     FormatProfileLevelsPlayed(0);
     EXPECT_EQ(std::string(g_textBuffer), std::to_string(levelsCleared));
     FormatProfilePlayTime(0);

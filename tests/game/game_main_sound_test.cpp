@@ -25,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What one run of the game showed; each test starts its own watch afresh,
+// or the run before it would end this one's three seconds at once.
 struct TitleSeen {
     uint32_t startMs = 0;
     int scene = MUSIC_NONE;
@@ -52,6 +54,7 @@ TEST(GameMainSound, TheTitleMusicStartsAndTheGameSaysWelcome)
 {
     fixture::InstallStartupData("e2e");
     fixture::WriteCompleteSoundData(fs::path(std::getenv("HOME")) / "e2e");
+    s_seen = TitleSeen{};
     g_mainLoopPassHook = WatchTheTitleForThreeSeconds;
     EXPECT_EQ(GameMain(0, nullptr), 0);
     g_mainLoopPassHook = nullptr;

@@ -63,6 +63,7 @@
 #include "persist/profilestats.h"
 #include "persist/savefile.h"
 #include "persist/userfiles.h"
+#include "platform/input.h"
 #include "playfield/aliendraw.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
@@ -70,6 +71,7 @@
 #include "playfield/control.h"
 #include "playfield/levelformat.h"
 #include "playfield/pickups.h"
+#include "playfield/player.h"
 #include "playfield/playershots.h"
 #include "playfield/roundobjects.h"
 #include "playfield/shipdraw.h"
@@ -77,6 +79,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -222,6 +225,48 @@ constexpr ProgramState HandedBackRecord(const char* name)
     return state;
 }
 
+// Every byte of the state at 0, its start value.
+template <class T>
+bool AllZero(const T& state)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&state);
+    return std::all_of(bytes, bytes + sizeof state, [](unsigned char b) { return b == 0; });
+}
+
+// The play field's player records and what goes with them, plain globals.
+// The counter codes point at one of their own records, as junk that reads.
+void FillPlayers()
+{
+    FillWithJunk(g_players);
+    FillWithJunk(g_scoreMultiplier);
+    FillWithJunk(g_scoopBeamSegments);
+    g_scoopBeamLength = 0x5a5a5a5a;
+    InitCounterCodes();
+    g_counterCodes.fill(g_counterCodes[1]);
+}
+bool PlayersFresh()
+{
+    return AllZero(g_players) && AllZero(g_scoreMultiplier) && AllZero(g_scoopBeamSegments) &&
+           g_scoopBeamLength == 0 && AllZero(g_counterCodes);
+}
+
+// What the input last read: the key table, the latches, the pointer and its
+// buttons.
+void FillInput()
+{
+    FillWithJunk(g_keyScancodes);
+    FillWithJunk(g_keyLatches);
+    g_lastPumpNs = 0x5a5a5a5a;
+    g_mouseX = g_mouseY = 0x5a5a;
+    g_mouseLeftDown = g_mouseLeftUp = g_mouseRightDown = 1;
+}
+bool InputFresh()
+{
+    return AllZero(g_keyScancodes) && AllZero(g_keyLatches) && g_lastPumpNs == 0 && g_mouseX == 0 && g_mouseY == 0 &&
+           g_mouseLeftDown == 0 && g_mouseLeftUp == 0 && g_mouseRightDown == 0;
+}
+
 #define PROGRAM_RECORD(state, reset) ProgramRecord<state, reset>(#state)
 #define FLAG_PROGRAM_RECORD(state, reset) ProgramRecord<state, reset, kFlagJunk>(#state)
 #define HANDED_BACK_RECORD(state, reset) HandedBackRecord<state, reset>(#state)
@@ -276,6 +321,8 @@ const ProgramState kForProgram[] = {
     PROGRAM_RECORD(g_saveFileForProgram, ResetSaveFileForProgram),
     FLAG_PROGRAM_RECORD(g_debugLogForProgram, ResetDebugLogForProgram),
     FLAG_PROGRAM_RECORD(g_userFilesForProgram, ResetUserFilesForProgram),
+    {"player records", FillPlayers, ResetPlayersForProgram, PlayersFresh},
+    {"input", FillInput, SysResetInputForProgram, InputFresh},
 };
 
 constexpr int kSeed = 4711;

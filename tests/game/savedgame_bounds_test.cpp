@@ -555,34 +555,41 @@ TEST_F(SavedGameBounds, EveryRowStartsFromTheWholeGeneratorPutBack)
     EXPECT_EQ(g_randomForProgram, seeded);
 }
 
-// Each test builds its fresh game on what the tests before it in the process
-// left: a game played to its end leaves a lost ship's return and the next
-// hurry-up ship well ahead of the clock the driver puts back, and a new game
-// must start without them, as every other deadline does.
-TEST_F(SavedGameBounds, AFreshGameIsTheSameAfterAGamePlayedToItsEnd)
+// A new game is built on the player records as the last game left them: the
+// program keeps them from game to game (the driver and the reset between
+// tests blank them, the game does not). A game played to its end leaves a
+// lost ship's return and the next hurry-up ship well ahead of a clock started
+// again, as the driver's and the next test's start it. The game's own start
+// of each record (InitPlayer, through the driver's fresh game without its
+// blank) must leave none of that game's times: every deadline of every record
+// as on blank records, and no next volley or fire sound ahead of the clock.
+TEST_F(SavedGameBounds, ANewGameAfterAGamePlayedToItsEndHasNoneOfItsTimes)
 {
-    const std::vector<uint8_t> first = d.baseImage;
+    const std::vector<uint8_t> fresh = d.baseImage;
     const Outcome outcome = RunEdited([](std::vector<uint8_t>&) {});
     ASSERT_EQ(outcome, Outcome::kPlayed) << savegamedriver::OutcomeName(outcome);
-    // The end of this test, what the test main does before the next one (the
-    // program's reset, HOME emptied) and the next test's start.
-    TearDown();
-    ResetProgramState();
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(std::getenv("HOME"), ignored)) {
-        std::filesystem::remove_all(entry.path(), ignored);
-    }
-    d = savegamedriver::Driver{};
-    SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(d.baseImage.size(), first.size());
-    // The players and the session, which the checks read (the loader tidies a
-    // free alien record without a line, and no alien is in play).
-    for (const auto& [from, size] : {std::pair{kSavePlayersOffset, kPlayerSlots * kSavedPlayerRecordSize},
-                                     std::pair{kSaveSessionOffset, sizeof(GameSession)}}) {
-        for (size_t at = from; at < from + size; ++at) {
-            ASSERT_EQ(d.baseImage[at], first[at]) << "byte " << at << ", " << savegamedriver::FieldAt(at);
+    const Player& left = g_players[0];
+    ASSERT_GT(left.respawnAt, savegamedriver::kStartClock) << "the played game left its lost ship's return";
+    ASSERT_GT(left.hurryAt, savegamedriver::kStartClock) << "and its next hurry-up ship";
+
+    savegamedriver::g_clock = savegamedriver::kStartClock;
+    g_nowMs = savegamedriver::g_clock;
+    savegamedriver::StartLiveGameOnTheRecords();
+    const std::vector<uint8_t> again = savegamedriver::ImageOfTheLiveGame();
+    ASSERT_EQ(again.size(), fresh.size());
+    for (int player = 0; player < kPlayerSlots; ++player) {
+        SCOPED_TRACE("player " + std::to_string(player));
+        const Player& p = g_players[static_cast<size_t>(player)];
+        for (const SavedField& f : SavedPlayerFields()) {
+            if (f.kind != SAVED_DEADLINE) {
+                continue;
+            }
+            const size_t at = kSavePlayersOffset + player * kSavedPlayerRecordSize + SavedPlayerOffset(f.offset);
+            EXPECT_EQ(std::memcmp(again.data() + at, fresh.data() + at, size_t{f.elementSize} * f.count), 0)
+                << f.name;
         }
+        EXPECT_LE(p.nextAutoFireAt, g_nowMs);
+        EXPECT_LE(p.nextFireSoundAt, g_nowMs);
     }
 }
 

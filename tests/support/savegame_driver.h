@@ -139,22 +139,41 @@ inline std::string FieldAt(size_t at)
     return "no field";
 }
 
-// A fresh one-player game on the title, as a log-in leaves it. The player
-// records start blank, as in a fresh process: a new game leaves the fields it
-// does not use as the last game left them, and a file's game must not follow
-// whatever the previous file or test played.
-inline void ResetLiveGame()
+// A fresh one-player game on the title, as a log-in leaves it, each player's
+// record set up by the game's own InitPlayer over what it holds.
+inline void StartLiveGameOnTheRecords()
 {
     SetGameSessionDefaults();
     ResetSettingsToDefaults();
     g_session.gameMode = MODE_ONE_PLAYER;
     g_session.currentPlayer = 0;
     for (int p = 0; p < kPlayerSlots; ++p) {
-        g_players[static_cast<size_t>(p)] = Player{};
         InitPlayer(p, 0);
     }
     g_gameState = GS_MAIN_MENU;
     g_currentProfile = 0;
+}
+
+// The same on blank player records, as in a fresh process: a new game leaves
+// the fields it does not use as the last game left them, and a file's game
+// must not follow whatever the previous file played.
+inline void ResetLiveGame()
+{
+    g_players.fill(Player{});
+    StartLiveGameOnTheRecords();
+}
+
+// The saved game of the live game as it stands, its header and format tag
+// those of the game's own file and player 0 shielded for five seconds.
+inline std::vector<uint8_t> ImageOfTheLiveGame()
+{
+    g_saveFileForProgram.header.fill(0);
+    std::memcpy(g_saveFileForProgram.header.data(), kSaveMagic, sizeof kSaveMagic);
+    g_session.saveFormatTag = kSaveFormatTag;
+    g_players[0].shieldUntil = g_nowMs + 5000;
+    std::vector<uint8_t> image(kSaveImageSize, 0);
+    CaptureGameState(Image(image), g_nowMs);
+    return image;
 }
 
 // In a user folder of its own (HOME set, the debug log open): the clock, the
@@ -183,12 +202,7 @@ inline bool Start(Driver& d)
     d.profileFile = ReadBytes(profilePath);
 
     ResetLiveGame();
-    g_saveFileForProgram.header.fill(0);
-    std::memcpy(g_saveFileForProgram.header.data(), kSaveMagic, sizeof kSaveMagic);
-    g_session.saveFormatTag = kSaveFormatTag;
-    g_players[0].shieldUntil = g_nowMs + 5000;
-    d.baseImage.assign(kSaveImageSize, 0);
-    CaptureGameState(Image(d.baseImage), g_nowMs);
+    d.baseImage = ImageOfTheLiveGame();
     return true;
 }
 
