@@ -247,8 +247,8 @@ void FillPlayers()
 }
 bool PlayersFresh()
 {
-    return AllZero(g_players) && AllZero(g_scoreMultiplier) && AllZero(g_scoopBeamSegments) &&
-           g_scoopBeamLength == 0 && AllZero(g_counterCodes);
+    return AllZero(g_players) && AllZero(g_scoreMultiplier) && AllZero(g_scoopBeamSegments) && g_scoopBeamLength == 0 &&
+           AllZero(g_counterCodes);
 }
 
 // What the input last read: the key table, the latches, the pointer and its
