@@ -264,7 +264,13 @@ void SpawnRotatingExplosion(float x, float y, int width, int height, int baseSiz
     e->size = baseSize + RandInt(0, 35);
     e->angle = RandFloat(0.0f, 360.0f);
     e->spin = RandFloat(-2.0f, 2.0f);
-    const int count = RandInt(g_settingsForProgram.sparkBudget, SparkSetting());
+    // The budget never drops below 5, so a lower setting would hand RandInt its
+    // bounds the wrong way round (a random 32-bit count that fills the table)
+    // or equal (none at all): at or below the budget the setting is the count,
+    // and a lower setting never gives more sparks than a higher one.
+    const int sparks = SparkSetting();
+    const int budget = g_settingsForProgram.sparkBudget;
+    const int count = budget < sparks ? RandInt(budget, sparks) : sparks;
     SpawnColouredParticles(count, cx, cy, 1.5f, 5.0f, 1.0f, 4.0f, particleRed, particleGreen, particleBlue);
 }
 

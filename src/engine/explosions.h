@@ -9,10 +9,18 @@
 #include "platform/texture.h"
 
 #include <array>
+#include <limits>
 
 constexpr int kParticleSlots = 500;
 constexpr int kExplosionSlots = 50;
 constexpr int kShockRingSlots = 4;
+
+// The most sparks setting the explosions can take: the big explosion asks for
+// three times the setting as an int, and this is the largest float whose
+// triple still fits (the next float up, 715,827,904, does not). A file may
+// hold anything up to here; the particle table simply fills.
+constexpr float kMaxExplosionSparks = 715827840.0f;
+static_assert(3 * static_cast<long long>(kMaxExplosionSparks) <= std::numeric_limits<int>::max());
 
 // The explosion kind of the smoke puff and of the shrinking marker that is
 // never drawn; other kinds are rows of "explo.tga".

@@ -22,14 +22,13 @@ struct Preset {
     int32_t flareEffects;
     int32_t backgroundOn;
     float explosionSparks;
-    int sparkBudget;
 };
 
 constexpr Preset kPresets[kPresetCount] = {
-    {"    VERY OLD PC   ", 0, 0, 1, 0, 1, 100.0f, 0, 0, 0, 0, 15.0f, 7},
-    {"      OLD  PC     ", 1, 3, 1, 0, 1, 300.0f, 0, 0, 0, 0, 30.0f, 15},
-    {"     NORMAL PC    ", 0, 3, 0, 1, 0, 750.0f, 1, 0, 1, 0, 100.0f, 50},
-    {" VERY POWERFUL PC ", 0, 3, 0, 1, 0, 1000.0f, 1, 2, 1, 1, 150.0f, 75},
+    {"    VERY OLD PC   ", 0, 0, 1, 0, 1, 100.0f, 0, 0, 0, 0, 15.0f},
+    {"      OLD  PC     ", 1, 3, 1, 0, 1, 300.0f, 0, 0, 0, 0, 30.0f},
+    {"     NORMAL PC    ", 0, 3, 0, 1, 0, 750.0f, 1, 0, 1, 0, 100.0f},
+    {" VERY POWERFUL PC ", 0, 3, 0, 1, 0, 1000.0f, 1, 2, 1, 1, 150.0f},
 };
 
 constexpr int32_t kPresetBrightness = 70;
@@ -62,7 +61,7 @@ void ApplyPreset(int preset)
     s.flareEffects = p.flareEffects;
     s.backgroundOn = p.backgroundOn;
     s.explosionSparks = p.explosionSparks;
-    g_settingsForProgram.sparkBudget = p.sparkBudget;
+    g_settingsForProgram.sparkBudget = SparkBudgetForSparks(p.explosionSparks);
     g_titleSettingsForProgram.restartNeeded = 1;
     CloseAllWindows();
     ChooseStarRoutine(STARS_SETTING_CHANGED);

@@ -229,9 +229,7 @@ void RunSettingArrows(const TitleKeys& k)
 
 void StepSparks(bool up)
 {
-    g_settings.explosionSparks =
-        up ? std::min(150.0f, g_settings.explosionSparks + 2.0f) : std::max(10.0f, g_settings.explosionSparks - 2.0f);
-    g_settingsForProgram.sparkBudget = std::max(5, static_cast<int>(g_settings.explosionSparks) / 2);
+    StepExplosionSparks(up);
     ShowAttractPage(3, kPageShortMs);
 }
 

@@ -41,9 +41,6 @@ namespace {
 
 constexpr int kLastVoiceSetNumber = 99;
 constexpr int kVoiceSearchRounds = 3;
-constexpr int kMaxSparks = 150;
-constexpr int kMinSparks = 10;
-constexpr int kSparkStep = 2;
 constexpr int kMaxStars = 3000;
 constexpr int kMinStars = 50;
 constexpr int kStarStep = 10;
@@ -146,11 +143,9 @@ void ToggleWindowed()
     Message(g_settings.windowed ? "SCREEN MODE : WINDOWED" : "SCREEN MODE : FULLSCREEN");
 }
 
-void ChangeSparks(int step)
+void ChangeSparks(bool up)
 {
-    const int sparks = static_cast<int>(g_settings.explosionSparks);
-    g_settings.explosionSparks = static_cast<float>(std::clamp(sparks + step, kMinSparks, kMaxSparks));
-    g_settingsForProgram.sparkBudget = SparkBudgetForSparks(g_settings.explosionSparks);
+    StepExplosionSparks(up);
     MessageF("MAX EXPLOSION SPARKS:%d", static_cast<int>(g_settings.explosionSparks));
 }
 
@@ -368,8 +363,8 @@ const HotkeyRow kHotkeyRows[] = {
     {kEveryFrame, Press::Edge, false, Mods::Any, nullptr, ProfileInfoControl},
     {GK_V, Press::Edge, true, Mods::Alt, nullptr, VSyncRow},
     {GK_V, Press::Edge, true, Mods::NoAlt, nullptr, NextVoiceSet},
-    {GK_E, Press::Held, true, Mods::NoShift, nullptr, [] { ChangeSparks(kSparkStep); }},
-    {GK_E, Press::Held, true, Mods::Shift, nullptr, [] { ChangeSparks(-kSparkStep); }},
+    {GK_E, Press::Held, true, Mods::NoShift, nullptr, [] { ChangeSparks(true); }},
+    {GK_E, Press::Held, true, Mods::Shift, nullptr, [] { ChangeSparks(false); }},
     {GK_N, Press::Held, true, Mods::NoShift, nullptr, [] { ChangeStars(kStarStep); }},
     {GK_N, Press::Held, true, Mods::Shift, nullptr, [] { ChangeStars(-kStarStep); }},
     {GK_F, Press::Edge, true, Mods::AltAndShift, NoWindowOpen, ToggleFps},

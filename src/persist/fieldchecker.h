@@ -12,8 +12,13 @@
 
 class FieldChecker {
 public:
-    // `where` begins each log line ("Settings (log-in)", "Profile 3").
-    explicit FieldChecker(const char* where) { std::snprintf(where_, sizeof where_, "%s", where ? where : ""); }
+    // `what`, and `origin` in brackets when given, begin each log line
+    // ("Settings (log-in)", "Profile 3"). Both are held, not copied, so that
+    // a settings file deep in a long home folder is named whole.
+    explicit FieldChecker(const char* what, const char* origin = nullptr)
+        : what_(what ? what : ""), open_(origin ? " (" : ""), origin_(origin ? origin : ""), close_(origin ? ")" : "")
+    {
+    }
 
     template <typename T, typename Ok>
     void Check(const char* name, T& value, Ok ok, T fallback)
@@ -22,11 +27,11 @@ public:
             return;
         }
         if constexpr (std::is_floating_point_v<T>) {
-            WriteDebugLogF("%s: %s = %g is out of range, using %g\r\n", where_, name, static_cast<double>(value),
-                           static_cast<double>(fallback));
+            WriteDebugLogF("%s%s%s%s: %s = %g is out of range, using %g\r\n", what_, open_, origin_, close_, name,
+                           static_cast<double>(value), static_cast<double>(fallback));
         } else {
-            WriteDebugLogF("%s: %s = %lld is out of range, using %lld\r\n", where_, name, static_cast<long long>(value),
-                           static_cast<long long>(fallback));
+            WriteDebugLogF("%s%s%s%s: %s = %lld is out of range, using %lld\r\n", what_, open_, origin_, close_, name,
+                           static_cast<long long>(value), static_cast<long long>(fallback));
         }
         value = fallback;
         ++replaced_;
@@ -56,13 +61,16 @@ public:
     // A repair that is not one field's default, told in its own words.
     void Note(const char* what)
     {
-        WriteDebugLogF("%s: %s\r\n", where_, what);
+        WriteDebugLogF("%s%s%s%s: %s\r\n", what_, open_, origin_, close_, what);
         ++replaced_;
     }
 
     int Replaced() const { return replaced_; }
 
 private:
-    char where_[64] = {};
+    const char* what_;
+    const char* open_;
+    const char* origin_;
+    const char* close_;
     int replaced_ = 0;
 };

@@ -674,7 +674,7 @@ ProfileStartRewards ApplyProfileStartBonuses()
             p.autoFireKept = 1;
         }
         if (levels > 2499) {
-            p.aimDrawReduction = 25;
+            p.aimDrawReduction = kAimDrawReward;
         }
         if (levels > 4999) {
             p.gemCounterOn = 1;

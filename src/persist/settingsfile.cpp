@@ -9,6 +9,7 @@
 #include "sound/effects.h"
 #include "sound/music.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -59,6 +60,14 @@ int SparkBudgetForSparks(float explosionSparks)
     }
     const int half = sparks >> 1;
     return half < 5 ? 5 : half;
+}
+
+void StepExplosionSparks(bool up)
+{
+    constexpr float kStep = 2.0f;
+    float& sparks = g_settings.explosionSparks;
+    sparks = up ? std::min(kMaxSparksOption, sparks + kStep) : std::max(kMinSparksOption, sparks - kStep);
+    g_settingsForProgram.sparkBudget = SparkBudgetForSparks(sparks);
 }
 
 void ResetSettingsToDefaults()
@@ -127,9 +136,7 @@ void ResetSettingsToDefaults()
 
 int ValidateSettings(Settings& s, const char* origin, const SettingsFallbacks& fallbacks)
 {
-    char where[48];
-    std::snprintf(where, sizeof where, "Settings (%s)", origin ? origin : "settings");
-    FieldChecker c(where);
+    FieldChecker c("Settings", origin ? origin : "settings");
     c.Range("flareEffects", s.flareEffects, 0, 1, 1);
     c.Range<uint8_t>("scrollingBorder", s.scrollingBorder, 0, 2, 0);
     c.Range<uint8_t>("musicMode", s.musicMode, MUSIC_SOURCE_MOD, MUSIC_SOURCE_PLAYLIST, MUSIC_SOURCE_MP3);

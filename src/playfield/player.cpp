@@ -621,6 +621,8 @@ void KeepPlayerWithinTables(Player& p)
     p.stormLength = std::clamp(p.stormLength, 1, 10000000);
     p.medals = std::clamp(p.medals, 0, 10);
     p.medalCardWeight = std::clamp(p.medalCardWeight, 0, 1000);
+    // From 102 on the aim draw would get its bounds equal or the wrong way round.
+    p.aimDrawReduction = std::clamp(p.aimDrawReduction, 0, kAimDrawReward);
     p.medalWeightCountdown = std::clamp(p.medalWeightCountdown, 1, 3);
     p.memoryBoardCount = std::clamp(p.memoryBoardCount, 0, 1);
     p.memoryBonus = std::max<int64_t>(p.memoryBonus, 0);

@@ -29,6 +29,10 @@ inline constexpr int kRankCount = 33;         // ranks 0..32
 inline constexpr int kAllRankMarkers = 63;    // the six marker bits 1..32
 inline constexpr int kSecretSlots = 100;      // secret n is entry n - 1
 inline constexpr int kEscortFieldSize = 150;  // aliens in one alien field
+// What the 2,500-levels profile reward takes off the range 102 of the alien
+// shots' aim draw: the only reduction the game gives, so the draw keeps a
+// range even when a damaged saved game asks for more.
+inline constexpr int32_t kAimDrawReward = 25;
 
 // The warp's fields of the record: a phase lasts kWarpPhaseLength frames
 // (phase 2 twice as long), the stars rest at kRestStarFallSpeed, and a

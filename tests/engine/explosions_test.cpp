@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -253,6 +254,74 @@ TEST_F(Effects, EachSpawnerSetsItsExplosion)
     SpawnSmokePuff(7, 8);
     EXPECT_EQ(g_explosionsForProgram.explosions[3].smoke, 1);
     EXPECT_EQ(g_explosionsForProgram.explosions[3].flare, 0) << "smoke is drawn with or without flares";
+}
+
+// A rotating explosion draws its particle count between the spark budget and
+// the sparks setting. The budget never drops below 5, so the settings a file
+// may keep below it must neither fill the table (bounds the wrong way round)
+// nor give fewer sparks than a higher setting (equal bounds).
+TEST_F(Effects, ARotatingExplosionNeverHasMoreSparksThanItsSettingAndBudgetAllow)
+{
+    const struct {
+        float sparks;
+        int budget;  // as the load and the options set it: half, at least 5
+    } cases[] = {
+        {0.0f, 5},
+        {0.4f, 5},
+        {4.0f, 5},
+        {4.9f, 5},
+        {5.0f, 5},
+        {6.0f, 5},
+        {9.0f, 5},
+        {10.0f, 5},
+        {20.0f, 10},
+        {150.0f, 75},
+        {500.0f, 250},
+    };
+    constexpr int kExplosions = 2000;
+    double previousMean = 0.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sparks " << c.sparks);
+        g_settings.explosionSparks = c.sparks;
+        g_settingsForProgram.sparkBudget = c.budget;
+        const int setting = static_cast<int>(c.sparks);
+        // A burst that finds a free slot makes at least one particle.
+        const int most = std::max(setting, 1);
+        const int least = std::min(std::max(setting, 1), c.budget);
+        int fewest = kParticleSlots + 1;
+        int largest = 0;
+        long total = 0;
+        for (int i = 0; i < kExplosions; ++i) {
+            ClearParticles();
+            ClearExplosions();
+            SpawnRotatingExplosion(100, 100, 24, 24, 150, 0, 1, 255, 255, 255, 1, 2, 3);
+            const int n = LiveParticles();
+            fewest = std::min(fewest, n);
+            largest = std::max(largest, n);
+            total += n;
+        }
+        EXPECT_LE(largest, most);
+        EXPECT_GE(fewest, least);
+        const double mean = static_cast<double>(total) / kExplosions;
+        EXPECT_GE(mean, previousMean) << "a higher setting gave fewer sparks on average";
+        previousMean = mean;
+    }
+}
+
+// The most the settings file keeps is the most the explosions' arithmetic
+// takes: every spawner asks for it and simply fills the particle table.
+TEST_F(Effects, TheLargestKeptSparksSettingFillsTheTableWithoutOverflow)
+{
+    g_settings.explosionSparks = kMaxExplosionSparks;
+    g_settingsForProgram.sparkBudget = static_cast<int>(kMaxExplosionSparks) / 2;
+    SpawnSmallExplosion(100, 100, 20, 20, 1, 0, 255, 255, 255);
+    EXPECT_EQ(LiveParticles(), kParticleSlots);
+    ClearParticles();
+    SpawnRotatingExplosion(100, 100, 24, 24, 150, 0, 1, 255, 255, 255, 1, 2, 3);
+    EXPECT_EQ(LiveParticles(), kParticleSlots);
+    ClearParticles();
+    SpawnBigExplosion(100, 100, 20, 20, 1, 0, 1, 2, 3, 1);
+    EXPECT_EQ(LiveParticles(), kParticleSlots);
 }
 
 TEST_F(Effects, ExplosionsStepThroughTheirFramesAndEnd)

@@ -202,6 +202,47 @@ TEST_F(Hotkeys, EachRowChangesItsSettingAndSaysSo)
     }
 }
 
+// E and SHIFT+E step the sparks by 2, each bounded only on its own side: a
+// setting an edited file left outside the options' range steps towards it
+// rather than jumping to the far end, and the spark budget follows.
+TEST_F(Hotkeys, SparksStepByTwoBoundedOnlyInTheirOwnDirection)
+{
+    const struct {
+        float from;
+        bool shift;
+        float to;
+        int budget;
+        const char* message;
+    } cases[] = {
+        {0.0f, false, 2.0f, 5, "MAX EXPLOSION SPARKS:2"},
+        {0.0f, true, 10.0f, 5, "MAX EXPLOSION SPARKS:10"},
+        {9.5f, false, 11.5f, 5, "MAX EXPLOSION SPARKS:11"},
+        {9.5f, true, 10.0f, 5, "MAX EXPLOSION SPARKS:10"},
+        {11.0f, false, 13.0f, 6, "MAX EXPLOSION SPARKS:13"},
+        {11.0f, true, 10.0f, 5, "MAX EXPLOSION SPARKS:10"},
+        {149.0f, false, 150.0f, 75, "MAX EXPLOSION SPARKS:150"},
+        {149.0f, true, 147.0f, 73, "MAX EXPLOSION SPARKS:147"},
+        {151.0f, false, 150.0f, 75, "MAX EXPLOSION SPARKS:150"},
+        {151.0f, true, 149.0f, 74, "MAX EXPLOSION SPARKS:149"},
+        {300.0f, false, 150.0f, 75, "MAX EXPLOSION SPARKS:150"},
+        {300.0f, true, 298.0f, 149, "MAX EXPLOSION SPARKS:298"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.shift ? "SHIFT+E" : "E") << " from " << c.from);
+        SetUp();
+        g_settings.explosionSparks = c.from;
+        g_settingsForProgram.sparkBudget = 0;
+        if (c.shift) {
+            Hold({GK_LSHIFT, GK_E}, 1);
+        } else {
+            Hold({GK_E}, 1);
+        }
+        EXPECT_EQ(g_settings.explosionSparks, c.to);
+        EXPECT_EQ(g_settingsForProgram.sparkBudget, c.budget);
+        EXPECT_STREQ(g_messagesForProgram.hotkeyMessage, c.message);
+    }
+}
+
 TEST_F(Hotkeys, WSAndAltVSaveTheSettingsAtOnce)
 {
     const struct {

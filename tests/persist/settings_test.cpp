@@ -465,13 +465,16 @@ const FieldCase kFieldCases[] = {
     {"backgroundBrightness", 256, Kind::I32, 50, 55},
     {"backgroundBrightness", 256, Kind::I32, 130, 55},
     {"backgroundBrightness", 256, Kind::I32, 115, 115},
-    // Any count the particle table can serve is kept as read, below the
-    // options' 10 and above their 150 too.
+    // Any count the explosions' arithmetic can take is kept as read, below
+    // the options' 10 and above their 150 too; only a triple that no longer
+    // fits an int is refused.
     {"explosionSparks", 264, Kind::F32, 9, 9},
     {"explosionSparks", 264, Kind::F32, 0, 0},
     {"explosionSparks", 264, Kind::F32, 150, 150},
     {"explosionSparks", 264, Kind::F32, 500, 500},
-    {"explosionSparks", 264, Kind::F32, 500.5, 20},
+    {"explosionSparks", 264, Kind::F32, 501, 501},
+    {"explosionSparks", 264, Kind::F32, 715827840, 715827840},
+    {"explosionSparks", 264, Kind::F32, 715827904, 20},
     {"explosionSparks", 264, Kind::F32, -0.5, 20},
     {"explosionSparks", 264, Kind::F32, kNaN, 20},
     {"explosionSparks", 264, Kind::F32, kInf, 20},
@@ -547,7 +550,7 @@ TEST_F(SettingsFileTest, EveryFieldOutOfRangeBecomesItsDefaultWithOneLogLine)
         EXPECT_EQ(LiveValue(c), c.expected);
         const bool replaced = !(c.bad == c.expected);
         const std::string log = ReadText(LogFile());
-        EXPECT_EQ(CountOccurrences(log, "Settings ("), replaced ? 1 : 0) << log;
+        EXPECT_EQ(CountOccurrences(log, "Settings (" + SettingsFile().string() + "): "), replaced ? 1 : 0) << log;
         if (replaced) {
             EXPECT_EQ(CountOccurrences(log, std::string(" ") + c.label + " = "), 1) << log;
         }

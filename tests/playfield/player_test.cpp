@@ -798,6 +798,7 @@ TEST(SavedRecord, IndexesFromADamagedRecordComeBackIntoTheirTables)
     p.secretsCount = 1000;
     p.inputDevice = 9;
     p.bank = 1e30f;
+    p.aimDrawReduction = 103;
     KeepPlayerWithinTables(p);
     EXPECT_EQ(p.counterCode, kCounterCodeCount - 1);
     EXPECT_EQ(p.weapon, WEAPON_TIME_TRIAL);
@@ -816,6 +817,7 @@ TEST(SavedRecord, IndexesFromADamagedRecordComeBackIntoTheirTables)
     EXPECT_EQ(p.bank, kShipFrameMax);
     EXPECT_EQ(p.flameFrame, 0.0f) << "a NaN frame";
     EXPECT_EQ(p.rankMarkers, 0.0f);
+    EXPECT_EQ(p.aimDrawReduction, kAimDrawReward) << "the aim draw keeps its range";
 }
 
 // A damaged warp would never end (a phase of a billion frames), divide by
