@@ -25,9 +25,10 @@ namespace {
 
 // ---- For as long as the audio is open.
 // What mixes the in-memory mixer while its close waits for the mix's fade,
-// and as soon as a play has started.
+// as soon as a play has started, and in the middle of each stop.
 void (*g_mixWhileClosing)() = nullptr;
 void (*g_mixAtEachPlay)() = nullptr;
+void (*g_mixWithinEachStop)() = nullptr;
 
 // ---- For the whole program: handle numbers go on counting across opens.
 int g_handleGeneration = 0;
@@ -538,6 +539,7 @@ void SysCloseAudio()
     FadeOutForClose(g_mixWhileClosing);
     g_mixWhileClosing = nullptr;
     g_mixAtEachPlay = nullptr;
+    g_mixWithinEachStop = nullptr;
     EndFades();
     for (SampleSlot& slot : g_samples) {
         if (slot.used) {
@@ -570,6 +572,20 @@ void SysSetMixAtEachPlay(void (*mix)())
 {
     if (g_mixer) {
         g_mixAtEachPlay = mix;
+    }
+}
+
+void SysSetMixWithinEachStop(void (*mix)())
+{
+    if (g_mixer) {
+        g_mixWithinEachStop = mix;
+    }
+}
+
+void MixWithinAStop()
+{
+    if (g_mixerInMemory && g_mixWithinEachStop) {
+        g_mixWithinEachStop();
     }
 }
 

@@ -131,6 +131,10 @@ public:
     MixerLock& operator=(const MixerLock&) = delete;
 };
 
+// The in-memory mixer's block between the two steps of a stop, when a test
+// has asked for it (SysSetMixWithinEachStop).
+void MixWithinAStop();
+
 void SDLCALL ChannelGainCallback(void* userdata, MIX_Track* track, const SDL_AudioSpec* spec, float* pcm, int samples);
 void ApplyPan(AudioChannel& ch, float pan);
 
