@@ -4,6 +4,7 @@
 #include "platform/audiopriming.h"
 #include "platform/audioslots.h"
 #include "platform/files.h"
+#include "platform/songlanding.h"
 #include "platform/streamcount.h"
 
 #include <algorithm>
@@ -209,10 +210,10 @@ SDL_IOStream* OpenSongFile(const char* path)
     return SysProbePath(path) == SYS_PATH_FILE ? SDL_IOFromFile(path, "rb") : nullptr;
 }
 
-// The rate, layout and length of a song as its track will play it, read by
-// a decoder that is closed again at once. False when the file is no audio
-// the mixer can play.
-bool DescribeStream(const char* path, int& rate, int& layout, int64_t& frames)
+// The rate, layout and length of a song as its track will play it, and
+// whether it seeks by pattern, read by a decoder that is closed again at
+// once. False when the file is no audio the mixer can play.
+bool DescribeStream(const char* path, int& rate, int& layout, int64_t& frames, bool& byPattern)
 {
     SDL_IOStream* io = OpenSongFile(path);
     if (!io) {
@@ -230,6 +231,8 @@ bool DescribeStream(const char* path, int& rate, int& layout, int64_t& frames)
         layout = spec.channels;
         const SDL_PropertiesID found = MIX_GetAudioDecoderProperties(decoder);
         frames = SDL_GetNumberProperty(found, MIX_PROP_METADATA_DURATION_FRAMES_NUMBER, -1);
+        const char* name = SDL_GetStringProperty(found, MIX_PROP_AUDIO_DECODER_STRING, "");
+        byPattern = SDL_strcmp(name, "XMP") == 0;  // the tracker module library's
         MIX_DestroyAudioDecoder(decoder);
     }
     SDL_CloseIO(io);
@@ -434,7 +437,7 @@ void StartPrimedPlays()
         bool failed = false;
         if (slot.used && slot.channel.priming && ReadyStream(slot, failed) && slot.channel.playWhenPrimed) {
             slot.channel.playWhenPrimed = false;
-            StartPlay(slot.channel, slot.channel.primedStartFrame);
+            StartPlay(slot.channel, SongLanding(slot, slot.channel.primedStartFrame));
         }
     }
 }
@@ -745,7 +748,8 @@ SoundHandle SysCreateStream(const char* path)
     int rate = kDefaultAudioRate;
     int layout = 2;
     int64_t frames = -1;
-    if (!path || !DescribeStream(path, rate, layout, frames)) {
+    bool byPattern = false;
+    if (!path || !DescribeStream(path, rate, layout, frames, byPattern)) {
         g_soundError = SNDERR_LOAD;
         return 0;
     }
@@ -755,6 +759,7 @@ SoundHandle SysCreateStream(const char* path)
     slot.channel.loop = true;
     slot.layout = layout;
     slot.path = path;
+    slot.seeksByPattern = byPattern;
     if (!InitStreamVoice(slot, 1.0f)) {
         slot = StreamSlot{};
         g_soundError = SNDERR_NO_TRACK;
@@ -822,7 +827,8 @@ bool SysPlayChannel(SoundHandle channel, bool restart)
     if (!restart && MIX_TrackPaused(ch->track)) {
         return MIX_ResumeTrack(ch->track);
     }
-    const bool played = StartPlay(*ch, startFrame);
+    // A module starts where it really lands, so that its place counts from there.
+    const bool played = StartPlay(*ch, stream ? SongLanding(*stream, startFrame) : startFrame);
     if (!played) {
         g_soundError = SNDERR_START;
     }
@@ -908,7 +914,8 @@ void SysSlideChannelAttribute(SoundHandle channel, SoundAttribute attribute, flo
 
 bool SysSetChannelPosition(SoundHandle channel, int64_t frame)
 {
-    AudioChannel* ch = LookupChannel(channel);
+    StreamSlot* stream = nullptr;
+    AudioChannel* ch = LookupChannel(channel, nullptr, &stream);
     if (!ch) {
         return false;
     }
@@ -920,7 +927,7 @@ bool SysSetChannelPosition(SoundHandle channel, int64_t frame)
         ch->pendingStartFrame = frame;
         return false;
     }
-    return MIX_SetTrackPlaybackPosition(ch->track, frame);
+    return MIX_SetTrackPlaybackPosition(ch->track, stream ? SongLanding(*stream, frame) : frame);
 }
 
 int64_t SysGetChannelPosition(SoundHandle channel)
