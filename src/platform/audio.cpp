@@ -4,6 +4,7 @@
 #include "platform/audiopriming.h"
 #include "platform/audioslots.h"
 #include "platform/files.h"
+#include "platform/songlanding.h"
 #include "platform/streamcount.h"
 
 #include <algorithm>
@@ -25,9 +26,10 @@ namespace {
 
 // ---- For as long as the audio is open.
 // What mixes the in-memory mixer while its close waits for the mix's fade,
-// and as soon as a play has started.
+// as soon as a play has started, and in the middle of each stop.
 void (*g_mixWhileClosing)() = nullptr;
 void (*g_mixAtEachPlay)() = nullptr;
+void (*g_mixWithinEachStop)() = nullptr;
 
 // ---- For the whole program: handle numbers go on counting across opens.
 int g_handleGeneration = 0;
@@ -208,10 +210,10 @@ SDL_IOStream* OpenSongFile(const char* path)
     return SysProbePath(path) == SYS_PATH_FILE ? SDL_IOFromFile(path, "rb") : nullptr;
 }
 
-// The rate, layout and length of a song as its track will play it, read by
-// a decoder that is closed again at once. False when the file is no audio
-// the mixer can play.
-bool DescribeStream(const char* path, int& rate, int& layout, int64_t& frames)
+// The rate, layout and length of a song as its track will play it, and
+// whether it seeks by pattern, read by a decoder that is closed again at
+// once. False when the file is no audio the mixer can play.
+bool DescribeStream(const char* path, int& rate, int& layout, int64_t& frames, bool& byPattern)
 {
     SDL_IOStream* io = OpenSongFile(path);
     if (!io) {
@@ -229,6 +231,8 @@ bool DescribeStream(const char* path, int& rate, int& layout, int64_t& frames)
         layout = spec.channels;
         const SDL_PropertiesID found = MIX_GetAudioDecoderProperties(decoder);
         frames = SDL_GetNumberProperty(found, MIX_PROP_METADATA_DURATION_FRAMES_NUMBER, -1);
+        const char* name = SDL_GetStringProperty(found, MIX_PROP_AUDIO_DECODER_STRING, "");
+        byPattern = SDL_strcmp(name, "XMP") == 0;  // the tracker module library's
         MIX_DestroyAudioDecoder(decoder);
     }
     SDL_CloseIO(io);
@@ -433,7 +437,7 @@ void StartPrimedPlays()
         bool failed = false;
         if (slot.used && slot.channel.priming && ReadyStream(slot, failed) && slot.channel.playWhenPrimed) {
             slot.channel.playWhenPrimed = false;
-            StartPlay(slot.channel, slot.channel.primedStartFrame);
+            StartPlay(slot.channel, SongLanding(slot, slot.channel.primedStartFrame));
         }
     }
 }
@@ -538,6 +542,7 @@ void SysCloseAudio()
     FadeOutForClose(g_mixWhileClosing);
     g_mixWhileClosing = nullptr;
     g_mixAtEachPlay = nullptr;
+    g_mixWithinEachStop = nullptr;
     EndFades();
     for (SampleSlot& slot : g_samples) {
         if (slot.used) {
@@ -570,6 +575,20 @@ void SysSetMixAtEachPlay(void (*mix)())
 {
     if (g_mixer) {
         g_mixAtEachPlay = mix;
+    }
+}
+
+void SysSetMixWithinEachStop(void (*mix)())
+{
+    if (g_mixer) {
+        g_mixWithinEachStop = mix;
+    }
+}
+
+void MixWithinAStop()
+{
+    if (g_mixerInMemory && g_mixWithinEachStop) {
+        g_mixWithinEachStop();
     }
 }
 
@@ -729,7 +748,8 @@ SoundHandle SysCreateStream(const char* path)
     int rate = kDefaultAudioRate;
     int layout = 2;
     int64_t frames = -1;
-    if (!path || !DescribeStream(path, rate, layout, frames)) {
+    bool byPattern = false;
+    if (!path || !DescribeStream(path, rate, layout, frames, byPattern)) {
         g_soundError = SNDERR_LOAD;
         return 0;
     }
@@ -739,6 +759,7 @@ SoundHandle SysCreateStream(const char* path)
     slot.channel.loop = true;
     slot.layout = layout;
     slot.path = path;
+    slot.seeksByPattern = byPattern;
     if (!InitStreamVoice(slot, 1.0f)) {
         slot = StreamSlot{};
         g_soundError = SNDERR_NO_TRACK;
@@ -806,7 +827,8 @@ bool SysPlayChannel(SoundHandle channel, bool restart)
     if (!restart && MIX_TrackPaused(ch->track)) {
         return MIX_ResumeTrack(ch->track);
     }
-    const bool played = StartPlay(*ch, startFrame);
+    // A module starts where it really lands, so that its place counts from there.
+    const bool played = StartPlay(*ch, stream ? SongLanding(*stream, startFrame) : startFrame);
     if (!played) {
         g_soundError = SNDERR_START;
     }
@@ -892,7 +914,8 @@ void SysSlideChannelAttribute(SoundHandle channel, SoundAttribute attribute, flo
 
 bool SysSetChannelPosition(SoundHandle channel, int64_t frame)
 {
-    AudioChannel* ch = LookupChannel(channel);
+    StreamSlot* stream = nullptr;
+    AudioChannel* ch = LookupChannel(channel, nullptr, &stream);
     if (!ch) {
         return false;
     }
@@ -904,7 +927,7 @@ bool SysSetChannelPosition(SoundHandle channel, int64_t frame)
         ch->pendingStartFrame = frame;
         return false;
     }
-    return MIX_SetTrackPlaybackPosition(ch->track, frame);
+    return MIX_SetTrackPlaybackPosition(ch->track, stream ? SongLanding(*stream, frame) : frame);
 }
 
 int64_t SysGetChannelPosition(SoundHandle channel)

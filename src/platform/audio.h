@@ -90,6 +90,11 @@ void SysSetMixWhileClosing(void (*mix)());
 // each play has started, so that a test hears that block. Kept until the
 // close.
 void SysSetMixAtEachPlay(void (*mix)());
+// A stop of a track is two steps, its silence and its stop: given `mix`, the
+// in-memory mixer calls it between the two, where a device's thread would mix
+// were they not taken together, so that a test hears that block. Kept until
+// the close.
+void SysSetMixWithinEachStop(void (*mix)());
 
 // Samples.
 SoundHandle SysLoadSample(const char* path, int maxChannels, int flags);

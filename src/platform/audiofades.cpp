@@ -332,9 +332,11 @@ void StopVoice(AudioChannel& ch)
 
 void SilenceTrack(MIX_Track* track)
 {
-    MIX_StopTrack(track, 0);
-    MixerLock lock;  // as every change of a track's callback
+    // Silent before stopped, under one lock: a block mixed in between plays the resampler's held frames at the old gain.
+    MixerLock lock;
     MIX_SetTrackCookedCallback(track, SilentCallback, nullptr);
+    MixWithinAStop();
+    MIX_StopTrack(track, 0);
 }
 
 void EndStopFade(AudioChannel& ch)

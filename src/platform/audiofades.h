@@ -17,7 +17,8 @@ int64_t FadeFrames();
 // hold a frame it made ready past the last block, which the next block takes
 // from a stopped track too, and through the sound's own gain that frame would
 // be heard alone in the silence after a fade. The next play on the track
-// gives it its sound's gain again (StartPlay).
+// gives it its sound's gain again (StartPlay). Every stop of a track goes
+// through here.
 void SilenceTrack(MIX_Track* track);
 // Takes a voice that is sounding for a new play: its sound fades out on a
 // spare track of the sample while the voice starts afresh.

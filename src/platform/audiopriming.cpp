@@ -1,5 +1,6 @@
 #include "platform/audiopriming.h"
 
+#include "platform/audiofades.h"
 #include "platform/audioslots.h"
 
 #include <array>
@@ -118,7 +119,7 @@ bool PrimingDone(MIX_Track* track)
     if (!Primed(track)) {
         return false;
     }
-    MIX_StopTrack(track, 0);
+    SilenceTrack(track);
     return true;
 }
 

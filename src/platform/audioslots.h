@@ -106,6 +106,9 @@ struct StreamSlot {
     int layout = 2;       // channels of the song as its track plays it
     AudioChannel channel;
     std::string path;  // the track opens the file once it is ready; the count reads it again
+    // A module: its decoder seeks to the start of the pattern that holds the
+    // place asked (SongLanding).
+    bool seeksByPattern = false;
     // The frame count: the file decoded a slice per SysUpdateSound, since a
     // header's length misses the encoder's padding and a module's last row.
     MIX_AudioDecoder* counter = nullptr;
@@ -130,6 +133,10 @@ public:
     MixerLock(const MixerLock&) = delete;
     MixerLock& operator=(const MixerLock&) = delete;
 };
+
+// The in-memory mixer's block between the two steps of a stop, when a test
+// has asked for it (SysSetMixWithinEachStop).
+void MixWithinAStop();
 
 void SDLCALL ChannelGainCallback(void* userdata, MIX_Track* track, const SDL_AudioSpec* spec, float* pcm, int samples);
 void ApplyPan(AudioChannel& ch, float pan);

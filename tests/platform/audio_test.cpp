@@ -506,6 +506,15 @@ float Loudest(const std::vector<float>& stereo, size_t fromFrame)
     return loudest;
 }
 
+float LoudestOnTheRight(const std::vector<float>& stereo, size_t fromFrame)
+{
+    float loudest = 0.0f;
+    for (size_t i = fromFrame * 2 + 1; i < stereo.size(); i += 2) {
+        loudest = std::max(loudest, std::fabs(stereo[i]));
+    }
+    return loudest;
+}
+
 // Mixes until the loudest side of the last frame is more than `times` the
 // step given; false when the sound never got there.
 bool MixUntilLouderThan(std::vector<float>& out, float step, float times)
@@ -1370,6 +1379,48 @@ TEST_F(InMemoryMixer, TakesFasterThanTheFadesEndLeaveOnlyTheVoicesSounding)
         }
         EXPECT_EQ(loudest, 0.0f) << "every taken sound ended within its fade";
         SysFreeSample(sample);
+    }
+}
+
+// What a device's thread mixes while a track is being stopped.
+std::vector<float> s_withinStop;
+
+void MixWithinTheStop()
+{
+    const size_t at = s_withinStop.size();
+    s_withinStop.resize(at + 2 * 256);
+    ASSERT_TRUE(SysMixAudioInto(s_withinStop.data() + at, 256));
+}
+
+TEST_F(InMemoryMixer, ABlockMixedWhileAFadeIsCutTakesNothingOfItsSound)
+{
+    // Resampled, so that the cut track's resampler holds frames it has made
+    // ready past the last block, at a pitch below, near and above its rate.
+    for (float hz : {10000.0f, 32000.0f, 60000.0f}) {
+        SCOPED_TRACE(hz);
+        const SoundHandle sample = SysLoadSample(sineWav.c_str(), 1, 0);
+        Idle();
+        // The sound whose fade is cut on the right alone, every later one on
+        // the left alone: the right of the mix is the cut sound's.
+        std::vector<float> heard;
+        for (int take = 0; take <= kFadingTracks; ++take) {
+            const SoundHandle voice = SysGetSampleChannel(sample);
+            SysSetChannelAttribute(voice, ATTR_PAN, take == 0 ? 1.0f : -1.0f);
+            PlaySteady(voice, hz, 0.8f);
+            Mix(heard, take == 0 ? 1024 : 32);
+        }
+        ASSERT_GT(LoudestOnTheRight(heard, heard.size() / 2 - 32), 0.01f) << "the first sound's fade is heard";
+        // Every spare still fading: this take cuts the fade nearest its end,
+        // the first sound's.
+        s_withinStop.clear();
+        SysSetMixWithinEachStop(MixWithinTheStop);
+        SysGetSampleChannel(sample);
+        SysSetMixWithinEachStop(nullptr);
+        ASSERT_FALSE(s_withinStop.empty()) << "a track was stopped";
+        const float right = LoudestOnTheRight(s_withinStop, 0);
+        EXPECT_EQ(right, 0.0f) << "the cut sound within its stop, dBFS: " << 20.0f * std::log10(right);
+        SysFreeSample(sample);
+        Idle();
     }
 }
 

@@ -257,24 +257,95 @@ TEST_F(MusicFixture, ASongStartsFromSilenceAndAtItsPlaceThoughTheDeviceMixesRigh
 
 // ---- The in-game song's place
 
-TEST_F(MusicFixture, LeavingForTheShopAndComingBackResumesTheSong)
+// Mixes `frames` frames of the game's song in blocks, the update after each,
+// and puts each block that played whole where the song's place puts it: the
+// block before the place read after it.
+void HearByPlace(int frames, std::vector<float>& song)
 {
-    Song(dir / "data/music/valkoren.mus", 44100 * 4);
-    Song(dir / "data/music/shop.mus");
-    g_settings.musicMode = MUSIC_SOURCE_MOD;
-    PlayGameMusic();
-    ASSERT_EQ(g_musicScene, MUSIC_GAME);
-    Listen(400);
-    PlayShopMusic();
-    EXPECT_EQ(g_musicScene, MUSIC_SHOP);
-    const int64_t saved = g_savedGameMusicPos;
-    // Less the block the first song of its layout waits for its track.
-    EXPECT_GE(saved, 44100 * 4 / 10 - 1024) << "where the song had got to";
-    g_nowMs += 5000;
-    PlayGameMusic();
-    EXPECT_EQ(g_savedGameMusicPos, 0);
-    EXPECT_GE(SysGetChannelPosition(g_musicStream), saved);
-    EXPECT_EQ(g_songEndMs, kDeadlineOff) << "the game's tune loops on by itself";
+    std::vector<float> block(2 * 1024);
+    for (; frames > 0; frames -= 1024) {
+        const SoundHandle stream = g_musicStream != 0 ? g_musicStream : g_musicStreamAlt;
+        const int64_t before = SysGetChannelPosition(stream);
+        ASSERT_TRUE(SysMixAudioInto(block.data(), 1024));
+        SysUpdateSound();
+        const int64_t after = SysGetChannelPosition(stream);
+        if (after - before == 1024) {
+            song.resize(std::max(song.size(), static_cast<size_t>(after) * 2));
+            std::copy(block.begin(), block.end(), song.begin() + (after - 1024) * 2);
+        }
+    }
+}
+
+// The game's own module and MP3: a module's decoder seeks by pattern, an
+// MP3's to within one of its frames (1,152 of the song's) past the place.
+TEST_F(MusicFixture, LeavingForTheShopAndComingBackResumesTheSongWhereItsPlaceSays)
+{
+    const struct {
+        const char* name;
+        int musicMode;
+        const char* file;
+        int64_t ahead;  // how far past its place the song may really be
+    } cases[] = {
+        {"a module", MUSIC_SOURCE_MOD, "valkoren.mus", 0},
+        {"an MP3", MUSIC_SOURCE_MP3, "valkoren.mp3", 1200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path built = fs::path(VALKOREN_TEST_DATA_DIR) / "music" / c.file;
+        ASSERT_TRUE(fs::exists(built)) << built;
+        fs::remove_all(dir / "data/music");
+        fs::create_directories(dir / "data/music");
+        fs::copy_file(built, dir / "data/music" / c.file);
+        Song(dir / "data/music/shop.mus");
+        Song(dir / "data/music/shop.mp3");
+        g_settings.musicMode = c.musicMode;
+        // The song from its start as a fresh play gives it, by its frames.
+        ResetSoundForGame();
+        std::vector<float> fresh;
+        PlayGameMusic();
+        HearByPlace(44100 * 3, fresh);
+        ResetSoundForGame();
+        ASSERT_EQ(g_savedGameMusicPos, 0);
+
+        PlayGameMusic();
+        Listen(2000);
+        PlayShopMusic();
+        EXPECT_EQ(g_musicScene, MUSIC_SHOP);
+        const int64_t held = g_savedGameMusicPos;
+        // Less the block the first song of its layout waits for its track.
+        EXPECT_GE(held, 44100 * 2 - 1024) << "where the song had got to";
+        // Silenced, so that its fade out is not heard over the game's song.
+        SysSetChannelAttribute(g_musicStream != 0 ? g_musicStream : g_musicStreamAlt, ATTR_VOLUME, 0.0f);
+        Listen(50);
+        g_nowMs += 5000;
+        PlayGameMusic();
+        EXPECT_EQ(g_savedGameMusicPos, 0);
+        EXPECT_EQ(g_songEndMs, kDeadlineOff) << "the game's tune loops on by itself";
+        std::vector<float> resumed;
+        HearByPlace(4 * 1024, resumed);
+        const int64_t place = static_cast<int64_t>(resumed.size() / 2);
+        ASSERT_GT(place, 2048) << "the song played on";
+        ASSERT_LE(place, held + 4 * 1024) << "from the place held at most";
+        ASSERT_GE(fresh.size() / 2, static_cast<size_t>(place + c.ahead)) << "the fresh play heard far enough";
+        // Past the resume's fade-in: the last two blocks, each where its
+        // place says, or a little past it.
+        const int64_t from = place - 2048;
+        int64_t past = -1;
+        for (int64_t d = 0; d <= c.ahead && past < 0; ++d) {
+            bool same = true;
+            for (int64_t i = from * 2; i < place * 2 && same; ++i) {
+                same = std::fabs(resumed[static_cast<size_t>(i)] - fresh[static_cast<size_t>(i + d * 2)]) <= 1e-6f;
+            }
+            past = same ? d : -1;
+        }
+        EXPECT_GE(past, 0) << "the song heard is not where its place says; held " << held << ", read " << place;
+        // The next visit holds the place the song has really reached.
+        PlayShopMusic();
+        EXPECT_EQ(g_savedGameMusicPos, place);
+        CloseSound();
+        ASSERT_TRUE(SysOpenAudioInMemory());
+        g_soundEnabled = 1;
+    }
 }
 
 TEST_F(MusicFixture, AListsGameSongResumedAfterTheShopEndsAWholeLengthLater)
