@@ -149,11 +149,10 @@ std::vector<uint8_t> TraceOfARun(const fs::path& folder, const std::string& name
 {
     const fs::path trace = folder / (name + ".trace");
     const fs::path out = folder / (name + ".out");
-    const std::string command = std::string(kTraceVariable) + "=" + trace.string() + " " +
-                                (later ? std::string(kLaterVariable) + "=1 " : std::string()) +
-                                fs::read_symlink("/proc/self/exe").string() +
-                                " --gtest_repeat=1 --gtest_filter=GameMainProfileReplay.OneRunOfTheScript > " +
-                                out.string() + " 2>&1";
+    const std::string command =
+        std::string(kTraceVariable) + "=" + trace.string() + " " +
+        (later ? std::string(kLaterVariable) + "=1 " : std::string()) + fs::read_symlink("/proc/self/exe").string() +
+        " --gtest_repeat=1 --gtest_filter=GameMainProfileReplay.OneRunOfTheScript > " + out.string() + " 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << name << ":\n" << fixture::ReadFileText(out);
     const std::vector<uint8_t> bytes = fixture::ReadFileBytes(trace);
     const size_t points = later ? 1 : 1 + kPlayFrames / kTraceEvery;
