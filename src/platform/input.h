@@ -152,9 +152,9 @@ void SysStartInputTracking();
 // Nothing held or pressed, the pointer and its buttons as at start-up, every
 // latch at 0, the key table to be built again from the layout then in use and
 // the joysticks closed, so that the next start-up opens the sticks attached
-// then; the test stand-ins stay. Only the program's reset calls it, which the
-// test main runs between two tests of one process: a test reads no key,
-// click, pointer or stick of the one before.
+// then; the test stand-ins stay. In the game its one caller is the program's
+// reset, which only the test main runs, between two tests of one process: a
+// test reads no key, click, pointer or stick of the one before.
 void SysResetInputForProgram();
 
 // Starts the next input frame: the presses gathered since the last call
