@@ -1,6 +1,7 @@
 // The program's state back to its start values as far as the units keep it
-// in their records: a program that plays on after a test, or a test after
-// another in the same process, starts from the same records as a fresh one.
+// in their records: a test after another in the same process starts from the
+// same records as a fresh one. The test main calls it between two tests; the
+// game itself never does.
 //
 // Put back: every unit's records of one game, one level and the whole
 // program (the ...ForGame, ...ForLevel and ...ForProgram records, each
@@ -10,8 +11,9 @@
 // user folder and data folder found, the draw queues, every field's aliens,
 // the effects and the debris, then the media (music, sound, the audio device,
 // the level cache, the textures, the draw lists, the window), the keys,
-// pointer and buttons the input last read, and last the random generator,
-// unseeded.
+// pointer and buttons the input last read and the joysticks it opened
+// (closed, so that the next start-up opens the sticks attached then), and
+// last the random generator, unseeded.
 //
 // Not put back: the plain globals a unit keeps outside those records hold
 // what was last left in them, among them the game state (g_gameState), the

@@ -305,6 +305,9 @@ void SysResetInputForProgram()
     s_lastLogicalX = s_lastLogicalY = 0.0f;
     g_mouseX = g_mouseY = 0;
     g_mouseLeftDown = g_mouseLeftUp = g_mouseRightDown = 0;
+    // An open stick holds its slot, and SysOpenJoystick keeps what a slot
+    // holds: the next start-up would read a stick unplugged since.
+    SysCloseJoysticks();
 }
 
 uint32_t SysLayoutKeyCode(int key)

@@ -150,9 +150,11 @@ inline bool SysIsGameKey(int key) { return key >= 0 && key < kGameKeyCount; }
 // button.
 void SysStartInputTracking();
 // Nothing held or pressed, the pointer and its buttons as at start-up, every
-// latch at 0 and the key table to be built again from the layout then in use;
-// the test stand-ins and the joysticks stay. A program that plays on, or a
-// test after another, reads no key, click or pointer of the one before.
+// latch at 0, the key table to be built again from the layout then in use and
+// the joysticks closed, so that the next start-up opens the sticks attached
+// then; the test stand-ins stay. In the game its one caller is the program's
+// reset, which only the test main runs, between two tests of one process: a
+// test reads no key, click, pointer or stick of the one before.
 void SysResetInputForProgram();
 
 // Starts the next input frame: the presses gathered since the last call

@@ -437,6 +437,9 @@ void InitPlayer(int player, int64_t profileId)
     // The last game's lost ship and hurry-up ship are no times of this one.
     p.respawnAt = kDeadlineOff;
     p.hurryAt = kDeadlineOff;
+    // Nor its next volley and fire sound: 0 is long past, so the first of
+    // this game's comes at once, whatever the clock.
+    p.nextAutoFireAt = 0;
     p.nextFireSoundAt = 0;
 
     p.leftEscortUsed = 0;

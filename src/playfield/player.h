@@ -293,9 +293,10 @@ extern std::array<int64_t, kPlayerSlots> g_scoreMultiplier;
 // Top edge of a ship at its start position.
 extern float g_shipStartY;
 // The player records, multipliers, counter codes and scoop beam blank, as
-// before start-up: a new game sets up only what it uses, and a program that
-// plays on, or a test after another, would otherwise build its game on the
-// fields the last one left.
+// before start-up. In the game its one caller is the program's reset, which
+// only the test main runs, between two tests of one process: a new game sets
+// up only what it uses, and a test after another would otherwise build its
+// game on the fields the last one left.
 void ResetPlayersForProgram();
 
 // The record of g_session.currentPlayer; a current player outside 0..3 (a damaged

@@ -65,6 +65,10 @@ struct TitleMenu : GameFlow {
         g_texInterfaceIcons = nullptr;
         g_drawStarsFn = nullptr;
         g_clipRect = ClipRect{0, kScreenHeight, 0, kScreenWidth};
+        // An empty profile store, as on a first start: the program's reset
+        // leaves the store alone, and the profiles made by the tests before
+        // in the process would fill it.
+        g_profileCount = 0;
         g_currentProfile = -1;
         InitGuiWindows();
         BuildMainMenu();

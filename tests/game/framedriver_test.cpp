@@ -992,8 +992,12 @@ TEST_F(DriverFixture, BannersHoldBackTheRoundsUpdates)
 
 TEST_F(DriverFixture, LeavingTheMemoryStationDrawsThePlayField)
 {
-    static bool finish = false;
-    static bool banner = false;
+    // The stand-ins read these through no capture: statics, which a run
+    // after another in the process finds as the last one left them.
+    static bool finish;
+    static bool banner;
+    finish = false;
+    banner = false;
     StandIn(GS_MEMORY_STATION, "UpdateMemoryIntroBanner", [] { g_memoryStationForGame.introOn = banner ? 1 : 0; });
     StandIn(GS_MEMORY_STATION, "FinishMemoryStation", [] {
         if (finish) {

@@ -195,6 +195,7 @@ std::string DebugLog()
 
 TEST(GameMainFrontEndRun, SplashesThenF9BindsFireToFThenRetireLeadsThroughTheTallyPages)
 {
+    s_splash = SplashWatch{};  // nothing seen yet, whatever a run before in the process saw
     g_frontEnd.showCompanySplash = WatchedCompanySplash;
     g_frontEnd.showGameSplash = WatchedGameSplash;
 

@@ -143,15 +143,16 @@ TEST(GameMainProfileReplay, OneRunOfTheScript)
     fixture::WriteFileBytes(tracePath, *trace);
 }
 
-// The trace of one run of the script in a process of its own.
+// The trace of one run of the script in a process of its own: one run, even
+// when this test runs repeated (GTEST_REPEAT, which the process inherits).
 std::vector<uint8_t> TraceOfARun(const fs::path& folder, const std::string& name, bool later)
 {
     const fs::path trace = folder / (name + ".trace");
     const fs::path out = folder / (name + ".out");
-    const std::string command = std::string(kTraceVariable) + "=" + trace.string() + " " +
-                                (later ? std::string(kLaterVariable) + "=1 " : std::string()) +
-                                fs::read_symlink("/proc/self/exe").string() +
-                                " --gtest_filter=GameMainProfileReplay.OneRunOfTheScript > " + out.string() + " 2>&1";
+    const std::string command =
+        std::string(kTraceVariable) + "=" + trace.string() + " " +
+        (later ? std::string(kLaterVariable) + "=1 " : std::string()) + fs::read_symlink("/proc/self/exe").string() +
+        " --gtest_repeat=1 --gtest_filter=GameMainProfileReplay.OneRunOfTheScript > " + out.string() + " 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << name << ":\n" << fixture::ReadFileText(out);
     const std::vector<uint8_t> bytes = fixture::ReadFileBytes(trace);
     const size_t points = later ? 1 : 1 + kPlayFrames / kTraceEvery;

@@ -131,6 +131,10 @@ struct PlaySeen {
 
 TEST(GameMainProfileStatistics, TwoGamesOfALoggedInProfileAreCountedInItsFile)
 {
+    // No profile logged in, as at a first start: the program's reset leaves
+    // the profile store alone, and a run before in the process ends logged
+    // into the profile it made.
+    g_currentProfile = -1;
     auto games = std::make_shared<std::array<GameSeen, kGames>>();
     auto play = std::make_shared<PlaySeen>();
     GameMainRun run;

@@ -9,6 +9,7 @@
 // its start values.
 // Also the order of the random draws a new game and a level start make.
 #include "levelflow_fixture.h"
+#include "pushed_input.h"
 
 #include "bonus/bonuseffects.h"
 #include "bonus/bonusrounds.h"
@@ -64,6 +65,8 @@
 #include "persist/savefile.h"
 #include "persist/userfiles.h"
 #include "platform/input.h"
+#include "platform/sdl_handles.h"
+#include "platform/window.h"
 #include "playfield/aliendraw.h"
 #include "playfield/aliens.h"
 #include "playfield/alienshots.h"
@@ -251,10 +254,50 @@ bool PlayersFresh()
            AllZero(g_counterCodes);
 }
 
-// What the input last read: the key table, the latches, the pointer and its
-// buttons.
+// What the input last read: the key table, the latches, the pump time and the
+// mouse fields; through SDL's events, as a player gives them, F7 and the left
+// button held with the pointer at (200, 150), F8 pressed in the input frame
+// under way and handed out, F9 pressed since; and stick 0 opened on a device
+// unplugged since. The fixture's keyboard stands in for the events while it
+// is set: the input is filled and read with it stood aside.
+const bool* s_fixtureKeys = nullptr;
+struct EventsNotStandIns {
+    EventsNotStandIns() { SysSetKeyboardStateForTesting(nullptr, 0); }
+    ~EventsNotStandIns() { SysSetKeyboardStateForTesting(s_fixtureKeys, s_fixtureKeys ? SDL_SCANCODE_COUNT : 0); }
+    EventsNotStandIns(const EventsNotStandIns&) = delete;
+    EventsNotStandIns& operator=(const EventsNotStandIns&) = delete;
+};
+constexpr float kPointerX = 200.0f;
+constexpr float kPointerY = 150.0f;
+
 void FillInput()
 {
+    SysInit();  // SDL's events and sticks, and the input following them
+    {
+        const EventsNotStandIns events;
+        fixture::PushKey(SDL_SCANCODE_F8, true);
+        fixture::PushKey(SDL_SCANCODE_F8, false);
+        SysNextInputFrame();
+        EXPECT_EQ(SysTakeKeyPress(nullptr), GK_F8);
+        fixture::PushKey(SDL_SCANCODE_F7, true);
+        fixture::PushKey(SDL_SCANCODE_F9, true);
+        fixture::PushKey(SDL_SCANCODE_F9, false);
+        fixture::PushMouseButton(SDL_BUTTON_LEFT, true, kPointerX, kPointerY);
+        float x = 0.0f, y = 0.0f;
+        SysMousePosition(&x, &y);
+        EXPECT_EQ(x, kPointerX);
+        EXPECT_EQ(y, kPointerY);
+        EXPECT_TRUE(SysKeyHeld(GK_F7));
+        EXPECT_TRUE(SysKeyDown(GK_F8));
+        EXPECT_TRUE(SysMouseLeftDown());
+    }
+    {
+        fixture::VirtualJoystick stick;
+        ASSERT_TRUE(stick.Attach());
+        EXPECT_TRUE(SysOpenJoystick(0));
+    }
+    // The input took the events in as they came.
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
     FillWithJunk(g_keyScancodes);
     FillWithJunk(g_keyLatches);
     g_lastPumpNs = 0x5a5a5a5a;
@@ -263,8 +306,33 @@ void FillInput()
 }
 bool InputFresh()
 {
-    return AllZero(g_keyScancodes) && AllZero(g_keyLatches) && g_lastPumpNs == 0 && g_mouseX == 0 && g_mouseY == 0 &&
-           g_mouseLeftDown == 0 && g_mouseLeftUp == 0 && g_mouseRightDown == 0;
+    if (!(AllZero(g_keyScancodes) && AllZero(g_keyLatches) && g_lastPumpNs == 0 && g_mouseX == 0 && g_mouseY == 0 &&
+          g_mouseLeftDown == 0 && g_mouseLeftUp == 0 && g_mouseRightDown == 0)) {
+        return false;  // the queries below would write these fields
+    }
+    const bool sticksClosed = g_joysticks[0] == nullptr && g_joysticks[1] == nullptr;
+    const EventsNotStandIns events;
+    // The pointer as a window with no area reads it, the last position
+    // known, and as one with an area reads it.
+    const int width = g_logicalWidth;
+    g_logicalWidth = 0;
+    float lastX = -1.0f, lastY = -1.0f;
+    SysMousePosition(&lastX, &lastY);
+    g_logicalWidth = width;
+    float x = -1.0f, y = -1.0f;
+    SysMousePosition(&x, &y);
+    const bool pointerAtStart = lastX == 0.0f && lastY == 0.0f && x == 0.0f && y == 0.0f;
+    const bool nothingHeld = !SysKeyHeld(GK_F7) && !SysMouseLeftDown();
+    const bool noFramePress = !SysKeyDown(GK_F8);
+    SysNextInputFrame();
+    const bool nothingGathered = !SysKeyDown(GK_F9) && !SysKeyDown(GK_F7) && !SysMouseLeftDown();
+    // A press after the reset is handed out, as the first one of a program.
+    fixture::PushKey(SDL_SCANCODE_F8, true);
+    fixture::PushKey(SDL_SCANCODE_F8, false);
+    SysNextInputFrame();
+    const bool pressHandedOut = SysTakeKeyPress(nullptr) == GK_F8;
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    return sticksClosed && pointerAtStart && nothingHeld && noFramePress && nothingGathered && pressHandedOut;
 }
 
 #define PROGRAM_RECORD(state, reset) ProgramRecord<state, reset>(#state)
@@ -332,6 +400,7 @@ struct Lifetime : GameFlow {
     void SetUp() override
     {
         GameFlow::SetUp();
+        s_fixtureKeys = keys;
         auto level = NewLevel(LEVEL_FORMATION);
         AddFormation(*level, -100, -40, 4);
         AddAttackerGroup(*level, 0, 2, 1, 10);

@@ -27,6 +27,7 @@ void CountHook() { ++s_hookCalls; }
 
 TEST_F(ProfileStoreTest, LogOutStoresTheSettingsAndLeavesNoProfile)
 {
+    s_hookCalls = 0;  // none yet, whatever a run before in the process counted
     ASSERT_EQ(CreateProfile("Leaver", "", false), 0);
     g_currentProfile = 0;
     g_settings.musicVolume = 42;

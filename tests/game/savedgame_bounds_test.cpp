@@ -559,18 +559,26 @@ TEST_F(SavedGameBounds, EveryRowStartsFromTheWholeGeneratorPutBack)
 // program keeps them from game to game (the driver and the reset between
 // tests blank them, the game does not). A game played to its end leaves a
 // lost ship's return and the next hurry-up ship well ahead of a clock started
-// again, as the driver's and the next test's start it. The game's own start
-// of each record (InitPlayer, through the driver's fresh game without its
-// blank) must leave none of that game's times: every deadline of every record
-// as on blank records, and no next volley or fire sound ahead of the clock.
+// again, as the driver's and the next test's start it, and, played with
+// auto-fire on (kept through the resume), its next volley and fire sound too.
+// The game's own start of each record (InitPlayer, through the driver's fresh
+// game without its blank) must leave none of that game's times: every
+// deadline of every record as on blank records, and no next volley or fire
+// sound ahead of the clock.
 TEST_F(SavedGameBounds, ANewGameAfterAGamePlayedToItsEndHasNoneOfItsTimes)
 {
     const std::vector<uint8_t> fresh = d.baseImage;
-    const Outcome outcome = RunEdited([](std::vector<uint8_t>&) {});
+    const Outcome outcome = RunEdited([](std::vector<uint8_t>& image) {
+        const int32_t on = 1;
+        std::memcpy(image.data() + PlayerAt(offsetof(Player, autoFire)), &on, sizeof on);
+        std::memcpy(image.data() + PlayerAt(offsetof(Player, autoFireKept)), &on, sizeof on);
+    });
     ASSERT_EQ(outcome, Outcome::kPlayed) << savegamedriver::OutcomeName(outcome);
     const Player& left = g_players[0];
     ASSERT_GT(left.respawnAt, savegamedriver::kStartClock) << "the played game left its lost ship's return";
     ASSERT_GT(left.hurryAt, savegamedriver::kStartClock) << "and its next hurry-up ship";
+    ASSERT_GT(left.nextAutoFireAt, savegamedriver::kStartClock) << "and its next volley";
+    ASSERT_GT(left.nextFireSoundAt, savegamedriver::kStartClock) << "and its next fire sound";
 
     savegamedriver::g_clock = savegamedriver::kStartClock;
     g_nowMs = savegamedriver::g_clock;
