@@ -547,6 +547,19 @@ TEST_F(ShipTest, TwoShipsAtOnceAreControlledPlayerOneFirst)
     EXPECT_FLOAT_EQ(P(0).x, 308.0f) << "only the storm player";
     EXPECT_FLOAT_EQ(P(1).x, 516.0f);
     EXPECT_EQ(g_session.currentPlayer, 1);
+
+    // The pause control is the current player's: in player two's storm only
+    // player two's pauses.
+    keys[SDL_SCANCODE_RIGHT] = false;
+    P(0).inputDevice = P(1).inputDevice = INPUT_KEYBOARD;
+    g_settings.pauseKey[0] = GK_O;
+    g_settings.pauseKey[1] = GK_L;
+    P(0).pauseLatch = P(1).pauseLatch = 1;
+    keys[kDefaultKeyScancodes[GK_O]] = true;
+    EXPECT_FALSE(IsPauseGamePressed()) << "player one's pause in player two's storm";
+    keys[kDefaultKeyScancodes[GK_O]] = false;
+    keys[kDefaultKeyScancodes[GK_L]] = true;
+    EXPECT_TRUE(IsPauseGamePressed()) << "player two's pause in player two's storm";
 }
 
 }  // namespace
